@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -371,6 +372,16 @@ void TstCommandStates::viewStore()
     QVERIFY(!store.Remove(QStringLiteral("../notiz")));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("notiz.txt"))));
     QCOMPARE(TViewStore(dir.filePath(QStringLiteral("fehlt"))).Names(), QStringList());
+
+    // Saving again empties the file first: a window closed since leaves no section behind.
+    const TViewStore nested(dir.filePath(QStringLiteral("neu/ansichten")));
+    QCOMPARE(nested.BeginSave(QStringLiteral("../x")), QString());
+    const QString path = nested.BeginSave(QStringLiteral("Büro"));
+    QCOMPARE(path, nested.PathOf(QStringLiteral("Büro")));
+    TViewStore::WriteActiveWindow(path, QStringLiteral("FrmKlnd"));
+    QVERIFY(QFileInfo(path).size() > 0);
+    QCOMPARE(nested.BeginSave(QStringLiteral("Büro")), path);
+    QCOMPARE(QFileInfo(path).size(), qint64(0));
 }
 
 void TstCommandStates::viewLoadPlan_data()

@@ -1,7 +1,7 @@
 // The options dialog under QTest on the offscreen platform: the page tree, message 2043's
 // single page, the right, the font file on Cancel and OK, OK stopped by a cleared time, the
-// database and time pickers, the project colours button, and a save that fails (also the new
-// database dialog's creation).
+// database and time pickers, the project colours button and the standard colours, and a save
+// that fails (also the new database dialog's creation).
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
@@ -17,6 +17,7 @@
 #include "MessageBoxRecorder.h"
 #include "MessageDialog.h"
 #include "MessageDlg.h"
+#include "MyJvColorButton.h"
 #include "OptionRows.h"
 #include "PopFormButton.h"
 #include "PopupFormTimePicker.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void clockPickerKeepsClearedTimeInvalid();
     void projectColours_data();
     void projectColours();
+    void standardColoursOfOneGroup();
 
 private:
     static void press(TDlgOptionen& dlg, const char* name);
@@ -476,6 +478,29 @@ void TstDlgOptionen::projectColours()
     // Without the dialog the button waits.
     TDlgOptionen dlg;
     QVERIFY(!driver::Child<QWidget>(&dlg, "btnPrjFarben")->isEnabled());
+}
+
+// "Standard" puts back the colours of its group only; the user's other edits on the page stay.
+void TstDlgOptionen::standardColoursOfOneGroup()
+{
+    TDlgOptionen dlg;
+    dlg.SetDefaultPageID(15);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* pausen = driver::Child<TMyJvColorButton>(&dlg, "ColorBtn_KalPausen");
+    auto* main = driver::Child<TMyJvColorButton>(&dlg, "ColorBtnMainForm");
+    auto* prjFarben = driver::Child<QCheckBox>(&dlg, "cbPrjFarben");
+    pausen->SetColor(0x123456);
+    main->SetColor(0x123456);
+    prjFarben->setChecked(!prjFarben->isChecked());
+    const bool prjFarbenEdited = prjFarben->isChecked();
+    press(dlg, "btnStdKalender");
+    QCOMPARE(pausen->Color(), TGlobalColors().clKalPausen);
+    QCOMPARE(main->Color(), 0x123456);
+    QCOMPARE(prjFarben->isChecked(), prjFarbenEdited);
+    press(dlg, "btnStdMainForm");
+    QCOMPARE(main->Color(), TGlobalColors().clMainForm);
+    dlg.reject();
 }
 
 VARODAN_TEST_MAIN(TstDlgOptionen)

@@ -1,13 +1,18 @@
 // The main window's core without widgets: typed commands on a fake child window and their
 // outcomes, the filter commands, the command groups through login and busy phases, the
 // rights checks of the extras commands, the windows a window command opens, the start view and
-// what is kept at the end.
+// what is kept at the end, and the command surface the window builds.
+#include "MainCommandSurface.h"
 #include "MainKern.h"
 #include "TestMain.h"
+#include "ExtIniFile.h"
+#include "IniFile.h"
 #include "ViewsWork.h"
 #include "VarodanError.h"
 
+#include <QFileInfo>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -69,6 +74,14 @@ private Q_SLOTS:
     void startView();
     void closePlan_data();
     void closePlan();
+    void commandSurface_data();
+    void commandSurface();
+    void layoutStore_data();
+    void layoutStore();
+    void filterProjectsStored_data();
+    void filterProjectsStored();
+    void eraseWindowKeys_data();
+    void eraseWindowKeys();
 };
 
 void TstMainKern::childCommands_data()
@@ -371,6 +384,193 @@ void TstMainKern::closePlan()
     shown += plan.layout ? QLatin1Char('l') : QLatin1Char('-');
     shown += plan.geometry ? QLatin1Char('g') : QLatin1Char('-');
     QCOMPARE(shown, kept);
+}
+
+void TstMainKern::commandSurface_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("a place is made before what it holds") << "parent";
+    QTest::newRow("a shared entry shows an action made before") << "shared";
+    QTest::newRow("object names are unique") << "unique";
+    QTest::newRow("the record group holds the record commands") << "record";
+    QTest::newRow("the clipboard group holds the clipboard commands") << "clipboard";
+    QTest::newRow("a child entry names its command") << "child";
+    QTest::newRow("the symbol menus name tool bars") << "symbols";
+}
+
+// The window builds its surface from these rows without checking them: a row that names a
+// place or an action not made yet would leave it without the control.
+void TstMainKern::commandSurface()
+{
+    QFETCH(QString, rule);
+    QStringList places, actions, names, faults;
+    TChildCommands record, clipboard;
+    for (const TMainItem& item : MainCommandItems()) {
+        const QString name = QString::fromUtf8(item.name), parent = QString::fromUtf8(item.parent);
+        if (rule == QLatin1String("parent") && !parent.isEmpty() && !places.contains(parent))
+            faults << name + QStringLiteral(" in ") + parent;
+        if (rule == QLatin1String("shared") && item.kind == TMainItemKind::Shared && !actions.contains(name))
+            faults << name;
+        if (rule == QLatin1String("child") && item.verb == TMainVerb::Child && item.child == TChildCommand::Reload)
+            faults << name;
+        if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu || item.kind == TMainItemKind::ToolBar)
+            places << name;
+        if (item.kind == TMainItemKind::Action)
+            actions << name;
+        if (item.kind != TMainItemKind::Shared && item.kind != TMainItemKind::Separator) {
+            if (rule == QLatin1String("unique") && names.contains(name))
+                faults << name;
+            names << name;
+        }
+        if (item.group == TMainGroup::Record)
+            record |= item.child;
+        if (item.group == TMainGroup::Clipboard)
+            clipboard |= item.child;
+    }
+    if (rule == QLatin1String("record")
+        && record != (TChildCommand::Append | TChildCommand::Post | TChildCommand::Delete | TChildCommand::Cancel))
+        faults << QString::number(record.toInt(), 16);
+    if (rule == QLatin1String("clipboard")
+        && clipboard != (TChildCommand::CutToClipboard | TChildCommand::CopyToClipBoard | TChildCommand::PasteFromClipBoard))
+        faults << QString::number(clipboard.toInt(), 16);
+    if (rule == QLatin1String("symbols"))
+        for (const TMainSymbolEntry& e : MainSymbolEntries())
+            if (!places.contains(QString::fromUtf8(e.bar)))
+                faults << QString::fromUtf8(e.name);
+    QCOMPARE(faults, QStringList());
+}
+
+void TstMainKern::layoutStore_data()
+{
+    QTest::addColumn<QString>("raw");        // a value written into the window's section first
+    QTest::addColumn<bool>("write");         // the layout below is kept, then read back
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lastReport");
+    QTest::addColumn<bool>("large");
+    QTest::newRow("nothing kept: docked, shown, designed width") << "" << false << false << true << 220 << 701 << false;
+    QTest::newRow("kept floating and hidden") << "" << true << true << false << 310 << 705 << true;
+    QTest::newRow("kept docked and shown") << "" << true << false << true << 180 << 702 << false;
+    QTest::newRow("damaged symbol size reads small") << "LargeSymbols=ja" << false << false << true << 220 << 701 << false;
+    QTest::newRow("damaged lock reads docked") << "ToolPanelLocked=x" << false << false << true << 220 << 701 << false;
+}
+
+// The layout the main window keeps: what is written comes back, a damaged value reads as its
+// default instead of ending the start.
+void TstMainKern::layoutStore()
+{
+    QFETCH(QString, raw);
+    QFETCH(bool, write);
+    QFETCH(bool, floating);
+    QFETCH(bool, visible);
+    QFETCH(int, width);
+    QFETCH(int, lastReport);
+    QFETCH(bool, large);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("registry.ini"));
+    const TMainLayoutStore store(file, QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
+    if (!raw.isEmpty()) {
+        TExtIniFile reg(file, QStringLiteral("Software\\Pellix\\Windows"), TExtIniTyp::teRegistry);
+        reg.WriteString(QStringLiteral("VarodanMainForm"), raw.section(QLatin1Char('='), 0, 0), raw.section(QLatin1Char('='), 1));
+        reg.UpdateFile();
+    }
+    if (write)
+        store.WriteLayout({{visible, floating, width}, lastReport, large});
+    const TMainLayout read = store.ReadLayout();
+    QCOMPARE(read.dock.floating, floating);
+    QCOMPARE(read.dock.visible, visible);
+    QCOMPARE(read.dock.width, width);
+    QCOMPARE(read.lastReport, lastReport);
+    QCOMPARE(read.largeSymbols, large);
+
+    // The tool bars' state goes under the product's key; text that is no base64 is none.
+    store.WriteToolBarState(QByteArray("\x01\x02-bars"));
+    QCOMPARE(store.ReadToolBarState(), QByteArray("\x01\x02-bars"));
+    {
+        TExtIniFile reg(file, QStringLiteral("Software\\Pellix"), TExtIniTyp::teRegistry);
+        reg.WriteString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"), QStringLiteral("kein base64!"));
+        reg.UpdateFile();
+    }
+    QCOMPARE(store.ReadToolBarState(), QByteArray());
+
+    // Without a registry file nothing is kept and the defaults are read.
+    const TMainLayoutStore none(QString(), QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
+    none.WriteLayout({{false, true, 99}, 799, true});
+    QCOMPARE(none.ReadLayout().lastReport, 701);
+    QVERIFY(none.ReadToolBarState().isEmpty());
+}
+
+void TstMainKern::filterProjectsStored_data()
+{
+    QTest::addColumn<QString>("stored");  // FilterProjects of the expenses' section; "-" none
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QStringList>("windows");
+    const QStringList both{"FrmProj", "FrmAufw"};
+    QTest::newRow("switched off") << "0" << true << QStringList{"FrmAufw"};
+    QTest::newRow("switched on") << "1" << true << both;
+    QTest::newRow("nothing stored") << "-" << true << both;
+    QTest::newRow("damaged value") << "vielleicht" << true << both;
+    QTest::newRow("no registry file") << "0" << false << both;
+}
+
+// The stored switch of a window that starts filtered by projects, as the window command reads it.
+void TstMainKern::filterProjectsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, withFile);
+    QFETCH(QStringList, windows);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("registry.ini"));
+    if (stored != QLatin1String("-")) {
+        TExtIniFile reg(file, QStringLiteral("Software\\Pellix\\Windows"), TExtIniTyp::teRegistry);
+        reg.WriteString(QStringLiteral("AufwFenster"), QStringLiteral("FilterProjects"), stored);
+        reg.UpdateFile();
+    }
+    const TMainLayoutStore store(withFile ? file : QString(), QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
+    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(
+        QStringLiteral("FrmAufw"), 0, [&store](const QString& section) { return store.FilterProjects(section); });
+    QCOMPARE(plan.windows, windows);
+}
+
+void TstMainKern::eraseWindowKeys_data()
+{
+    QTest::addColumn<QString>("form");  // empty: every window
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("every window") << "" << QStringList{"Software\\Pellix", "Software\\Pellix\\Optionen"};
+    QTest::newRow("one form with its sub-keys")
+        << "FrmKlnd"
+        << QStringList{"Software\\Pellix", "Software\\Pellix\\Optionen", "Software\\Pellix\\Windows\\FrmKlndWoche",
+                       "Software\\Pellix\\Windows\\FrmProj"};
+    QTest::newRow("other spelling") << "frmproj"
+                                    << QStringList{"Software\\Pellix", "Software\\Pellix\\Optionen",
+                                                   "Software\\Pellix\\Windows\\FrmKlnd",
+                                                   "Software\\Pellix\\Windows\\FrmKlndWoche",
+                                                   "Software\\Pellix\\Windows\\FrmKlnd\\Spalten"};
+}
+
+// "Fenster zurücksetzen": the stored layouts go, of one form only its own keys (not those of a
+// form whose name begins alike), and the program's other keys stay.
+void TstMainKern::eraseWindowKeys()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("registry.ini"));
+    QVERIFY(!EraseWindowKeys(file, QStringLiteral("Pellix"), form));  // no file yet
+    for (const QString& key : {QStringLiteral("Software\\Pellix"), QStringLiteral("Software\\Pellix\\Optionen"),
+                               QStringLiteral("Software\\Pellix\\Windows\\FrmKlnd"),
+                               QStringLiteral("Software\\Pellix\\Windows\\FrmKlnd\\Spalten"),
+                               QStringLiteral("Software\\Pellix\\Windows\\FrmKlndWoche"),
+                               QStringLiteral("Software\\Pellix\\Windows\\FrmProj")}) {
+        TIniFile ini(file);
+        ini.WriteString(key, QStringLiteral("Left"), QStringLiteral("10"));
+        ini.UpdateFile();
+    }
+    QVERIFY(EraseWindowKeys(file, QStringLiteral("Pellix"), form));
+    QStringList sections = TIniFile(file).ReadSections();
+    sections.sort();
+    QCOMPARE(sections, left);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

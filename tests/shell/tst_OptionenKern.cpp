@@ -14,6 +14,7 @@
 #include "TestMain.h"
 #include "VarodanError.h"
 
+#include <QMap>
 #include <QTest>
 
 #include <functional>
@@ -44,10 +45,24 @@ private Q_SLOTS:
     void showPage();
     void enabling_data();
     void enabling();
+    void standardColors_data();
+    void standardColors();
+    void steppedDuration_data();
+    void steppedDuration();
+    void maintenanceStart_data();
+    void maintenanceStart();
+    void maintenanceEndLines_data();
+    void maintenanceEndLines();
 
 private:
     TestDatabase m_tdb;
 };
+
+// The colour buttons of page 2.04, each set to a colour of the user's before a "Standard" button.
+static const char* const kColorButtons[] = {"ColorBtnMainForm",    "ColorBtn_KalAusserhalb", "ColorBtn_KalWeekend",
+                                            "ColorBtn_KalHoliday", "ColorBtn_KalPausen",     "ColorBtn_KalUeberst",
+                                            "ColorBtn_KalSonst",   "ColorBtn_KalUnbez",      "ColorBtnDatWinC2",
+                                            "ColorBtnDatWinC2Text"};
 
 void TstOptionenKern::initTestCase()
 {
@@ -278,6 +293,116 @@ void TstOptionenKern::enabling()
         QVERIFY2(on.value(c, false), qPrintable(c));
     for (const QString& c : disabled)
         QVERIFY2(on.contains(c) && !on.value(c), qPrintable(c));
+}
+
+void TstOptionenKern::standardColors_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("reset");  // the colour buttons back at the program's colour
+    QTest::newRow("program window") << "btnStdMainForm" << QStringList{"ColorBtnMainForm"};
+    QTest::newRow("calendar") << "btnStdKalender"
+                              << QStringList{"ColorBtn_KalAusserhalb", "ColorBtn_KalWeekend", "ColorBtn_KalHoliday",
+                                             "ColorBtn_KalPausen", "ColorBtn_KalUeberst", "ColorBtn_KalSonst",
+                                             "ColorBtn_KalUnbez"};
+    QTest::newRow("tables") << "btnStdTabelle" << QStringList{"ColorBtnDatWinC2", "ColorBtnDatWinC2Text"};
+    QTest::newRow("another button") << "btnPrjFarben" << QStringList();
+}
+
+// A "Standard" button resets the colours of its group to the program's, the others keep the
+// user's colours.
+void TstOptionenKern::standardColors()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, reset);
+    TOptionenKern kern;
+    for (const char* control : kColorButtons)
+        kern.SetValue(QLatin1String(control), 0x123456);
+    QCOMPARE(kern.ResetColors(button), !reset.isEmpty());
+    const TGlobalColors d;
+    const QMap<QString, int> program = {
+        {"ColorBtnMainForm", d.clMainForm},     {"ColorBtn_KalAusserhalb", d.clKalAusserhalb},
+        {"ColorBtn_KalWeekend", d.clKalWeekend}, {"ColorBtn_KalHoliday", d.clKalHoliday},
+        {"ColorBtn_KalPausen", d.clKalPausen},   {"ColorBtn_KalUeberst", d.clKalUeberst},
+        {"ColorBtn_KalSonst", d.clKalSonst},     {"ColorBtn_KalUnbez", d.clKalUnbez},
+        {"ColorBtnDatWinC2", d.clDatWinC2},      {"ColorBtnDatWinC2Text", 0}};
+    for (const char* c : kColorButtons) {
+        const QString control = QLatin1String(c);
+        QCOMPARE(kern.Value(control).toInt(), reset.contains(control) ? program.value(control) : 0x123456);
+    }
+}
+
+void TstOptionenKern::steppedDuration_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("delta");
+    QTest::addColumn<QString>("stepped");  // empty: the edit keeps its text
+    QTest::newRow("up a quarter") << "00:45" << 0.25 << "01:00";
+    QTest::newRow("down a quarter") << "01:00" << -0.25 << "00:45";
+    QTest::newRow("down to nothing") << "00:15" << -0.25 << "00:00";
+    QTest::newRow("not below nothing") << "00:00" << -0.25 << "";
+    QTest::newRow("no duration") << "abc" << 0.25 << "";
+}
+
+// The arrows beside the standard pause's duration.
+void TstOptionenKern::steppedDuration()
+{
+    QFETCH(QString, text);
+    QFETCH(double, delta);
+    QTEST(TOptionenKern::SteppedDuration(text, delta), "stepped");
+}
+
+void TstOptionenKern::maintenanceStart_data()
+{
+    using S = TMaintenanceScope;
+    QTest::addColumn<bool>("optimize");
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<QString>("tableRun");
+    QTest::newRow("one table chosen") << false << int(S::OneTable) << "Projekte" << false << true << "Projekte";
+    QTest::newRow("one table, none chosen") << false << int(S::OneTable) << "" << false << false << "";
+    QTest::newRow("all tables, a table chosen") << true << int(S::AllTables) << "Projekte" << false << true << "";
+    QTest::newRow("parameter tables, none chosen") << false << int(S::ParamTables) << "" << false << true << "";
+    QTest::newRow("while a run goes") << true << int(S::AllTables) << "" << true << false << "";
+}
+
+// "Start" on the maintenance page: a single-table run needs its table, a second run waits.
+void TstOptionenKern::maintenanceStart()
+{
+    QFETCH(bool, optimize);
+    QFETCH(int, scope);
+    QFETCH(QString, table);
+    QFETCH(bool, running);
+    QFETCH(bool, run);
+    QFETCH(QString, tableRun);
+    const TMaintenanceStart start = TOptionenKern::MaintenanceStart(optimize, TMaintenanceScope(scope), table, running);
+    QCOMPARE(start.run, run);
+    if (!run)
+        return;
+    QCOMPARE(int(start.scope), scope);
+    QCOMPARE(start.table, tableRun);
+    QCOMPARE(start.action, optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check);
+}
+
+void TstOptionenKern::maintenanceEndLines_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("done") << false << "Projekte: OK" << "" << QStringList();
+    QTest::newRow("cancelled") << true << "Projekte: OK" << "" << QStringList{"Abgebrochen."};
+    QTest::newRow("cancelled, said by the run") << true << "Projekte: OK\nAbgebrochen." << "" << QStringList();
+    QTest::newRow("failed") << false << "" << "Die Tabelle ist gesperrt." << QStringList{"Die Tabelle ist gesperrt."};
+}
+
+void TstOptionenKern::maintenanceEndLines()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(QString, log);
+    QFETCH(QString, error);
+    QTEST(TOptionenKern::MaintenanceEndLines(cancelled, log, error), "lines");
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstOptionenKern)

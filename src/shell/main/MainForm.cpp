@@ -159,66 +159,11 @@ TVarodanMainForm::~TVarodanMainForm()
 
 // ---- commands
 
-void TVarodanMainForm::createActions()
+void TVarodanMainForm::defineFilter()
 {
-    // The commands routed to the active child window; the menus and tool bars show them, the
-    // main window holds them so their shortcuts work while the edit bar is hidden.
-    struct Def {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        QKeySequence key;
-        TChildCommand command;  // command of the active child window
-        int group;           // 0 none, 1 record, 3 clipboard
-    };
-    const Def defs[] = {
-        {"ausschneiden1", "&Ausschneiden", "Ausschneiden", QKeySequence::Cut, TChildCommand::CutToClipboard, 3},
-        {"kopieren1", "&Kopieren", "Kopieren", QKeySequence::Copy, TChildCommand::CopyToClipBoard, 3},
-        {"einfgen1", "&Einfügen", "Einfügen", QKeySequence::Paste, TChildCommand::PasteFromClipBoard, 3},
-        {"Allesmarkieren1", "Alles &markieren", "Alles markieren", QKeySequence::SelectAll, TChildCommand::SelectAll, 0},
-        {"TB_Neu", "Neuer Datensatz", "Neuer Datensatz", QKeySequence(Qt::CTRL | Qt::Key_Insert), TChildCommand::Append, 1},
-        {"tb_Save", "Datensatz speichern", "Datensatz speichern", QKeySequence::Save, TChildCommand::Post, 1},
-        {"tb_Delete", "Datensatz löschen", "Datensatz löschen", QKeySequence(Qt::CTRL | Qt::Key_Delete), TChildCommand::Delete, 1},
-        {"tb_Cancel", "Bearbeitung abbrechen", "Bearbeitung abbrechen", QKeySequence(Qt::CTRL | Qt::Key_Z), TChildCommand::Cancel, 1},
-        {"Suchen1", "&Suchen", "Suchen", QKeySequence::Find, TChildCommand::Suchen, 0},
-        {"Drucken1", "aktives &Fenster drucken ...", "druckt den Inhalt des gerade aktiven Fensters", QKeySequence::Print,
-         TChildCommand::PrintPreview, 0},
-    };
-    for (const Def& d : defs) {
-        auto* a = new QAction(QString::fromUtf8(d.caption), this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setToolTip(QString::fromUtf8(d.hint));
-        a->setShortcut(d.key);
-        const TChildCommand command = d.command;
-        connect(a, &QAction::triggered, this, [this, command] { runOnActive(command); });
-        addAction(a);
-        if (d.group == 1)
-            m_recordActions.append(a);
-        else if (d.group == 3)
-            m_clipboardActions.append(a);
-    }
-    for (QAction* a : m_clipboardActions)
-        m_clipboardKeys.append(a->shortcut());
-    auto* define = new QAction(QStringLiteral("Filter definieren"), this);
-    define->setObjectName(QStringLiteral("Filterdefinieren1"));
-    define->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    m_tbApplyFilter = new QAction(QStringLiteral("Filter setzen"), this);
-    m_tbApplyFilter->setObjectName(QStringLiteral("TB_ApplyFilter"));
-    m_tbApplyFilter->setToolTip(QStringLiteral("Filter anwenden"));
-    m_tbApplyFilter->setCheckable(true);
-    m_tbApplyFilter->setShortcut(QKeySequence(Qt::Key_F9));
-    connect(define, &QAction::triggered, this, [this] {
-        QWidget* w = activeChild();
-        ChildTarget target(w);
-        showOutcome(m_kern->DefineFilter(w ? &target : nullptr, [this] { m_tbApplyFilter->setChecked(true); }));
-    });
-    connect(m_tbApplyFilter, &QAction::triggered, this, [this] { FilterSetzen(); });
-    addAction(define);
-    addAction(m_tbApplyFilter);
-    m_filterActions = {define, m_tbApplyFilter};
-    createMenus();
-    createToolBars();
-    createToolPanel();
+    QWidget* w = activeChild();
+    ChildTarget target(w);
+    showOutcome(m_kern->DefineFilter(w ? &target : nullptr, [this] { m_tbApplyFilter->setChecked(true); }));
 }
 
 QAction* TVarodanMainForm::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildCommands.h"
+#include "MainCommandSurface.h"
 #include "LoginWork.h"
 #include "ShellMessages.h"
 #include "ShellMsg.h"
@@ -31,6 +32,7 @@ class QTcpSocket;
 class TServerLink;
 class TReportCommands;
 class TMainKern;
+class TMainLayoutStore;
 
 // The main window of Pellix: the child-window area PanelWindows, the status bar (user,
 // database, unsent times, progress), the routed commands, the start-up, the window dispatcher
@@ -167,15 +169,18 @@ private:
     // The rights check of an extras command (ExtrasCommandRefusal); shows the refusing text.
     bool extrasRefused(const QString& command);
     // MainFormCommands.cpp
-    QAction* command(const QString& name, const QString& caption, QMenu* menu = nullptr);
-    void createMenus();
-    void createToolBars();
+    QAction* command(const QString& name, const QString& caption);
+    void buildItem(const TMainItem& item);
+    void buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar);
+    void runVerb(TMainVerb verb, TChildCommand child);
+    void defineFilter();
     void createToolPanel();
     void fillSymbolMenu(QMenu* menu, const QString& suffix);
     void updateSymbolChecks();
     void toggleToolPanel();
     void LoadToolBarLayout();
     void SaveToolBarLayout();
+    TMainLayoutStore layoutStore() const;
     void LoadToolPanelState();
     void SaveToolPanelState();
     void runDialogCommand(const QString& name);
@@ -230,7 +235,6 @@ private:
     TMyComboBox* m_comboAnsicht = nullptr;
     QAction* m_tbLargeSymbols = nullptr;
     QAction* m_aufgabenleiste = nullptr;
-    QToolButton* m_stammdatenButton = nullptr;
     QList<QAction*> m_tableCommands;
     QList<QPointer<QAction>> m_symbolChecks;
     QAction* m_stammdatenAction = nullptr;

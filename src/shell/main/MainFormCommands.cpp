@@ -11,6 +11,7 @@
 #include "HelpWork.h"
 #include "MainForm.h"
 #include "MainGuard.h"
+#include "MainCommandSurface.h"
 #include "MainKern.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
@@ -22,10 +23,12 @@
 
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaEnum>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,41 +43,22 @@ const char* const kBar = "bar";
 
 QIcon commandIcon(const QString& resource) { return QIcon(QStringLiteral(":/icons/") + resource + QStringLiteral(".svg")); }
 
-QString productKey(const QString& sub = QString())
-{
-    QString key = QStringLiteral("Software\\") + RegistryProductName();
-    if (!sub.isEmpty())
-        key += QLatin1Char('\\') + sub;
-    return key;
-}
-
 QString withoutAmp(QString text) { return text.remove(QLatin1Char('&')); }
 
-QMenu* subMenu(QMenu* parent, const QString& name, const QString& caption)
+// A standard key by its name ("Cut"), else a key in portable text ("Ctrl+Ins").
+QKeySequence keyOf(const char* key)
 {
-    auto* m = new QMenu(caption, parent);
-    m->setObjectName(name + QStringLiteral("Menu"));
-    m->menuAction()->setObjectName(name);
-    m->menuAction()->setProperty(kHint, withoutAmp(caption));
-    m->setToolTipsVisible(true);
-    parent->addMenu(m);
-    return m;
-}
-
-bool readRegBool(TExtIniFile& reg, const QString& section, const QString& ident, bool def)
-{
-    try {
-        return reg.ReadBool(section, ident, def);
-    } catch (const VarodanError&) {
-        return def;  // a value that is no number
-    }
+    bool standard = false;
+    const int value = QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(key, &standard);
+    return standard ? QKeySequence(QKeySequence::StandardKey(value))
+                    : QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText);
 }
 
 }  // namespace
 
 // Commands that show a modal dialog run queued, so the menu (or a screen reader's click)
 // returns before the dialog's own event loop starts.
-QAction* TVarodanMainForm::command(const QString& name, const QString& caption, QMenu* menu)
+QAction* TVarodanMainForm::command(const QString& name, const QString& caption)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
@@ -88,158 +72,61 @@ QAction* TVarodanMainForm::command(const QString& name, const QString& caption, 
         else if (def->need == TCmdNeed::Dialog)
             connect(a, &QAction::triggered, this, [this, target] { runDialogCommand(target); }, Qt::QueuedConnection);
     }
-    if (menu)
-        menu->addAction(a);
     return a;
 }
 
-void TVarodanMainForm::createMenus()
+void TVarodanMainForm::createActions()
 {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu"));
-    auto top = [bar](const QString& name, const QString& caption) {
-        QMenu* m = bar->addMenu(caption);
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    for (const TMainItem& item : MainCommandItems())
+        buildItem(item);
+    for (QAction* a : std::as_const(m_clipboardActions))
+        m_clipboardKeys.append(a->shortcut());
+    m_tbApplyFilter = Action(QStringLiteral("TB_ApplyFilter"));
+    m_aufgabenleiste = Action(QStringLiteral("Aufgabenleiste1"));
+    m_mnuStammdaten = findChild<QMenu*>(QStringLiteral("Stammdaten1Menu"));
+    for (QToolBar* t : std::as_const(m_toolBars))
+        for (QAction* a : t->actions())
+            if (QWidget* w = t->widgetForAction(a); w && w->accessibleName().isEmpty())
+                w->setAccessibleName(a->property(kHint).toString().isEmpty() ? withoutAmp(a->text())
+                                                                             : a->property(kHint).toString());
+    fillSymbolMenu(findChild<QMenu*>(QStringLiteral("Symbolleisten1Menu")), QStringLiteral("1"));
+    createToolPanel();
+}
+
+// One entry of the command surface: its control, its place, its group and what it runs.
+void TVarodanMainForm::buildItem(const TMainItem& item)
+{
+    const QString name = QString::fromUtf8(item.name);
+    const QString icon = QString::fromUtf8(item.icon);
+    QString caption = QString::fromUtf8(item.caption);
+    if (const QString text = item.captionText && SprachStrings() ? SprachStrings()->LoadStr(item.captionText) : QString();
+        !text.isEmpty())
+        caption = text;
+    QMenu* menu = *item.parent ? findChild<QMenu*>(QString::fromUtf8(item.parent) + QStringLiteral("Menu")) : nullptr;
+    QToolBar* bar = *item.parent ? ToolBar(QString::fromUtf8(item.parent)) : nullptr;
+    QAction* a = nullptr;
+    switch (item.kind) {
+    case TMainItemKind::Menu:
+    case TMainItemKind::SubMenu: {
+        QMenu* m = item.kind == TMainItemKind::Menu ? menuBar()->addMenu(caption) : new QMenu(caption, menu);
         m->setObjectName(name + QStringLiteral("Menu"));
         m->menuAction()->setObjectName(name);
         m->setToolTipsVisible(true);
-        return m;
-    };
-    // A routed command of the table waits, like the others, for what it needs.
-    auto routed = [this](QMenu* m, const char* name) {
-        QAction* a = Action(QLatin1String(name));
-        if (FindCommand(a->objectName()) && !m_tableCommands.contains(a)) {
-            a->setProperty(kHint, a->toolTip());
-            m_tableCommands.append(a);
+        if (item.kind == TMainItemKind::SubMenu) {
+            m->menuAction()->setProperty(kHint, withoutAmp(caption));
+            menu->addMenu(m);
         }
-        m->addAction(a);
-    };
-
-    QMenu* datei = top(QStringLiteral("Datei1"), QStringLiteral("&Datei"));
-    QMenu* projekte = subMenu(datei, QStringLiteral("Projekte1"), QStringLiteral("&Projekte"));
-    m_tableCommands.append(projekte->menuAction());
-    projekte->menuAction()->setIcon(commandIcon(QStringLiteral("TB_PROJEKT")));
-    command(QStringLiteral("ProjekteBearbeiten1"), QStringLiteral("&Bearbeiten"), projekte);
-    command(QStringLiteral("ProjekteNeu1"), QStringLiteral("&Neu"), projekte);
-    connect(command(QStringLiteral("ProjekteSpeichern1"), QStringLiteral("&Speichern"), projekte), &QAction::triggered,
-            this, [this] { runOnActive(TChildCommand::Post); });
-    connect(command(QStringLiteral("ProjekteLoeschen1"), QStringLiteral("&Löschen"), projekte), &QAction::triggered,
-            this, [this] { runOnActive(TChildCommand::Delete); });
-    QMenu* tlst = subMenu(datei, QStringLiteral("Teilleistungen2"), QStringLiteral("Teilleistungen"));
-    m_tableCommands.append(tlst->menuAction());
-    tlst->menuAction()->setIcon(commandIcon(QStringLiteral("TB_TEILLST2")));
-    command(QStringLiteral("TeilleistungenBearbeiten1"), QStringLiteral("Bearbeiten"), tlst);
-    command(QStringLiteral("TeilleistungenNeu1"), QStringLiteral("&Neu"), tlst);
-    QMenu* zeiten = subMenu(datei, QStringLiteral("Zeiten1"), QStringLiteral("Arbeits&zeiten"));
-    m_tableCommands.append(zeiten->menuAction());
-    zeiten->menuAction()->setIcon(commandIcon(QStringLiteral("TB_KALENDER")));
-    command(QStringLiteral("ZeitenBearbeiten1"), QStringLiteral("&Bearbeiten"), zeiten);
-    // "&Neu" opens the calendar (through its table entry) and appends an entry there.
-    connect(command(QStringLiteral("ZeitenNeu1"), QStringLiteral("&Neu"), zeiten), &QAction::triggered, this, [this] {
-        if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
-            runOn(cal, TChildCommand::Append);
-    });
-    connect(command(QStringLiteral("ZeitenSpeichern1"), QStringLiteral("&Speichern"), zeiten), &QAction::triggered,
-            this, [this] { runOnActive(TChildCommand::Post); });
-    connect(command(QStringLiteral("ZeitenLoeschen1"), QStringLiteral("&Löschen"), zeiten), &QAction::triggered, this,
-            [this] { runOnActive(TChildCommand::Delete); });
-    m_mnuStammdaten = subMenu(datei, QStringLiteral("Stammdaten1"), QStringLiteral("&Stammdaten"));
-    command(QStringLiteral("Kostenstellen1"), QStringLiteral("&Kostenstellen"), m_mnuStammdaten);
-    command(QStringLiteral("Kostengruppen1"), QStringLiteral("Kosten&gruppen"), m_mnuStammdaten);
-    command(QStringLiteral("Personal1"), QStringLiteral("&Personal"), m_mnuStammdaten)
-        ->setIcon(commandIcon(QStringLiteral("TB_PERSONAL")));
-    command(QStringLiteral("Teilleistungen1"), QStringLiteral("Standard-&Teilleistungen"), m_mnuStammdaten);
-    command(QStringLiteral("tigkeiten1"), QStringLiteral("T&ätigkeiten"), m_mnuStammdaten);
-    command(QStringLiteral("StandardVorgnge1"), QStringLiteral("Stan&dard-Vorgänge"), m_mnuStammdaten);
-    datei->addSeparator();
-    auto* quit = command(QStringLiteral("Beenden1"), QStringLiteral("&Beenden"), datei);
-    quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* edit = top(QStringLiteral("Bearbeiten1"), QStringLiteral("B&earbeiten"));
-    routed(edit, "Filterdefinieren1");
-    routed(edit, "TB_ApplyFilter");
-    edit->addSeparator();
-    for (const char* n : {"ausschneiden1", "kopieren1", "einfgen1", "Allesmarkieren1"})
-        routed(edit, n);
-    edit->addSeparator();
-    routed(edit, "Suchen1");
-
-    QMenu* reports = top(QStringLiteral("Auswertungen1"), QStringLiteral("&Auswertungen"));
-    command(QStringLiteral("AlleBerichte1"), QStringLiteral("&Berichte ..."), reports)
-        ->setIcon(commandIcon(QStringLiteral("TB_REPORT")));
-    command(QStringLiteral("Stundenbersicht1"), QStringLiteral("Übersicht &Stunden"), reports)
-        ->setIcon(commandIcon(QStringLiteral("TB_STDUEBERS")));
-    command(QStringLiteral("Projektbersicht2"), QStringLiteral("Übersicht Proje&kte"), reports);
-    reports->addSeparator();
-    routed(reports, "Drucken1");
-    m_reportCommands->AddMenuItems(reports);
-
-    QMenu* view = top(QStringLiteral("Ansicht1"), QStringLiteral("An&sicht"));
-    QString preDef = SprachStrings() ? SprachStrings()->LoadStr(5305) : QString();
-    if (preDef.isEmpty())
-        preDef = QStringLiteral("&Kalenderansicht");
-    // Opens the calendar by itself (placed and sized), so no automatic window command.
-    auto* preDefAction = new QAction(preDef, this);
-    preDefAction->setObjectName(QStringLiteral("PreDefAnsicht1"));
-    preDefAction->setProperty(kHint, withoutAmp(preDef));
-    m_tableCommands.append(preDefAction);
-    view->addAction(preDefAction);
-    connect(preDefAction, &QAction::triggered, this, [this] { guardedCall([this] { PreDefAnsicht1(); }); });
-    m_aufgabenleiste = command(QStringLiteral("Aufgabenleiste1"), QStringLiteral("Aufgabenleiste"), view);
-    m_aufgabenleiste->setCheckable(true);
-    m_aufgabenleiste->setChecked(true);
-    connect(m_aufgabenleiste, &QAction::triggered, this, [this] { toggleToolPanel(); });
-    auto* manager = command(QStringLiteral("AnsichtenManager1"), QStringLiteral("Ansichten-Manager ..."), view);
-    manager->setIcon(commandIcon(QStringLiteral("TB_ANSICHTMANAGER")));
-    connect(manager, &QAction::triggered, this, [this] { guardedCall([this] { AnsichtenManager(); }); }, Qt::QueuedConnection);
-    subMenu(view, QStringLiteral("Symbolleisten1"), QStringLiteral("Symbolleisten"));
-    view->addSeparator();
-    connect(command(QStringLiteral("allezurcksetzen1"), QStringLiteral("alle Fenster zurücksetzen"), view),
-            &QAction::triggered, this, [this] { guardedCall([this] { ResetAllWindows(); }); }, Qt::QueuedConnection);
-    connect(command(QStringLiteral("aktuelleszurcksetzen1"), QStringLiteral("aktuelles Fenster zurücksetzen"), view),
-            &QAction::triggered, this, [this] { guardedCall([this] { ResetActiveWindow(); }); });
-    auto* closeAll = command(QStringLiteral("allesschliessen1"), QStringLiteral("alle Fenster schließen"), view);
-    closeAll->setProperty("tag", 807);
-    connect(closeAll, &QAction::triggered, this, [this] { CloseAllWindows(); });
-
-    QMenu* extras = top(QStringLiteral("Extras1"), QStringLiteral("E&xtras"));
-    command(QStringLiteral("Optionen1"), QStringLiteral("&Optionen ..."), extras);
-    command(QStringLiteral("Synchronisieren1"), QStringLiteral("Synchronisieren ..."), extras)
-        ->setIcon(commandIcon(QStringLiteral("TB_SYNC")));
-    QMenu* exportMenu = subMenu(extras, QStringLiteral("Export1"), QStringLiteral("&Export"));
-    m_tableCommands.append(exportMenu->menuAction());
-    command(QStringLiteral("Exportallgemein1"), QStringLiteral("&allgemein"), exportMenu);
-    command(QStringLiteral("ExportZeiten1"), QStringLiteral("&Zeiten ..."), exportMenu);
-    command(QStringLiteral("ExportTabelle1"), QStringLiteral("aktive &Tabelle"), exportMenu);
-    command(QStringLiteral("Favoriten1"), QStringLiteral("&Favoriten ..."), extras);
-    connect(command(QStringLiteral("BenutzerWechseln1"), QStringLiteral("Benutzer &wechseln"), extras),
-            &QAction::triggered, this, [this] { benutzerWechseln(); }, Qt::QueuedConnection);
-
-    QMenu* help = top(QStringLiteral("Hilfe1"), QStringLiteral("&Hilfe"));
-    connect(command(QStringLiteral("Inhalt1"), QStringLiteral("&Inhalt"), help), &QAction::triggered, this,
-            [] { ShowHelpContext(100); }, Qt::QueuedConnection);
-    connect(command(QStringLiteral("Handbuch1"), QStringLiteral("&Handbuch"), help), &QAction::triggered, this,
-            [this] { showManual(int(TManual::Handbuch)); }, Qt::QueuedConnection);
-    connect(command(QStringLiteral("ErsteSchritte1"), QStringLiteral("&Erste Schritte"), help), &QAction::triggered,
-            this, [this] { showManual(int(TManual::ErsteSchritte)); }, Qt::QueuedConnection);
-    help->addSeparator();
-    connect(command(QStringLiteral("Fernwartung1"), QStringLiteral("&Fernwartung (Teamviewer)"), help),
-            &QAction::triggered, this, [this] { remoteSupport(); }, Qt::QueuedConnection);
-    connect(command(QStringLiteral("FernwartungAnyDesk1"), QStringLiteral("Fernwartung (&AnyDesk)"), help),
-            &QAction::triggered, this, [this] { remoteSupport(); }, Qt::QueuedConnection);
-    connect(command(QStringLiteral("Homepage1"), QStringLiteral("&Homepage anzeigen"), help), &QAction::triggered, this,
-            [this] { showHomepage(); }, Qt::QueuedConnection);
-    help->addSeparator();
-    connect(command(QStringLiteral("HelpAboutItem"), QStringLiteral("&Info"), help), &QAction::triggered, this,
-            [this] { ShowAboutBox(nullptr, QStringLiteral("2023"), QStringLiteral("02"), QString(), QString(), this); }, Qt::QueuedConnection);
-}
-
-void TVarodanMainForm::createToolBars()
-{
-    auto bar = [this](const QString& name, const QString& title) {
-        auto* t = new QToolBar(title, this);
+        if (item.flags & MainStateful)
+            m_tableCommands.append(m->menuAction());
+        if (!icon.isEmpty())
+            m->menuAction()->setIcon(commandIcon(icon));
+        return;
+    }
+    case TMainItemKind::ToolBar: {
+        auto* t = new QToolBar(caption, this);
         t->setObjectName(name);
-        t->setAccessibleName(title);
+        t->setAccessibleName(caption);
         t->setIconSize(QSize(16, 16));
         // the button that shows the symbols a narrow bar hides is a checkable tool button
         if (auto* more = t->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
@@ -247,116 +134,137 @@ void TVarodanMainForm::createToolBars()
         addToolBar(Qt::TopToolBarArea, t);
         m_toolBars.append(t);
         connect(t, &QToolBar::visibilityChanged, this, [this] { updateSymbolChecks(); });
-        return t;
-    };
-    auto tool = [this](QToolBar* t, const QString& name, const QString& hint, const QString& icon) {
-        QAction* a = command(name, hint);
-        a->setIcon(commandIcon(icon));
-        t->addAction(a);
-        return a;
-    };
-    auto shared = [this](QToolBar* t, const char* name, const QString& icon) {
-        QAction* a = Action(QLatin1String(name));
-        a->setIcon(commandIcon(icon));
-        t->addAction(a);
-    };
-
-    QToolBar* standard = bar(QStringLiteral("atbStandard"), QStringLiteral("Standard"));
-    tool(standard, QStringLiteral("Tb_Aufw"), QStringLiteral("Aufwendungen"), QStringLiteral("TB_AUFW"));
-    tool(standard, QStringLiteral("Tb_Kalender"), QStringLiteral("Arbeitszeiten"), QStringLiteral("TB_KALENDER"));
-    tool(standard, QStringLiteral("Tb_Rechnung"), QStringLiteral("Rechnungen"), QStringLiteral("TB_RECHNUNG"));
-    tool(standard, QStringLiteral("Tb_projekt"), QStringLiteral("Projekte"), QStringLiteral("TB_PROJEKT"));
-    tool(standard, QStringLiteral("tb_UmsPlan"), QStringLiteral("Umsatzplanung"), QStringLiteral("TB_UMSPLAN"));
-    tool(standard, QStringLiteral("tb_ResPlan"), QStringLiteral("Einsatzplanung"), QStringLiteral("TB_RESPLAN"));
-    tool(standard, QStringLiteral("tb_Vorg"), QStringLiteral("Vorgänge / Dokumentenverwaltung"), QStringLiteral("TB_VORG"));
-    tool(standard, QStringLiteral("Tb_Angebot"), QStringLiteral("Angebote"), QStringLiteral("TB_ANGEBOT"));
-    tool(standard, QStringLiteral("tb_Termine"), QStringLiteral("Termine"), QStringLiteral("TB_TERMINE"));
-    tool(standard, QStringLiteral("Tb_Teillst2"), QStringLiteral("Teilleistungen"), QStringLiteral("TB_TEILLST2"));
-    tool(standard, QStringLiteral("tb_Gantt"), QStringLiteral("Projektzeitplan (Gantt-Diagramm)"), QStringLiteral("TB_GANTT"));
-
-    QToolBar* basic = bar(QStringLiteral("atbBasicData"), QStringLiteral("Stammdaten"));
-    tool(basic, QStringLiteral("Tb_Personal"), QStringLiteral("Personal"), QStringLiteral("TB_PERSONAL"));
-    tool(basic, QStringLiteral("TB_Adress"), QStringLiteral("Adressen"), QStringLiteral("TB_ADRESS"));
-    // The menu button shows the "&Stammdaten" submenu itself, so both always agree.
-    m_stammdatenAction = new QAction(commandIcon(QStringLiteral("TB_STAMMDATEN")), QStringLiteral("Stammdaten"), this);
-    m_stammdatenAction->setObjectName(QStringLiteral("AdvToolBarMenuButton1"));
-    m_stammdatenAction->setMenu(m_mnuStammdaten);
-    basic->addAction(m_stammdatenAction);
-    m_stammdatenButton = qobject_cast<QToolButton*>(basic->widgetForAction(m_stammdatenAction));
-    if (m_stammdatenButton) {
-        m_stammdatenButton->setPopupMode(QToolButton::InstantPopup);
-        m_stammdatenButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        if (item.flags & MainHidden)
+            t->hide();
+        return;
     }
+    case TMainItemKind::Separator:
+        menu->addSeparator();
+        return;
+    case TMainItemKind::Special:
+        buildSpecial(item, menu, bar);
+        return;
+    case TMainItemKind::Shared:
+        a = Action(name);
+        // A routed command of the table waits, like the others, for what it needs.
+        if (menu && FindCommand(name) && !m_tableCommands.contains(a)) {
+            a->setProperty(kHint, a->toolTip());
+            m_tableCommands.append(a);
+        }
+        break;
+    case TMainItemKind::Action:
+        a = new QAction(caption, this);
+        a->setObjectName(name);
+        if (*item.hint)
+            a->setToolTip(QString::fromUtf8(item.hint));
+        addAction(a);
+        if (item.group != TMainGroup::None)
+            (item.group == TMainGroup::Record ? m_recordActions
+             : item.group == TMainGroup::Filter ? m_filterActions
+                                                : m_clipboardActions)
+                .append(a);
+        break;
+    case TMainItemKind::Command:
+        if (item.flags & MainOwnTrigger) {
+            a = new QAction(caption, this);
+            a->setObjectName(name);
+            a->setProperty(kHint, withoutAmp(caption));
+            m_tableCommands.append(a);
+        } else {
+            a = command(name, caption);
+        }
+        break;
+    }
+    if (!icon.isEmpty())
+        a->setIcon(commandIcon(icon));
+    if (menu)
+        menu->addAction(a);
+    else if (bar)
+        bar->addAction(a);
+    if (item.kind == TMainItemKind::Shared)
+        return;
+    if (*item.key)
+        a->setShortcut(keyOf(item.key));
+    if (item.flags & MainCheckable) {
+        a->setCheckable(true);
+        a->setChecked(item.flags & MainChecked);
+    }
+    if (item.tag)
+        a->setProperty("tag", item.tag);
+    if (item.verb != TMainVerb::None)
+        connect(a, &QAction::triggered, this, [this, verb = item.verb, child = item.child] { runVerb(verb, child); },
+                item.queued ? Qt::QueuedConnection : Qt::AutoConnection);
+}
 
-    QToolBar* filter = bar(QStringLiteral("atbFilter"), QStringLiteral("Filter"));
-    shared(filter, "Filterdefinieren1", QStringLiteral("TB_DEFINEFILTER"));
-    shared(filter, "TB_ApplyFilter", QStringLiteral("TB_APPLYFILTER"));
+void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar)
+{
+    const QString name = QString::fromUtf8(item.name);
+    if (name == QLatin1String("ReportMenuItems")) {
+        m_reportCommands->AddMenuItems(menu);
+    } else if (name == QLatin1String("ReportToolBar")) {
+        m_reportCommands->AttachToolBar(bar);
+    } else if (name == QLatin1String("AdvToolBarMenuButton1")) {
+        // The menu button shows the "&Stammdaten" submenu itself, so both always agree.
+        m_stammdatenAction = new QAction(commandIcon(QStringLiteral("TB_STAMMDATEN")), QStringLiteral("Stammdaten"), this);
+        m_stammdatenAction->setObjectName(name);
+        m_stammdatenAction->setMenu(findChild<QMenu*>(QStringLiteral("Stammdaten1Menu")));
+        bar->addAction(m_stammdatenAction);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_stammdatenAction))) {
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+    } else if (name == QLatin1String("TB_ComboAnsicht")) {
+        m_comboAnsicht = new TMyComboBox(bar);
+        m_comboAnsicht->setObjectName(name);
+        m_comboAnsicht->setAccessibleName(QStringLiteral("Ansicht wählen"));
+        m_comboAnsicht->lineEdit()->setAccessibleName(QStringLiteral("Ansicht wählen"));
+        m_comboAnsicht->setToolTip(QStringLiteral("Ansicht wählen"));
+        m_comboAnsicht->setMaxVisibleItems(12);
+        m_comboAnsicht->setMinimumContentsLength(16);
+        m_comboAnsicht->SetSeperatorItem(0);
+        bar->addWidget(m_comboAnsicht);
+        connect(m_comboAnsicht, qOverload<int>(&QComboBox::activated), this,
+                [this](int index) { guardedCall([this, index] { comboAnsichtActivated(index); }); });
+    }
+}
 
-    QToolBar* report = bar(QStringLiteral("atbReport"), QStringLiteral("Berichte"));
-    tool(report, QStringLiteral("TB_Report"), QStringLiteral("Berichte"), QStringLiteral("TB_REPORT"));
-    tool(report, QStringLiteral("TB_LastReport"), QStringLiteral("zuletzt benutzter Report"), QStringLiteral("TB_LASTREPORT"));
-    tool(report, QStringLiteral("Tb_RepBenutzer"), QStringLiteral("allgemeiner Report"), QStringLiteral("TB_REPBENUTZER"));
-    tool(report, QStringLiteral("Tb_RgDesign"), QStringLiteral("Rechnungsdokument bearbeiten"), QStringLiteral("TB_RGDESIGN"));
-    tool(report, QStringLiteral("TB_PrjUebers"), QStringLiteral("Projektübersicht"), QStringLiteral("TB_PRJUEBERS"));
-    tool(report, QStringLiteral("TB_StdUebers"), QStringLiteral("Stundenübersicht"), QStringLiteral("TB_STDUEBERS"));
-    tool(report, QStringLiteral("TB_Pep"), QStringLiteral("Kennzahlen"), QStringLiteral("TB_PEP"));
-    shared(report, "Drucken1", QStringLiteral("TB_PRINT"));
-    m_reportCommands->AttachToolBar(report);
-
-    QToolBar* view = bar(QStringLiteral("atbView"), QStringLiteral("Ansicht"));
-    connect(tool(view, QStringLiteral("TB_AnsichtManager"), QStringLiteral("Ansichten-Manager"),
-                 QStringLiteral("TB_ANSICHTMANAGER")),
-            &QAction::triggered, this, [this] { guardedCall([this] { AnsichtenManager(); }); }, Qt::QueuedConnection);
-    m_comboAnsicht = new TMyComboBox(view);
-    m_comboAnsicht->setObjectName(QStringLiteral("TB_ComboAnsicht"));
-    m_comboAnsicht->setAccessibleName(QStringLiteral("Ansicht wählen"));
-    m_comboAnsicht->lineEdit()->setAccessibleName(QStringLiteral("Ansicht wählen"));
-    m_comboAnsicht->setToolTip(QStringLiteral("Ansicht wählen"));
-    m_comboAnsicht->setMaxVisibleItems(12);
-    m_comboAnsicht->setMinimumContentsLength(16);
-    m_comboAnsicht->SetSeperatorItem(0);
-    view->addWidget(m_comboAnsicht);
-    connect(m_comboAnsicht, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { guardedCall([this, index] { comboAnsichtActivated(index); }); });
-
-    QToolBar* editBar = bar(QStringLiteral("atbEdit"), QStringLiteral("Bearbeiten"));
-    shared(editBar, "ausschneiden1", QStringLiteral("TB_CUT"));
-    shared(editBar, "kopieren1", QStringLiteral("TB_COPY"));
-    shared(editBar, "einfgen1", QStringLiteral("TB_PASTE"));
-    shared(editBar, "Suchen1", QStringLiteral("TB_FIND"));
-    shared(editBar, "TB_Neu", QStringLiteral("TB_NEU"));
-    shared(editBar, "tb_Delete", QStringLiteral("TB_DELETE"));
-    shared(editBar, "tb_Save", QStringLiteral("TB_SAVE"));
-    shared(editBar, "tb_Cancel", QStringLiteral("TB_CANCEL"));
-    editBar->hide();
-
-    QToolBar* sync = bar(QStringLiteral("atbSync"), QStringLiteral("Synchronisieren"));
-    tool(sync, QStringLiteral("tb_Sync"), QStringLiteral("jetzt synchronisieren"), QStringLiteral("TB_SYNC"));
-
-    for (QToolBar* t : m_toolBars)
-        for (QAction* a : t->actions())
-            if (QWidget* w = t->widgetForAction(a); w && w->accessibleName().isEmpty())
-                w->setAccessibleName(a->property(kHint).toString().isEmpty() ? withoutAmp(a->text())
-                                                                             : a->property(kHint).toString());
-
-    fillSymbolMenu(findChild<QMenu*>(QStringLiteral("Symbolleisten1Menu")), QStringLiteral("1"));
+void TVarodanMainForm::runVerb(TMainVerb verb, TChildCommand child)
+{
+    guardedCall([&] {
+        switch (verb) {
+        case TMainVerb::None: break;
+        case TMainVerb::Child: runOnActive(child); break;
+        case TMainVerb::CalendarAppend:
+            if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
+                runOn(cal, TChildCommand::Append);
+            break;
+        case TMainVerb::DefineFilter: defineFilter(); break;
+        case TMainVerb::ApplyFilter: FilterSetzen(); break;
+        case TMainVerb::Quit: close(); break;
+        case TMainVerb::PreDefView: PreDefAnsicht1(); break;
+        case TMainVerb::ToolPanel: toggleToolPanel(); break;
+        case TMainVerb::ViewsManager: AnsichtenManager(); break;
+        case TMainVerb::ResetAll: ResetAllWindows(); break;
+        case TMainVerb::ResetActive: ResetActiveWindow(); break;
+        case TMainVerb::CloseAll: CloseAllWindows(); break;
+        case TMainVerb::SwitchUser: benutzerWechseln(); break;
+        case TMainVerb::HelpContents: ShowHelpContext(100); break;
+        case TMainVerb::Manual: showManual(int(TManual::Handbuch)); break;
+        case TMainVerb::FirstSteps: showManual(int(TManual::ErsteSchritte)); break;
+        case TMainVerb::RemoteSupport: remoteSupport(); break;
+        case TMainVerb::Homepage: showHomepage(); break;
+        case TMainVerb::About:
+            ShowAboutBox(nullptr, QStringLiteral("2023"), QStringLiteral("02"), QString(), QString(), this);
+            break;
+        }
+    });
 }
 
 void TVarodanMainForm::fillSymbolMenu(QMenu* menu, const QString& suffix)
 {
     if (!menu)
         return;
-    struct Sym {
-        const char* name;
-        const char* caption;
-        const char* bar;
-    };
-    const Sym syms[] = {
-        {"symbDaten", "&Daten", "atbStandard"},         {"symbStammdaten", "&Stammdaten", "atbBasicData"},
-        {"symbFilter", "&Filter", "atbFilter"},         {"symbAuswertungen", "Aus&wertungen", "atbReport"},
-        {"symbAnsicht", "&Ansicht", "atbView"},         {"symbBearbeiten", "&Bearbeiten", "atbEdit"},
-    };
-    for (const Sym& s : syms) {
+    for (const TMainSymbolEntry& s : MainSymbolEntries()) {
         auto* a = menu->addAction(QString::fromUtf8(s.caption));
         a->setObjectName(QLatin1String(s.name) + suffix);
         a->setCheckable(true);
@@ -544,11 +452,10 @@ void TVarodanMainForm::ApplyMenuRights()
 
 void TVarodanMainForm::LoadToolBarLayout()
 {
-    if (RegistryFileName().isEmpty())
+    const TMainLayoutStore store = layoutStore();
+    if (!store.Active())
         return;
-    TExtIniFile reg(RegistryFileName(), productKey(), TExtIniTyp::teRegistry);
-    const QByteArray state = DecodeToolBarState(reg.ReadString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"), QString()));
-    if (!state.isEmpty() && restoreState(state, kToolBarStateVersion))
+    if (const QByteArray state = store.ReadToolBarState(); !state.isEmpty() && restoreState(state, kToolBarStateVersion))
         return;
     // The default: every bar in the order built, the edit bar hidden, the sync bar last.
     for (QToolBar* t : std::as_const(m_toolBars)) {
@@ -559,31 +466,26 @@ void TVarodanMainForm::LoadToolBarLayout()
 
 void TVarodanMainForm::SaveToolBarLayout()
 {
-    if (RegistryFileName().isEmpty())
-        return;
     // Bars the rights hid are kept as the user left them.
-    for (QToolBar* t : std::as_const(m_hiddenByRights))
-        t->show();
-    TExtIniFile reg(RegistryFileName(), productKey(), TExtIniTyp::teRegistry);
-    reg.WriteString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"),
-                    QString::fromLatin1(saveState(kToolBarStateVersion).toBase64()));
-    reg.UpdateFile();
+    if (layoutStore().Active())
+        for (QToolBar* t : std::as_const(m_hiddenByRights))
+            t->show();
+    layoutStore().WriteToolBarState(saveState(kToolBarStateVersion));
+}
+
+TMainLayoutStore TVarodanMainForm::layoutStore() const
+{
+    return TMainLayoutStore(RegistryFileName(), RegistryProductName(), objectName());
 }
 
 void TVarodanMainForm::LoadToolPanelState()
 {
-    if (RegistryFileName().isEmpty())
+    if (!layoutStore().Active())
         return;
-    TExtIniFile reg(RegistryFileName(), productKey(QStringLiteral("Windows")), TExtIniTyp::teRegistry);
-    const QString section = objectName();
-    TToolPanelKeys keys;
-    keys.locked = readRegBool(reg, section, QStringLiteral("ToolPanelLocked"), true);
-    keys.hidden = readRegBool(reg, section, QStringLiteral("ToolPanelHidden"), false);
-    keys.width = reg.ReadInteger(section, QStringLiteral("ToolPanelWidth"), 220);
-    m_lastReport = reg.ReadInteger(section, QStringLiteral("LastReport"), 701);
+    const TMainLayout layout = layoutStore().ReadLayout();
+    m_lastReport = layout.lastReport;
     m_reportCommands->RestoreLastReport(m_lastReport);
-    const bool large = readRegBool(reg, section, QStringLiteral("LargeSymbols"), false);
-    const TToolPanelDock dock = ToolPanelDockOf(keys);
+    const TToolPanelDock& dock = layout.dock;
     m_toolPanel->setFloating(dock.floating);
     if (dock.floating) {
         const QPoint topLeft = m_panelWindows->mapToGlobal(QPoint(0, 0));
@@ -594,27 +496,14 @@ void TVarodanMainForm::LoadToolPanelState()
     }
     m_toolPanel->setVisible(dock.visible);
     m_aufgabenleiste->setChecked(dock.visible);
-    SetLargeSymbols(large);
+    SetLargeSymbols(layout.largeSymbols);
 }
 
 void TVarodanMainForm::SaveToolPanelState()
 {
-    if (RegistryFileName().isEmpty())
-        return;
-    TToolPanelDock dock;
-    dock.visible = !m_toolPanel->isHidden();
-    dock.floating = m_toolPanel->isFloating();
-    dock.width = m_toolPanel->width();
-    const TToolPanelKeys keys = ToolPanelKeysOf(dock);
-    TExtIniFile reg(RegistryFileName(), productKey(QStringLiteral("Windows")), TExtIniTyp::teRegistry);
-    const QString section = objectName();
-    reg.WriteBool(section, QStringLiteral("ToolPanelLocked"), keys.locked);
-    reg.WriteBool(section, QStringLiteral("ToolPanelHidden"), keys.hidden);
-    reg.WriteInteger(section, QStringLiteral("ToolPanelWidth"), keys.width);
-    reg.WriteBool(section, QStringLiteral("LargeSymbols"), m_largeSymbols);
     m_lastReport = m_reportCommands->Road().LastReportID();
-    reg.WriteInteger(section, QStringLiteral("LastReport"), m_lastReport);
-    reg.UpdateFile();
+    layoutStore().WriteLayout({{!m_toolPanel->isHidden(), m_toolPanel->isFloating(), m_toolPanel->width()},
+                               m_lastReport, m_largeSymbols});
 }
 
 // ---- commands

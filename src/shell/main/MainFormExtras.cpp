@@ -250,19 +250,9 @@ bool TVarodanMainForm::extrasRefused(const QString& command)
 
 void TVarodanMainForm::openCommand(const QString& windowName)
 {
-    const TMainKern::TOpenPlan plan =
-        TMainKern::OpenCommand(windowName, GlobalVars().AdrSource.AdrSource, [](const QString& section) {
-            if (RegistryFileName().isEmpty())
-                return true;
-            try {
-                TExtIniFile reg(RegistryFileName(),
-                                QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
-                                TExtIniTyp::teRegistry);
-                return reg.ReadBool(section, QStringLiteral("FilterProjects"), true);
-            } catch (const VarodanError&) {
-                return true;  // a value that is no number keeps the default
-            }
-        });
+    const TMainLayoutStore store = layoutStore();
+    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(
+        windowName, GlobalVars().AdrSource.AdrSource, [&store](const QString& section) { return store.FilterProjects(section); });
     if (plan.refusal) {
         ShowMessageDlg(extrasMsg(plan.refusal), mtInformation, mbOK);
         return;

@@ -9,7 +9,6 @@
 #include "MainGuard.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
-#include "SettingsFileLock.h"
 #include "Sprache.h"
 #include "ViewsWork.h"
 #include "VroChildForm.h"
@@ -33,30 +32,6 @@ void viewMsg(int nr)
         SprachStrings()->MsgBox(nr, QString());
 }
 
-QString windowsKeyPrefix() { return QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows\\"); }
-
-// Removes stored window settings from the registry file: every key below "Windows" when
-// formName is empty, else that form's key.
-void eraseWindowKeys(const QString& formName)
-{
-    const QString file = RegistryFileName();
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
-    SettingsFileLock lock(file);
-    TIniFile ini(file);
-    ini.SetPrivateFile(true);
-    const QString prefix = windowsKeyPrefix();
-    for (const QString& s : ini.ReadSections()) {
-        const bool match = formName.isEmpty() ? s.startsWith(prefix, Qt::CaseInsensitive)
-                                              : s.compare(prefix + formName, Qt::CaseInsensitive) == 0
-                                                    || s.startsWith(prefix + formName + QLatin1Char('\\'),
-                                                                    Qt::CaseInsensitive);
-        if (match)
-            ini.EraseSection(s);
-    }
-    ini.UpdateFile();
-}
-
 }  // namespace
 
 QString TVarodanMainForm::ViewsFolder() const { return TViewStore::DefaultFolder(); }
@@ -73,18 +48,10 @@ QList<QWidget*> TVarodanMainForm::openChildren() const
 
 void TVarodanMainForm::SaveView(const QString& name, bool withMainWindow)
 {
-    const TViewStore store(ViewsFolder());
-    const QString path = store.PathOf(name);
+    const QString path = TViewStore(ViewsFolder()).BeginSave(name);
     if (path.isEmpty()) {
         viewMsg(1305);
         return;
-    }
-    QDir().mkpath(store.Folder());
-    {
-        // Emptied first, so windows that are no longer open leave no section behind.
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw VarodanError(QStringLiteral("Die Ansicht kann nicht gespeichert werden: ") + f.errorString());
     }
     if (withMainWindow)
         SaveFormPosition(TExtIniTyp::teInifile, path, this, nullptr, true, true);
@@ -92,13 +59,8 @@ void TVarodanMainForm::SaveView(const QString& name, bool withMainWindow)
     for (QWidget* w : children)
         if (auto* child = qobject_cast<TvroChildForm*>(w))
             child->GroesseSpeichern(TExtIniTyp::teInifile, path);
-    if (!children.isEmpty()) {
-        TExtIniFile ini(QString(), path, TExtIniTyp::teInifile);
-        QWidget* active = activeChild();
-        ini.WriteString(QStringLiteral("ActiveWindow"), QStringLiteral("ActiveWindow"),
-                        active ? active->objectName() : QString());
-        ini.UpdateFile();
-    }
+    if (!children.isEmpty())
+        TViewStore::WriteActiveWindow(path, activeChild() ? activeChild()->objectName() : QString());
 }
 
 void TVarodanMainForm::LoadView(const QString& name)
@@ -225,10 +187,8 @@ void TVarodanMainForm::ResetAllWindows()
 {
     CloseAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (RegistryFileName().isEmpty() || !QFileInfo::exists(RegistryFileName()))
-        return;
-    eraseWindowKeys(QString());
-    viewMsg(180);
+    if (EraseWindowKeys(RegistryFileName(), RegistryProductName(), QString()))
+        viewMsg(180);
 }
 
 void TVarodanMainForm::ResetActiveWindow()
@@ -242,6 +202,6 @@ void TVarodanMainForm::ResetActiveWindow()
     if (auto* child = qobject_cast<TvroChildForm*>(w))
         child->SetDoGroesseSpeichern(false);
     CloseWindow(windowName);
-    eraseWindowKeys(formName);
+    EraseWindowKeys(RegistryFileName(), RegistryProductName(), formName);
     OpenWindow(windowName);
 }

@@ -1,7 +1,9 @@
 #include "MainKern.h"
 
 #include "ExceptionText.h"
+#include "ExtIniFile.h"
 #include "ExtrasWork.h"
+#include "VarodanError.h"
 #include "ViewsWork.h"
 
 #include <utility>
@@ -185,4 +187,79 @@ TClosePlan TMainKern::ClosePlan(int defaultView, bool startAborted) const
     plan.layout = m_keepLayout;
     plan.geometry = !startAborted;
     return plan;
+}
+
+// ---- kept layout
+
+namespace {
+
+bool readBool(TExtIniFile& reg, const QString& section, const QString& ident, bool def)
+{
+    try {
+        return reg.ReadBool(section, ident, def);
+    } catch (const VarodanError&) {
+        return def;  // a value that is no number
+    }
+}
+
+}  // namespace
+
+TMainLayoutStore::TMainLayoutStore(QString file, QString product, QString section)
+    : m_file(std::move(file)), m_product(std::move(product)), m_section(std::move(section))
+{
+}
+
+QByteArray TMainLayoutStore::ReadToolBarState() const
+{
+    if (!Active())
+        return {};
+    TExtIniFile reg(m_file, QStringLiteral("Software\\") + m_product, TExtIniTyp::teRegistry);
+    return DecodeToolBarState(reg.ReadString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"), QString()));
+}
+
+void TMainLayoutStore::WriteToolBarState(const QByteArray& state) const
+{
+    if (!Active())
+        return;
+    TExtIniFile reg(m_file, QStringLiteral("Software\\") + m_product, TExtIniTyp::teRegistry);
+    reg.WriteString(QStringLiteral("ToolBarsTop"), QStringLiteral("State"), QString::fromLatin1(state.toBase64()));
+    reg.UpdateFile();
+}
+
+TMainLayout TMainLayoutStore::ReadLayout() const
+{
+    TMainLayout layout;
+    if (!Active())
+        return layout;
+    TExtIniFile reg(m_file, QStringLiteral("Software\\") + m_product + QStringLiteral("\\Windows"), TExtIniTyp::teRegistry);
+    TToolPanelKeys keys;
+    keys.locked = readBool(reg, m_section, QStringLiteral("ToolPanelLocked"), true);
+    keys.hidden = readBool(reg, m_section, QStringLiteral("ToolPanelHidden"), false);
+    keys.width = reg.ReadInteger(m_section, QStringLiteral("ToolPanelWidth"), 220);
+    layout.lastReport = reg.ReadInteger(m_section, QStringLiteral("LastReport"), 701);
+    layout.largeSymbols = readBool(reg, m_section, QStringLiteral("LargeSymbols"), false);
+    layout.dock = ToolPanelDockOf(keys);
+    return layout;
+}
+
+void TMainLayoutStore::WriteLayout(const TMainLayout& layout) const
+{
+    if (!Active())
+        return;
+    const TToolPanelKeys keys = ToolPanelKeysOf(layout.dock);
+    TExtIniFile reg(m_file, QStringLiteral("Software\\") + m_product + QStringLiteral("\\Windows"), TExtIniTyp::teRegistry);
+    reg.WriteBool(m_section, QStringLiteral("ToolPanelLocked"), keys.locked);
+    reg.WriteBool(m_section, QStringLiteral("ToolPanelHidden"), keys.hidden);
+    reg.WriteInteger(m_section, QStringLiteral("ToolPanelWidth"), keys.width);
+    reg.WriteBool(m_section, QStringLiteral("LargeSymbols"), layout.largeSymbols);
+    reg.WriteInteger(m_section, QStringLiteral("LastReport"), layout.lastReport);
+    reg.UpdateFile();
+}
+
+bool TMainLayoutStore::FilterProjects(const QString& section) const
+{
+    if (!Active())
+        return true;
+    TExtIniFile reg(m_file, QStringLiteral("Software\\") + m_product + QStringLiteral("\\Windows"), TExtIniTyp::teRegistry);
+    return readBool(reg, section, QStringLiteral("FilterProjects"), true);
 }

@@ -3,6 +3,7 @@
 #include "ChildCommands.h"
 #include "CommandStates.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,34 @@ struct TClosePlan {
     bool lastView = false;  // the open windows as the view of the next start
     bool layout = false;    // tool bars and task panel
     bool geometry = false;  // the main window's own place and size
+};
+
+// What the main window keeps of its layout between sessions.
+struct TMainLayout {
+    TToolPanelDock dock;  // the task panel
+    int lastReport = 701;
+    bool largeSymbols = false;
+};
+
+// The main window's layout in the registry file: the tool bars' state under the product's key,
+// the task panel, the last report and the symbol size in the window's section of its
+// "Windows" key. Without a registry file nothing is read or kept. A damaged value reads as its
+// default.
+class TMainLayoutStore {
+public:
+    // file: the registry file; product: the product's name in its keys; section: the window's
+    TMainLayoutStore(QString file, QString product, QString section);
+    bool Active() const { return !m_file.isEmpty(); }
+    QByteArray ReadToolBarState() const;  // empty: none stored or no base64
+    void WriteToolBarState(const QByteArray& state) const;
+    TMainLayout ReadLayout() const;
+    void WriteLayout(const TMainLayout& layout) const;
+    // Whether the window of the section starts filtered by projects (FilterProjects, on when
+    // nothing readable is stored).
+    bool FilterProjects(const QString& section) const;
+
+private:
+    QString m_file, m_product, m_section;
 };
 
 // The main window's state and rules without widgets: the login and busy state, which command

@@ -409,15 +409,18 @@ void TDlgOptionen::runMaintenance()
     auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"));
     auto* start = findChild<QPushButton*>(QStringLiteral("btnStart"));
     auto* stop = findChild<QPushButton*>(QStringLiteral("btnStopMaint"));
-    const bool optimize = static_cast<QRadioButton*>(Control(QStringLiteral("rbOptimize")))->isChecked();
-    const bool params = static_cast<QRadioButton*>(Control(QStringLiteral("rbParamTables")))->isChecked();
-    const bool all = static_cast<QRadioButton*>(Control(QStringLiteral("rbAllTables")))->isChecked();
-    if ((!params && !all && (!list->currentItem())) || (m_maintenance && m_maintenance->Running()))
+    const auto checked = [this](const char* name) { return static_cast<QRadioButton*>(Control(QLatin1String(name)))->isChecked(); };
+    const TMaintenanceStart plan = TOptionenKern::MaintenanceStart(
+        checked("rbOptimize"),
+        checked("rbParamTables") ? TMaintenanceScope::ParamTables
+        : checked("rbAllTables") ? TMaintenanceScope::AllTables
+                                 : TMaintenanceScope::OneTable,
+        list->currentItem() ? list->currentItem()->text() : QString(), m_maintenance && m_maintenance->Running());
+    if (!plan.run)
         return;
-    const TMaintenanceAction action = optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check;
     memo->clear();
     progress->setEnabled(true);
-    if (params) {
+    if (plan.scope == TMaintenanceScope::ParamTables) {
         // the registry's own tables are few and small
         showOutcome(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); }));
         progress->setEnabled(false);
@@ -434,16 +437,13 @@ void TDlgOptionen::runMaintenance()
                     progress->setEnabled(false);
                     start->setEnabled(true);
                     stop->setEnabled(false);
-                    if (cancelled && !memo->toPlainText().endsWith(QLatin1String("Abgebrochen.")))
-                        memo->appendPlainText(QStringLiteral("Abgebrochen."));
-                    if (!error.isEmpty()) {
-                        memo->appendPlainText(error);
+                    for (const QString& line : TOptionenKern::MaintenanceEndLines(cancelled, memo->toPlainText(), error))
+                        memo->appendPlainText(line);
+                    if (!error.isEmpty())
                         ShowMessageDlg(error, mtError, mbOK);
-                    }
                 });
     }
     start->setEnabled(false);
     stop->setEnabled(true);
-    m_maintenance->Start(action, all ? TMaintenanceScope::AllTables : TMaintenanceScope::OneTable,
-                         all ? QString() : list->currentItem()->text());
+    m_maintenance->Start(plan.action, plan.scope, plan.table);
 }

@@ -291,10 +291,8 @@ void TDlgOptionen::buildSheets()
         pl->addWidget(sheetLabel(QStringLiteral("Std:Min"), pause), 1, 4);
         pl->addWidget(sheetCheck(pause, "cbUseCalPause", QStringLiteral("verwenden")), 2, 1);
         auto step = [dauer](double delta) {
-            bool ok = false;
-            const double h = TimeTextToHours(dauer->text(), &ok);
-            if (ok && h + delta >= 0)
-                dauer->setText(HoursToTimeText(h + delta));
+            if (const QString stepped = TOptionenKern::SteppedDuration(dauer->text(), delta); !stepped.isEmpty())
+                dauer->setText(stepped);
         };
         connect(up, &QToolButton::clicked, this, [step] { step(0.25); });
         connect(down, &QToolButton::clicked, this, [step] { step(-0.25); });
@@ -454,25 +452,12 @@ void TDlgOptionen::buildSheets()
         tbl->addWidget(stdTab, 3, 1);
         lay->addWidget(tab, 1, 0);
         lay->setRowStretch(2, 1);
-        auto setColor = [this](const char* name, int color) {
-            if (auto* b = qobject_cast<TMyJvColorButton*>(Control(QLatin1String(name))))
-                b->SetColor(color);
-        };
-        connect(stdMain, &QPushButton::clicked, this, [setColor] { setColor("ColorBtnMainForm", TGlobalColors().clMainForm); });
-        connect(stdKal, &QPushButton::clicked, this, [setColor] {
-            const TGlobalColors d;
-            setColor("ColorBtn_KalAusserhalb", d.clKalAusserhalb);
-            setColor("ColorBtn_KalWeekend", d.clKalWeekend);
-            setColor("ColorBtn_KalHoliday", d.clKalHoliday);
-            setColor("ColorBtn_KalPausen", d.clKalPausen);
-            setColor("ColorBtn_KalUeberst", d.clKalUeberst);
-            setColor("ColorBtn_KalSonst", d.clKalSonst);
-            setColor("ColorBtn_KalUnbez", d.clKalUnbez);
-        });
-        connect(stdTab, &QPushButton::clicked, this, [setColor] {
-            setColor("ColorBtnDatWinC2", TGlobalColors().clDatWinC2);
-            setColor("ColorBtnDatWinC2Text", 0);
-        });
+        for (QPushButton* standard : {stdMain, stdKal, stdTab})
+            connect(standard, &QPushButton::clicked, this, [this, button = standard->objectName()] {
+                controlsToKern();
+                if (m_kern.ResetColors(button))
+                    kernToControls(QStringLiteral("2.04"));
+            });
     }
     // 2.06 Login
     {

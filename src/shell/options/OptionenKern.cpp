@@ -6,6 +6,7 @@
 #include "EDBUtils.h"
 #include "EngineErrorNotice.h"
 #include "ExceptionText.h"
+#include "Global.h"
 #include "TableMaintenance.h"
 #include "VarodanError.h"
 
@@ -259,4 +260,52 @@ TOptionenKernOutcome TOptionenKern::RunParamTables(const std::function<void(cons
         return optFailed(14197, "Die Wartung der Parametertabellen konnte nicht ausgeführt werden.", std::current_exception());
     }
     return {};
+}
+
+bool TOptionenKern::ResetColors(const QString& button)
+{
+    const TGlobalColors d;
+    QList<QPair<QString, int>> colors;
+    if (button == QLatin1String("btnStdMainForm"))
+        colors = {{QStringLiteral("ColorBtnMainForm"), d.clMainForm}};
+    else if (button == QLatin1String("btnStdKalender"))
+        colors = {{QStringLiteral("ColorBtn_KalAusserhalb"), d.clKalAusserhalb}, {QStringLiteral("ColorBtn_KalWeekend"), d.clKalWeekend},
+                  {QStringLiteral("ColorBtn_KalHoliday"), d.clKalHoliday},       {QStringLiteral("ColorBtn_KalPausen"), d.clKalPausen},
+                  {QStringLiteral("ColorBtn_KalUeberst"), d.clKalUeberst},       {QStringLiteral("ColorBtn_KalSonst"), d.clKalSonst},
+                  {QStringLiteral("ColorBtn_KalUnbez"), d.clKalUnbez}};
+    else if (button == QLatin1String("btnStdTabelle"))
+        colors = {{QStringLiteral("ColorBtnDatWinC2"), d.clDatWinC2}, {QStringLiteral("ColorBtnDatWinC2Text"), 0}};
+    for (const auto& [control, color] : colors)
+        m_values.insert(control, color);
+    return !colors.isEmpty();
+}
+
+QString TOptionenKern::SteppedDuration(const QString& text, double delta)
+{
+    bool ok = false;
+    const double hours = TimeTextToHours(text, &ok);
+    return ok && hours + delta >= 0 ? HoursToTimeText(hours + delta) : QString();
+}
+
+TMaintenanceStart TOptionenKern::MaintenanceStart(bool optimize, TMaintenanceScope scope, const QString& table, bool running)
+{
+    TMaintenanceStart start;
+    if (running || (scope == TMaintenanceScope::OneTable && table.isEmpty()))
+        return start;
+    start.run = true;
+    start.action = optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check;
+    start.scope = scope;
+    if (scope == TMaintenanceScope::OneTable)
+        start.table = table;
+    return start;
+}
+
+QStringList TOptionenKern::MaintenanceEndLines(bool cancelled, const QString& logText, const QString& error)
+{
+    QStringList lines;
+    if (cancelled && !logText.endsWith(QLatin1String("Abgebrochen.")))
+        lines << QStringLiteral("Abgebrochen.");
+    if (!error.isEmpty())
+        lines << error;
+    return lines;
 }

@@ -2,6 +2,7 @@
 
 #include "OptionPages.h"
 #include "OptionRows.h"
+#include "TableMaintenance.h"
 
 #include <QList>
 #include <QMap>
@@ -28,6 +29,15 @@ struct TOptionenKernOutcome {
     std::exception_ptr error;  // the error behind a refusal or failure
 
     bool done() const { return kind == Kind::Done; }
+};
+
+// What "Start" on the maintenance page runs: nothing while a run goes or while no table is
+// chosen for a single table, else the action over its scope (the chosen table for one).
+struct TMaintenanceStart {
+    bool run = false;
+    TMaintenanceAction action = TMaintenanceAction::Check;
+    TMaintenanceScope scope = TMaintenanceScope::OneTable;
+    QString table;
 };
 
 // A page kept outside the option rows (the holidays): show runs on each showing of its sheet,
@@ -88,6 +98,17 @@ public:
     void MarkLoaded() { m_loaded = m_values; }
     QVariant Value(const QString& control) const { return m_values.value(control); }
     void SetValue(const QString& control, const QVariant& value) { m_values.insert(control, value); }
+    // A "Standard" button of the colours page (btnStdMainForm, btnStdKalender, btnStdTabelle)
+    // puts the values of its colour buttons back to the program's colours; false for another.
+    bool ResetColors(const QString& button);
+    // A pause duration stepped by delta hours; empty when the text is no duration or the
+    // result would be negative.
+    static QString SteppedDuration(const QString& text, double delta);
+    // table: the chosen table, empty for none.
+    static TMaintenanceStart MaintenanceStart(bool optimize, TMaintenanceScope scope, const QString& table, bool running);
+    // The lines the log takes at a run's end: "Abgebrochen." once for a cancelled run, then
+    // the error.
+    static QStringList MaintenanceEndLines(bool cancelled, const QString& logText, const QString& error);
     // The controls whose value differs from the one loaded.
     QStringList ChangedControls() const;
     // Which controls the values enable (a workday's start and pause, the other region, ...).

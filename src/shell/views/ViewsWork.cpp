@@ -1,6 +1,10 @@
 #include "ViewsWork.h"
 
+#include "ExtIniFile.h"
+#include "IniFile.h"
 #include "ProgramInfo.h"
+#include "SettingsFileLock.h"
+#include "VarodanError.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +52,45 @@ QStringList TViewStore::Names() const
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     return names;
+}
+
+bool EraseWindowKeys(const QString& file, const QString& product, const QString& formName)
+{
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    SettingsFileLock lock(file);
+    TIniFile ini(file);
+    ini.SetPrivateFile(true);
+    const QString prefix = QStringLiteral("Software\\") + product + QStringLiteral("\\Windows\\");
+    for (const QString& s : ini.ReadSections()) {
+        const bool match = formName.isEmpty() ? s.startsWith(prefix, Qt::CaseInsensitive)
+                                              : s.compare(prefix + formName, Qt::CaseInsensitive) == 0
+                                                    || s.startsWith(prefix + formName + QLatin1Char('\\'),
+                                                                    Qt::CaseInsensitive);
+        if (match)
+            ini.EraseSection(s);
+    }
+    ini.UpdateFile();
+    return true;
+}
+
+QString TViewStore::BeginSave(const QString& name) const
+{
+    const QString path = PathOf(name);
+    if (path.isEmpty())
+        return path;
+    QDir().mkpath(m_folder);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw VarodanError(QStringLiteral("Die Ansicht kann nicht gespeichert werden: ") + f.errorString());
+    return path;
+}
+
+void TViewStore::WriteActiveWindow(const QString& path, const QString& formName)
+{
+    TExtIniFile ini(QString(), path, TExtIniTyp::teInifile);
+    ini.WriteString(QStringLiteral("ActiveWindow"), QStringLiteral("ActiveWindow"), formName);
+    ini.UpdateFile();
 }
 
 bool TViewStore::Remove(const QString& name)

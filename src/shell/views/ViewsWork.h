@@ -26,12 +26,23 @@ public:
     // The named views, sorted without regard to case.
     QStringList Names() const;
     bool Remove(const QString& name);
+    // Starts saving a view: the folder is made and the file emptied, so windows no longer open
+    // leave no section behind. Empty for an invalid name; throws when the file cannot be
+    // written.
+    QString BeginSave(const QString& name) const;
+    // Notes the window that was active in a saved view.
+    static void WriteActiveWindow(const QString& path, const QString& formName);
     // False when either name is invalid, the new one exists or the file system refuses.
     bool Rename(const QString& oldName, const QString& newName);
 
 private:
     QString m_folder;
 };
+
+// Removes the stored window layouts from the registry file (product: the product's name in its
+// keys): every window's key when formName is empty, else that form's key with its sub-keys.
+// False when there is no registry file.
+bool EraseWindowKeys(const QString& file, const QString& product, const QString& formName);
 
 // What loading a view does with the open windows, free of widgets.
 struct TViewLoadPlan {
