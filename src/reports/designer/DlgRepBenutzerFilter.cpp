@@ -29,7 +29,7 @@ void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
     TDialogReportCustom::SetFilterFields(fields, mitParam);
     if (!fields.isEmpty())
         return;
-    m_kern.RefreshFilterFields(gridColumns());
+    m_kern.RefreshFilterFields();
     // the condition grid offers the same fields
     FilterFrame->GridToRows();
     FilterFrame->Conditions().FieldList.clear();
