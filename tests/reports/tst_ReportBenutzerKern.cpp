@@ -649,6 +649,29 @@ private Q_SLOTS:
         QCOMPARE(int(kern.FilterFields().size()), 3);
     }
 
+    // The stored lines the core takes: the report's tables and the grid's row titles; the
+    // grid's other cells and other controls' lines go to the settings base.
+    void storedLines_data()
+    {
+        QTest::addColumn<QString>("compo");
+        QTest::addColumn<QString>("prop");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a table") << "ReportTable0" << "TableName" << "Zeiten" << true;
+        QTest::newRow("a row title") << "xg" << "Cells[0,3]" << "Rahmen" << true;
+        QTest::newRow("a field cell") << "xg" << "cells[1,0]" << "Zeiten.NR" << false;
+        QTest::newRow("another control") << "EditTitel" << "Text" << "Stunden" << false;
+    }
+    void storedLines()
+    {
+        QFETCH(QString, compo);
+        QFETCH(QString, prop);
+        QFETCH(QString, value);
+        TReportBenutzerKern kern;
+        kern.ResetForRead();
+        QTEST(kern.TakeStoredLine(compo, prop, value), "taken");
+    }
+
     // A column's tree level follows it when columns before it are removed.
     void levels()
     {

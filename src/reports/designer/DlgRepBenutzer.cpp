@@ -691,13 +691,7 @@ bool TDlgReportBenutzer::AcceptEinstZeile(const QString& compo, const QString& p
         FilterFrame->EinstellungenLesen(prop, value);
         return false;
     }
-    const QString key = prop.isEmpty() ? compo : compo + QLatin1Char('.') + prop;
-    if (m_kern.AcceptStoredLine(key, value))
-        return false;
-    // the row titles are the language's, never the stored ones
-    if (compo == QLatin1String("xg") && prop.startsWith(QLatin1String("cells[0,"), Qt::CaseInsensitive))
-        return false;
-    return true;
+    return !m_kern.TakeStoredLine(compo, prop, value);
 }
 
 bool TDlgReportBenutzer::EinstellungenSpeichern()

@@ -573,6 +573,13 @@ bool TReportBenutzerKern::AcceptStoredLine(const QString& key, const QString& va
     return TableList() && m_oldForm.ApplyLine(key, value, *TableList());
 }
 
+bool TReportBenutzerKern::TakeStoredLine(const QString& compo, const QString& prop, const QString& value)
+{
+    if (AcceptStoredLine(prop.isEmpty() ? compo : compo + QLatin1Char('.') + prop, value))
+        return true;
+    return compo == QLatin1String("xg") && prop.startsWith(QLatin1String("cells[0,"), Qt::CaseInsensitive);
+}
+
 void TReportBenutzerKern::FinishRead()
 {
     if (m_oldForm.table1Read && TableList())

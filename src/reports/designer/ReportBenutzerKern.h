@@ -237,6 +237,9 @@ public:
     void ResetForRead();
     // A stored line the design's tables take; false for any other.
     bool AcceptStoredLine(const QString& key, const QString& value);
+    // A stored line of control compo's property prop the core takes: the tables' lines and the
+    // field grid's row titles (the language's, never the stored ones).
+    bool TakeStoredLine(const QString& compo, const QString& prop, const QString& value);
     // After reading: a design of the older three-table form gets its tables.
     void FinishRead();
     QStringList TableLines() const;
