@@ -434,9 +434,19 @@ QPair<QString, QString> TReportBenutzerKern::GroupTextsOf(const QString& sortFie
 
 QChar TReportBenutzerKern::FormatTypOf(const QStringList& cells) const
 {
+    return formatTypOf([&] { return Spalte(cells); });
+}
+
+QChar TReportBenutzerKern::FormatTypOf(int col) const
+{
+    return formatTypOf([&] { return Spalte(col); });
+}
+
+QChar TReportBenutzerKern::formatTypOf(const std::function<std::unique_ptr<TReportSpalte>()>& spalte)
+{
     QChar typ = QLatin1Char('F');
     try {
-        if (const std::unique_ptr<TReportSpalte> sp = Spalte(cells))
+        if (const std::unique_ptr<TReportSpalte> sp = spalte())
             typ = sp->FieldType;
     } catch (const VarodanError&) {
         // a formula the catalogue refuses: a number format is offered
@@ -444,11 +454,6 @@ QChar TReportBenutzerKern::FormatTypOf(const QStringList& cells) const
     return typ == QLatin1Char('D') || typ == QLatin1Char('T') || typ == QLatin1Char('B') ? typ : QLatin1Char('F');
 }
 
-QChar TReportBenutzerKern::FormatTypOf(int col) const
-{
-    const TDesignGridTexts texts = GridTexts();
-    return col >= 1 && col <= m_columns.size() ? FormatTypOf(DesignCellsOf(m_columns[col - 1], texts)) : QLatin1Char('F');
-}
 
 void TReportBenutzerKern::RefreshFilterFields(const QList<QStringList>& columns) { refreshFilterFields(typed(columns)); }
 

@@ -282,6 +282,7 @@ public:
 
 private:
     static QList<TDesignColumn> typed(const QList<QStringList>& columns);
+    static QChar formatTypOf(const std::function<std::unique_ptr<TReportSpalte>()>& spalte);
     static TDesignColumn columnOf(const TDesignColumn& old, const TDesignColumnValues& v, bool append);
     static TDesignColumnValues valuesOf(const TDesignColumn& c, TTableWork& tbwork);
     static void computePositions(QList<TDesignColumn>& columns, double& detailHeightMm);
