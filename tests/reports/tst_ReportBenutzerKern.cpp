@@ -19,6 +19,7 @@
 #include "VarodanError.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -50,6 +51,27 @@ QList<QStringList> columnsOf(const QStringList& fields)
 }
 
 const char kHostile[] = "x'); DELETE FROM Zeiten; --";
+
+// The columns written into the core as the grid hands them over: columns added, then each cell.
+void hold(TReportBenutzerKern& kern, const QList<QStringList>& columns)
+{
+    const int count = int(std::max<qsizetype>(1, columns.size()));
+    kern.GridColumnsChanged(count + 1, 1, count, true);
+    for (int c = 0; c < columns.size(); ++c)
+        for (int r = 0; r < drRowCount; ++r)
+            kern.CellEdited(c + 1, r, columns[c].value(r));
+}
+
+TDesignColumnValues valuesFor(const QString& field, bool abstStandard)
+{
+    TDesignColumnValues v;
+    v.FieldName = field;
+    v.Titel = field.section(QLatin1Char('.'), 1);
+    v.Breite = 20;
+    v.AusrFeld = 1;
+    v.AbstStandard = abstStandard;
+    return v;
+}
 
 }  // namespace
 
@@ -318,6 +340,336 @@ private Q_SLOTS:
         QVERIFY(v.PosTitelZeile);
         QVERIFY(!v.AbstStandard);
         QCOMPARE(TReportBenutzerKern::ColumnCellsOf(cells, v, false), cells);
+    }
+
+    // The grid's texts read into typed columns: a list cell by the language's texts (a text it
+    // lacks is none), a number cell by its number; shown again, the cell reads the same.
+    void cellsTyped_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");  // the typed value, as a whole number
+        QTest::addColumn<QString>("shown");
+
+        const TDesignGridTexts t = TReportBenutzerKern::GridTexts();
+        QTest::newRow("value aligned right") << int(drAlignF) << t.alignments[1] << 1 << t.alignments[1];
+        QTest::newRow("title centred") << int(drAlignT) << t.alignments[2] << 2 << t.alignments[2];
+        QTest::newRow("alignment the language lacks") << int(drAlignF) << "rechtsbündig" << -1 << QString();
+        QTest::newRow("title in the line") << int(drTitlePos) << t.titlePositions[2] << 2 << t.titlePositions[2];
+        QTest::newRow("all details") << int(drDetails) << t.details[3] << 3 << t.details[3];
+        QTest::newRow("sum") << int(drGrpFunc) << GrpFuncToStr(gfSumme) << int(gfSumme) << GrpFuncToStr(gfSumme);
+        QTest::newRow("no group function") << int(drGrpFunc) << GrpFuncToStr(gfNone) << int(gfNone) << QString();
+        QTest::newRow("line") << int(drLine) << "3" << 3 << "3";
+        QTest::newRow("width") << int(drWidth) << "33" << 33 << "33";
+    }
+    void cellsTyped()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        TReportBenutzerKern kern;
+        hold(kern, {column(QStringLiteral("Zeiten.Anzahl"))});
+        kern.SetLevel(1, 2);
+        kern.CellEdited(1, row, text);
+        const TDesignColumn& c = kern.Columns().at(0);
+        const QHash<int, int> typedOf{{drAlignF, c.alignF}, {drAlignT, c.alignT}, {drTitlePos, c.titlePos},
+                                      {drDetails, c.details}, {drGrpFunc, c.grpFunc}, {drLine, c.line},
+                                      {drWidth, int(c.width)}};
+        QTEST(typedOf.value(row), "value");
+        QTEST(kern.CellText(1, row), "shown");
+        QCOMPARE(c.field, QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(kern.Level(1), 2);  // a written cell keeps the column's tree level
+    }
+
+    // The report column follows the typed alignment, not the cell's text.
+    void spalteOfTypedColumn()
+    {
+        TReportBenutzerKern kern;
+        const TDesignGridTexts t = TReportBenutzerKern::GridTexts();
+        QStringList cells = column(QStringLiteral("Zeiten.Anzahl"));
+        cells[drAlignF] = t.alignments[1];
+        cells[drAlignT] = t.alignments[0];
+        hold(kern, {cells});
+        const std::unique_ptr<TReportSpalte> sp = kern.Spalte(1);
+        QVERIFY(sp);
+        QCOMPARE(sp->AlignmentF, raRight);
+        QCOMPARE(sp->AlignmentT, raLeft);
+        QVERIFY(!kern.Spalte(2));
+        QCOMPARE(int(kern.Spalten().size()), 1);
+    }
+
+    // The grid's columns added and taken away anywhere reach the core; its own changes are not
+    // made twice.
+    void gridMirror()
+    {
+        TReportBenutzerKern kern;
+        hold(kern, columnsOf({"Zeiten.A", "Zeiten.B", "Zeiten.C"}));
+        kern.SetLevel(3, 2);
+        kern.GridColumnsChanged(5, 2, 1, true);  // a column before B
+        QCOMPARE(kern.Columns().size(), 4);
+        QVERIFY(kern.Columns()[1].field.isEmpty());
+        QCOMPARE(kern.Columns()[2].field, QStringLiteral("Zeiten.B"));
+        kern.GridColumnsChanged(3, 1, 2, false);  // A and the new one
+        QCOMPARE(kern.Columns().size(), 2);
+        QCOMPARE(kern.Columns()[0].field, QStringLiteral("Zeiten.B"));
+        QCOMPARE(kern.Level(2), 2);
+        // the core removed the column itself: the grid's removal after it changes nothing
+        QVERIFY(kern.RemoveColumn(1, false, 0).removeColumn == 1);
+        kern.GridColumnsChanged(2, 1, 1, false);
+        QCOMPARE(kern.Columns().size(), 1);
+        QCOMPARE(kern.Columns()[0].field, QStringLiteral("Zeiten.C"));
+    }
+
+    // The column commands: where a new column goes, what an edit and "Feld löschen" change, and
+    // which cells the grid shows anew; the last column is only emptied.
+    void columnCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("fields");  // columns with a field before (0: the grid's one empty column)
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("gridColumns");
+        QTest::addColumn<int>("removeColumn");
+        QTest::addColumn<int>("count");      // columns afterwards
+        QTest::addColumn<int>("shownCol");   // the column whose cells are all shown anew (0: none)
+        QTest::addColumn<bool>("buildQuery");
+        QTest::addColumn<QStringList>("after");  // the fields afterwards
+
+        QTest::newRow("first field fills the empty column") << "add" << 0 << -1 << 2 << 0 << 1 << 1 << true
+                                                            << QStringList{"Zeiten.Neu"};
+        QTest::newRow("field appended") << "add" << 2 << -1 << 4 << 0 << 3 << 3 << true
+                                        << QStringList{"Zeiten.F1", "Zeiten.F2", "Zeiten.Neu"};
+        QTest::newRow("edited in place") << "edit" << 2 << 2 << 0 << 0 << 2 << 2 << false
+                                         << QStringList{"Zeiten.F1", "Zeiten.Neu"};
+        QTest::newRow("edit of no column") << "edit" << 2 << 5 << 0 << 0 << 2 << 0 << false
+                                           << QStringList{"Zeiten.F1", "Zeiten.F2"};
+        QTest::newRow("middle removed") << "remove" << 3 << 2 << 0 << 2 << 2 << 0 << true
+                                        << QStringList{"Zeiten.F1", "Zeiten.F3"};
+        QTest::newRow("no current column: the first removed") << "remove" << 2 << -1 << 0 << 1 << 1 << 0 << true
+                                                               << QStringList{"Zeiten.F2"};
+        QTest::newRow("last column emptied") << "remove" << 1 << 1 << 0 << 0 << 1 << 1 << true << QStringList{QString()};
+    }
+    void columnCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, fields);
+        QFETCH(int, col);
+        TReportBenutzerKern kern;
+        QStringList names;
+        for (int i = 1; i <= fields; ++i)
+            names << QStringLiteral("Zeiten.F%1").arg(i);
+        hold(kern, columnsOf(names));
+        for (int c = 1; c <= fields; ++c)
+            kern.SetLevel(c, 2);
+        const TDesignColumnValues v = valuesFor(QStringLiteral("Zeiten.Neu"), false);
+        const TDesignColumnsOutcome o = command == QLatin1String("add")    ? kern.AddColumn(v, 1, false, 0)
+                                        : command == QLatin1String("edit") ? kern.EditColumn(col, v, false, 0)
+                                                                           : kern.RemoveColumn(col, false, 0);
+        QTEST(o.gridColumns, "gridColumns");
+        QTEST(o.removeColumn, "removeColumn");
+        QTEST(int(kern.Columns().size()), "count");
+        QFETCH(int, shownCol);
+        QList<QPair<int, int>> shown;
+        for (int r = 0; shownCol > 0 && r < drRowCount; ++r)
+            shown << qMakePair(shownCol, r);
+        QCOMPARE(o.cells, shown);
+        QTEST(o.buildQuery, "buildQuery");
+        QVERIFY(!o.positions);
+        QStringList after;
+        for (const TDesignColumn& c : kern.Columns())
+            after << c.field;
+        QTEST(after, "after");
+        // the columns left keep their levels; a new column has its own, an emptied one none
+        for (int c = 1; c <= int(kern.Columns().size()); ++c)
+            if (kern.Columns()[c - 1].field.startsWith(QLatin1String("Zeiten.F")))
+                QCOMPARE(kern.Level(c), 2);
+            else if (command != QLatin1String("edit"))
+                QCOMPARE(kern.Level(c), 1);
+    }
+
+    // With the positions following, a column whose position is computed moves the columns that
+    // have a field, and the detail row's height comes back; a position of its own moves nothing.
+    void columnPositions_data()
+    {
+        QTest::addColumn<bool>("autoPositions");
+        QTest::addColumn<bool>("abstStandard");
+        QTest::addColumn<bool>("positions");
+        QTest::newRow("computed") << true << true << true;
+        QTest::newRow("own position") << true << false << false;
+        QTest::newRow("positions by hand") << false << true << false;
+    }
+    void columnPositions()
+    {
+        QFETCH(bool, autoPositions);
+        QFETCH(bool, abstStandard);
+        TReportBenutzerKern kern;
+        hold(kern, {column(QStringLiteral("Zeiten.A")), column(QString())});
+        const TDesignColumnsOutcome o =
+            kern.EditColumn(2, valuesFor(QStringLiteral("Zeiten.B"), abstStandard), autoPositions, 4.5);
+        QTEST(o.positions, "positions");
+        if (!o.positions) {
+            QVERIFY(!o.cells.contains(qMakePair(1, int(drXPos))));
+            return;
+        }
+        QVERIFY(o.cells.contains(qMakePair(1, int(drXPos))));
+        QCOMPARE(o.cells.count(qMakePair(2, int(drXPos))), 1);  // the edited column's cells once each
+        QCOMPARE(kern.CellText(1, drXPos), QStringLiteral("0"));
+        QCOMPARE(kern.CellText(2, drXPos), QStringLiteral("20"));  // after the first column's 20 mm
+        QVERIFY(o.detailHeightMm >= 4.5);
+    }
+
+    // A value chosen in a cell: a group function other than "first value of a group" drops the
+    // details; an alignment or the title's place moves the positions when they follow.
+    void cellChosen_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("grpFunc");
+        QTest::addColumn<bool>("autoPositions");
+        QTest::addColumn<bool>("detailsDropped");
+        QTest::addColumn<bool>("positions");
+        QTest::newRow("sum drops details") << int(drGrpFunc) << int(gfSumme) << true << true << false;
+        QTest::newRow("first value keeps details") << int(drGrpFunc) << int(gfWert1Grp) << true << false << false;
+        QTest::newRow("alignment moves positions") << int(drAlignF) << int(gfWert1Grp) << true << false << true;
+        QTest::newRow("alignment, positions by hand") << int(drAlignF) << int(gfWert1Grp) << false << false << false;
+        QTest::newRow("title place moves positions") << int(drTitlePos) << int(gfWert1Grp) << true << false << true;
+        QTest::newRow("title alignment moves nothing") << int(drAlignT) << int(gfWert1Grp) << true << false << false;
+    }
+    void cellChosen()
+    {
+        QFETCH(int, row);
+        QFETCH(int, grpFunc);
+        QFETCH(bool, autoPositions);
+        const TDesignGridTexts t = TReportBenutzerKern::GridTexts();
+        QStringList cells = column(QStringLiteral("Zeiten.Anzahl"));
+        cells[drGrpFunc] = GrpFuncToStr(TGrpFunc(grpFunc));
+        cells[drDetails] = t.details[2];
+        TReportBenutzerKern kern;
+        hold(kern, {cells});
+        const TDesignColumnsOutcome o = kern.CellChosen(1, row, autoPositions, 0);
+        QFETCH(bool, detailsDropped);
+        QCOMPARE(kern.CellText(1, drDetails), detailsDropped ? QString() : t.details[2]);
+        QCOMPARE(o.cells.contains(qMakePair(1, int(drDetails))), detailsDropped);
+        QTEST(o.positions, "positions");
+        QCOMPARE(o.cells.contains(qMakePair(1, int(drXPos))), o.positions);
+    }
+
+    // The editor over a cell, with the item a list starts on taken from the typed column.
+    void cellEditors_data()
+    {
+        using K = TDesignCellEditor::Kind;
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("grpFunc");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("choices");
+        QTest::addColumn<int>("current");
+        QTest::newRow("value alignment") << 1 << int(drAlignF) << 0 << int(K::List) << 3 << 1;
+        QTest::newRow("title alignment") << 1 << int(drAlignT) << 0 << int(K::List) << 3 << 2;
+        QTest::newRow("title place") << 1 << int(drTitlePos) << 0 << int(K::List) << 3 << 2;
+        QTest::newRow("details of a first value") << 1 << int(drDetails) << int(gfWert1Grp) << int(K::List) << 4 << 3;
+        QTest::newRow("details of a sum") << 1 << int(drDetails) << int(gfSumme) << int(K::None) << 0 << -1;
+        QTest::newRow("frame") << 1 << int(drFrame) << 0 << int(K::Popup) << 0 << -1;
+        QTest::newRow("group function") << 1 << int(drGrpFunc) << 0 << int(K::Popup) << 0 << -1;
+        QTest::newRow("formula") << 1 << int(drFormula) << 0 << int(K::Dialog) << 0 << -1;
+        QTest::newRow("format") << 1 << int(drFormat) << 0 << int(K::Dialog) << 0 << -1;
+        QTest::newRow("title") << 1 << int(drTitle) << 0 << int(K::None) << 0 << -1;
+        QTest::newRow("row titles") << 0 << int(drAlignF) << 0 << int(K::None) << 0 << -1;
+        QTest::newRow("past the columns") << 2 << int(drAlignF) << 0 << int(K::None) << 0 << -1;
+    }
+    void cellEditors()
+    {
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(int, grpFunc);
+        const TDesignGridTexts t = TReportBenutzerKern::GridTexts();
+        QStringList cells = column(QStringLiteral("Zeiten.Anzahl"));
+        cells[drAlignF] = t.alignments[1];
+        cells[drAlignT] = t.alignments[2];
+        cells[drTitlePos] = t.titlePositions[2];
+        cells[drGrpFunc] = GrpFuncToStr(TGrpFunc(grpFunc));
+        cells[drDetails] = t.details[3];
+        TReportBenutzerKern kern;
+        hold(kern, {cells});
+        const TDesignCellEditor e = kern.CellEditorOf(col, row);
+        QTEST(int(e.kind), "kind");
+        QTEST(int(e.choices.size()), "choices");
+        QTEST(e.current, "current");
+    }
+
+    // The field tree of the report's tables, what the column dialog starts with for one of its
+    // fields, and the names a formula may use.
+    void treeAndDialogValues()
+    {
+        TReportBenutzerKern kern;
+        QVERIFY(kern.Tree().isEmpty());
+        TReportSQL& sql = kern.ReportSQL();
+        sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
+        const QStringList paths = kern.TreePaths();
+        QVERIFY2(paths.contains(QStringLiteral("Zeiten.Anzahl")), qPrintable(paths.join(QLatin1Char(','))));
+        QVERIFY(!paths.contains(QStringLiteral("Zeiten.ID"), Qt::CaseInsensitive));
+        QCOMPARE(kern.Tree().size(), 1);
+        QCOMPARE(kern.Tree()[0].root, QStringLiteral("Zeiten."));
+
+        TDesignColumnValues v;
+        QVERIFY(!kern.NewColumnValues(QStringLiteral("Zeiten.Gibtsnicht"), QStringLiteral("Gibtsnicht"), v));
+        QVERIFY(!kern.NewColumnValues(QString(), QString(), v));
+        QVERIFY(kern.NewColumnValues(QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Anzahl"), v));
+        QCOMPARE(v.FieldName, QStringLiteral("Zeiten.Anzahl"));
+        QCOMPARE(v.Titel, QStringLiteral("Anzahl"));
+        QCOMPARE(v.WertTyp, 1);  // a number: right-aligned, its title centred
+        QCOMPARE(v.AusrFeld, 1);
+        QCOMPARE(v.AusrTitel, 2);
+        QVERIFY(v.Breite > 0 && v.Breite <= 80);
+
+        hold(kern, {column(QStringLiteral("Zeiten.Anzahl")), column(QString()),
+                    column(DesignText(6461, "Laufende Nummer")), column(QStringLiteral("Doppelt"), QStringLiteral("[Zeiten.Anzahl] * 2"))});
+        QCOMPARE(kern.OtherCalcFields(4), QStringList{QStringLiteral("Zeiten.Anzahl")});
+        QCOMPARE(kern.OtherCalcFields(-1), (QStringList{QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Doppelt")}));
+        const TDesignColumnValues calc = kern.ColumnValuesOf(4);
+        QVERIFY(calc.CalcField);
+        QCOMPARE(calc.Formel, QStringLiteral("[Zeiten.Anzahl] * 2"));
+        QCOMPARE(calc.Titel, QStringLiteral("Doppelt"));
+    }
+
+    // The statement and the groups read the held columns when the pages hand over none.
+    void heldColumnsBuildAndGroup()
+    {
+        TReportBenutzerKern kern;
+        TReportSQL& sql = kern.ReportSQL();
+        sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
+        hold(kern, {column(QStringLiteral("Zeiten.Proj.-Nr.")), column(QStringLiteral("Zeiten.Anzahl")),
+                    column(QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Zeiten.Anzahl * 3"))});
+        TDesignQueryInput in;
+        in.allRecords = true;
+        QVERIFY(kern.BuildQuery(in).done());
+        QCOMPARE(kern.Rows()->RecordCount(), 3);
+        std::array<TDesignGroupInput, 4> levels;
+        levels[0] = {true, QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Anzahl"), QStringLiteral("Summe"), QStringLiteral("1")};
+        kern.BuildGroups(levels, false, QString(), QStringLiteral("0"));
+        QVERIFY2(!kern.Groups()[1].SqlFunc.isEmpty(), "the first column of the field was taken");
+        kern.RefreshFilterFields();
+        QCOMPARE(int(kern.FilterFields().size()), 3);
+    }
+
+    // The stored lines the core takes: the report's tables and the grid's row titles; the
+    // grid's other cells and other controls' lines go to the settings base.
+    void storedLines_data()
+    {
+        QTest::addColumn<QString>("compo");
+        QTest::addColumn<QString>("prop");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a table") << "ReportTable0" << "TableName" << "Zeiten" << true;
+        QTest::newRow("a row title") << "xg" << "Cells[0,3]" << "Rahmen" << true;
+        QTest::newRow("a field cell") << "xg" << "cells[1,0]" << "Zeiten.NR" << false;
+        QTest::newRow("another control") << "EditTitel" << "Text" << "Stunden" << false;
+    }
+    void storedLines()
+    {
+        QFETCH(QString, compo);
+        QFETCH(QString, prop);
+        QFETCH(QString, value);
+        TReportBenutzerKern kern;
+        kern.ResetForRead();
+        QTEST(kern.TakeStoredLine(compo, prop, value), "taken");
     }
 
     // A column's tree level follows it when columns before it are removed.

@@ -69,6 +69,30 @@ private Q_SLOTS:
         QTEST(int(DesignValuePickerOf(field, typ.at(0), wahl, condition)), "picker");
     }
 
+    // What the pickers of a value cell start with: the lookup list of a special or locked flag,
+    // and the field another field's value names, without its braces or hashes.
+    void pickerStarts_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("ownList");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("special flag") << "sonder" << "" << "Sonder" << "{Zeiten.Anzahl}" << "Zeiten.Anzahl";
+        QTest::newRow("locked flag") << "LOCKED" << "" << "Locked" << "#Zeiten.Anzahl#" << "Zeiten.Anzahl";
+        QTest::newRow("the field's own list") << "SONDER" << "Eigene" << "Eigene" << "Zeiten.Anzahl" << "Zeiten.Anzahl";
+        QTest::newRow("one side only") << "X" << "" << "Locked" << "{Zeiten.Anzahl" << "Zeiten.Anzahl";
+        QTest::newRow("braces inside stay") << "X" << "" << "Locked" << "{a}+{b}" << "a}+{b";
+    }
+    void pickerStarts()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, ownList);
+        QFETCH(QString, cell);
+        QTEST(DesignLookupListOf(fieldName, ownList), "list");
+        QTEST(DesignFieldValueOf(cell), "field");
+    }
+
     void positions_data()
     {
         QTest::addColumn<QStringList>("columns");

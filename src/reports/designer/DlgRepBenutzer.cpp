@@ -1,14 +1,11 @@
 #include "DlgRepBenutzer.h"
 
-#include "AllParams.h"
 #include "CalcFieldFrame.h"
-#include "Contacts.h"
 #include "DialogFormat.h"
 #include "DialogNeuFeld.h"
 #include "DialogRunner.h"
 #include "GrpFuncPickers.h"
 #include "PopFormButton.h"
-#include "ProjektParam.h"
 #include "VariRules.h"
 #include "DatabaseError.h"
 #include "DatabaseErrorBox.h"
@@ -182,54 +179,29 @@ void TDlgReportBenutzer::showEvent(QShowEvent* event)
 
 int TDlgReportBenutzer::ColCount() const { return xg->ColCount(); }
 
-QStringList TDlgReportBenutzer::ColumnCells(int col) const
-{
-    QStringList cells;
-    for (int r = 0; r < drRowCount; ++r)
-        cells << xg->Cells(col, r);
-    return cells;
-}
+std::unique_ptr<TReportSpalte> TDlgReportBenutzer::GetSpalte(int col) const { return m_kern.Spalte(col); }
 
-std::unique_ptr<TReportSpalte> TDlgReportBenutzer::GetSpalte(int col) const
+void TDlgReportBenutzer::applyColumns(const TDesignColumnsOutcome& o)
 {
-    return m_kern.Spalte(ColumnCells(col));
-}
-
-QList<QStringList> TDlgReportBenutzer::gridColumns() const
-{
-    QList<QStringList> columns;
-    for (int c = 1; c < xg->ColCount(); ++c)
-        columns << ColumnCells(c);
-    return columns;
-}
-
-void TDlgReportBenutzer::setColumnCells(int col, const QStringList& cells)
-{
-    for (int r = 0; r < drRowCount; ++r)
-        xg->SetCells(col, r, cells.value(r));
+    if (o.removeColumn > 0)
+        xg->removeColumn(o.removeColumn);
+    if (o.gridColumns > xg->ColCount())
+        xg->setColumnCount(o.gridColumns);
+    for (const auto& [col, row] : o.cells)
+        xg->SetCells(col, row, m_kern.CellText(col, row));
+    if (o.positions)
+        EditHDetail->SetZahlReal(o.detailHeightMm);
 }
 
 void TDlgReportBenutzer::RefreshTree()
 {
     TreeView->clear();
-    for (int i = 0; i < m_kern.ReportSQL().TableCount(); ++i) {
-        const TReportTable* t = m_kern.ReportSQL().GetTable(i);
-        const TdmTable* table = t ? m_kern.TableWork().GetTableByName(t->TableName()) : nullptr;
-        if (!table)
-            continue;
-        auto* root = new QTreeWidgetItem(TreeView, {t->TabKuerzel() + QLatin1Char('.')});
-        for (const TdmField& f : table->Fields())
-            if (f.Visible && f.FieldName.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
-                new QTreeWidgetItem(root, {f.DisplayName()});
-        // the table's own parameters; an address parameter offers the parts of an address
-        const TProjektParamList* params = AllParams() ? AllParams()->FindParamsByMasterName(t->TableName()) : nullptr;
-        for (int p = 0; params && p < params->Count(); ++p) {
-            const TProjektParam* param = params->Items(p);
-            auto* node = new QTreeWidgetItem(root, {param->DisplayName()});
-            if (param->Typ != iftAdress)
-                continue;
-            for (int i = 0; const TContactField* cf = TCustomContacts::GetContactFields(i); ++i)
-                new QTreeWidgetItem(node, {cf->DisplayName});
+    for (const TDesignTreeTable& t : m_kern.Tree()) {
+        auto* root = new QTreeWidgetItem(TreeView, {t.root});
+        for (const TDesignTreeNode& n : t.nodes) {
+            auto* node = new QTreeWidgetItem(root, {n.text});
+            for (const QString& part : n.parts)
+                new QTreeWidgetItem(node, {part});
         }
         root->setExpanded(true);
     }
@@ -238,9 +210,8 @@ void TDlgReportBenutzer::RefreshTree()
 
 void TDlgReportBenutzer::updateButtons()
 {
-    const bool hasColumn = !xg->Cells(1, drField).isEmpty();
-    BtnSpalteLoeschen->setEnabled(xg->ColCount() > 2 || hasColumn);
-    BtnFeldBearbeiten->setEnabled(hasColumn);
+    BtnSpalteLoeschen->setEnabled(xg->ColCount() > 2 || m_kern.HasColumn());
+    BtnFeldBearbeiten->setEnabled(m_kern.HasColumn());
     BtnSpalten->setEnabled(!cbPositionen->isChecked());
 }
 
@@ -262,17 +233,6 @@ int TDlgReportBenutzer::nodeLevel(const QTreeWidgetItem* node) const
     return level;
 }
 
-QStringList TDlgReportBenutzer::treePaths() const
-{
-    QStringList paths;
-    for (int t = 0; t < TreeView->topLevelItemCount(); ++t) {
-        const QTreeWidgetItem* root = TreeView->topLevelItem(t);
-        for (int i = 0; i < root->childCount(); ++i)
-            paths << nodePath(root->child(i));
-    }
-    return paths;
-}
-
 bool TDlgReportBenutzer::runColumnDialog(TDialogNeuFeld& dlg)
 {
     return RunDialog(dlg) == QDialog::Accepted;
@@ -282,43 +242,25 @@ void TDlgReportBenutzer::prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) c
 {
     dlg.CalcField = true;
     dlg.WertTyp = 1;
-    dlg.SetFieldLists(treePaths(), otherCalcFields(exceptCol));
-}
-
-QStringList TDlgReportBenutzer::otherCalcFields(int exceptCol) const
-{
-    QStringList others;
-    const QString recnr = DesignText(6461, "Laufende Nummer");
-    for (int c = 1; c < xg->ColCount(); ++c) {
-        const QString field = xg->Cells(c, drField);
-        if (c != exceptCol && !field.isEmpty() && field != recnr)
-            others << field;
-    }
-    return others;
+    dlg.SetFieldLists(m_kern.TreePaths(), m_kern.OtherCalcFields(exceptCol));
 }
 
 void TDlgReportBenutzer::BtnSpalteHinzuClick()
 {
     QTreeWidgetItem* node = TreeView->currentItem();
-    const QString path = nodePath(node);
-    QString tableName;
-    QString kuerzel;
-    const TdmField* f = path.isEmpty() ? nullptr : m_kern.TableWork().GetFieldInfo(path, tableName, kuerzel);
-    if (!f) {
+    TDesignColumnValues v;
+    if (!m_kern.NewColumnValues(nodePath(node), node ? node->text(0) : QString(), v)) {
         BtnBerechnetClick();
         return;
     }
     TDialogNeuFeld dlg(this);
-    const TProjektParamList* params = AllParams() ? AllParams()->FindParamsByName(tableName) : nullptr;
-    const TProjektParam* param = params ? params->ParamByDisplayName(node->text(0)) : nullptr;
-    const TDesignColumnDefaults d = DesignColumnDefaultsOf(*f, param);
-    dlg.WertTyp = d.wertTyp;
-    dlg.Format = d.format;
-    dlg.AusrFeld = d.ausrFeld;
-    dlg.AusrTitel = d.ausrTitel;
-    dlg.Titel = f->DisplayName();
-    dlg.FieldName = path;
-    dlg.Breite = f->DisplayWidth > 0 ? std::min(f->DisplayWidth * 2, 80) : 30;
+    dlg.WertTyp = v.WertTyp;
+    dlg.Format = v.Format;
+    dlg.AusrFeld = v.AusrFeld;
+    dlg.AusrTitel = v.AusrTitel;
+    dlg.Titel = v.Titel;
+    dlg.FieldName = v.FieldName;
+    dlg.Breite = v.Breite;
     if (runColumnDialog(dlg))
         columnFromDialog(-1, dlg, nodeLevel(node));
 }
@@ -335,9 +277,9 @@ void TDlgReportBenutzer::BtnBerechnetClick()
 void TDlgReportBenutzer::BtnFeldBearbeitenClick()
 {
     const int c = xg->Col();
-    if (c < 1 || xg->Cells(c, drField).isEmpty())
+    if (c < 1 || m_kern.CellText(c, drField).isEmpty())
         return;
-    const TDesignColumnValues v = m_kern.ColumnValuesOf(ColumnCells(c));
+    const TDesignColumnValues v = m_kern.ColumnValuesOf(c);
     TDialogNeuFeld dlg(this);
     if (v.CalcField) {
         prepareCalcDialog(dlg, c);
@@ -362,12 +304,6 @@ void TDlgReportBenutzer::BtnFeldBearbeitenClick()
 
 void TDlgReportBenutzer::columnFromDialog(int col, const TDialogNeuFeld& dlg, int level)
 {
-    const bool append = col < 0;
-    if (append) {
-        if (!xg->Cells(1, drField).isEmpty())
-            xg->setColumnCount(xg->ColCount() + 1);
-        col = xg->ColCount() - 1;
-    }
     TDesignColumnValues v;
     v.FieldName = dlg.FieldName;
     v.Titel = dlg.Titel;
@@ -382,14 +318,14 @@ void TDlgReportBenutzer::columnFromDialog(int col, const TDialogNeuFeld& dlg, in
     v.PosTitelZeile = dlg.PosTitelZeile;
     v.AbstStandard = dlg.AbstStandard;
     v.GrpFunc = dlg.GrpFunc;
-    setColumnCells(col, TReportBenutzerKern::ColumnCellsOf(ColumnCells(col), v, append));
-    m_kern.SetLevel(col, level);
-    if (cbPositionen->isChecked() && dlg.AbstStandard)
-        recomputePositions();
+    const double detail = EditHDetail->ZahlReal();
+    const TDesignColumnsOutcome o = col < 0 ? m_kern.AddColumn(v, level, cbPositionen->isChecked(), detail)
+                                            : m_kern.EditColumn(col, v, cbPositionen->isChecked(), detail);
+    applyColumns(o);
     updateButtons();
     RefreshSortBoxes();
     placeCellEditors();
-    if (append)
+    if (o.buildQuery)
         BuildQuery(false);
 }
 
@@ -398,36 +334,22 @@ void TDlgReportBenutzer::placeCellEditors()
     CellCombo->hide();
     CellPopBtn->hide();
     CellDlgBtn->hide();
-    const int c = xg->Col();
-    const int r = xg->Row();
-    if (c < 1 || r < 0)
-        return;
-    const QRect cell = xg->visualRect(xg->model()->index(r, c));
-    const TDesignGridTexts texts = gridTexts();
-    QStringList choices;
-    if (r == drAlignF || r == drAlignT)
-        choices = texts.alignments;
-    else if (r == drTitlePos)
-        choices = texts.titlePositions;
-    else if (r == drDetails && xg->Cells(c, drGrpFunc) == GrpFuncToStr(gfWert1Grp))
-        choices = texts.details;
-    if (!choices.isEmpty()) {
-        CellCombo->clear();
-        CellCombo->addItems(choices);
-        CellCombo->setCurrentIndex(choices.indexOf(xg->Cells(c, r)));
-        CellCombo->setGeometry(cell);
-        CellCombo->show();
-        return;
-    }
+    const TDesignCellEditor e = m_kern.CellEditorOf(xg->Col(), xg->Row());
+    const QRect cell = xg->visualRect(xg->model()->index(xg->Row(), xg->Col()));
     const int w = std::min(cell.height(), 22);
     const QRect button(cell.right() - w + 1, cell.top(), w, cell.height());
-    if (r == drFrame || r == drGrpFunc) {
-        CellPopBtn->setGeometry(button);
-        CellPopBtn->show();
-    } else if (r == drFormula || r == drFormat) {
-        CellDlgBtn->setGeometry(button);
-        CellDlgBtn->show();
+    using K = TDesignCellEditor::Kind;
+    if (e.kind == K::List) {
+        CellCombo->clear();
+        CellCombo->addItems(e.choices);
+        CellCombo->setCurrentIndex(e.current);
+        CellCombo->setGeometry(cell);
+    } else {
+        (e.kind == K::Popup ? static_cast<QWidget*>(CellPopBtn) : CellDlgBtn)->setGeometry(button);
     }
+    CellCombo->setVisible(e.kind == K::List);
+    CellPopBtn->setVisible(e.kind == K::Popup);
+    CellDlgBtn->setVisible(e.kind == K::Dialog);
 }
 
 void TDlgReportBenutzer::cellEditorChosen(const QString& text)
@@ -437,12 +359,7 @@ void TDlgReportBenutzer::cellEditorChosen(const QString& text)
     if (c < 1 || r < 0)
         return;
     xg->SetCells(c, r, text);
-    if (r == drGrpFunc && text != GrpFuncToStr(gfWert1Grp))
-        xg->SetCells(c, drDetails, QString());
-    if (r == drAlignF || r == drTitlePos) {
-        if (cbPositionen->isChecked())
-            recomputePositions();
-    }
+    applyColumns(m_kern.CellChosen(c, r, cbPositionen->isChecked(), EditHDetail->ZahlReal()));
     xg->DoOnChange();
 }
 
@@ -473,7 +390,7 @@ void TDlgReportBenutzer::cellDialogClicked()
     if (xg->Row() == drFormat) {
         TDialogFormat dlg(this);
         dlg.Format = xg->Cells(c, drFormat);
-        const QChar typ = m_kern.FormatTypOf(ColumnCells(c));
+        const QChar typ = m_kern.FormatTypOf(c);
         dlg.SetTyp(typ == QLatin1Char('D') || typ == QLatin1Char('T') ? ftDatum
                    : typ == QLatin1Char('B')                          ? ftBool
                                                                       : ftZahl);
@@ -483,7 +400,7 @@ void TDlgReportBenutzer::cellDialogClicked()
         return;
     }
     TDialogCalcField dlg(this);
-    dlg.SetFieldLists(treePaths(), otherCalcFields(c));
+    dlg.SetFieldLists(m_kern.TreePaths(), m_kern.OtherCalcFields(c));
     dlg.SetColumn(xg->Cells(c, drField), xg->Cells(c, drFormula));
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -503,40 +420,17 @@ void TDlgReportBenutzer::insertFieldVariable(int index)
 
 void TDlgReportBenutzer::BtnSpalteLoeschenClick()
 {
-    const int c = std::max(1, xg->Col());
-    const bool last = xg->ColCount() <= 2;
-    if (last) {
-        for (int r = 0; r < drRowCount; ++r)
-            xg->SetCells(1, r, QString());
-    } else {
-        xg->removeColumn(c);
-    }
-    m_kern.ColumnRemoved(c, last);
-    if (cbPositionen->isChecked())
-        recomputePositions();
+    applyColumns(m_kern.RemoveColumn(xg->Col(), cbPositionen->isChecked(), EditHDetail->ZahlReal()));
     updateButtons();
     RefreshSortBoxes();
     BuildQuery(false);
 }
 
-void TDlgReportBenutzer::BtnSpaltenClick() { recomputePositions(); }
-
-void TDlgReportBenutzer::recomputePositions()
-{
-    QList<QStringList> columns = gridColumns();
-    double detail = EditHDetail->ZahlReal();
-    TReportBenutzerKern::ComputePositions(columns, detail);
-    EditHDetail->SetZahlReal(detail);
-    for (int c = 1; c < xg->ColCount(); ++c)
-        if (!xg->Cells(c, drField).isEmpty())
-            xg->SetCells(c, drXPos, columns[c - 1].value(drXPos));
-}
-
-QList<TSortColumn> TDlgReportBenutzer::sortColumns() const { return m_kern.SortColumns(gridColumns()); }
+void TDlgReportBenutzer::BtnSpaltenClick() { applyColumns(m_kern.ComputePositions(EditHDetail->ZahlReal())); }
 
 void TDlgReportBenutzer::RefreshSortBoxes()
 {
-    const QStringList items = SortBoxItems(sortColumns(), DesignText(1005, "keine"));
+    const QStringList items = SortBoxItems(m_kern.SortColumns(), DesignText(1005, "keine"));
     for (int i = 0; i < 5; ++i) {
         QComboBox* box = ComboBoxSort[size_t(i)];
         const QString remembered = box->currentText();
@@ -552,9 +446,7 @@ void TDlgReportBenutzer::RefreshSortBoxes()
     }
     const QString remembered = cbFieldGrp->currentText();
     cbFieldGrp->clear();
-    for (const TSortColumn& c : sortColumns())
-        if (!c.field.isEmpty() && c.level < 2)
-            cbFieldGrp->addItem(c.title);
+    cbFieldGrp->addItems(SortFieldTitles(m_kern.SortColumns()));
     cbFieldGrp->setCurrentIndex(cbFieldGrp->findText(remembered));
 }
 
@@ -629,11 +521,10 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows)
     DBGrid1->SetRows(nullptr);
     TDesignQueryInput in;
     in.hasTables = TreeView->topLevelItemCount() > 0;
-    in.columns = gridColumns();
     in.allRecords = allRecords;
     in.previewRows = previewRows;
     // the pages are read only when there is a statement to build
-    if (in.hasTables && !(xg->ColCount() == 2 && xg->Cells(1, drField).isEmpty())) {
+    if (in.hasTables && (xg->ColCount() > 2 || m_kern.HasColumn())) {
         for (int i = 0; i < 5; ++i)
             if (ComboBoxSort[size_t(i)]->currentIndex() > 0)
                 in.sort << qMakePair(ComboBoxSort[size_t(i)]->currentText(), cbAufAb[size_t(i)]->isChecked());
@@ -708,7 +599,7 @@ void TDlgReportBenutzer::OkAction()
         levels[level] = {CBGrp[level]->isChecked(), box->currentIndex() > 0 ? box->currentText() : QString(),
                          EditGrpTitel[level]->text(), EditSumm[level]->text(), EditPosGrp[level]->text()};
     }
-    m_kern.BuildGroups(gridColumns(), levels, CBGesSum->isChecked(), EditSummGes->text(), EditPosGes->text());
+    m_kern.BuildGroups(levels, CBGesSum->isChecked(), EditSummGes->text(), EditPosGes->text());
 }
 
 void TDlgReportBenutzer::done(int r)
@@ -767,9 +658,7 @@ TReportSetup TDlgReportBenutzer::Setup() const
     TReportSetup s = TDialogReportCustom::Setup();
     s.SummierungHierarchie = true;
     s.HierarchieSummSubProj = true;
-    for (int c = 1; c < xg->ColCount(); ++c)
-        if (std::unique_ptr<TReportSpalte> sp = GetSpalte(c))
-            s.Spalten.push_back(std::shared_ptr<const TReportSpalte>(std::move(sp)));
+    s.Spalten = m_kern.Spalten();
     s.Querformat = RbQuer->isChecked();
     s.Titel = EditTitel->text();
     s.MemoTitel = MemoTitel->toPlainText();
@@ -804,13 +693,7 @@ bool TDlgReportBenutzer::AcceptEinstZeile(const QString& compo, const QString& p
         FilterFrame->EinstellungenLesen(prop, value);
         return false;
     }
-    const QString key = prop.isEmpty() ? compo : compo + QLatin1Char('.') + prop;
-    if (m_kern.AcceptStoredLine(key, value))
-        return false;
-    // the row titles are the language's, never the stored ones
-    if (compo == QLatin1String("xg") && prop.startsWith(QLatin1String("cells[0,"), Qt::CaseInsensitive))
-        return false;
-    return true;
+    return !m_kern.TakeStoredLine(compo, prop, value);
 }
 
 bool TDlgReportBenutzer::EinstellungenSpeichern()

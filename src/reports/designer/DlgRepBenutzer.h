@@ -62,8 +62,6 @@ public:
     // The report column of grid column col (1 on); none when its field cell is empty.
     std::unique_ptr<TReportSpalte> GetSpalte(int col) const;
     int ColCount() const;
-    // The grid's column as it is shown (rows in shown order).
-    QStringList ColumnCells(int col) const;
     // Filterable fields of the report columns: no report functions, "RECNR..." or "[".
     const std::vector<std::unique_ptr<TFilterField>>& DesignFilterFields() const { return m_kern.FilterFields(); }
     // Header lines 1 to 3 and footer lines 4 to 6.
@@ -201,7 +199,6 @@ private:
     void buildLayoutAdditions();
     void buildHeaderPage();
     void buildPreviewPage();
-    void recomputePositions();
     void updateButtons();
     void fillPreview();
     void showPreview(int rows);
@@ -218,16 +215,11 @@ private:
     void sortChanged(int level);
     void groupToggled(int level);
     static TDesignGridTexts gridTexts() { return TReportBenutzerKern::GridTexts(); }
-    // the grid's columns 1.., cells in shown order, and one column written back
-    QList<QStringList> gridColumns() const;
-    void setColumnCells(int col, const QStringList& cells);
-    QList<TSortColumn> sortColumns() const;
+    // the grid shows what a column command of the core changed
+    void applyColumns(const TDesignColumnsOutcome& o);
     QString nodePath(const QTreeWidgetItem* node) const;
     int nodeLevel(const QTreeWidgetItem* node) const;
-    QStringList treePaths() const;
     void prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const;
-    // The other columns' names a formula may use, but that of column exceptCol.
-    QStringList otherCalcFields(int exceptCol) const;
     bool runColumnDialog(TDialogNeuFeld& dlg);
     void columnFromDialog(int col, const TDialogNeuFeld& dlg, int level);
     void placeCellEditors();

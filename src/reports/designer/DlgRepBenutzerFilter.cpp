@@ -29,7 +29,7 @@ void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
     TDialogReportCustom::SetFilterFields(fields, mitParam);
     if (!fields.isEmpty())
         return;
-    m_kern.RefreshFilterFields(gridColumns());
+    m_kern.RefreshFilterFields();
     // the condition grid offers the same fields
     FilterFrame->GridToRows();
     FilterFrame->Conditions().FieldList.clear();
@@ -68,14 +68,7 @@ TPopUpForm* TDlgReportBenutzer::createFieldValuePicker(QWidget* owner)
     for (const auto& f : FilterFrame->Conditions().FieldList)
         if (f->DisplayName != own)
             list->Add(f->DisplayName);
-    QString start = FilterFrame->Cells(TFilterFrame::colWert, r);
-    for (const QChar c : {QLatin1Char('#'), QLatin1Char('{')})
-        if (start.startsWith(c))
-            start.remove(0, 1);
-    for (const QChar c : {QLatin1Char('#'), QLatin1Char('}')})
-        if (start.endsWith(c))
-            start.chop(1);
-    list->SetIndex(start);
+    list->SetIndex(DesignFieldValueOf(FilterFrame->Cells(TFilterFrame::colWert, r)));
     list->PopUpClosed = [this](TPopUpForm* p, int mr, const QString& v) { valuePicked(p, mr, v, true); };
     return list;
 }
@@ -134,11 +127,7 @@ TPopUpForm* TDlgReportBenutzer::createConstantPicker(QWidget* owner)
     case P::LookupSonder:
     case P::LookupLocked: {
         auto* lookup = new TPopUpFormWahlLookup(owner);
-        lookup->SetLookupName(def->ValueLookUpList.isEmpty()
-                                  ? (def->FieldName.compare(QLatin1String("SONDER"), Qt::CaseInsensitive) == 0
-                                         ? QStringLiteral("Sonder")
-                                         : QStringLiteral("Locked"))
-                                  : def->ValueLookUpList);
+        lookup->SetLookupName(DesignLookupListOf(def->FieldName, def->ValueLookUpList));
         picker = lookup;
         break;
     }

@@ -17,6 +17,7 @@
 #include "ZahlEdit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,14 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     for (int r = 0; r < drRowCount; ++r)
         xg->SetCells(0, r, DesignText(3060 + r, ""));
     xg->setColumnWidth(0, 130);
+    // the core holds the columns typed: it sees every cell written and every column added or removed
+    connect(xg, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* it) { m_kern.CellEdited(it->column(), it->row(), it->text()); });
+    connect(xg->model(), &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) { m_kern.GridColumnsChanged(xg->ColCount(), first, last - first + 1, true); });
+    connect(xg->model(), &QAbstractItemModel::columnsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { m_kern.GridColumnsChanged(xg->ColCount(), first, last - first + 1, false); });
+    m_kern.GridColumnsChanged(xg->ColCount(), 1, xg->ColCount() - 1, true);
     gridBox->addWidget(xg);
     mid->addLayout(gridBox, 3);
     l->addLayout(mid, 1);

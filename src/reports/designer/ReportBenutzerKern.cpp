@@ -1,10 +1,13 @@
 #include "ReportBenutzerKern.h"
 
+#include "AllParams.h"
 #include "ConnectionFactory.h"
+#include "Contacts.h"
 #include "DatabaseError.h"
 #include "DmTables.h"
 #include "FilterDefs.h"
 #include "MemTable.h"
+#include "ProjektParam.h"
 #include "ReportSQLWork.h"
 #include "ReportSpalte.h"
 #include "Sprache.h"
@@ -64,102 +67,345 @@ std::unique_ptr<TReportSpalte> TReportBenutzerKern::Spalte(const QStringList& ce
     return GetDesignSpalte(cells, *m_tbwork, GridTexts());
 }
 
+std::unique_ptr<TReportSpalte> TReportBenutzerKern::Spalte(int col) const
+{
+    return col >= 1 && col <= m_columns.size() ? GetDesignSpalte(m_columns[col - 1], *m_tbwork) : nullptr;
+}
+
+std::vector<std::shared_ptr<const TReportSpalte>> TReportBenutzerKern::Spalten() const
+{
+    std::vector<std::shared_ptr<const TReportSpalte>> out;
+    for (int c = 1; c <= m_columns.size(); ++c)
+        if (std::unique_ptr<TReportSpalte> sp = Spalte(c))
+            out.push_back(std::shared_ptr<const TReportSpalte>(std::move(sp)));
+    return out;
+}
+
+QList<TDesignColumn> TReportBenutzerKern::typed(const QList<QStringList>& columns)
+{
+    const TDesignGridTexts texts = GridTexts();
+    QList<TDesignColumn> out;
+    for (const QStringList& cells : columns)
+        out << DesignColumnOfCells(cells, texts);
+    return out;
+}
+
+QString TReportBenutzerKern::CellText(int col, int row) const
+{
+    return col >= 1 && col <= m_columns.size() ? DesignCellText(m_columns[col - 1], row, GridTexts()) : QString();
+}
+
+void TReportBenutzerKern::CellEdited(int col, int row, const QString& text)
+{
+    if (col < 1 || col > m_columns.size() || row < 0 || row >= drRowCount)
+        return;
+    QStringList cells = DesignCellsOf(m_columns[col - 1], GridTexts());
+    if (cells[row] == text)
+        return;  // a cell the core wrote itself: the typed value stays as it is
+    cells[row] = text;
+    const int level = m_columns[col - 1].level;
+    m_columns[col - 1] = DesignColumnOfCells(cells, GridTexts());
+    m_columns[col - 1].level = level;
+}
+
+void TReportBenutzerKern::GridColumnsChanged(int gridColumns, int first, int count, bool inserted)
+{
+    const qsizetype want = std::max(0, gridColumns - 1);
+    if (m_columns.size() == want)
+        return;
+    const qsizetype at = std::clamp<qsizetype>(first - 1, 0, m_columns.size());
+    for (int i = 0; i < count && m_columns.size() != want; ++i) {
+        if (inserted)
+            m_columns.insert(at, TDesignColumn());
+        else if (at < m_columns.size())
+            m_columns.removeAt(at);
+    }
+    m_columns.resize(want);
+}
+
 void TReportBenutzerKern::SetLevel(int col, int level)
 {
     if (col < 1)
         return;
-    while (m_levels.size() < col)
-        m_levels << 1;
-    m_levels[col - 1] = level;
+    while (m_columns.size() < col)
+        m_columns << TDesignColumn();
+    m_columns[col - 1].level = level;
+}
+
+void TReportBenutzerKern::ClearLevels()
+{
+    for (TDesignColumn& c : m_columns)
+        c.level = 1;
 }
 
 void TReportBenutzerKern::ColumnRemoved(int col, bool lastColumn)
 {
-    if (lastColumn)
-        m_levels.clear();
-    else if (col >= 1 && col - 1 < m_levels.size())
-        m_levels.removeAt(col - 1);
+    if (lastColumn) {
+        ClearLevels();
+        if (!m_columns.isEmpty())
+            m_columns[0] = TDesignColumn();
+    } else if (col >= 1 && col - 1 < m_columns.size()) {
+        m_columns.removeAt(col - 1);
+    }
+}
+
+TDesignColumn TReportBenutzerKern::columnOf(const TDesignColumn& old, const TDesignColumnValues& v, bool append)
+{
+    TDesignColumn c = old;
+    c.field = v.FieldName;
+    c.title = v.Titel;
+    c.formula = v.CalcField ? v.Formel : QString();
+    c.xText = v.AbstStandard ? QString() : v.Xpos;
+    c.line = v.YPos.isEmpty() ? 1 : v.YPos.toInt();
+    c.width = qRound(v.Breite);
+    c.alignF = v.AusrFeld;
+    c.alignT = v.AusrTitel;
+    // a title taken out of the line goes back over the column; any other choice stays
+    if (v.PosTitelZeile)
+        c.titlePos = 2;
+    else if (append || c.titlePos == 2)
+        c.titlePos = 1;
+    c.format = v.Format;
+    c.grpFunc = v.GrpFunc > 0 ? v.GrpFunc : int(gfNone);
+    if (v.GrpFunc != int(gfWert1Grp))
+        c.details = -1;
+    return c;
 }
 
 QStringList TReportBenutzerKern::ColumnCellsOf(const QStringList& old, const TDesignColumnValues& v, bool append)
 {
-    QStringList cells = old;
-    while (cells.size() < drRowCount)
-        cells << QString();
     const TDesignGridTexts texts = GridTexts();
-    cells[drField] = v.FieldName;
-    cells[drTitle] = v.Titel;
-    cells[drFormula] = v.CalcField ? v.Formel : QString();
-    cells[drXPos] = v.AbstStandard ? QString() : v.Xpos;
-    cells[drLine] = v.YPos.isEmpty() ? QStringLiteral("1") : v.YPos;
-    cells[drWidth] = QString::number(qRound(v.Breite));
-    cells[drAlignF] = texts.alignments.value(v.AusrFeld);
-    cells[drAlignT] = texts.alignments.value(v.AusrTitel);
-    // a title taken out of the line goes back over the column; any other choice stays
-    if (v.PosTitelZeile)
-        cells[drTitlePos] = texts.titlePositions.value(2);
-    else if (append || cells[drTitlePos] == texts.titlePositions.value(2))
-        cells[drTitlePos] = texts.titlePositions.value(1);
-    cells[drFormat] = v.Format;
-    cells[drGrpFunc] = v.GrpFunc > 0 ? GrpFuncToStr(TGrpFunc(v.GrpFunc)) : QString();
-    if (v.GrpFunc != int(gfWert1Grp))
-        cells[drDetails] = QString();
-    return cells;
+    return DesignCellsOf(columnOf(DesignColumnOfCells(old, texts), v, append), texts);
+}
+
+TDesignColumnValues TReportBenutzerKern::valuesOf(const TDesignColumn& c, TTableWork& tbwork)
+{
+    TDesignColumnValues v;
+    QString tableName;
+    QString kuerzel;
+    const TdmField* f = tbwork.GetFieldInfo(c.field, tableName, kuerzel);
+    if (!f || !c.formula.isEmpty()) {
+        v.CalcField = true;
+        v.WertTyp = 1;
+        v.Formel = c.formula;
+    } else {
+        v.WertTyp = DesignColumnDefaultsOf(*f, nullptr).wertTyp;
+    }
+    v.Format = c.format;
+    v.AusrFeld = std::max(0, c.alignF);
+    v.AusrTitel = std::max(0, c.alignT);
+    v.FieldName = c.field;
+    v.Titel = v.CalcField ? v.FieldName : c.title;
+    v.Breite = c.width;
+    v.Xpos = c.xText;
+    v.YPos = c.line ? QString::number(c.line) : QString();
+    v.PosTitelZeile = v.Xpos.contains(QLatin1Char(';'));
+    v.AbstStandard = false;
+    v.GrpFunc = c.grpFunc;
+    return v;
 }
 
 TDesignColumnValues TReportBenutzerKern::ColumnValuesOf(const QStringList& cells) const
 {
-    const TDesignGridTexts texts = GridTexts();
-    TDesignColumnValues v;
+    return valuesOf(DesignColumnOfCells(cells, GridTexts()), *m_tbwork);
+}
+
+TDesignColumnValues TReportBenutzerKern::ColumnValuesOf(int col) const
+{
+    return col >= 1 && col <= m_columns.size() ? valuesOf(m_columns[col - 1], *m_tbwork) : TDesignColumnValues();
+}
+
+bool TReportBenutzerKern::NewColumnValues(const QString& path, const QString& node, TDesignColumnValues& v) const
+{
     QString tableName;
     QString kuerzel;
-    const TdmField* f = m_tbwork->GetFieldInfo(cells.value(drField), tableName, kuerzel);
-    const QString formula = cells.value(drFormula);
-    if (!f || !formula.isEmpty()) {
-        v.CalcField = true;
-        v.WertTyp = 1;
-        v.Formel = formula;
-    } else {
-        v.WertTyp = DesignColumnDefaultsOf(*f, nullptr).wertTyp;
+    const TdmField* f = path.isEmpty() ? nullptr : m_tbwork->GetFieldInfo(path, tableName, kuerzel);
+    if (!f)
+        return false;
+    const TProjektParamList* params = AllParams() ? AllParams()->FindParamsByName(tableName) : nullptr;
+    const TProjektParam* param = params ? params->ParamByDisplayName(node) : nullptr;
+    const TDesignColumnDefaults d = DesignColumnDefaultsOf(*f, param);
+    v = TDesignColumnValues();
+    v.WertTyp = d.wertTyp;
+    v.Format = d.format;
+    v.AusrFeld = d.ausrFeld;
+    v.AusrTitel = d.ausrTitel;
+    v.Titel = f->DisplayName();
+    v.FieldName = path;
+    v.Breite = f->DisplayWidth > 0 ? std::min(f->DisplayWidth * 2, 80) : 30;
+    return true;
+}
+
+QStringList TReportBenutzerKern::OtherCalcFields(int exceptCol) const
+{
+    QStringList others;
+    const QString recnr = DesignText(6461, "Laufende Nummer");
+    for (int c = 1; c <= m_columns.size(); ++c) {
+        const QString& field = m_columns[c - 1].field;
+        if (c != exceptCol && !field.isEmpty() && field != recnr)
+            others << field;
     }
-    v.Format = cells.value(drFormat);
-    v.AusrFeld = std::max(0, int(texts.alignments.indexOf(cells.value(drAlignF))));
-    v.AusrTitel = std::max(0, int(texts.alignments.indexOf(cells.value(drAlignT))));
-    v.FieldName = cells.value(drField);
-    v.Titel = v.CalcField ? v.FieldName : cells.value(drTitle);
-    v.Breite = cells.value(drWidth).toDouble();
-    v.Xpos = cells.value(drXPos);
-    v.YPos = cells.value(drLine);
-    v.PosTitelZeile = v.Xpos.contains(QLatin1Char(';'));
-    v.AbstStandard = false;
-    const QString grp = cells.value(drGrpFunc);
-    v.GrpFunc = grp.isEmpty() ? 0 : int(StrToGrpFunc(grp));
-    return v;
+    return others;
+}
+
+QList<TDesignTreeTable> TReportBenutzerKern::Tree() const
+{
+    QList<TDesignTreeTable> tree;
+    for (int i = 0; i < m_reportSQL->TableCount(); ++i) {
+        const TReportTable* t = m_reportSQL->GetTable(i);
+        const TdmTable* table = t ? m_tbwork->GetTableByName(t->TableName()) : nullptr;
+        if (!table)
+            continue;
+        TDesignTreeTable root{t->TabKuerzel() + QLatin1Char('.'), {}};
+        for (const TdmField& f : table->Fields())
+            if (f.Visible && f.FieldName.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                root.nodes << TDesignTreeNode{f.DisplayName(), {}};
+        // the table's own parameters; an address parameter offers the parts of an address
+        const TProjektParamList* params = AllParams() ? AllParams()->FindParamsByMasterName(t->TableName()) : nullptr;
+        for (int p = 0; params && p < params->Count(); ++p) {
+            const TProjektParam* param = params->Items(p);
+            TDesignTreeNode node{param->DisplayName(), {}};
+            for (int k = 0; param->Typ == iftAdress && TCustomContacts::GetContactFields(k); ++k)
+                node.parts << TCustomContacts::GetContactFields(k)->DisplayName;
+            root.nodes << node;
+        }
+        tree << root;
+    }
+    return tree;
+}
+
+QStringList TReportBenutzerKern::TreePaths() const
+{
+    QStringList paths;
+    for (const TDesignTreeTable& t : Tree())
+        for (const TDesignTreeNode& n : t.nodes)
+            paths << t.root + n.text;
+    return paths;
+}
+
+TDesignColumnsOutcome TReportBenutzerKern::columnShown(int col, bool recompute, double detailHeightMm)
+{
+    TDesignColumnsOutcome o = recompute ? ComputePositions(detailHeightMm) : TDesignColumnsOutcome();
+    for (int r = 0; r < drRowCount; ++r)
+        if (!o.cells.contains(qMakePair(col, r)))
+            o.cells << qMakePair(col, r);
+    return o;
+}
+
+TDesignColumnsOutcome TReportBenutzerKern::AddColumn(const TDesignColumnValues& v, int level, bool autoPositions,
+                                                     double detailHeightMm)
+{
+    // the grid's one empty column takes the first field
+    if (m_columns.isEmpty() || HasColumn())
+        m_columns << TDesignColumn();
+    const int col = int(m_columns.size());
+    m_columns[col - 1] = columnOf(m_columns[col - 1], v, true);
+    m_columns[col - 1].level = level;
+    TDesignColumnsOutcome o = columnShown(col, autoPositions && v.AbstStandard, detailHeightMm);
+    o.gridColumns = col + 1;
+    o.buildQuery = true;
+    return o;
+}
+
+TDesignColumnsOutcome TReportBenutzerKern::EditColumn(int col, const TDesignColumnValues& v, bool autoPositions,
+                                                      double detailHeightMm)
+{
+    if (col < 1 || col > m_columns.size())
+        return {};
+    m_columns[col - 1] = columnOf(m_columns[col - 1], v, false);
+    return columnShown(col, autoPositions && v.AbstStandard, detailHeightMm);
+}
+
+TDesignColumnsOutcome TReportBenutzerKern::RemoveColumn(int col, bool autoPositions, double detailHeightMm)
+{
+    const int c = std::max(1, col);
+    const bool last = m_columns.size() <= 1;
+    ColumnRemoved(c, last);
+    TDesignColumnsOutcome o = autoPositions ? ComputePositions(detailHeightMm) : TDesignColumnsOutcome();
+    if (last) {
+        for (int r = 0; r < drRowCount; ++r)
+            o.cells << qMakePair(1, r);
+    } else {
+        o.removeColumn = c;  // before the cells: they name the columns left
+    }
+    o.buildQuery = true;
+    return o;
+}
+
+TDesignColumnsOutcome TReportBenutzerKern::CellChosen(int col, int row, bool autoPositions, double detailHeightMm)
+{
+    if (col < 1 || col > m_columns.size())
+        return {};
+    TDesignColumn& c = m_columns[col - 1];
+    TDesignColumnsOutcome o;
+    if (row == drGrpFunc && c.grpFunc != int(gfWert1Grp)) {
+        c.details = -1;
+        o.cells << qMakePair(col, int(drDetails));
+    }
+    if ((row == drAlignF || row == drTitlePos) && autoPositions) {
+        const QList<QPair<int, int>> cells = o.cells;
+        o = ComputePositions(detailHeightMm);
+        o.cells = cells + o.cells;
+    }
+    return o;
+}
+
+void TReportBenutzerKern::computePositions(QList<TDesignColumn>& columns, double& detailHeightMm)
+{
+    QList<TDesignPosColumn> pos;
+    for (const TDesignColumn& c : columns)
+        pos << TDesignPosColumn{c.xText, double(std::max(1, c.line)), c.width, c.alignF < 0 ? 2 : c.alignF, c.titlePos == 2};
+    ComputeColumnPositions(pos, detailHeightMm);
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        if (!columns[c].field.isEmpty())
+            columns[c].xText = pos[c].xText;
 }
 
 void TReportBenutzerKern::ComputePositions(QList<QStringList>& columns, double& detailHeightMm)
 {
-    const TDesignGridTexts texts = GridTexts();
-    QList<TDesignPosColumn> pos;
-    for (const QStringList& cells : columns) {
-        TDesignPosColumn p;
-        p.xText = cells.value(drXPos);
-        p.line = std::max(1, cells.value(drLine).toInt());
-        p.width = cells.value(drWidth).toDouble();
-        const int a = int(texts.alignments.indexOf(cells.value(drAlignF)));
-        p.align = a < 0 ? 2 : a;
-        p.titleInLine = cells.value(drTitlePos) == texts.titlePositions.value(2);
-        pos << p;
-    }
-    ComputeColumnPositions(pos, detailHeightMm);
+    QList<TDesignColumn> typedColumns = typed(columns);
+    computePositions(typedColumns, detailHeightMm);
     for (qsizetype c = 0; c < columns.size(); ++c) {
         QStringList& cells = columns[c];
         if (cells.value(drField).isEmpty())
             continue;
         while (cells.size() < drRowCount)
             cells << QString();
-        cells[drXPos] = pos[c].xText;
+        cells[drXPos] = typedColumns[c].xText;
     }
+}
+
+TDesignColumnsOutcome TReportBenutzerKern::ComputePositions(double detailHeightMm)
+{
+    TDesignColumnsOutcome o;
+    computePositions(m_columns, detailHeightMm);
+    o.positions = true;
+    o.detailHeightMm = detailHeightMm;
+    for (int c = 1; c <= m_columns.size(); ++c)
+        if (!m_columns[c - 1].field.isEmpty())
+            o.cells << qMakePair(c, int(drXPos));
+    return o;
+}
+
+TDesignCellEditor TReportBenutzerKern::CellEditorOf(int col, int row) const
+{
+    TDesignCellEditor e;
+    if (col < 1 || col > m_columns.size() || row < 0)
+        return e;
+    const TDesignColumn& c = m_columns[col - 1];
+    const TDesignGridTexts texts = GridTexts();
+    using K = TDesignCellEditor::Kind;
+    if (row == drAlignF || row == drAlignT)
+        e = {K::List, texts.alignments, row == drAlignF ? c.alignF : c.alignT};
+    else if (row == drTitlePos)
+        e = {K::List, texts.titlePositions, c.titlePos};
+    else if (row == drDetails && c.grpFunc == int(gfWert1Grp))
+        e = {K::List, texts.details, c.details};
+    else if (row == drFrame || row == drGrpFunc)
+        e.kind = K::Popup;
+    else if (row == drFormula || row == drFormat)
+        e.kind = K::Dialog;
+    return e;
 }
 
 QList<TSortColumn> TReportBenutzerKern::SortColumns(const QList<QStringList>& columns) const
@@ -167,6 +413,14 @@ QList<TSortColumn> TReportBenutzerKern::SortColumns(const QList<QStringList>& co
     QList<TSortColumn> sort;
     for (qsizetype c = 0; c < columns.size(); ++c)
         sort << TSortColumn{columns[c].value(drField), columns[c].value(drTitle), Level(int(c) + 1)};
+    return sort;
+}
+
+QList<TSortColumn> TReportBenutzerKern::SortColumns() const
+{
+    QList<TSortColumn> sort;
+    for (const TDesignColumn& c : m_columns)
+        sort << TSortColumn{c.field, c.title, c.level};
     return sort;
 }
 
@@ -180,9 +434,19 @@ QPair<QString, QString> TReportBenutzerKern::GroupTextsOf(const QString& sortFie
 
 QChar TReportBenutzerKern::FormatTypOf(const QStringList& cells) const
 {
+    return formatTypOf([&] { return Spalte(cells); });
+}
+
+QChar TReportBenutzerKern::FormatTypOf(int col) const
+{
+    return formatTypOf([&] { return Spalte(col); });
+}
+
+QChar TReportBenutzerKern::formatTypOf(const std::function<std::unique_ptr<TReportSpalte>()>& spalte)
+{
     QChar typ = QLatin1Char('F');
     try {
-        if (const std::unique_ptr<TReportSpalte> sp = Spalte(cells))
+        if (const std::unique_ptr<TReportSpalte> sp = spalte())
             typ = sp->FieldType;
     } catch (const VarodanError&) {
         // a formula the catalogue refuses: a number format is offered
@@ -190,13 +454,18 @@ QChar TReportBenutzerKern::FormatTypOf(const QStringList& cells) const
     return typ == QLatin1Char('D') || typ == QLatin1Char('T') || typ == QLatin1Char('B') ? typ : QLatin1Char('F');
 }
 
-void TReportBenutzerKern::RefreshFilterFields(const QList<QStringList>& columns)
+
+void TReportBenutzerKern::RefreshFilterFields(const QList<QStringList>& columns) { refreshFilterFields(typed(columns)); }
+
+void TReportBenutzerKern::RefreshFilterFields() { refreshFilterFields(m_columns); }
+
+void TReportBenutzerKern::refreshFilterFields(const QList<TDesignColumn>& columns)
 {
     m_filterFields.clear();
-    for (const QStringList& cells : columns) {
+    for (const TDesignColumn& column : columns) {
         std::unique_ptr<TReportSpalte> sp;
         try {
-            sp = Spalte(cells);
+            sp = GetDesignSpalte(column, *m_tbwork);
         } catch (const VarodanError&) {
             continue;  // a formula the catalogue refuses offers no filter field
         }
@@ -204,8 +473,8 @@ void TReportBenutzerKern::RefreshFilterFields(const QList<QStringList>& columns)
             continue;
         auto f = std::make_unique<TFilterField>();
         f->FieldName = sp->Field.isEmpty() ? sp->Name : sp->Field;
-        f->DisplayName = cells.value(drField);
-        if (!cells.value(drFormula).isEmpty())
+        f->DisplayName = column.field;
+        if (!column.formula.isEmpty())
             f->func = sp->SqlFunc;
         else
             f->TableName = sp->TableName;
@@ -295,7 +564,7 @@ void TReportBenutzerKern::ReadCustomData(const QStringList& lines, int first)
 void TReportBenutzerKern::ResetForRead()
 {
     m_rows.reset();
-    m_levels.clear();
+    ClearLevels();
     m_filterEinst.Clear();
     m_oldForm = TOldTableForm();
     m_reportSQL->ClearTables();
@@ -307,6 +576,13 @@ bool TReportBenutzerKern::AcceptStoredLine(const QString& key, const QString& va
     if (ApplyReportTableLine(*m_reportSQL, key, value, &m_unknownTables))
         return true;
     return TableList() && m_oldForm.ApplyLine(key, value, *TableList());
+}
+
+bool TReportBenutzerKern::TakeStoredLine(const QString& compo, const QString& prop, const QString& value)
+{
+    if (AcceptStoredLine(prop.isEmpty() ? compo : compo + QLatin1Char('.') + prop, value))
+        return true;
+    return compo == QLatin1String("xg") && prop.startsWith(QLatin1String("cells[0,"), Qt::CaseInsensitive);
 }
 
 void TReportBenutzerKern::FinishRead()
@@ -324,14 +600,13 @@ TReportBenutzerOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& 
     m_previewMore = false;
     m_statement.clear();
     m_rows.reset();
-    if (!in.hasTables || in.columns.isEmpty() || (in.columns.size() == 1 && in.columns[0].value(drField).isEmpty()))
+    const QList<TDesignColumn> columns = in.columns.isEmpty() ? m_columns : typed(in.columns);
+    if (!in.hasTables || columns.isEmpty() || (columns.size() == 1 && columns[0].field.isEmpty()))
         return {};
     TReportSQL& sql = *m_reportSQL;
     sql.ClearSelectFields();
-    for (const QStringList& cells : in.columns) {
-        const QString grp = cells.value(drGrpFunc);
-        sql.AddSelectField(cells.value(drField), cells.value(drFormula), grp.isEmpty() ? gfNone : StrToGrpFunc(grp));
-    }
+    for (const TDesignColumn& c : columns)
+        sql.AddSelectField(c.field, c.formula, TGrpFunc(c.grpFunc));
     sql.ClearSortFields();
     for (const auto& [field, desc] : in.sort)
         sql.AddSortField(field, desc);
@@ -399,6 +674,18 @@ QString TReportBenutzerKern::RowCountText() const
 void TReportBenutzerKern::BuildGroups(const QList<QStringList>& columns, const std::array<TDesignGroupInput, 4>& levels,
                                       bool total, const QString& totalText, const QString& totalPos)
 {
+    buildGroups(typed(columns), levels, total, totalText, totalPos);
+}
+
+void TReportBenutzerKern::BuildGroups(const std::array<TDesignGroupInput, 4>& levels, bool total,
+                                      const QString& totalText, const QString& totalPos)
+{
+    buildGroups(m_columns, levels, total, totalText, totalPos);
+}
+
+void TReportBenutzerKern::buildGroups(const QList<TDesignColumn>& columns, const std::array<TDesignGroupInput, 4>& levels,
+                                      bool total, const QString& totalText, const QString& totalPos)
+{
     const auto mm = [](QString text) { return text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
     for (size_t level = 0; level < levels.size(); ++level) {
         TReportBenutzerGruppe& g = m_groups[level + 1];
@@ -409,9 +696,9 @@ void TReportBenutzerKern::BuildGroups(const QList<QStringList>& columns, const s
         // the column whose field the level sorts by (the last of equal ones)
         qsizetype col = -1;
         for (qsizetype c = 0; c < columns.size(); ++c)
-            if (columns[c].value(drField) == in.sortField)
+            if (columns[c].field == in.sortField)
                 col = c;
-        const std::unique_ptr<TReportSpalte> sp = col >= 0 ? Spalte(columns[col]) : nullptr;
+        const std::unique_ptr<TReportSpalte> sp = col >= 0 ? GetDesignSpalte(columns[col], *m_tbwork) : nullptr;
         if (!sp)
             continue;
         const int fi = m_rows->FieldIndex(sp->Field.isEmpty() ? sp->Name : sp->Field);
@@ -419,7 +706,7 @@ void TReportBenutzerKern::BuildGroups(const QList<QStringList>& columns, const s
             continue;
         g.Expression = m_rows->Field(fi).FieldName;
         g.SetParams(&m_rows->Field(fi), true, in.titel, in.summe, mm(in.pos),
-                    columns[col].value(drFormula).isEmpty() ? QString() : sp->SqlFunc);
+                    columns[col].formula.isEmpty() ? QString() : sp->SqlFunc);
     }
     m_groups[0] = TReportBenutzerGruppe();
     m_groups[0].SetParams(nullptr, total, QString(), totalText, mm(totalPos), QString());

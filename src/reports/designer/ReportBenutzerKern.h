@@ -76,7 +76,7 @@ struct TDesignColumnValues {
 // The pages the statement is built from, as they stand.
 struct TDesignQueryInput {
     bool hasTables = true;          // the tree offers a table
-    QList<QStringList> columns;     // the grid's columns 1.., cells in shown order
+    QList<QStringList> columns;     // the grid's columns 1.., cells in shown order; none: the held ones
     QList<QPair<QString, bool>> sort;  // chosen sort fields, descending
     int filterCheck = -1;           // the condition grid's check: 0 parentheses, 1 and/or, else sound
     QString filterText;
@@ -87,6 +87,36 @@ struct TDesignQueryInput {
     int einstId = -1;
     bool allRecords = false;  // false: a trial of one row
     int previewRows = 0;      // a preview: at most that many (0: not one)
+};
+
+// What a column command changed: the grid's columns to take away or add, the cells to show
+// anew (their text is the core's CellText), and the detail row's height when positions moved.
+struct TDesignColumnsOutcome {
+    int removeColumn = 0;  // grid column to remove first (0: none)
+    int gridColumns = 0;   // the grid's column count afterwards, titles included (0: unchanged)
+    QList<QPair<int, int>> cells;  // (col, row) in shown order
+    bool positions = false;  // positions recomputed: detailHeightMm holds the detail row's height
+    double detailHeightMm = 0;
+    bool buildQuery = false;  // a column was added or removed: the trial statement is built again
+};
+
+// The editor a cell of the field grid offers over it.
+struct TDesignCellEditor {
+    enum class Kind { None, List, Popup, Dialog };
+    Kind kind = Kind::None;
+    QStringList choices;  // a list's items
+    int current = -1;     // the item the cell holds
+};
+
+// One table of the field tree: its short name with a dot, its fields and parameters; an address
+// parameter offers the parts of an address.
+struct TDesignTreeNode {
+    QString text;
+    QStringList parts;
+};
+struct TDesignTreeTable {
+    QString root;
+    QList<TDesignTreeNode> nodes;
 };
 
 // One sort level of the group texts: grouped, the field sorted by (empty: none) and its texts.
@@ -113,18 +143,57 @@ public:
     TReportSQL& ReportSQL() const { return *m_reportSQL; }
     TTableWork& TableWork() const { return *m_tbwork; }
 
-    // ---- columns
+    // ---- columns, held typed: column col (1 on) is the field grid's column col
+    const QList<TDesignColumn>& Columns() const { return m_columns; }
+    // The text the grid shows in a cell; empty outside the columns.
+    QString CellText(int col, int row) const;
+    // The grid's mirror: a cell written (by the user or the stored design) and columns added or
+    // taken away (gridColumns: the grid's count afterwards, titles included; first: the first
+    // grid column concerned). A change the core made itself is already in place.
+    void CellEdited(int col, int row, const QString& text);
+    void GridColumnsChanged(int gridColumns, int first, int count, bool inserted);
+    // The first column names a field.
+    bool HasColumn() const { return !m_columns.isEmpty() && !m_columns[0].field.isEmpty(); }
+    // The column dialog confirmed for a new column (from the tree at level, or calculated) or for
+    // column col; autoPositions: the x positions follow, the detail row's height with them.
+    TDesignColumnsOutcome AddColumn(const TDesignColumnValues& v, int level, bool autoPositions, double detailHeightMm);
+    TDesignColumnsOutcome EditColumn(int col, const TDesignColumnValues& v, bool autoPositions, double detailHeightMm);
+    // "Feld löschen" on column col (under 1: the first); the last column only gets emptied.
+    TDesignColumnsOutcome RemoveColumn(int col, bool autoPositions, double detailHeightMm);
+    // A list or popup cell was given a value: a group function other than "first value of a
+    // group" drops the details, an alignment or the title's place moves the positions.
+    TDesignColumnsOutcome CellChosen(int col, int row, bool autoPositions, double detailHeightMm);
+    // New x positions of the columns that have a field, and the detail row's height.
+    TDesignColumnsOutcome ComputePositions(double detailHeightMm);
+    // The editor over a cell: a list (alignments, title place, details of "first value of a
+    // group"), a popup (frame, group function), a dialog (formula, format), or none.
+    TDesignCellEditor CellEditorOf(int col, int row) const;
+    // What the column dialog starts with for the tree node at path (node: its shown text); false
+    // when the path names no field (a calculated column is offered instead).
+    bool NewColumnValues(const QString& path, const QString& node, TDesignColumnValues& v) const;
+    TDesignColumnValues ColumnValuesOf(int col) const;
+    // The other columns' names a formula may use, but that of column exceptCol.
+    QStringList OtherCalcFields(int exceptCol) const;
+    // The field tree of the report's tables, and the paths of its fields ("Kürzel.Feld").
+    QList<TDesignTreeTable> Tree() const;
+    QStringList TreePaths() const;
+    std::unique_ptr<TReportSpalte> Spalte(int col) const;
+    // The report columns of the columns that have a field.
+    std::vector<std::shared_ptr<const TReportSpalte>> Spalten() const;
+    QList<TSortColumn> SortColumns() const;
+    QChar FormatTypOf(int col) const;
+
     // The texts the grid's list cells show, in the language loaded.
     static TDesignGridTexts GridTexts();
     // The report column of a grid column's cells; none when its field is empty (throws on a
     // formula the catalogue cannot resolve).
     std::unique_ptr<TReportSpalte> Spalte(const QStringList& cells) const;
     // The tree level of grid column col (1 on): 2 for a part of an address, 1 when unknown.
-    int Level(int col) const { return m_levels.value(col - 1, 1); }
+    int Level(int col) const { return col >= 1 && col <= m_columns.size() ? m_columns[col - 1].level : 1; }
     void SetLevel(int col, int level);
     // Column col removed from the grid; with lastColumn only its cells were emptied.
     void ColumnRemoved(int col, bool lastColumn);
-    void ClearLevels() { m_levels.clear(); }
+    void ClearLevels();
     // The cells of a column after the column dialog (append: a new column); old are its cells.
     static QStringList ColumnCellsOf(const QStringList& old, const TDesignColumnValues& v, bool append);
     // What the column dialog starts with for a column of the grid.
@@ -141,6 +210,7 @@ public:
     // ---- filter fields and named filter sets
     // The filterable fields of the columns (formulas the catalogue refuses offer none).
     void RefreshFilterFields(const QList<QStringList>& columns);
+    void RefreshFilterFields();
     const std::vector<std::unique_ptr<TFilterField>>& FilterFields() const { return m_filterFields; }
     const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
     // Keeps the condition rows (cells in stored form) under name: refused with 3012 without a
@@ -167,6 +237,9 @@ public:
     void ResetForRead();
     // A stored line the design's tables take; false for any other.
     bool AcceptStoredLine(const QString& key, const QString& value);
+    // A stored line of control compo's property prop the core takes: the tables' lines and the
+    // field grid's row titles (the language's, never the stored ones).
+    bool TakeStoredLine(const QString& compo, const QString& prop, const QString& value);
     // After reading: a design of the older three-table form gets its tables.
     void FinishRead();
     QStringList TableLines() const;
@@ -193,6 +266,8 @@ public:
     // Levels 1 to 4 of the sort page and the total; the groups break on the rows read.
     void BuildGroups(const QList<QStringList>& columns, const std::array<TDesignGroupInput, 4>& levels,
                      bool total, const QString& totalText, const QString& totalPos);
+    void BuildGroups(const std::array<TDesignGroupInput, 4>& levels, bool total, const QString& totalText,
+                     const QString& totalPos);
     const std::array<TReportBenutzerGruppe, 5>& Groups() const { return m_groups; }
     TDesignGlobKopfz Glob;
     // Header lines 1 to 3 and footer lines 4 to 6: the global setting's when used, else the pages'.
@@ -206,13 +281,24 @@ public:
     static void SetPreviewPageRows(int rows);
 
 private:
+    static QList<TDesignColumn> typed(const QList<QStringList>& columns);
+    static QChar formatTypOf(const std::function<std::unique_ptr<TReportSpalte>()>& spalte);
+    static TDesignColumn columnOf(const TDesignColumn& old, const TDesignColumnValues& v, bool append);
+    static TDesignColumnValues valuesOf(const TDesignColumn& c, TTableWork& tbwork);
+    static void computePositions(QList<TDesignColumn>& columns, double& detailHeightMm);
+    void refreshFilterFields(const QList<TDesignColumn>& columns);
+    void buildGroups(const QList<TDesignColumn>& columns, const std::array<TDesignGroupInput, 4>& levels, bool total,
+                     const QString& totalText, const QString& totalPos);
+    // the whole of column col to show anew, and the positions when they follow
+    TDesignColumnsOutcome columnShown(int col, bool recompute, double detailHeightMm);
+
     std::unique_ptr<TTableWork> m_tbwork;
     std::unique_ptr<TReportSQL> m_reportSQL;
     std::shared_ptr<TMemTable> m_rows;
     int m_previewRows = 0;
     bool m_previewMore = false;
     QString m_statement;
-    QList<int> m_levels;  // tree level of each grid column (index 0 = column 1)
+    QList<TDesignColumn> m_columns;  // the grid's columns 1.. (index 0 = column 1)
     std::vector<std::unique_ptr<TFilterField>> m_filterFields;
     std::array<TReportBenutzerGruppe, 5> m_groups;
     TOldTableForm m_oldForm;

@@ -183,6 +183,26 @@ const TFilterEinst* TFilterEinstList::FindFilterEinst(const QString& name) const
 
 int FilterGridRowCount(int storedRows) { return storedRows > 9 ? storedRows + 1 : 10; }
 
+QString DesignLookupListOf(const QString& fieldName, const QString& ownList)
+{
+    if (!ownList.isEmpty())
+        return ownList;
+    return fieldName.compare(QLatin1String("SONDER"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Sonder")
+                                                                                : QStringLiteral("Locked");
+}
+
+QString DesignFieldValueOf(const QString& cell)
+{
+    QString name = cell;
+    for (const QChar c : {QLatin1Char('#'), QLatin1Char('{')})
+        if (name.startsWith(c))
+            name.remove(0, 1);
+    for (const QChar c : {QLatin1Char('#'), QLatin1Char('}')})
+        if (name.endsWith(c))
+            name.chop(1);
+    return name;
+}
+
 TDesignValuePicker DesignValuePickerOf(const QString& field, QChar typ, int paramWahl, const QString& condition)
 {
     using P = TDesignValuePicker;

@@ -113,6 +113,11 @@ enum class TDesignValuePicker {
     None, ParamList, ParamListMulti, Calendar, CalendarTime, Boolean, Month, Project, Projects, CostCentre,
     CostGroup, PartialService, Employee, Employees, Region, Invoice, Activity, StaffGroup, LookupSonder, LookupLocked
 };
+// The lookup list a "Sonder" or "Locked" picker shows: the field's own, else the one of its name.
+QString DesignLookupListOf(const QString& fieldName, const QString& ownList);
+// The field name the "anderer Feldwert" picker starts on: the value cell without its "{...}" or
+// "#...#".
+QString DesignFieldValueOf(const QString& cell);
 // field: "TABLE.FIELD" (or the field alone); paramWahl: the parameter's pick mode, -1 without
 // one; condition: the row's SQL word ("in", "is null", ...).
 TDesignValuePicker DesignValuePickerOf(const QString& field, QChar typ, int paramWahl, const QString& condition);

@@ -12,11 +12,7 @@
 
 namespace {
 
-TReportAlignment designAlignment(const QStringList& texts, const QString& cell)
-{
-    const int i = texts.indexOf(cell);
-    return i == 0 ? raLeft : (i == 1 ? raRight : raCenter);
-}
+TReportAlignment designAlignment(int index) { return index == 0 ? raLeft : (index == 1 ? raRight : raCenter); }
 
 // The table a field of the four master tables comes from: the table itself for its own
 // fields, its parameter table for a parameter, none for a name neither knows.
@@ -38,49 +34,98 @@ QString designMasterTable(const QString& table, const QString& fieldPart)
 
 }  // namespace
 
+TDesignColumn DesignColumnOfCells(const QStringList& cells, const TDesignGridTexts& texts)
+{
+    TDesignColumn c;
+    c.field = cells.value(drField);
+    c.title = cells.value(drTitle);
+    c.subtitle = cells.value(drSubtitle);
+    c.frame = cells.value(drFrame);
+    c.formula = cells.value(drFormula);
+    c.xText = cells.value(drXPos);
+    c.line = cells.value(drLine).toInt();
+    c.width = cells.value(drWidth).toDouble();
+    c.alignF = int(texts.alignments.indexOf(cells.value(drAlignF)));
+    c.alignT = int(texts.alignments.indexOf(cells.value(drAlignT)));
+    c.titlePos = int(texts.titlePositions.indexOf(cells.value(drTitlePos)));
+    c.format = cells.value(drFormat);
+    c.grpFunc = int(StrToGrpFunc(cells.value(drGrpFunc)));
+    c.details = int(texts.details.indexOf(cells.value(drDetails)));
+    return c;
+}
+
+QString DesignCellText(const TDesignColumn& c, int shownRow, const TDesignGridTexts& texts)
+{
+    switch (shownRow) {
+    case drField: return c.field;
+    case drTitle: return c.title;
+    case drSubtitle: return c.subtitle;
+    case drFrame: return c.frame;
+    case drFormula: return c.formula;
+    case drXPos: return c.xText;
+    case drLine: return c.line ? QString::number(c.line) : QString();
+    case drWidth: return c.width ? QString::number(c.width) : QString();
+    case drAlignF: return texts.alignments.value(c.alignF);
+    case drAlignT: return texts.alignments.value(c.alignT);
+    case drTitlePos: return texts.titlePositions.value(c.titlePos);
+    case drFormat: return c.format;
+    case drGrpFunc: return c.grpFunc > gfNone ? GrpFuncToStr(TGrpFunc(c.grpFunc)) : QString();
+    case drDetails: return texts.details.value(c.details);
+    default: return {};
+    }
+}
+
+QStringList DesignCellsOf(const TDesignColumn& column, const TDesignGridTexts& texts)
+{
+    QStringList cells;
+    for (int r = 0; r < drRowCount; ++r)
+        cells << DesignCellText(column, r, texts);
+    return cells;
+}
+
 std::unique_ptr<TReportSpalte> GetDesignSpalte(const QStringList& cells, TTableWork& tbwork,
                                                const TDesignGridTexts& texts)
 {
-    const auto cell = [&cells](int row) { return cells.value(row); };
-    if (cell(drField).isEmpty())
+    return GetDesignSpalte(DesignColumnOfCells(cells, texts), tbwork);
+}
+
+std::unique_ptr<TReportSpalte> GetDesignSpalte(const TDesignColumn& c, TTableWork& tbwork)
+{
+    if (c.field.isEmpty())
         return nullptr;
-    const TReportAlignment alignF = designAlignment(texts.alignments, cell(drAlignF));
-    const TReportAlignment alignT = designAlignment(texts.alignments, cell(drAlignT));
-    const QString shortName = cell(drField).section(QLatin1Char('.'), 0, 0);
-    const QString fieldPart = cell(drField).section(QLatin1Char('.'), 1);
+    const TReportAlignment alignF = designAlignment(c.alignF);
+    const TReportAlignment alignT = designAlignment(c.alignT);
+    const QString shortName = c.field.section(QLatin1Char('.'), 0, 0);
+    const QString fieldPart = c.field.section(QLatin1Char('.'), 1);
     const QString table = tbwork.GetTableName(shortName);
-    const TGrpFunc grp = StrToGrpFunc(cell(drGrpFunc));
-    const int pos = texts.titlePositions.indexOf(cell(drTitlePos));
-    const TPosTitel posTitel = pos < 0 ? ptKopf : TPosTitel(pos);
+    const TGrpFunc grp = TGrpFunc(c.grpFunc);
+    const TPosTitel posTitel = c.titlePos < 0 ? ptKopf : TPosTitel(c.titlePos);
     static constexpr TShowDetails detailOrder[] = {sdStandard, sdNone, sdFirst, sdAll};
-    const int d = texts.details.indexOf(cell(drDetails));
-    const TShowDetails details = d >= 0 && d < 4 ? detailOrder[d] : sdStandard;
-    const int line = cell(drLine).toInt();
-    const double width = cell(drWidth).toDouble();
+    const TShowDetails details = c.details >= 0 && c.details < 4 ? detailOrder[c.details] : sdStandard;
 
     std::unique_ptr<TReportSpalte> sp;
-    const QString formula = cell(drFormula);
+    const QString& formula = c.formula;
     const TdmField* field = formula.isEmpty() ? tbwork.GetField(shortName, fieldPart) : nullptr;
     if (!formula.isEmpty()) {
         const bool vorh = formula.contains(QLatin1Char('['));
         const QString sqlFunc = vorh ? formula : tbwork.GetAusdruck(formula);
-        sp = std::make_unique<TReportSpalte>(cell(drTitle), fieldPart, cell(drField), sqlFunc, cell(drXPos), line, width,
-                                             alignF, alignT, posTitel, cell(drFormat), grp);
+        sp = std::make_unique<TReportSpalte>(c.title, fieldPart, c.field, sqlFunc, c.xText, c.line, c.width, alignF,
+                                             alignT, posTitel, c.format, grp);
         sp->spTyp = vorh ? spCalcVorhFields : spCalcFunc;
         for (QChar op : {QLatin1Char('+'), QLatin1Char('-'), QLatin1Char('*'), QLatin1Char('/')})
             if (sqlFunc.contains(op))
                 sp->FieldType = QLatin1Char('F');
     } else if (!field) {
-        sp = std::make_unique<TReportSpalte>(cell(drTitle), QString(), QString(), QString(), cell(drXPos), line, width,
-                                             alignF, alignT, posTitel, cell(drFormat), grp);
+        sp = std::make_unique<TReportSpalte>(c.title, QString(), QString(), QString(), c.xText, c.line, c.width, alignF,
+                                             alignT, posTitel, c.format, grp);
     } else {
-        sp = std::make_unique<TReportSpalte>(cell(drTitle), fieldPart, field->FieldName, QString(), cell(drXPos), line,
-                                             width, alignF, alignT, posTitel, cell(drFormat), grp);
+        sp = std::make_unique<TReportSpalte>(c.title, fieldPart, field->FieldName, QString(), c.xText, c.line, c.width,
+                                             alignF, alignT, posTitel, c.format, grp);
         sp->FieldType = tbwork.GetFieldTyp(table, field->FieldName);
         sp->TableName = designMasterTable(table, fieldPart);
     }
-    sp->Subtitle = cell(drSubtitle);
-    sp->SetRahmentyp(cell(drFrame).toInt());
+    sp->Subtitle = c.subtitle;
+    sp->SetRahmentyp(c.frame.toInt());
     sp->ShowDetails = details;
     return sp;
 }

@@ -23,6 +23,32 @@ enum TDesignRow {
     drFormat, drGrpFunc, drDetails, drRowCount
 };
 
+// One column of the field grid, typed; the grid's texts are made from it and read into it.
+// A list cell whose text is none of the language's holds -1; a number cell that is empty, 0.
+struct TDesignColumn {
+    QString field;
+    QString title;
+    QString subtitle;
+    QString frame;
+    QString formula;
+    QString xText;  // "x" or, with the title in the line, "x1;x2"; empty: computed
+    int line = 0;
+    double width = 0;
+    int alignF = -1;    // 0 left, 1 right, 2 centred
+    int alignT = -1;
+    int titlePos = -1;  // 0 none, 1 over the column, 2 in the line
+    QString format;
+    int grpFunc = 0;    // a TGrpFunc
+    int details = -1;   // 0 standard, 1 none, 2 first, 3 all
+    int level = 1;      // tree level the field came from (2: a part of an address)
+};
+// A grid column's cells (shown order) read into a column, and the cells shown for one.
+TDesignColumn DesignColumnOfCells(const QStringList& cells, const TDesignGridTexts& texts);
+QString DesignCellText(const TDesignColumn& column, int shownRow, const TDesignGridTexts& texts);
+QStringList DesignCellsOf(const TDesignColumn& column, const TDesignGridTexts& texts);
+// The report column of a typed column; none when its field is empty (throws like the cells' form).
+std::unique_ptr<TReportSpalte> GetDesignSpalte(const TDesignColumn& column, TTableWork& tbwork);
+
 // The report column of one grid column (cells in shown order); none when its field is empty.
 // A formula without "[" goes through the catalogue's expression check, which throws on text it
 // cannot resolve.
