@@ -1,8 +1,13 @@
 // The project window's core without widgets on both engines: the post of the record on
-// "Allgemein" with its refusals, rename and sub-project question, the answer to it, the
-// queries and writes of its commands.
+// "Allgemein" with its refusals, rename and sub-project question, the answer to it, what the
+// window applies after it, the tree and grid after a grid post, the queries and writes of its
+// commands.
 #include "DriverError.h"
+#include "MemTable.h"
+#include "PrjPostWork.h"
 #include "PrjTestTables.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
 #include "ProjektKern.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
@@ -61,11 +66,41 @@ void pkInsert(const QSqlDatabase& db, const QString& nr, const QString& vorg, in
                                                                     : QVariant(QMetaType(QMetaType::QDateTime))}});
 }
 
+// Each node's number and closed flag as the tree's index finds them ("-": not found).
+QString pkBaum(const TPrjTree& tree, const QStringList& nummern)
+{
+    QStringList out;
+    for (const QString& nr : nummern) {
+        const TPrjTreeItem* pti = tree.FindPrjByNr(nr);
+        out << (pti && pti != tree.Root() ? pti->PrjNr() + (pti->abgeschlossen ? u"+" : u"") : QStringLiteral("-"));
+    }
+    return out.join(u',');
+}
+
+// The grid's rows as the window reads them.
+void pkGrid(TMemTable& mem, const QSqlDatabase& db)
+{
+    mem.LoadFromSql(db,
+                    QStringLiteral("SELECT ID, PROJ_NR, VORG, Ebene, PROJ_BESCH, AUFTR_SUM, Geleistet, Sonder, Abgeschlossen, "
+                                   "SortNr FROM Projekte ORDER BY PROJ_NR"),
+                    {});
+}
+
+QString pkGridColumn(const TMemTable& mem, const char* field)
+{
+    QStringList values;
+    const int f = mem.FieldIndex(QString::fromLatin1(field));
+    for (int r = 0; r < mem.RecordCount(); ++r)
+        values << mem.Value(r, f).toString();
+    return values.join(u',');
+}
+
 }  // namespace
 
 class TstProjektKern : public QObject {
     Q_OBJECT
     TestDatabase m_db;
+    std::unique_ptr<TAllParams> m_params;  // the status parameter alone
 
     qint64 idOf(const QString& nr) const
     {
@@ -80,8 +115,21 @@ private Q_SLOTS:
         InitProductNames();
         VARODAN_CREATE_TEST_DB(m_db);
         PrjTestTablesCreate(m_db);
+        // the customer option's status parameter
+        if (!ColumnExists(m_db.db(), QStringLiteral("ProjektParam"), QStringLiteral("Status")))
+            ExecSql(m_db.db(), QStringLiteral("ALTER TABLE ProjektParam ADD Status VARCHAR(40)"));
+        m_params = std::make_unique<TAllParams>(true);
+        TProjektParam* status = m_params->ProjParams()->Add();
+        status->SetDisplayName(QStringLiteral("Status"));
+        status->ID = 1;
+        status->Typ = iftString;
     }
-    void cleanupTestCase() { PrjTestTablesRelease(); }
+    void cleanupTestCase()
+    {
+        m_params.reset();
+        GlobalVars().ProjectLinkActive = true;
+        PrjTestTablesRelease();
+    }
 
     // A > A.1 > A.1.1, C (closed); time entry, partial service and favourite of A; an orphaned
     // partial service of "DUP" that a rename to "DUP" collides with.
@@ -237,6 +285,274 @@ private Q_SLOTS:
         QCOMPARE(kern.Record().Abgeschlossen, !restored);
         QCOMPARE(kern.Record().AbschlDatum, restored ? QDate() : kHeute);
         QCOMPARE(pkColumn(db, QStringLiteral("SELECT Abschl_Datum FROM Projekte WHERE PROJ_NR = 'A'")).isEmpty(), restored);
+    }
+
+    // What the window applies after "Projekt speichern" (A > A.1 > A.1.1, C closed): the old
+    // number told only while the project link is on, the status following a closed flag the
+    // user changed (not one the status changed, not a project the tree lacks), the tree
+    // reloaded when closed projects are hidden.
+    void postProjekt_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<QString>("nr");
+        QTest::addColumn<bool>("closed");      // as the check box shows it
+        QTest::addColumn<QString>("stored");   // the stored status; empty: no status parameter
+        QTest::addColumn<QString>("shown");    // the status as the parameter page shows it
+        QTest::addColumn<bool>("inTree");      // the tree holds the projects
+        QTest::addColumn<bool>("link");        // the project link is on
+        QTest::addColumn<bool>("showClosed");  // closed projects stay in the tree
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("melden");
+        QTest::addColumn<bool>("abschl");      // the closed flag changed
+        QTest::addColumn<QString>("statusNeu");
+        QTest::addColumn<bool>("reload");
+
+        const int saved = int(Kind::Saved), question = int(Kind::Question);
+        QTest::newRow("renamed, link on") << "A" << "B" << false << "" << "" << true << true << true << saved << true << false
+                                          << "" << false;
+        QTest::newRow("renamed, link off") << "A" << "B" << false << "" << "" << true << false << true << saved << false
+                                           << false << "" << false;
+        QTest::newRow("closed: the status follows") << "A" << "A" << true << "Aktiv" << "Aktiv" << true << true << true << question
+                                                    << false << true << "Erledigt" << false;
+        QTest::newRow("closed by the status: it stays") << "A" << "A" << false << "Aktiv" << "Erledigt" << true << true << true
+                                                        << question << false << true << "" << false;
+        QTest::newRow("reopened without sub-projects") << "C" << "C" << false << "Erledigt" << "Erledigt" << true << true << true
+                                                       << saved << false << true << "Aktiv" << false;
+        QTest::newRow("not in the tree: no question, status stays")
+            << "A" << "A" << true << "Aktiv" << "Aktiv" << false << true << true << saved << false << true << "" << false;
+        QTest::newRow("closed ones hidden: the tree reloads") << "A" << "A" << true << "" << "" << true << true << false << question
+                                                              << false << true << "" << true;
+        QTest::newRow("status unchanged, flag unchanged") << "A" << "A" << false << "Aktiv" << "Aktiv" << true << true << false
+                                                          << int(Kind::Nothing) << false << false << "" << false;
+    }
+    void postProjekt()
+    {
+        QFETCH(QString, prj);
+        QFETCH(QString, nr);
+        QFETCH(bool, closed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(bool, inTree);
+        QFETCH(bool, link);
+        QFETCH(bool, showClosed);
+        QFETCH(int, kind);
+        QFETCH(bool, melden);
+        QFETCH(bool, abschl);
+        QFETCH(QString, statusNeu);
+        QFETCH(bool, reload);
+        const QSqlDatabase db = m_db.db();
+        ExecQuery(db, QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Status) VALUES (:nr, :s)"),
+                  {{QStringLiteral(":nr"), prj}, {QStringLiteral(":s"), stored}});
+        TPrjTree tree;
+        if (inTree)
+            tree.LoadFromDB(true);
+        GlobalVars().ProjectLinkActive = link;
+        Global()->AbgeschlProjZeigen = showClosed;
+        const auto restore = qScopeGuard([] {
+            GlobalVars().ProjectLinkActive = true;
+            Global()->AbgeschlProjZeigen = true;
+        });
+        TProjektKern kern;
+        kern.Recht = 2;
+        kern.LoadRecord(prj);
+        TProjektEingabe in;
+        in.Nr = nr;
+        in.Bez = QStringLiteral("Neu ") + prj;
+        in.Abgeschlossen = closed;
+        in.Bearbeitet = nr != prj || closed != (prj == QLatin1String("C"));
+        if (!stored.isEmpty()) {
+            in.Params = m_params->ProjParams();
+            in.Status = TProjektKern::StatusParam(in.Params);
+            QVERIFY(in.Status);
+            in.StatusAngezeigt = shown;
+        }
+        const TProjektOutcome o = kern.PostProjekt(in, tree, kHeute);
+        QCOMPARE(int(o.kind), kind);
+        const TProjektNachPost& n = o.nachPost;
+        QCOMPARE(n.NummerMelden, melden);
+        QCOMPARE(n.AbschlGeaendert, abschl);
+        QCOMPARE(n.StatusNeu, statusNeu);
+        QCOMPARE(n.BaumNeuLaden, reload);
+        if (!o.saved())
+            return;
+        QCOMPARE(n.AltNr, prj);
+        QCOMPARE(n.NeuNr, nr);
+        QCOMPARE(n.BezAlt, QStringLiteral("Projekt ") + prj);
+        QCOMPARE(n.BezNeu, in.Bez);
+        QCOMPARE(n.Id, idOf(nr));
+        QCOMPARE(n.Abgeschlossen, kern.Record().Abgeschlossen);
+    }
+
+    // After the post the tree's node takes the new number (its sub-projects stay found) and
+    // flags; the answer to the sub-project question carries the flag through the branch (100),
+    // to the node alone (101), or gives the node its old one back (102).
+    void treeFollowsPost_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("nodes");  // B, A.1, A.1.1, A as the index finds them
+        QTest::newRow("100: the branch closes") << 100 << "B+,A.1+,A.1.1+,-";
+        QTest::newRow("101: the node alone") << 101 << "B+,A.1,A.1.1,-";
+        QTest::newRow("102: the node opens again") << 102 << "B,A.1,A.1.1,-";
+    }
+    void treeFollowsPost()
+    {
+        QFETCH(int, link);
+        QFETCH(QString, nodes);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TProjektKern kern;
+        kern.Recht = 2;
+        kern.LoadRecord(QStringLiteral("A"));
+        TProjektEingabe in;
+        in.Nr = QStringLiteral("B");
+        in.Bez = QStringLiteral("Neu");
+        in.Abgeschlossen = true;
+        in.Gesperrt = true;
+        in.Bearbeitet = true;
+        const TProjektOutcome o = kern.PostProjekt(in, tree, kHeute);
+        QCOMPARE(int(o.kind), int(Kind::Question));
+        QCOMPARE(pkBaum(tree, {QStringLiteral("B"), QStringLiteral("A")}), QStringLiteral("-,A"));  // not yet
+        QVERIFY(kern.KnotenNachPost(tree));
+        const TPrjTreeItem* b = tree.FindPrjByNr(QStringLiteral("B"));
+        QCOMPARE(b->PrjBez(), QStringLiteral("Neu"));
+        QVERIFY(b->Locked);
+        QCOMPARE(kern.AbschlFrageBeantworten(link, tree), link == 102);
+        QCOMPARE(pkBaum(tree, {QStringLiteral("B"), QStringLiteral("A.1"), QStringLiteral("A.1.1"), QStringLiteral("A")}), nodes);
+        QCOMPARE(tree.FindPrjByNr(QStringLiteral("A.1"))->PrjParent(), b);
+    }
+
+    // A project the tree does not hold: its post leaves the tree alone.
+    void treeWithoutNode()
+    {
+        TPrjTree tree;
+        TProjektKern kern;
+        kern.Recht = 2;
+        kern.LoadRecord(QStringLiteral("A"));
+        TProjektEingabe in;
+        in.Nr = QStringLiteral("B");
+        in.Bez = QStringLiteral("Projekt A");
+        in.Bearbeitet = true;
+        QCOMPARE(int(kern.PostProjekt(in, tree, kHeute).kind), int(Kind::Saved));
+        QVERIFY(!kern.KnotenNachPost(tree));
+        QVERIFY(!kern.AbschlFrageBeantworten(101, tree));
+    }
+
+    // The grid record before its post: a new row below the tree's node (or at the top), an
+    // edited row keeps its parent; each gets its sort number.
+    void zeileVorPost_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QString>("vorg");  // the tree's current node; empty: none
+        QTest::addColumn<QString>("expect");  // VORG:Ebene:SortNr of the row
+        QTest::newRow("new below A.1") << "C" << true << "A.1" << "A.1:3:C";
+        QTest::newRow("new at the top") << "A.1" << true << "" << ":1:A.1";
+        QTest::newRow("edited keeps its parent") << "A.1.1" << false << "A" << "A.1:3:A.1.1";
+    }
+    void zeileVorPost()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, insert);
+        QFETCH(QString, vorg);
+        QFETCH(QString, expect);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        ExecSql(m_db.db(), QStringLiteral("UPDATE Projekte SET SortNr = NULL"));
+        mem.SetRecNo(mem.LocateText(mem.FieldIndex(QStringLiteral("PROJ_NR")), row, false));
+        mem.SetValueDirect(mem.RecNo(), mem.FieldIndex(QStringLiteral("SortNr")), QVariant());
+        TProjektKern::ZeileVorPost(mem, insert, vorg.isEmpty() ? nullptr : tree.FindPrjByNr(vorg));
+        QCOMPARE(QStringList({mem.FieldValue(QStringLiteral("VORG")).toString(), mem.FieldValue(QStringLiteral("Ebene")).toString(),
+                              mem.FieldValue(QStringLiteral("SortNr")).toString()})
+                     .join(u':'),
+                 expect);
+    }
+
+    // A renamed project's sub-projects shown in the grid take its new number as parent.
+    void gridFolgtUmbenennung_data()
+    {
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("vorg");  // VORG of A, A.1, A.1.1, C
+        QTest::newRow("renamed") << "A" << "B" << ",B,A.1,";
+        QTest::newRow("unchanged") << "A" << "A" << ",A,A.1,";
+        QTest::newRow("an insert renames nothing") << QString::fromLatin1(PrjNrInsertMarker) << "A" << ",A,A.1,";
+    }
+    void gridFolgtUmbenennung()
+    {
+        QFETCH(QString, alt);
+        QFETCH(QString, neu);
+        QFETCH(QString, vorg);
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        TProjektKern::GridFolgtUmbenennung(mem, alt, neu);
+        QCOMPARE(pkGridColumn(mem, "VORG"), vorg);
+    }
+
+    // After a grid post: an existing node takes the row's values (under its new number); a new
+    // row's node joins its parent, or waits for a reload when the tree lacks the parent; the
+    // main window hears of a new number or a new project while the link is on.
+    void baumNachGridPost_data()
+    {
+        QTest::addColumn<QString>("alt");  // the row's number before; the marker: inserted
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("vorg");  // of a new row
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<int>("knoten");
+        QTest::addColumn<QString>("nodes");  // neu, alt as the index finds them
+        QTest::addColumn<QVariant>("melde");  // invalid: nothing told
+        const QString ins = QString::fromLatin1(PrjNrInsertMarker);
+        using K = TProjektBaumFolge::Knoten;
+        QTest::newRow("renamed") << "A.1" << "X" << "" << true << int(K::Geaendert) << "X,-" << QVariant(QStringLiteral("A.1"));
+        QTest::newRow("renamed, link off") << "A.1" << "X" << "" << false << int(K::Geaendert) << "X,-" << QVariant();
+        QTest::newRow("edited") << "C" << "C" << "" << true << int(K::Geaendert) << "C,C" << QVariant();
+        QTest::newRow("new below A.1") << ins << "N" << "A.1" << true << int(K::Neu) << "N,-" << QVariant(0);
+        QTest::newRow("new at the top") << ins << "N" << "" << true << int(K::Neu) << "N,-" << QVariant(0);
+        QTest::newRow("new below a parent the tree lacks") << ins << "N" << "Z" << true << int(K::Keiner) << "-,-" << QVariant(0);
+    }
+    void baumNachGridPost()
+    {
+        QFETCH(QString, alt);
+        QFETCH(QString, neu);
+        QFETCH(QString, vorg);
+        QFETCH(bool, link);
+        QFETCH(int, knoten);
+        QFETCH(QString, nodes);
+        QFETCH(QVariant, melde);
+        const QSqlDatabase db = m_db.db();
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        const bool insert = alt == QLatin1String(PrjNrInsertMarker);
+        if (insert)
+            pkInsert(db, neu, vorg, vorg.isEmpty() ? 1 : 3);
+        else
+            ExecQuery(db,
+                      QStringLiteral("UPDATE Projekte SET PROJ_NR = :neu, PROJ_BESCH = 'Neu', Abgeschlossen = :abg "
+                                     "WHERE PROJ_NR = :alt"),
+                      {{QStringLiteral(":neu"), neu}, {QStringLiteral(":abg"), true}, {QStringLiteral(":alt"), alt}});
+        TMemTable mem;
+        pkGrid(mem, db);
+        mem.SetRecNo(mem.LocateText(mem.FieldIndex(QStringLiteral("PROJ_NR")), neu, false));
+        GlobalVars().ProjectLinkActive = link;
+        const TProjektBaumFolge f = TProjektKern::BaumNachGridPost(tree, mem, alt, neu);
+        GlobalVars().ProjectLinkActive = true;
+        QCOMPARE(int(f.knoten), knoten);
+        QCOMPARE(pkBaum(tree, {neu, alt}).remove(u'+'), nodes);
+        QCOMPARE(f.NummerMelden, melde.isValid());
+        if (f.NummerMelden)
+            QCOMPARE(f.MeldeNr, melde);
+        if (f.knoten == TProjektBaumFolge::Knoten::Keiner)
+            return;
+        const TPrjTreeItem* pti = tree.FindPrjByNr(neu);
+        QCOMPARE(pti->abgeschlossen, !insert);
+        if (insert)
+            QCOMPARE(pti->PrjParent(), vorg.isEmpty() ? tree.Root() : tree.FindPrjByNr(vorg));
+        else {
+            QCOMPARE(pti->PrjBez(), QStringLiteral("Neu"));
+            for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
+                QCOMPARE(tree.FindPrjByNr(d->PrjNr()), d);  // the sub-projects stay found
+        }
     }
 
     // The queries of the commands: a row id's number, a project's start date.

@@ -4,8 +4,12 @@
 #include "ConnectionFactory.h"
 #include "DriverError.h"
 #include "ExceptionText.h"
+#include "Global.h"
 #include "GlobalFunctions.h"
+#include "MemTable.h"
 #include "PrjQuarneWork.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
@@ -147,6 +151,155 @@ bool TProjektKern::AnswerAbschlFrage(int link)
     m_record.AbschlDatum = m_vorher.AbschlDatum;
     m_record.Abgeschlossen = m_vorher.Abgeschlossen;
     return true;
+}
+
+namespace {
+
+// The tree's node of a project; nullptr when the tree does not hold it.
+TPrjTreeItem* prjKnoten(const TPrjTree& tree, const QString& prjNr)
+{
+    TPrjTreeItem* pti = tree.FindPrjByNr(prjNr);
+    return pti == tree.Root() ? nullptr : pti;
+}
+
+// The node under a new number: the sub-projects keep theirs, the index takes them and the new
+// number again.
+void prjKnotenNeuRegistrieren(TPrjTree& tree, TPrjTreeItem* pti, const std::function<void()>& change)
+{
+    tree.UnregisterNode(pti);
+    change();
+    tree.RegisterNode(pti);
+    for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
+        tree.RegisterNode(d);
+}
+
+QVariant prjFeld(const TMemTable& mem, const char* name)
+{
+    const int f = mem.FieldIndex(QString::fromLatin1(name));
+    return f >= 0 ? mem.Value(f) : QVariant();
+}
+
+void prjFeldSetzen(TMemTable& mem, const char* name, const QVariant& value)
+{
+    const int f = mem.FieldIndex(QString::fromLatin1(name));
+    if (f >= 0)
+        mem.SetValueDirect(mem.RecNo(), f, value);
+}
+
+}  // namespace
+
+const TProjektParam* TProjektKern::StatusParam(const TProjektParamList* list)
+{
+    if (list)
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Items(i)->DisplayName() == QLatin1String("Status"))
+                return list->Items(i);
+    return nullptr;
+}
+
+TProjektOutcome TProjektKern::PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute)
+{
+    const TPrjTreeItem* knoten = prjKnoten(tree, m_record.Nr);
+    in.HatUnterprojekte = knoten && knoten->FirstChild() != nullptr;
+    TProjektOutcome o = PostRecord(in, heute);
+    if (!o.saved())
+        return o;
+    TProjektNachPost& n = o.nachPost;
+    n.AltNr = m_vorher.Nr;
+    n.NeuNr = m_record.Nr;
+    n.BezAlt = m_vorher.Bez;
+    n.BezNeu = m_record.Bez;
+    n.Id = m_record.Id;
+    n.Abgeschlossen = m_record.Abgeschlossen;
+    n.NummerMelden = n.AltNr != n.NeuNr && GlobalVars().ProjectLinkActive;
+    n.AbschlGeaendert = m_record.Abgeschlossen != m_vorher.Abgeschlossen;
+    if (!n.AbschlGeaendert)
+        return o;
+    // a closed flag the user changed takes the status along; one the status changed keeps it
+    if (in.Status && knoten && !m_durchStatus)
+        n.StatusNeu = QuarneStatusNachAbschl(m_record.Abgeschlossen, in.StatusAngezeigt);
+    n.BaumNeuLaden = Global() && !Global()->AbgeschlProjZeigen;
+    return o;
+}
+
+bool TProjektKern::KnotenNachPost(TPrjTree& tree)
+{
+    TPrjTreeItem* pti = prjKnoten(tree, m_vorher.Nr);
+    if (!pti)
+        return false;
+    prjKnotenNeuRegistrieren(tree, pti, [&] {
+        pti->SetMainValues(m_record.Nr, m_record.Bez, m_record.Abgeschlossen, pti->AuftrSum(), pti->Geleistet(), pti->Sonder);
+        pti->Locked = m_record.Locked;
+    });
+    return true;
+}
+
+bool TProjektKern::AbschlFrageBeantworten(int link, TPrjTree& tree)
+{
+    const bool gepostet = m_record.Abgeschlossen;
+    const bool zurueck = AnswerAbschlFrage(link);
+    if (TPrjTreeItem* pti = prjKnoten(tree, m_record.Nr)) {
+        if (zurueck)
+            pti->SetAbgeschl(m_record.Abgeschlossen, false);
+        else if (link == 100)
+            pti->SetAbgeschl(gepostet, true);
+    }
+    return zurueck;
+}
+
+void TProjektKern::ZeileVorPost(TMemTable& mem, bool insert, const TPrjTreeItem* vorg)
+{
+    if (insert) {
+        prjFeldSetzen(mem, "VORG", vorg ? QVariant(vorg->PrjNr()) : QVariant());
+        prjFeldSetzen(mem, "Ebene", vorg ? vorg->Level() + 1 : 1);
+    }
+    const QString nr = prjFeld(mem, "PROJ_NR").toString();
+    prjFeldSetzen(mem, "SortNr", Global() ? Global()->PrjSortParams().GetPrjSortNr(nr) : nr);
+}
+
+void TProjektKern::GridFolgtUmbenennung(TMemTable& mem, const QString& altNr, const QString& neuNr)
+{
+    if (altNr == neuNr || altNr == QLatin1String(PrjNrInsertMarker))
+        return;
+    const int vorg = mem.FieldIndex(QStringLiteral("VORG"));
+    if (vorg < 0)
+        return;
+    for (int r = 0; r < mem.RecordCount(); ++r)
+        if (mem.Value(r, vorg).toString() == altNr)
+            mem.SetValueDirect(r, vorg, neuNr);
+}
+
+TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
+                                                 const QString& neuNr)
+{
+    TProjektBaumFolge folge;
+    const bool neu = altNr == QLatin1String(PrjNrInsertMarker);
+    const auto mainValues = [&](TPrjTreeItem& item, bool abgeschlossen) {
+        item.SetMainValues(neuNr, prjFeld(mem, "PROJ_BESCH").toString(), abgeschlossen, prjFeld(mem, "AUFTR_SUM").toDouble(),
+                           prjFeld(mem, "Geleistet").toDouble(), prjFeld(mem, "Sonder").toInt());
+    };
+    if (TPrjTreeItem* pti = prjKnoten(tree, neu ? neuNr : altNr)) {
+        prjKnotenNeuRegistrieren(tree, pti, [&] { mainValues(*pti, prjFeld(mem, "Abgeschlossen").toBool()); });
+        folge.knoten = TProjektBaumFolge::Knoten::Geaendert;
+    } else {
+        const QString vorgNr = prjFeld(mem, "VORG").toString();
+        TPrjTreeItem* vorg = prjFeld(mem, "Ebene").toInt() != 1 ? tree.FindPrjByNr(vorgNr) : tree.Root();
+        if (!vorgNr.isEmpty() && vorg == tree.Root())
+            vorg = nullptr;  // the parent is not in the tree: the next reload shows the row
+        if (vorg) {
+            auto item = std::make_unique<TPrjTreeItem>();
+            item->SetPrjNr(neuNr);
+            TPrjTreeItem* added = vorg->AddChild(std::move(item));
+            tree.RegisterNode(added);
+            tree.LoadFromDB(false, {}, added);  // its columns and figures as stored
+            mainValues(*added, false);
+            vorg->Sort();
+            folge.knoten = TProjektBaumFolge::Knoten::Neu;
+        }
+    }
+    folge.NummerMelden = GlobalVars().ProjectLinkActive && (neu || altNr != neuNr);
+    folge.MeldeNr = neu ? QVariant(0) : QVariant(altNr);
+    return folge;
 }
 
 QString TProjektKern::PrjNrOfId(qint64 id)

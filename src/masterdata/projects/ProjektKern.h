@@ -11,8 +11,38 @@
 #include <memory>
 
 class DriverError;
+class TMemTable;
+class TPrjTree;
+class TPrjTreeItem;
 class TProjektParam;
 class TProjektParamList;
+
+// After a post of the record on "Allgemein" that wrote: what the window applies to its
+// controls, in this order.
+struct TProjektNachPost {
+    QString AltNr;  // the number before and after the post
+    QString NeuNr;
+    QString BezAlt;  // the description before and after
+    QString BezNeu;
+    qint64 Id = 0;
+    bool Abgeschlossen = false;    // the closed flag as posted
+    bool NummerMelden = false;     // the number changed while the project link is on: tell the old one
+    bool AbschlGeaendert = false;  // the closed flag changed: question, status and tree follow
+    QString StatusNeu;             // the status parameter's new value; empty: it stays
+    bool BaumNeuLaden = false;     // closed projects are hidden and the flag changed
+};
+
+// What a grid post changed in the project tree; the window redraws or refills its view.
+struct TProjektBaumFolge {
+    enum class Knoten {
+        Keiner,     // not in the tree (a new row below a parent the tree does not hold)
+        Geaendert,  // the node took the row's values: repaint and sort
+        Neu,        // a node was added below its parent: refill
+    };
+    Knoten knoten = Knoten::Keiner;
+    bool NummerMelden = false;  // tell the main window: MeldeNr is the old number, 0 a new project
+    QVariant MeldeNr;
+};
 
 // What a project-window command came to. The window turns it into boxes: the core shows none.
 struct TProjektOutcome {
@@ -29,6 +59,7 @@ struct TProjektOutcome {
     QString field;       // what a refusal is about: a project number
     std::shared_ptr<const DriverError> engine;  // the database's refusal, said in German first
     TPrjAbschlFrage question;                   // with Question: whether the sub-projects follow
+    TProjektNachPost nachPost;                  // with PostProjekt's Saved or Question: what follows
 
     bool allowed() const { return kind == Kind::Allowed; }
     bool refused() const { return kind == Kind::Refused; }
@@ -93,6 +124,31 @@ public:
     // After a post that asked: 100 the sub-projects follow, 102 the project's old flag and
     // closing date come back (true), 101 nothing more. One transaction.
     bool AnswerAbschlFrage(int link);
+
+    // "Projekt speichern": PostRecord with the sub-projects as the tree holds them, answering
+    // besides what the window applies (nachPost). The tree's node is not touched yet: see
+    // KnotenNachPost.
+    TProjektOutcome PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute);
+    // The parameter "Status" of the customer option in list; nullptr without one.
+    static const TProjektParam* StatusParam(const TProjektParamList* list);
+    // After PostProjekt wrote: the tree's node of the project takes the posted number,
+    // description, closed and locked flags (its index the new number). False without a node.
+    bool KnotenNachPost(TPrjTree& tree);
+    // AnswerAbschlFrage, with the tree's node following: 100 closes or opens its branch, 102
+    // gives it the old flag back (true, as AnswerAbschlFrage).
+    bool AbschlFrageBeantworten(int link, TPrjTree& tree);
+
+    // ---- grid posts
+    // The grid record before its post: a new row (insert) becomes a sub-project of vorg (none:
+    // a main project); every row gets the sort number of its project number.
+    static void ZeileVorPost(TMemTable& mem, bool insert, const TPrjTreeItem* vorg);
+    // Rows showing sub-projects of a renamed project take its new number as VORG, so that
+    // their next post does not write the old one back. Nothing for an insert or no rename.
+    static void GridFolgtUmbenennung(TMemTable& mem, const QString& altNr, const QString& neuNr);
+    // After the grid's record was written: the tree's node takes its values, or a new
+    // project's node is added below its parent (its columns and figures as stored).
+    static TProjektBaumFolge BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
+                                              const QString& neuNr);
 
     // ---- queries
     // The number of the project with this row id; empty when there is none.
