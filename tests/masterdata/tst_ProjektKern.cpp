@@ -555,6 +555,180 @@ private Q_SLOTS:
         }
     }
 
+    // The tree's move: rows first, then the node below its new parent; a refused move (a
+    // sub-project as target) changes neither; outside the tree or onto itself nothing moves.
+    void verschieben_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<QString>("ziel");
+        QTest::addColumn<int>("result");    // 1 moved, 0 nothing, -1 refused (thrown)
+        QTest::addColumn<QString>("parent");  // the node's parent afterwards; "" the top
+        QTest::addColumn<QString>("vorg");    // its row's VORG afterwards
+        QTest::newRow("below C") << "A.1.1" << "C" << 1 << "C" << "C";
+        QTest::newRow("to the top") << "A.1" << "" << 1 << "" << "";
+        QTest::newRow("below its own sub-project") << "A" << "A.1.1" << -1 << "" << "";
+        QTest::newRow("onto itself") << "A.1" << "A.1" << 0 << "A" << "A";
+        QTest::newRow("target outside the tree") << "A.1" << "Z" << 0 << "A" << "A";
+    }
+    void verschieben()
+    {
+        QFETCH(QString, prj);
+        QFETCH(QString, ziel);
+        QFETCH(int, result);
+        QFETCH(QString, parent);
+        QFETCH(QString, vorg);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TProjektKern kern;
+        kern.Recht = 2;
+        if (result < 0)
+            QVERIFY_THROWS_EXCEPTION(VarodanError, kern.Verschieben(tree, prj, ziel));
+        else
+            QCOMPARE(kern.Verschieben(tree, prj, ziel), result == 1);
+        const TPrjTreeItem* p = tree.FindPrjByNr(prj)->PrjParent();
+        QCOMPARE(p == tree.Root() ? QString() : p->PrjNr(), parent);
+        QCOMPARE(pkColumn(m_db.db(), QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = :nr"), {{QStringLiteral(":nr"), prj}}),
+                 vorg);
+    }
+
+    // "Ebene höher" goes below the parent's parent; "Ebene tiefer" below the nearest previous
+    // sibling, past a closed one while closed projects are hidden. Top: A, B (closed), C.
+    void ebeneZug_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<bool>("tiefer");
+        QTest::addColumn<bool>("mitAbgeschl");
+        QTest::addColumn<QString>("ziel");  // "none": no move
+        QTest::newRow("up from level 3") << "A.1.1" << false << true << "A";
+        QTest::newRow("up to the top") << "A.1" << false << true << "";
+        QTest::newRow("up from the top") << "A" << false << true << "none";
+        QTest::newRow("up outside the tree") << "Z" << false << true << "none";
+        QTest::newRow("down below the closed sibling") << "C" << true << true << "B";
+        QTest::newRow("down past the hidden closed sibling") << "C" << true << false << "A";
+        QTest::newRow("down without a previous sibling") << "A" << true << true << "none";
+        QTest::newRow("down without a project") << "" << true << true << "none";
+    }
+    void ebeneZug()
+    {
+        QFETCH(QString, prj);
+        QFETCH(bool, tiefer);
+        QFETCH(bool, mitAbgeschl);
+        QFETCH(QString, ziel);
+        pkInsert(m_db.db(), QStringLiteral("B"), {}, 1, true);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        const std::optional<TProjektZug> zug =
+            tiefer ? TProjektKern::ZugEbeneTiefer(tree, prj, mitAbgeschl) : TProjektKern::ZugEbeneHoeher(tree, prj);
+        QCOMPARE(zug ? zug->Ziel : QStringLiteral("none"), ziel);
+        if (zug)
+            QCOMPARE(zug->PrjNr, prj);
+    }
+
+    // A duplicate sits beside its original in the rows and the tree read again; a failed copy
+    // (its partial service collides) is refused with the project's number and leaves nothing.
+    void duplizieren_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("A.1 as A.9") << "A.1" << "A.9" << false;
+        QTest::newRow("A as DUP collides") << "A" << "DUP" << true;
+    }
+    void duplizieren()
+    {
+        QFETCH(QString, prj);
+        QFETCH(QString, neu);
+        QFETCH(bool, refused);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        const TProjektOutcome o = TProjektKern::Duplizieren(tree, prj, neu, false);
+        QCOMPARE(o.refused(), refused);
+        const QString rows = pkColumn(m_db.db(), QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = :nr"),
+                                      {{QStringLiteral(":nr"), neu}});
+        const TPrjTreeItem* pti = tree.FindPrjByNr(neu);
+        if (refused) {
+            QCOMPARE(o.message, QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(prj));
+            QVERIFY(rows.isEmpty());
+            QVERIFY(!pti || pti == tree.Root());
+            return;
+        }
+        QCOMPARE(rows, QStringLiteral("A"));
+        QVERIFY(pti && pti != tree.Root());
+        QCOMPARE(pti->PrjParent()->PrjNr(), QStringLiteral("A"));
+    }
+
+    // The special function goes into the row and the node under a writing right only; the
+    // grid's rows of a project show its new external-services sum, other rows keep theirs.
+    void setSonderUndSumme_data()
+    {
+        QTest::addColumn<int>("recht");
+        QTest::addColumn<QString>("sonder");  // row, node
+        QTest::addColumn<QString>("grid");    // Fremdleistg of A, A.1, A.1.1, C in the grid
+        QTest::newRow("writing right") << 2 << "3,3" << "0,0,250.5,0";
+        QTest::newRow("read only") << 4 << "0,0" << "0,0,0,0";
+    }
+    void setSonderUndSumme()
+    {
+        QFETCH(int, recht);
+        QFETCH(QString, sonder);
+        QFETCH(QString, grid);
+        const QSqlDatabase db = m_db.db();
+        ExecSql(db, QStringLiteral("UPDATE Projekte SET Sonder = 0, Fremdleistg = 0"));
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TProjektKern kern;
+        kern.Recht = recht;
+        QCOMPARE(kern.SetSonder(tree, QStringLiteral("A.1"), 3).refused(), recht == 4);
+        QCOMPARE(pkColumn(db, QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = 'A.1'")) + u','
+                     + QString::number(tree.FindPrjByNr(QStringLiteral("A.1"))->Sonder),
+                 sonder);
+        TMemTable mem;
+        mem.LoadFromSql(db, QStringLiteral("SELECT PROJ_NR, Fremdleistg FROM Projekte ORDER BY PROJ_NR"), {});
+        QCOMPARE(kern.SetAuftragssumme(QStringLiteral("A.1.1"), 250.5, mem).refused(), recht == 4);
+        QStringList shown;
+        for (int r = 0; r < mem.RecordCount(); ++r)
+            shown << QString::number(mem.Value(r, 1).toDouble());
+        QCOMPARE(shown.join(u','), grid);
+    }
+
+    // The grid's delete takes the marked rows' projects, without marks the current row's.
+    void zeilenNummern()
+    {
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        mem.SetRecNo(1);
+        QCOMPARE(TProjektKern::ZeilenNummern(mem, {}), QStringList{QStringLiteral("A.1")});
+        QCOMPARE(TProjektKern::ZeilenNummern(mem, {0, 3}), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    }
+
+    // A picker's text into the grid's record: "Ja" and "Nein" for the closed flag, a number by
+    // its field's kind; an unknown field leaves the record unedited.
+    void pickerWert_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");  // the field afterwards; "-": not edited
+        QTest::newRow("closed: Ja") << "Abgeschlossen" << "Ja" << "true";
+        QTest::newRow("closed: Nein") << "Abgeschlossen" << "Nein" << "false";
+        QTest::newRow("a number") << "Ebene" << "5" << "5";
+        QTest::newRow("unknown field") << "Nichts" << "Ja" << "-";
+    }
+    void pickerWert()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        mem.SetRecNo(0);
+        TProjektKern::PickerWert(mem, field, text);
+        QCOMPARE(mem.Editing(), value != QLatin1String("-"));
+        if (mem.Editing()) {
+            const QVariant v = mem.FieldValue(field);
+            QCOMPARE(field == QLatin1String("Abgeschlossen") ? QVariant(v.toBool()).toString() : v.toString(), value);
+        }
+    }
+
     // The queries of the commands: a row id's number, a project's start date.
     void queries()
     {

@@ -272,11 +272,8 @@ void TProjektFenster::PostParameterIfChanged()
 
 void TProjektFenster::sonderClicked(int value)
 {
-    if (!m_doSonderClick || AktProj.isEmpty() || kern().NurLesen())
-        return;
-    RunRetryingWhenLocked([this, value] { SavePrjSonder(DatabaseConnection(), AktProj, value); }, {});
-    if (TPrjTreeItem* pti = GetPrjTree()->FindPrjByNr(AktProj))
-        pti->Sonder = value;
+    if (m_doSonderClick && !AktProj.isEmpty())
+        kern().SetSonder(*GetPrjTree(), AktProj, value);  // a read-only right writes nothing
 }
 
 void TProjektFenster::UpdateParamTakeover()
@@ -372,15 +369,5 @@ TPopUpForm* TProjektFenster::CreateGridPicker(QWidget* owner)
 void TProjektFenster::gridPopUpClosed(const QString& field, const QString& text)
 {
     DBGrid1->setFocus();
-    TMemTable& t = MemTable();
-    const int idx = t.FieldIndex(field);
-    if (idx < 0 || t.RecNo() < 0)
-        return;
-    if (!t.Editing())
-        t.Edit();
-    if (field == QLatin1String("Abgeschlossen")) {
-        t.SetValue(idx, text == QStringLiteral("Ja"));
-        return;
-    }
-    t.SetValue(idx, t.ValueFromText(idx, text));
+    TProjektKern::PickerWert(MemTable(), field, text);
 }

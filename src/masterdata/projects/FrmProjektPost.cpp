@@ -178,12 +178,7 @@ void TProjektFenster::Delete(bool GanzeZeile)
         return;
     }
     // a grid row is a project: it goes with its branch and data, as the tree's delete does
-    QStringList nummern;
-    const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));
-    if (marked.empty())
-        nummern << mem.Value(mem.RecNo(), nr).toString();
-    for (int r : marked)
-        nummern << mem.Value(r, nr).toString();
+    const QStringList nummern = TProjektKern::ZeilenNummern(mem, marked);
     TPrjLoeschUmfang umfang;
     if (PrjLoeschDialog(this, marked.empty() ? 100 : 101, nummern.value(0), umfang) != mrYes)
         return;

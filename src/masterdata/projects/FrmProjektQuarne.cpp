@@ -103,14 +103,6 @@ void TProjektFenster::SetAuftragssumme(double value)
 {
     if (AktProj.isEmpty())
         return;
-    if (const TProjektOutcome outcome = kern().SetAuftragssumme(AktProj, value); outcome.refused())
+    if (const TProjektOutcome outcome = kern().SetAuftragssumme(AktProj, value, MemTable()); outcome.refused())
         refuse(outcome);
-    // a grid row of the project shows it too, so that its next post does not write the old sum back
-    TMemTable& mem = MemTable();
-    const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));
-    const int fremd = mem.FieldIndex(QStringLiteral("Fremdleistg"));
-    if (nr >= 0 && fremd >= 0)
-        for (int r = 0; r < mem.RecordCount(); ++r)
-            if (mem.Value(r, nr).toString() == AktProj)
-                mem.SetValueDirect(r, fremd, value);
 }

@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "GlobalFunctions.h"
 #include "MemTable.h"
+#include "PrjMoveWork.h"
 #include "PrjQuarneWork.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
@@ -300,6 +301,98 @@ TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable
     folge.NummerMelden = GlobalVars().ProjectLinkActive && (neu || altNr != neuNr);
     folge.MeldeNr = neu ? QVariant(0) : QVariant(altNr);
     return folge;
+}
+
+bool TProjektKern::Verschieben(TPrjTree& tree, const QString& prjNr, const QString& zielNr) const
+{
+    TPrjTreeItem* pti = tree.FindPrjByNr(prjNr);
+    TPrjTreeItem* ziel = zielNr.isEmpty() ? tree.Root() : tree.FindPrjByNr(zielNr);
+    if (!pti || !ziel || prjNr == zielNr)
+        return false;
+    PrjVerschieben(prjNr, zielNr, RechteFilterW);
+    pti->MoveTo(ziel, mpLast);
+    ziel->Sort();
+    return true;
+}
+
+std::optional<TProjektZug> TProjektKern::ZugEbeneHoeher(const TPrjTree& tree, const QString& prjNr)
+{
+    const TPrjTreeItem* pti = prjNr.isEmpty() ? nullptr : tree.FindPrjByNr(prjNr);
+    if (!pti || pti->Level() <= 1 || !pti->PrjParent())
+        return std::nullopt;
+    const TPrjTreeItem* neu = pti->PrjParent()->PrjParent();
+    return TProjektZug{pti->PrjNr(), neu && neu != tree.Root() ? neu->PrjNr() : QString()};
+}
+
+std::optional<TProjektZug> TProjektKern::ZugEbeneTiefer(const TPrjTree& tree, const QString& prjNr, bool mitAbgeschl)
+{
+    const TPrjTreeItem* pti = prjNr.isEmpty() ? nullptr : tree.FindPrjByNr(prjNr);
+    if (!pti)
+        return std::nullopt;
+    QList<TPrjGeschwister> vorher;
+    for (auto* g = static_cast<TPrjTreeItem*>(pti->GetPrevSibling()); g; g = static_cast<TPrjTreeItem*>(g->GetPrevSibling()))
+        vorher.append({g->PrjNr(), g->abgeschlossen});
+    const QString ziel = PrjEbeneTieferZiel(vorher, mitAbgeschl);
+    if (ziel.isEmpty())
+        return std::nullopt;
+    return TProjektZug{pti->PrjNr(), ziel};
+}
+
+TProjektOutcome TProjektKern::Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj)
+{
+    const TPrjTreeItem* pti = prjKnoten(tree, prjNr);
+    if (!pti || !pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj))
+        return TProjektOutcome::Refuse(0, QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(prjNr), prjNr);
+    tree.LoadFromDB(true);  // views let go of the old nodes through the reload listener
+    return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+}
+
+TProjektOutcome TProjektKern::SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const
+{
+    if (const TProjektOutcome recht = Schreibrecht(); recht.refused())
+        return recht;
+    RunRetryingWhenLocked([&] { SavePrjSonder(DatabaseConnection(), prjNr, sonder); }, {});
+    if (TPrjTreeItem* pti = tree.FindPrjByNr(prjNr))
+        pti->Sonder = sonder;
+    return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+}
+
+TProjektOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid)
+{
+    TProjektOutcome o = SetAuftragssumme(prjNr, value);
+    if (o.refused())
+        return o;
+    const int nr = grid.FieldIndex(QStringLiteral("PROJ_NR"));
+    const int fremd = grid.FieldIndex(QStringLiteral("Fremdleistg"));
+    if (nr >= 0 && fremd >= 0)
+        for (int r = 0; r < grid.RecordCount(); ++r)
+            if (grid.Value(r, nr).toString() == prjNr)
+                grid.SetValueDirect(r, fremd, value);
+    return o;
+}
+
+QStringList TProjektKern::ZeilenNummern(const TMemTable& grid, const std::vector<int>& marked)
+{
+    QStringList nummern;
+    const int nr = grid.FieldIndex(QStringLiteral("PROJ_NR"));
+    if (marked.empty())
+        nummern << grid.Value(grid.RecNo(), nr).toString();
+    for (int r : marked)
+        nummern << grid.Value(r, nr).toString();
+    return nummern;
+}
+
+void TProjektKern::PickerWert(TMemTable& grid, const QString& field, const QString& text)
+{
+    const int idx = grid.FieldIndex(field);
+    if (idx < 0 || grid.RecNo() < 0)
+        return;
+    if (!grid.Editing())
+        grid.Edit();
+    if (field == QLatin1String("Abgeschlossen"))
+        grid.SetValue(idx, text == QStringLiteral("Ja"));
+    else
+        grid.SetValue(idx, grid.ValueFromText(idx, text));
 }
 
 QString TProjektKern::PrjNrOfId(qint64 id)

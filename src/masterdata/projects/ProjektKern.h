@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class DriverError;
 class TMemTable;
@@ -33,6 +35,12 @@ struct TProjektNachPost {
 };
 
 // What a grid post changed in the project tree; the window redraws or refills its view.
+// A move the tree's menu asks for: the project and its new parent (empty: the top).
+struct TProjektZug {
+    QString PrjNr;
+    QString Ziel;
+};
+
 struct TProjektBaumFolge {
     enum class Knoten {
         Keiner,     // not in the tree (a new row below a parent the tree does not hold)
@@ -149,6 +157,31 @@ public:
     // project's node is added below its parent (its columns and figures as stored).
     static TProjektBaumFolge BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
                                               const QString& neuNr);
+
+    // ---- the tree's project commands
+    // Moves prjNr below zielNr (empty: to the top): the rows first, so that a refused move
+    // (thrown: rights, a sub-project as target) leaves the tree as it was, then the tree's
+    // node (its new parent sorted). False when the tree lacks either or the two are one.
+    bool Verschieben(TPrjTree& tree, const QString& prjNr, const QString& zielNr) const;
+    // "Ebene höher": below the parent's parent. None on the top level or outside the tree.
+    static std::optional<TProjektZug> ZugEbeneHoeher(const TPrjTree& tree, const QString& prjNr);
+    // "Ebene tiefer": below the nearest previous sibling, past closed ones while they are
+    // hidden (mitAbgeschl false). None without such a sibling or outside the tree.
+    static std::optional<TProjektZug> ZugEbeneTiefer(const TPrjTree& tree, const QString& prjNr, bool mitAbgeschl);
+    // Copies prjNr as neuNr below the same parent (with its sub-projects: mitUnterPrj), then
+    // reads the tree again. Refused with the text when the copy failed (nothing of it stays).
+    static TProjektOutcome Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj);
+    // The special function of a project in its row (retried while the database is locked)
+    // and its node. Refused with 2277 under a read-only right, nothing written.
+    TProjektOutcome SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const;
+    // SetAuftragssumme, and the grid's rows of the project show the new sum, so that their
+    // next post does not write the old one back.
+    TProjektOutcome SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid);
+    // The numbers of the grid's projects a delete takes: the marked rows, else the current one.
+    static QStringList ZeilenNummern(const TMemTable& grid, const std::vector<int>& marked);
+    // A picker's text into the grid's current record (put into edit first): "Ja" is the closed
+    // flag's true, every other field reads the text by its kind (throws ConvertError).
+    static void PickerWert(TMemTable& grid, const QString& field, const QString& text);
 
     // ---- queries
     // The number of the project with this row id; empty when there is none.
