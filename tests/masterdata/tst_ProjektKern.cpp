@@ -4,10 +4,12 @@
 // commands.
 #include "DriverError.h"
 #include "MemTable.h"
+#include "PrjColumnWork.h"
 #include "PrjPostWork.h"
 #include "PrjTestTables.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProjektWork.h"
 #include "ProjektKern.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
@@ -15,6 +17,7 @@
 #include "VarodanError.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -727,6 +730,55 @@ private Q_SLOTS:
             const QVariant v = mem.FieldValue(field);
             QCOMPARE(field == QLatin1String("Abgeschlossen") ? QVariant(v.toBool()).toString() : v.toString(), value);
         }
+    }
+
+    // The questions of "Allgemein": the old number fills the first placeholder, the new one the
+    // next after it, also when the old number holds a placeholder itself.
+    void fragen_data()
+    {
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("frage");
+        QTest::newRow("plain") << "A" << "B" << "Soll die Projektnummer A in B geändert werden?";
+        QTest::newRow("old number with a placeholder") << "A%s" << "B" << "Soll die Projektnummer A%s in B geändert werden?";
+        QTest::newRow("new number with a placeholder") << "A" << "%sB" << "Soll die Projektnummer A in %sB geändert werden?";
+    }
+    void fragen()
+    {
+        QFETCH(QString, alt);
+        QFETCH(QString, neu);
+        QFETCH(QString, frage);
+        QCOMPARE(TProjektKern::UmbenennenFrage(alt, neu), frage);
+        QCOMPARE(TProjektKern::VerlassenFrage(alt),
+                 QStringLiteral("Die Daten des Projekts %1 wurden geändert. Sollen die Änderungen gespeichert werden?").arg(alt));
+    }
+
+    // Stored widths reach the column definitions by the model's caption of each id; a width of
+    // 0 or a caption the model lacks is none.
+    void spaltenbreiten_data()
+    {
+        QTest::addColumn<QString>("stored");  // caption=width;...
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("widths");  // of ids 0 and 1
+        QTest::newRow("both by caption") << "Beschreibung=240;Nummer=80" << true << "80,240";
+        QTest::newRow("one, one zero") << "Nummer=0;Beschreibung=150" << true << "100,150";
+        QTest::newRow("unknown caption only") << "Ort=90" << false << "100,200";
+        QTest::newRow("nothing stored") << "" << false << "100,200";
+    }
+    void spaltenbreiten()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, read);
+        QFETCH(QString, widths);
+        QTemporaryDir dir;
+        TPrjColumnDefList defs(dir.filePath(QStringLiteral("PrjCols.txt")));
+        defs.ReadFromFile(true);
+        TPrjWindowSettings settings;
+        for (const QString& entry : stored.split(u';', Qt::SkipEmptyParts))
+            settings.Columns.append({entry.section(u'=', 1).toInt(), entry.section(u'=', 0, 0)});
+        const QList<QPair<int, QString>> model{{0, QStringLiteral("Nummer")}, {1, QStringLiteral("Beschreibung")}};
+        QCOMPARE(TProjektKern::Spaltenbreiten(defs, model, settings), read);
+        QCOMPARE(QStringLiteral("%1,%2").arg(defs.FindColDefByID(0)->Width).arg(defs.FindColDefByID(1)->Width), widths);
     }
 
     // The queries of the commands: a row id's number, a project's start date.

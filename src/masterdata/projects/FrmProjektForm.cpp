@@ -78,13 +78,7 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
             return;
         m_askingRename = true;
         guarded([this] {
-            QString text = MasterdataText(2320, "Soll die Projektnummer %s in %s geändert werden?");
-            const QString alt = m_kern.Record().Nr;
-            text.replace(text.indexOf(QLatin1String("%s")), 2, alt);
-            const qsizetype second = text.indexOf(QLatin1String("%s"), text.indexOf(alt) + alt.size());
-            if (second >= 0)
-                text.replace(second, 2, EditProjNr->text().trimmed());
-            if (AskYesNo(text, 0) == mrYes)
+            if (AskYesNo(TProjektKern::UmbenennenFrage(m_kern.Record().Nr, EditProjNr->text().trimmed()), 0) == mrYes)
                 PostProjekt();
             else
                 CancelProjekt();
@@ -131,9 +125,7 @@ void TProjektFenster::leavePrjRecord()
 {
     if (!m_prjEdit)
         return;
-    const QString frage = MasterdataText(2321, "Die Daten des Projekts %s wurden geändert. Sollen die Änderungen gespeichert werden?")
-                              .replace(QLatin1String("%s"), m_kern.Record().Nr);
-    if (AskYesNo(frage, 0) != mrYes) {
+    if (AskYesNo(TProjektKern::VerlassenFrage(m_kern.Record().Nr), 0) != mrYes) {
         CancelProjekt();
         return;
     }

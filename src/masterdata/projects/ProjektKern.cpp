@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "GlobalFunctions.h"
 #include "MemTable.h"
+#include "PrjColumnWork.h"
 #include "PrjMoveWork.h"
 #include "PrjQuarneWork.h"
 #include "PrjTree.h"
@@ -393,6 +394,39 @@ void TProjektKern::PickerWert(TMemTable& grid, const QString& field, const QStri
         grid.SetValue(idx, text == QStringLiteral("Ja"));
     else
         grid.SetValue(idx, grid.ValueFromText(idx, text));
+}
+
+QString TProjektKern::UmbenennenFrage(const QString& altNr, const QString& neuNr)
+{
+    QString text = MasterdataText(2320, "Soll die Projektnummer %s in %s geändert werden?");
+    text.replace(text.indexOf(QLatin1String("%s")), 2, altNr);
+    // the second placeholder after the old number, which may hold "%s" itself
+    const qsizetype second = text.indexOf(QLatin1String("%s"), text.indexOf(altNr) + altNr.size());
+    if (second >= 0)
+        text.replace(second, 2, neuNr);
+    return text;
+}
+
+QString TProjektKern::VerlassenFrage(const QString& prjNr)
+{
+    return MasterdataText(2321, "Die Daten des Projekts %s wurden geändert. Sollen die Änderungen gespeichert werden?")
+        .replace(QLatin1String("%s"), prjNr);
+}
+
+bool TProjektKern::Spaltenbreiten(TPrjColumnDefList& defs, const QList<QPair<int, QString>>& modelColumns,
+                                  const TPrjWindowSettings& settings)
+{
+    bool gelesen = false;
+    for (const TPrjWindowSettings::Column& c : settings.Columns)
+        for (const auto& [id, caption] : modelColumns)
+            if (caption == c.Caption) {
+                if (TPrjColumnDef* def = defs.FindColDefByID(id); def && c.Width > 0) {
+                    def->Width = c.Width;
+                    gelesen = true;
+                }
+                break;
+            }
+    return gelesen;
 }
 
 QString TProjektKern::PrjNrOfId(qint64 id)

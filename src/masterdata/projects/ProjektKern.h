@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +16,8 @@
 
 class DriverError;
 class TMemTable;
+class TPrjColumnDefList;
+struct TPrjWindowSettings;
 class TPrjTree;
 class TPrjTreeItem;
 class TProjektParam;
@@ -146,6 +150,11 @@ public:
     // gives it the old flag back (true, as AnswerAbschlFrage).
     bool AbschlFrageBeantworten(int link, TPrjTree& tree);
 
+    // The question before a new number on "Allgemein" is posted (2320: the old number, then
+    // the new one), and before the tree leaves the edited record of prjNr (2321).
+    static QString UmbenennenFrage(const QString& altNr, const QString& neuNr);
+    static QString VerlassenFrage(const QString& prjNr);
+
     // ---- grid posts
     // The grid record before its post: a new row (insert) becomes a sub-project of vorg (none:
     // a main project); every row gets the sort number of its project number.
@@ -182,6 +191,12 @@ public:
     // A picker's text into the grid's current record (put into edit first): "Ja" is the closed
     // flag's true, every other field reads the text by its kind (throws ConvertError).
     static void PickerWert(TMemTable& grid, const QString& field, const QString& text);
+
+    // The stored widths of the tree's columns, matched by the caption the model gives each
+    // column id, into the column definitions that every refill applies. True when one was
+    // taken (a width of 0 is none).
+    static bool Spaltenbreiten(TPrjColumnDefList& defs, const QList<QPair<int, QString>>& modelColumns,
+                               const TPrjWindowSettings& settings);
 
     // ---- queries
     // The number of the project with this row id; empty when there is none.
