@@ -781,6 +781,58 @@ private Q_SLOTS:
         QCOMPARE(QStringLiteral("%1,%2").arg(defs.FindColDefByID(0)->Width).arg(defs.FindColDefByID(1)->Width), widths);
     }
 
+    // A column dragged over the header lands before the column whose middle lies right of the
+    // point, the marker at that column's left edge (hidden columns count 0).
+    void spaltenEinfuegeStelle_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("marker");
+        // widths 100, 0 (hidden), 60
+        QTest::newRow("left half of the first") << 49 << 0 << 0;
+        QTest::newRow("right half of the first: before the hidden one") << 50 << 1 << 100;
+        QTest::newRow("left half of the last") << 129 << 2 << 100;
+        QTest::newRow("past the end") << 130 << 3 << 160;
+    }
+    void spaltenEinfuegeStelle()
+    {
+        QFETCH(int, x);
+        QFETCH(int, at);
+        QFETCH(int, marker);
+        QCOMPARE(TProjektKern::SpaltenEinfuegeStelle({100, 0, 60}, x), qMakePair(at, marker));
+    }
+
+    // A dropped column takes its place; one shown already leaves its old place first.
+    void spalteEinfuegen_data()
+    {
+        QTest::addColumn<bool>("hidden");  // the description column is hidden before
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("positions");  // of ids 0 and 1, visible marked "+"
+        QTest::newRow("shown description to the front") << false << 1 << 0 << "1+,0+";
+        QTest::newRow("shown number to the end") << false << 0 << 2 << "2+,0+";
+        QTest::newRow("hidden description to the front") << true << 1 << 0 << "1+,0+";
+    }
+    void spalteEinfuegen()
+    {
+        QFETCH(bool, hidden);
+        QFETCH(int, id);
+        QFETCH(int, at);
+        QFETCH(QString, positions);
+        QTemporaryDir dir;
+        TPrjColumnDefList defs(dir.filePath(QStringLiteral("PrjCols.txt")));
+        defs.ReadFromFile(true);
+        if (hidden)
+            defs.HideColumn(1);
+        TProjektKern::SpalteEinfuegen(defs, id, at);
+        QStringList out;
+        for (int i : {0, 1}) {
+            const TPrjColumnDef* d = defs.FindColDefByID(i);
+            out << QString::number(d->Position) + (d->visible ? u"+" : u"");
+        }
+        QCOMPARE(out.join(u','), positions);
+    }
+
     // The queries of the commands: a row id's number, a project's start date.
     void queries()
     {

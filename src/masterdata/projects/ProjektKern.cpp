@@ -429,6 +429,22 @@ bool TProjektKern::Spaltenbreiten(TPrjColumnDefList& defs, const QList<QPair<int
     return gelesen;
 }
 
+QPair<int, int> TProjektKern::SpaltenEinfuegeStelle(const QList<int>& widths, int x)
+{
+    const int at = PrjColumnInsertPos(widths, x);
+    int left = 0;
+    for (int v = 0; v < at; ++v)
+        left += widths.at(v);
+    return {at, left};
+}
+
+void TProjektKern::SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at)
+{
+    if (const TPrjColumnDef* def = defs.FindColDefByID(id); def && def->visible)
+        defs.HideColumn(id);
+    defs.ShowColumn(id, at);
+}
+
 QString TProjektKern::PrjNrOfId(qint64 id)
 {
     QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE ID = :id"),

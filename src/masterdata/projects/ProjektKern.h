@@ -198,6 +198,14 @@ public:
     static bool Spaltenbreiten(TPrjColumnDefList& defs, const QList<QPair<int, QString>>& modelColumns,
                                const TPrjWindowSettings& settings);
 
+    // Where a column dragged over the tree's header at x (header coordinates, scrolling
+    // included) lands: its shown position, and the left edge of the marker there. widths: the
+    // columns' widths in shown order, hidden ones as 0.
+    static QPair<int, int> SpaltenEinfuegeStelle(const QList<int>& widths, int x);
+    // A column dropped on the tree's header at shown position at: shown there; one shown
+    // already moves (out first, then in), the others make room.
+    static void SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at);
+
     // ---- queries
     // The number of the project with this row id; empty when there is none.
     static QString PrjNrOfId(qint64 id);
