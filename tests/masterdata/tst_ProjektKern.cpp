@@ -833,6 +833,69 @@ private Q_SLOTS:
         QCOMPARE(out.join(u','), positions);
     }
 
+    // The picker of a grid cell: the row's dates and closed flag by their field, a parameter
+    // by its kind (an unset date starts today, a memo keeps the grid's editor); a field that
+    // is neither, or a column past the fields, opens none.
+    void pickerFuer_data()
+    {
+        QTest::addColumn<QString>("field");  // empty: a column past the fields
+        QTest::addColumn<int>("row");        // 0 with values, 1 without
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("start");  // "=": the cell's text
+        using A = TProjektPickerWahl::Art;
+        QTest::newRow("start date of the row") << "Beginn_Datum" << 0 << int(A::Datum) << "=";
+        QTest::newRow("closed flag") << "Abgeschlossen" << 0 << int(A::JaNein) << "=";
+        QTest::newRow("date parameter set") << "Termin" << 0 << int(A::Datum) << "=";
+        QTest::newRow("date parameter unset: today") << "Termin" << 1 << int(A::Datum) << "14.03.2026";
+        QTest::newRow("memo parameter") << "Notiz" << 0 << int(A::Keiner) << "=";
+        QTest::newRow("address parameter") << "Kunde" << 0 << int(A::Adresse) << "=";
+        QTest::newRow("text parameter, any case") << "ORT" << 0 << int(A::Auswahl) << "=";
+        QTest::newRow("no parameter") << "PROJ_NR" << 0 << int(A::Keiner) << "=";
+        QTest::newRow("past the fields") << "" << 0 << int(A::Keiner) << "";
+    }
+    void pickerFuer()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, row);
+        QFETCH(int, art);
+        QFETCH(QString, start);
+        TAllParams all(true);
+        for (auto [name, typ] : {std::pair<const char*, TvroFieldType>{"Ort", iftString}, {"Termin", iftDate},
+                                 {"Notiz", iftMemo}, {"Kunde", iftAdress}}) {
+            TProjektParam* p = all.ProjParams()->Add();
+            p->SetDisplayName(QString::fromLatin1(name));
+            p->Typ = typ;
+        }
+        TMemTable mem;
+        for (auto [name, type] : {std::pair<const char*, ColumnType>{"PROJ_NR", ColumnType::Varchar},
+                                  {"Beginn_Datum", ColumnType::Timestamp}, {"Abgeschlossen", ColumnType::Boolean},
+                                  {"Ort", ColumnType::Varchar}, {"Termin", ColumnType::Timestamp},
+                                  {"Notiz", ColumnType::Clob}, {"Kunde", ColumnType::Varchar}}) {
+            TMemField f;
+            f.FieldName = QString::fromLatin1(name);
+            f.DataType = type;
+            mem.AddField(f);
+        }
+        mem.Open();
+        for (bool values : {true, false}) {
+            mem.Append();
+            mem.SetFieldValue(QStringLiteral("PROJ_NR"), values ? QStringLiteral("A") : QStringLiteral("B"));
+            if (values) {
+                mem.SetFieldValue(QStringLiteral("Beginn_Datum"), QDateTime(QDate(2025, 2, 3), QTime(0, 0)));
+                mem.SetFieldValue(QStringLiteral("Termin"), QDateTime(QDate(2026, 5, 6), QTime(0, 0)));
+                mem.SetFieldValue(QStringLiteral("Ort"), QStringLiteral("Berlin"));
+            }
+            mem.Post();
+        }
+        mem.SetRecNo(row);
+        const int column = field.isEmpty() ? mem.FieldCount() : mem.FieldIndex(field);
+        const TProjektPickerWahl w = TProjektKern::PickerFuer(mem, column, all.ProjParams(), kHeute);
+        QCOMPARE(int(w.art), art);
+        QCOMPARE(w.start, start == QLatin1String("=") ? mem.DisplayText(row, column) : start);
+        if (w.art == TProjektPickerWahl::Art::Auswahl || w.art == TProjektPickerWahl::Art::Adresse)
+            QCOMPARE(w.param->FieldName().toUpper(), field.toUpper());
+    }
+
     // The queries of the commands: a row id's number, a project's start date.
     void queries()
     {

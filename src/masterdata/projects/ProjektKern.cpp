@@ -372,6 +372,41 @@ TProjektOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double valu
     return o;
 }
 
+TProjektPickerWahl TProjektKern::PickerFuer(const TMemTable& grid, int column, const TProjektParamList* params,
+                                             const QDate& heute)
+{
+    using Art = TProjektPickerWahl::Art;
+    TProjektPickerWahl w;
+    if (column < 0 || column >= grid.FieldCount() || grid.RecNo() < 0)
+        return w;
+    w.field = grid.Field(column).FieldName;
+    w.start = grid.DisplayText(grid.RecNo(), column);
+    if (w.field == QLatin1String("Beginn_Datum") || w.field == QLatin1String("Abschl_Datum")) {
+        w.art = Art::Datum;
+        return w;
+    }
+    if (w.field == QLatin1String("Abgeschlossen")) {
+        w.art = Art::JaNein;
+        return w;
+    }
+    for (int i = 0; params && i < params->Count() && !w.param; ++i)
+        if (params->Items(i)->FieldName().compare(w.field, Qt::CaseInsensitive) == 0)
+            w.param = params->Items(i);
+    if (!w.param)
+        return w;
+    switch (w.param->Typ) {
+    case iftDate:
+        w.art = Art::Datum;
+        if (grid.Value(column).toDateTime().date() <= QDate(1899, 12, 30))
+            w.start = heute.toString(QStringLiteral("dd.MM.yyyy"));
+        break;
+    case iftAdress: w.art = Art::Adresse; break;
+    case iftMemo: break;
+    default: w.art = Art::Auswahl; break;
+    }
+    return w;
+}
+
 QStringList TProjektKern::ZeilenNummern(const TMemTable& grid, const std::vector<int>& marked)
 {
     QStringList nummern;

@@ -38,6 +38,21 @@ struct TProjektNachPost {
     bool BaumNeuLaden = false;     // closed projects are hidden and the flag changed
 };
 
+// The picker a grid cell of the project window opens, with the text it starts on.
+struct TProjektPickerWahl {
+    enum class Art {
+        Keiner,   // none: no such field, or a memo (the grid's own editor)
+        Datum,    // the calendar
+        JaNein,   // yes or no
+        Adresse,  // the address dialog, not a picker
+        Auswahl,  // the parameter's choices
+    };
+    Art art = Art::Keiner;
+    QString field;
+    QString start;                         // the cell's text; an unset date starts today
+    const TProjektParam* param = nullptr;  // with Auswahl and Adresse
+};
+
 // What a grid post changed in the project tree; the window redraws or refills its view.
 // A move the tree's menu asks for: the project and its new parent (empty: the top).
 struct TProjektZug {
@@ -186,6 +201,10 @@ public:
     // SetAuftragssumme, and the grid's rows of the project show the new sum, so that their
     // next post does not write the old one back.
     TProjektOutcome SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid);
+    // The picker of the grid's current record in column (its field a date of the row, the
+    // closed flag, or one of params).
+    static TProjektPickerWahl PickerFuer(const TMemTable& grid, int column, const TProjektParamList* params,
+                                         const QDate& heute);
     // The numbers of the grid's projects a delete takes: the marked rows, else the current one.
     static QStringList ZeilenNummern(const TMemTable& grid, const std::vector<int>& marked);
     // A picker's text into the grid's current record (put into edit first): "Ja" is the closed
