@@ -896,6 +896,48 @@ private Q_SLOTS:
             QCOMPARE(w.param->FieldName().toUpper(), field.toUpper());
     }
 
+    // The customer option's gross order sum: order sum 1000 with 10 % additional costs, then
+    // 19 % VAT; a percentage typed on the page replaces its stored one only.
+    void brutto_data()
+    {
+        QTest::addColumn<QString>("name");  // the changed parameter; empty: as stored
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<bool>("stored");  // the project has its parameter row
+        QTest::addColumn<QString>("text");  // "none": no text
+        QTest::newRow("as stored") << "" << "" << true << "1309,00";
+        QTest::newRow("no parameter row") << "" << "" << false << "none";
+        QTest::newRow("VAT typed") << "MwSt" << "7" << true << "1177,00";
+        QTest::newRow("additional costs typed, any case") << "NEBENKOST" << "0" << true << "1190,00";
+        QTest::newRow("another parameter") << "Status" << "7" << true << "none";
+    }
+    void brutto()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, neu);
+        QFETCH(bool, stored);
+        QFETCH(QString, text);
+        const QSqlDatabase db = m_db.db();
+        for (const char* column : {"Nebenkost", "MwSt"})
+            if (!ColumnExists(db, QStringLiteral("ProjektParam"), QString::fromLatin1(column)))
+                ExecSql(db, QStringLiteral("ALTER TABLE ProjektParam ADD %1 VARCHAR(20)").arg(QString::fromLatin1(column)));
+        auto all = std::make_unique<TAllParams>(true);
+        for (const char* param : {"Nebenkost", "MwSt"}) {
+            TProjektParam* p = all->ProjParams()->Add();
+            p->SetDisplayName(QString::fromLatin1(param));
+            p->Typ = iftString;
+        }
+        SetAllParams(std::move(all));
+        const auto release = qScopeGuard([] { SetAllParams(nullptr); });
+        ExecSql(db, QStringLiteral("UPDATE Projekte SET AUFTR_SUM = 1000 WHERE PROJ_NR = 'A'"));
+        if (stored)
+            ExecSql(db, QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Nebenkost, MwSt) VALUES ('A', '10', '19')"));
+        const QString format = QStringLiteral("0.00");
+        const std::optional<QString> brutto = name.isEmpty()
+                                                  ? TProjektKern::BruttoGespeichert(QStringLiteral("A"), format)
+                                                  : TProjektKern::BruttoNachParam(QStringLiteral("A"), name, neu, format);
+        QCOMPARE(brutto.value_or(QStringLiteral("none")), text);
+    }
+
     // The queries of the commands: a row id's number, a project's start date.
     void queries()
     {

@@ -480,6 +480,25 @@ void TProjektKern::SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at)
     defs.ShowColumn(id, at);
 }
 
+std::optional<QString> TProjektKern::BruttoGespeichert(const QString& prjNr, const QString& format)
+{
+    const TQuarneGespeichert g = QuarneGespeichert(prjNr);
+    if (!g.Vorhanden)
+        return std::nullopt;
+    return QuarneBruttoText(g.AuftrSum, g.Nebenkost, g.MwSt, format);
+}
+
+std::optional<QString> TProjektKern::BruttoNachParam(const QString& prjNr, const QString& name, const QString& neu,
+                                                     const QString& format)
+{
+    const QString n = name.toUpper();
+    if (n != QLatin1String("MWST") && n != QLatin1String("NEBENKOST"))
+        return std::nullopt;
+    const TQuarneGespeichert g = QuarneGespeichert(prjNr);
+    const bool mwst = n == QLatin1String("MWST");
+    return QuarneBruttoText(g.AuftrSum, mwst ? g.Nebenkost : neu, mwst ? neu : g.MwSt, format);
+}
+
 QString TProjektKern::PrjNrOfId(qint64 id)
 {
     QSqlQuery q = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT PROJ_NR FROM Projekte WHERE ID = :id"),

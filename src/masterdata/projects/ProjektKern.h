@@ -225,6 +225,14 @@ public:
     // already moves (out first, then in), the others make room.
     static void SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at);
 
+    // The customer option's gross order sum as its edit shows it (format: the gross-sum
+    // parameter's), from the stored order sum and percentages; none when the project lacks them.
+    static std::optional<QString> BruttoGespeichert(const QString& prjNr, const QString& format);
+    // The same after the parameter name took neu on the page: the VAT or additional-costs
+    // percentage (any case) as typed, the other as stored. None for any other parameter.
+    static std::optional<QString> BruttoNachParam(const QString& prjNr, const QString& name, const QString& neu,
+                                                  const QString& format);
+
     // ---- queries
     // The number of the project with this row id; empty when there is none.
     static QString PrjNrOfId(qint64 id);
