@@ -15,10 +15,15 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VarodanError.h"
+#include "VroTypes.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <optional>
 
 namespace {
 

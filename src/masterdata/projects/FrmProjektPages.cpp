@@ -14,6 +14,7 @@
 #include "PopFormButton.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProjektKern.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
 #include "ShellMsg.h"

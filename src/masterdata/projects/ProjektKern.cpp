@@ -20,6 +20,7 @@
 #include "TeilleistungenWork.h"
 #include "Transaction.h"
 #include "VarodanError.h"
+#include "VroTypes.h"
 
 #include <QLocale>
 #include <QSqlDatabase>
