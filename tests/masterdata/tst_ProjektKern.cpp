@@ -1,16 +1,29 @@
 // The project window's core without widgets on both engines: the post of the record on
-// "Allgemein" with its refusals, rename and sub-project question, the answer to it, the
-// queries and writes of its commands.
+// "Allgemein" with its refusals, rename and sub-project question, the answer to it, what the
+// window applies after it, the tree and grid after a grid post, the queries and writes of its
+// commands.
 #include "DriverError.h"
+#include "MemTable.h"
+#include "PrjColumnWork.h"
+#include "PrjPostWork.h"
 #include "PrjTestTables.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
+#include "ProjektWork.h"
 #include "ProjektKern.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VarodanError.h"
+#include "VroTypes.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -61,11 +74,41 @@ void pkInsert(const QSqlDatabase& db, const QString& nr, const QString& vorg, in
                                                                     : QVariant(QMetaType(QMetaType::QDateTime))}});
 }
 
+// Each node's number and closed flag as the tree's index finds them ("-": not found).
+QString pkBaum(const TPrjTree& tree, const QStringList& nummern)
+{
+    QStringList out;
+    for (const QString& nr : nummern) {
+        const TPrjTreeItem* pti = tree.FindPrjByNr(nr);
+        out << (pti && pti != tree.Root() ? pti->PrjNr() + (pti->abgeschlossen ? u"+" : u"") : QStringLiteral("-"));
+    }
+    return out.join(u',');
+}
+
+// The grid's rows as the window reads them.
+void pkGrid(TMemTable& mem, const QSqlDatabase& db)
+{
+    mem.LoadFromSql(db,
+                    QStringLiteral("SELECT ID, PROJ_NR, VORG, Ebene, PROJ_BESCH, AUFTR_SUM, Geleistet, Sonder, Abgeschlossen, "
+                                   "SortNr FROM Projekte ORDER BY PROJ_NR"),
+                    {});
+}
+
+QString pkGridColumn(const TMemTable& mem, const char* field)
+{
+    QStringList values;
+    const int f = mem.FieldIndex(QString::fromLatin1(field));
+    for (int r = 0; r < mem.RecordCount(); ++r)
+        values << mem.Value(r, f).toString();
+    return values.join(u',');
+}
+
 }  // namespace
 
 class TstProjektKern : public QObject {
     Q_OBJECT
     TestDatabase m_db;
+    std::unique_ptr<TAllParams> m_params;  // the status parameter alone
 
     qint64 idOf(const QString& nr) const
     {
@@ -80,8 +123,21 @@ private Q_SLOTS:
         InitProductNames();
         VARODAN_CREATE_TEST_DB(m_db);
         PrjTestTablesCreate(m_db);
+        // the customer option's status parameter
+        if (!ColumnExists(m_db.db(), QStringLiteral("ProjektParam"), QStringLiteral("Status")))
+            ExecSql(m_db.db(), QStringLiteral("ALTER TABLE ProjektParam ADD Status VARCHAR(40)"));
+        m_params = std::make_unique<TAllParams>(true);
+        TProjektParam* status = m_params->ProjParams()->Add();
+        status->SetDisplayName(QStringLiteral("Status"));
+        status->ID = 1;
+        status->Typ = iftString;
     }
-    void cleanupTestCase() { PrjTestTablesRelease(); }
+    void cleanupTestCase()
+    {
+        m_params.reset();
+        GlobalVars().ProjectLinkActive = true;
+        PrjTestTablesRelease();
+    }
 
     // A > A.1 > A.1.1, C (closed); time entry, partial service and favourite of A; an orphaned
     // partial service of "DUP" that a rename to "DUP" collides with.
@@ -237,6 +293,654 @@ private Q_SLOTS:
         QCOMPARE(kern.Record().Abgeschlossen, !restored);
         QCOMPARE(kern.Record().AbschlDatum, restored ? QDate() : kHeute);
         QCOMPARE(pkColumn(db, QStringLiteral("SELECT Abschl_Datum FROM Projekte WHERE PROJ_NR = 'A'")).isEmpty(), restored);
+    }
+
+    // What the window applies after "Projekt speichern" (A > A.1 > A.1.1, C closed): the old
+    // number told only while the project link is on, the status following a closed flag the
+    // user changed (not one the status changed, not a project the tree lacks), the tree
+    // reloaded when closed projects are hidden.
+    void postProjekt_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<QString>("nr");
+        QTest::addColumn<bool>("closed");      // as the check box shows it
+        QTest::addColumn<QString>("stored");   // the stored status; empty: no status parameter
+        QTest::addColumn<QString>("shown");    // the status as the parameter page shows it
+        QTest::addColumn<bool>("inTree");      // the tree holds the projects
+        QTest::addColumn<bool>("link");        // the project link is on
+        QTest::addColumn<bool>("showClosed");  // closed projects stay in the tree
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("melden");
+        QTest::addColumn<bool>("abschl");      // the closed flag changed
+        QTest::addColumn<QString>("statusNeu");
+        QTest::addColumn<bool>("reload");
+
+        const int saved = int(Kind::Saved), question = int(Kind::Question);
+        QTest::newRow("renamed, link on") << "A" << "B" << false << "" << "" << true << true << true << saved << true << false
+                                          << "" << false;
+        QTest::newRow("renamed, link off") << "A" << "B" << false << "" << "" << true << false << true << saved << false
+                                           << false << "" << false;
+        QTest::newRow("closed: the status follows") << "A" << "A" << true << "Aktiv" << "Aktiv" << true << true << true << question
+                                                    << false << true << "Erledigt" << false;
+        QTest::newRow("closed by the status: it stays") << "A" << "A" << false << "Aktiv" << "Erledigt" << true << true << true
+                                                        << question << false << true << "" << false;
+        QTest::newRow("reopened without sub-projects") << "C" << "C" << false << "Erledigt" << "Erledigt" << true << true << true
+                                                       << saved << false << true << "Aktiv" << false;
+        QTest::newRow("not in the tree: no question, status stays")
+            << "A" << "A" << true << "Aktiv" << "Aktiv" << false << true << true << saved << false << true << "" << false;
+        QTest::newRow("closed ones hidden: the tree reloads") << "A" << "A" << true << "" << "" << true << true << false << question
+                                                              << false << true << "" << true;
+        QTest::newRow("status unchanged, flag unchanged") << "A" << "A" << false << "Aktiv" << "Aktiv" << true << true << false
+                                                          << int(Kind::Nothing) << false << false << "" << false;
+    }
+    void postProjekt()
+    {
+        QFETCH(QString, prj);
+        QFETCH(QString, nr);
+        QFETCH(bool, closed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(bool, inTree);
+        QFETCH(bool, link);
+        QFETCH(bool, showClosed);
+        QFETCH(int, kind);
+        QFETCH(bool, melden);
+        QFETCH(bool, abschl);
+        QFETCH(QString, statusNeu);
+        QFETCH(bool, reload);
+        const QSqlDatabase db = m_db.db();
+        ExecQuery(db, QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Status) VALUES (:nr, :s)"),
+                  {{QStringLiteral(":nr"), prj}, {QStringLiteral(":s"), stored}});
+        TPrjTree tree;
+        if (inTree)
+            tree.LoadFromDB(true);
+        GlobalVars().ProjectLinkActive = link;
+        Global()->AbgeschlProjZeigen = showClosed;
+        const auto restore = qScopeGuard([] {
+            GlobalVars().ProjectLinkActive = true;
+            Global()->AbgeschlProjZeigen = true;
+        });
+        TProjektKern kern;
+        kern.Recht = 2;
+        kern.LoadRecord(prj);
+        TProjektEingabe in;
+        in.Nr = nr;
+        in.Bez = QStringLiteral("Neu ") + prj;
+        in.Abgeschlossen = closed;
+        in.Bearbeitet = nr != prj || closed != (prj == QLatin1String("C"));
+        if (!stored.isEmpty()) {
+            in.Params = m_params->ProjParams();
+            in.Status = TProjektKern::StatusParam(in.Params);
+            QVERIFY(in.Status);
+            in.StatusAngezeigt = shown;
+        }
+        const TProjektOutcome o = kern.PostProjekt(in, tree, kHeute);
+        QCOMPARE(int(o.kind), kind);
+        const TProjektNachPost& n = o.nachPost;
+        QCOMPARE(n.NummerMelden, melden);
+        QCOMPARE(n.AbschlGeaendert, abschl);
+        QCOMPARE(n.StatusNeu, statusNeu);
+        QCOMPARE(n.BaumNeuLaden, reload);
+        if (!o.saved())
+            return;
+        QCOMPARE(n.AltNr, prj);
+        QCOMPARE(n.NeuNr, nr);
+        QCOMPARE(n.BezAlt, QStringLiteral("Projekt ") + prj);
+        QCOMPARE(n.BezNeu, in.Bez);
+        QCOMPARE(n.Id, idOf(nr));
+        QCOMPARE(n.Abgeschlossen, kern.Record().Abgeschlossen);
+    }
+
+    // After the post the tree's node takes the new number (its sub-projects stay found) and
+    // flags; the answer to the sub-project question carries the flag through the branch (100),
+    // to the node alone (101), or gives the node its old one back (102).
+    void treeFollowsPost_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("nodes");  // B, A.1, A.1.1, A as the index finds them
+        QTest::newRow("100: the branch closes") << 100 << "B+,A.1+,A.1.1+,-";
+        QTest::newRow("101: the node alone") << 101 << "B+,A.1,A.1.1,-";
+        QTest::newRow("102: the node opens again") << 102 << "B,A.1,A.1.1,-";
+    }
+    void treeFollowsPost()
+    {
+        QFETCH(int, link);
+        QFETCH(QString, nodes);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TProjektKern kern;
+        kern.Recht = 2;
+        kern.LoadRecord(QStringLiteral("A"));
+        TProjektEingabe in;
+        in.Nr = QStringLiteral("B");
+        in.Bez = QStringLiteral("Neu");
+        in.Abgeschlossen = true;
+        in.Gesperrt = true;
+        in.Bearbeitet = true;
+        const TProjektOutcome o = kern.PostProjekt(in, tree, kHeute);
+        QCOMPARE(int(o.kind), int(Kind::Question));
+        QCOMPARE(pkBaum(tree, {QStringLiteral("B"), QStringLiteral("A")}), QStringLiteral("-,A"));  // not yet
+        QVERIFY(kern.KnotenNachPost(tree));
+        const TPrjTreeItem* b = tree.FindPrjByNr(QStringLiteral("B"));
+        QCOMPARE(b->PrjBez(), QStringLiteral("Neu"));
+        QVERIFY(b->Locked);
+        QCOMPARE(kern.AbschlFrageBeantworten(link, tree), link == 102);
+        QCOMPARE(pkBaum(tree, {QStringLiteral("B"), QStringLiteral("A.1"), QStringLiteral("A.1.1"), QStringLiteral("A")}), nodes);
+        QCOMPARE(tree.FindPrjByNr(QStringLiteral("A.1"))->PrjParent(), b);
+    }
+
+    // A project the tree does not hold: its post leaves the tree alone.
+    void treeWithoutNode()
+    {
+        TPrjTree tree;
+        TProjektKern kern;
+        kern.Recht = 2;
+        kern.LoadRecord(QStringLiteral("A"));
+        TProjektEingabe in;
+        in.Nr = QStringLiteral("B");
+        in.Bez = QStringLiteral("Projekt A");
+        in.Bearbeitet = true;
+        QCOMPARE(int(kern.PostProjekt(in, tree, kHeute).kind), int(Kind::Saved));
+        QVERIFY(!kern.KnotenNachPost(tree));
+        QVERIFY(!kern.AbschlFrageBeantworten(101, tree));
+    }
+
+    // The grid record before its post: a new row below the tree's node (or at the top), an
+    // edited row keeps its parent; each gets its sort number.
+    void zeileVorPost_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QString>("vorg");  // the tree's current node; empty: none
+        QTest::addColumn<QString>("expect");  // VORG:Ebene:SortNr of the row
+        QTest::newRow("new below A.1") << "C" << true << "A.1" << "A.1:3:C";
+        QTest::newRow("new at the top") << "A.1" << true << "" << ":1:A.1";
+        QTest::newRow("edited keeps its parent") << "A.1.1" << false << "A" << "A.1:3:A.1.1";
+    }
+    void zeileVorPost()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, insert);
+        QFETCH(QString, vorg);
+        QFETCH(QString, expect);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        ExecSql(m_db.db(), QStringLiteral("UPDATE Projekte SET SortNr = NULL"));
+        mem.SetRecNo(mem.LocateText(mem.FieldIndex(QStringLiteral("PROJ_NR")), row, false));
+        mem.SetValueDirect(mem.RecNo(), mem.FieldIndex(QStringLiteral("SortNr")), QVariant());
+        TProjektKern::ZeileVorPost(mem, insert, vorg.isEmpty() ? nullptr : tree.FindPrjByNr(vorg));
+        QCOMPARE(QStringList({mem.FieldValue(QStringLiteral("VORG")).toString(), mem.FieldValue(QStringLiteral("Ebene")).toString(),
+                              mem.FieldValue(QStringLiteral("SortNr")).toString()})
+                     .join(u':'),
+                 expect);
+    }
+
+    // A renamed project's sub-projects shown in the grid take its new number as parent.
+    void gridFolgtUmbenennung_data()
+    {
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("vorg");  // VORG of A, A.1, A.1.1, C
+        QTest::newRow("renamed") << "A" << "B" << ",B,A.1,";
+        QTest::newRow("unchanged") << "A" << "A" << ",A,A.1,";
+        QTest::newRow("an insert renames nothing") << QString::fromLatin1(PrjNrInsertMarker) << "A" << ",A,A.1,";
+    }
+    void gridFolgtUmbenennung()
+    {
+        QFETCH(QString, alt);
+        QFETCH(QString, neu);
+        QFETCH(QString, vorg);
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        TProjektKern::GridFolgtUmbenennung(mem, alt, neu);
+        QCOMPARE(pkGridColumn(mem, "VORG"), vorg);
+    }
+
+    // After a grid post: an existing node takes the row's values (under its new number); a new
+    // row's node joins its parent, or waits for a reload when the tree lacks the parent; the
+    // main window hears of a new number or a new project while the link is on.
+    void baumNachGridPost_data()
+    {
+        QTest::addColumn<QString>("alt");  // the row's number before; the marker: inserted
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("vorg");  // of a new row
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<int>("knoten");
+        QTest::addColumn<QString>("nodes");  // neu, alt as the index finds them
+        QTest::addColumn<QVariant>("melde");  // invalid: nothing told
+        const QString ins = QString::fromLatin1(PrjNrInsertMarker);
+        using K = TProjektBaumFolge::Knoten;
+        QTest::newRow("renamed") << "A.1" << "X" << "" << true << int(K::Geaendert) << "X,-" << QVariant(QStringLiteral("A.1"));
+        QTest::newRow("renamed, link off") << "A.1" << "X" << "" << false << int(K::Geaendert) << "X,-" << QVariant();
+        QTest::newRow("edited") << "C" << "C" << "" << true << int(K::Geaendert) << "C,C" << QVariant();
+        QTest::newRow("new below A.1") << ins << "N" << "A.1" << true << int(K::Neu) << "N,-" << QVariant(0);
+        QTest::newRow("new at the top") << ins << "N" << "" << true << int(K::Neu) << "N,-" << QVariant(0);
+        QTest::newRow("new below a parent the tree lacks") << ins << "N" << "Z" << true << int(K::Keiner) << "-,-" << QVariant(0);
+    }
+    void baumNachGridPost()
+    {
+        QFETCH(QString, alt);
+        QFETCH(QString, neu);
+        QFETCH(QString, vorg);
+        QFETCH(bool, link);
+        QFETCH(int, knoten);
+        QFETCH(QString, nodes);
+        QFETCH(QVariant, melde);
+        const QSqlDatabase db = m_db.db();
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        const bool insert = alt == QLatin1String(PrjNrInsertMarker);
+        if (insert)
+            pkInsert(db, neu, vorg, vorg.isEmpty() ? 1 : 3);
+        else
+            ExecQuery(db,
+                      QStringLiteral("UPDATE Projekte SET PROJ_NR = :neu, PROJ_BESCH = 'Neu', Abgeschlossen = :abg "
+                                     "WHERE PROJ_NR = :alt"),
+                      {{QStringLiteral(":neu"), neu}, {QStringLiteral(":abg"), true}, {QStringLiteral(":alt"), alt}});
+        TMemTable mem;
+        pkGrid(mem, db);
+        mem.SetRecNo(mem.LocateText(mem.FieldIndex(QStringLiteral("PROJ_NR")), neu, false));
+        GlobalVars().ProjectLinkActive = link;
+        const TProjektBaumFolge f = TProjektKern::BaumNachGridPost(tree, mem, alt, neu);
+        GlobalVars().ProjectLinkActive = true;
+        QCOMPARE(int(f.knoten), knoten);
+        QCOMPARE(pkBaum(tree, {neu, alt}).remove(u'+'), nodes);
+        QCOMPARE(f.NummerMelden, melde.isValid());
+        if (f.NummerMelden)
+            QCOMPARE(f.MeldeNr, melde);
+        if (f.knoten == TProjektBaumFolge::Knoten::Keiner)
+            return;
+        const TPrjTreeItem* pti = tree.FindPrjByNr(neu);
+        QCOMPARE(pti->abgeschlossen, !insert);
+        if (insert)
+            QCOMPARE(pti->PrjParent(), vorg.isEmpty() ? tree.Root() : tree.FindPrjByNr(vorg));
+        else {
+            QCOMPARE(pti->PrjBez(), QStringLiteral("Neu"));
+            for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
+                QCOMPARE(tree.FindPrjByNr(d->PrjNr()), d);  // the sub-projects stay found
+        }
+    }
+
+    // The tree's move: rows first, then the node below its new parent; a refused move (a
+    // sub-project as target) changes neither; outside the tree or onto itself nothing moves.
+    void verschieben_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<QString>("ziel");
+        QTest::addColumn<int>("result");    // 1 moved, 0 nothing, -1 refused (thrown)
+        QTest::addColumn<QString>("parent");  // the node's parent afterwards; "" the top
+        QTest::addColumn<QString>("vorg");    // its row's VORG afterwards
+        QTest::newRow("below C") << "A.1.1" << "C" << 1 << "C" << "C";
+        QTest::newRow("to the top") << "A.1" << "" << 1 << "" << "";
+        QTest::newRow("below its own sub-project") << "A" << "A.1.1" << -1 << "" << "";
+        QTest::newRow("onto itself") << "A.1" << "A.1" << 0 << "A" << "A";
+        QTest::newRow("target outside the tree") << "A.1" << "Z" << 0 << "A" << "A";
+    }
+    void verschieben()
+    {
+        QFETCH(QString, prj);
+        QFETCH(QString, ziel);
+        QFETCH(int, result);
+        QFETCH(QString, parent);
+        QFETCH(QString, vorg);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TProjektKern kern;
+        kern.Recht = 2;
+        if (result < 0)
+            QVERIFY_THROWS_EXCEPTION(VarodanError, kern.Verschieben(tree, prj, ziel));
+        else
+            QCOMPARE(kern.Verschieben(tree, prj, ziel), result == 1);
+        const TPrjTreeItem* p = tree.FindPrjByNr(prj)->PrjParent();
+        QCOMPARE(p == tree.Root() ? QString() : p->PrjNr(), parent);
+        QCOMPARE(pkColumn(m_db.db(), QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = :nr"), {{QStringLiteral(":nr"), prj}}),
+                 vorg);
+    }
+
+    // "Ebene höher" goes below the parent's parent; "Ebene tiefer" below the nearest previous
+    // sibling, past a closed one while closed projects are hidden. Top: A, B (closed), C.
+    void ebeneZug_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<bool>("tiefer");
+        QTest::addColumn<bool>("mitAbgeschl");
+        QTest::addColumn<QString>("ziel");  // "none": no move
+        QTest::newRow("up from level 3") << "A.1.1" << false << true << "A";
+        QTest::newRow("up to the top") << "A.1" << false << true << "";
+        QTest::newRow("up from the top") << "A" << false << true << "none";
+        QTest::newRow("up outside the tree") << "Z" << false << true << "none";
+        QTest::newRow("down below the closed sibling") << "C" << true << true << "B";
+        QTest::newRow("down past the hidden closed sibling") << "C" << true << false << "A";
+        QTest::newRow("down without a previous sibling") << "A" << true << true << "none";
+        QTest::newRow("down without a project") << "" << true << true << "none";
+    }
+    void ebeneZug()
+    {
+        QFETCH(QString, prj);
+        QFETCH(bool, tiefer);
+        QFETCH(bool, mitAbgeschl);
+        QFETCH(QString, ziel);
+        pkInsert(m_db.db(), QStringLiteral("B"), {}, 1, true);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        const std::optional<TProjektZug> zug =
+            tiefer ? TProjektKern::ZugEbeneTiefer(tree, prj, mitAbgeschl) : TProjektKern::ZugEbeneHoeher(tree, prj);
+        QCOMPARE(zug ? zug->Ziel : QStringLiteral("none"), ziel);
+        if (zug)
+            QCOMPARE(zug->PrjNr, prj);
+    }
+
+    // A duplicate sits beside its original in the rows and the tree read again; a failed copy
+    // (its partial service collides) is refused with the project's number and leaves nothing.
+    void duplizieren_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("A.1 as A.9") << "A.1" << "A.9" << false;
+        QTest::newRow("A as DUP collides") << "A" << "DUP" << true;
+    }
+    void duplizieren()
+    {
+        QFETCH(QString, prj);
+        QFETCH(QString, neu);
+        QFETCH(bool, refused);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        const TProjektOutcome o = TProjektKern::Duplizieren(tree, prj, neu, false);
+        QCOMPARE(o.refused(), refused);
+        const QString rows = pkColumn(m_db.db(), QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = :nr"),
+                                      {{QStringLiteral(":nr"), neu}});
+        const TPrjTreeItem* pti = tree.FindPrjByNr(neu);
+        if (refused) {
+            QCOMPARE(o.message, QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(prj));
+            QVERIFY(rows.isEmpty());
+            QVERIFY(!pti || pti == tree.Root());
+            return;
+        }
+        QCOMPARE(rows, QStringLiteral("A"));
+        QVERIFY(pti && pti != tree.Root());
+        QCOMPARE(pti->PrjParent()->PrjNr(), QStringLiteral("A"));
+    }
+
+    // The special function goes into the row and the node under a writing right only; the
+    // grid's rows of a project show its new external-services sum, other rows keep theirs.
+    void setSonderUndSumme_data()
+    {
+        QTest::addColumn<int>("recht");
+        QTest::addColumn<QString>("sonder");  // row, node
+        QTest::addColumn<QString>("grid");    // Fremdleistg of A, A.1, A.1.1, C in the grid
+        QTest::newRow("writing right") << 2 << "3,3" << "0,0,250.5,0";
+        QTest::newRow("read only") << 4 << "0,0" << "0,0,0,0";
+    }
+    void setSonderUndSumme()
+    {
+        QFETCH(int, recht);
+        QFETCH(QString, sonder);
+        QFETCH(QString, grid);
+        const QSqlDatabase db = m_db.db();
+        ExecSql(db, QStringLiteral("UPDATE Projekte SET Sonder = 0, Fremdleistg = 0"));
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TProjektKern kern;
+        kern.Recht = recht;
+        QCOMPARE(kern.SetSonder(tree, QStringLiteral("A.1"), 3).refused(), recht == 4);
+        QCOMPARE(pkColumn(db, QStringLiteral("SELECT Sonder FROM Projekte WHERE PROJ_NR = 'A.1'")) + u','
+                     + QString::number(tree.FindPrjByNr(QStringLiteral("A.1"))->Sonder),
+                 sonder);
+        TMemTable mem;
+        mem.LoadFromSql(db, QStringLiteral("SELECT PROJ_NR, Fremdleistg FROM Projekte ORDER BY PROJ_NR"), {});
+        QCOMPARE(kern.SetAuftragssumme(QStringLiteral("A.1.1"), 250.5, mem).refused(), recht == 4);
+        QStringList shown;
+        for (int r = 0; r < mem.RecordCount(); ++r)
+            shown << QString::number(mem.Value(r, 1).toDouble());
+        QCOMPARE(shown.join(u','), grid);
+    }
+
+    // The grid's delete takes the marked rows' projects, without marks the current row's.
+    void zeilenNummern()
+    {
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        mem.SetRecNo(1);
+        QCOMPARE(TProjektKern::ZeilenNummern(mem, {}), QStringList{QStringLiteral("A.1")});
+        QCOMPARE(TProjektKern::ZeilenNummern(mem, {0, 3}), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    }
+
+    // A picker's text into the grid's record: "Ja" and "Nein" for the closed flag, a number by
+    // its field's kind; an unknown field leaves the record unedited.
+    void pickerWert_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");  // the field afterwards; "-": not edited
+        QTest::newRow("closed: Ja") << "Abgeschlossen" << "Ja" << "true";
+        QTest::newRow("closed: Nein") << "Abgeschlossen" << "Nein" << "false";
+        QTest::newRow("a number") << "Ebene" << "5" << "5";
+        QTest::newRow("unknown field") << "Nichts" << "Ja" << "-";
+    }
+    void pickerWert()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        mem.SetRecNo(0);
+        TProjektKern::PickerWert(mem, field, text);
+        QCOMPARE(mem.Editing(), value != QLatin1String("-"));
+        if (mem.Editing()) {
+            const QVariant v = mem.FieldValue(field);
+            QCOMPARE(field == QLatin1String("Abgeschlossen") ? QVariant(v.toBool()).toString() : v.toString(), value);
+        }
+    }
+
+    // The questions of "Allgemein": the old number fills the first placeholder, the new one the
+    // next after it, also when the old number holds a placeholder itself.
+    void fragen_data()
+    {
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("frage");
+        QTest::newRow("plain") << "A" << "B" << "Soll die Projektnummer A in B geändert werden?";
+        QTest::newRow("old number with a placeholder") << "A%s" << "B" << "Soll die Projektnummer A%s in B geändert werden?";
+        QTest::newRow("new number with a placeholder") << "A" << "%sB" << "Soll die Projektnummer A in %sB geändert werden?";
+    }
+    void fragen()
+    {
+        QFETCH(QString, alt);
+        QFETCH(QString, neu);
+        QFETCH(QString, frage);
+        QCOMPARE(TProjektKern::UmbenennenFrage(alt, neu), frage);
+        QCOMPARE(TProjektKern::VerlassenFrage(alt),
+                 QStringLiteral("Die Daten des Projekts %1 wurden geändert. Sollen die Änderungen gespeichert werden?").arg(alt));
+    }
+
+    // Stored widths reach the column definitions by the model's caption of each id; a width of
+    // 0 or a caption the model lacks is none.
+    void spaltenbreiten_data()
+    {
+        QTest::addColumn<QString>("stored");  // caption=width;...
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("widths");  // of ids 0 and 1
+        QTest::newRow("both by caption") << "Beschreibung=240;Nummer=80" << true << "80,240";
+        QTest::newRow("one, one zero") << "Nummer=0;Beschreibung=150" << true << "100,150";
+        QTest::newRow("unknown caption only") << "Ort=90" << false << "100,200";
+        QTest::newRow("nothing stored") << "" << false << "100,200";
+    }
+    void spaltenbreiten()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, read);
+        QFETCH(QString, widths);
+        QTemporaryDir dir;
+        TPrjColumnDefList defs(dir.filePath(QStringLiteral("PrjCols.txt")));
+        defs.ReadFromFile(true);
+        TPrjWindowSettings settings;
+        for (const QString& entry : stored.split(u';', Qt::SkipEmptyParts))
+            settings.Columns.append({entry.section(u'=', 1).toInt(), entry.section(u'=', 0, 0)});
+        const QList<QPair<int, QString>> model{{0, QStringLiteral("Nummer")}, {1, QStringLiteral("Beschreibung")}};
+        QCOMPARE(TProjektKern::Spaltenbreiten(defs, model, settings), read);
+        QCOMPARE(QStringLiteral("%1,%2").arg(defs.FindColDefByID(0)->Width).arg(defs.FindColDefByID(1)->Width), widths);
+    }
+
+    // A column dragged over the header lands before the column whose middle lies right of the
+    // point, the marker at that column's left edge (hidden columns count 0).
+    void spaltenEinfuegeStelle_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("marker");
+        // widths 100, 0 (hidden), 60
+        QTest::newRow("left half of the first") << 49 << 0 << 0;
+        QTest::newRow("right half of the first: before the hidden one") << 50 << 1 << 100;
+        QTest::newRow("left half of the last") << 129 << 2 << 100;
+        QTest::newRow("past the end") << 130 << 3 << 160;
+    }
+    void spaltenEinfuegeStelle()
+    {
+        QFETCH(int, x);
+        QFETCH(int, at);
+        QFETCH(int, marker);
+        QCOMPARE(TProjektKern::SpaltenEinfuegeStelle({100, 0, 60}, x), qMakePair(at, marker));
+    }
+
+    // A dropped column takes its place; one shown already leaves its old place first.
+    void spalteEinfuegen_data()
+    {
+        QTest::addColumn<bool>("hidden");  // the description column is hidden before
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("positions");  // of ids 0 and 1, visible marked "+"
+        QTest::newRow("shown description to the front") << false << 1 << 0 << "1+,0+";
+        QTest::newRow("shown number to the end") << false << 0 << 2 << "2+,0+";
+        QTest::newRow("hidden description to the front") << true << 1 << 0 << "1+,0+";
+    }
+    void spalteEinfuegen()
+    {
+        QFETCH(bool, hidden);
+        QFETCH(int, id);
+        QFETCH(int, at);
+        QFETCH(QString, positions);
+        QTemporaryDir dir;
+        TPrjColumnDefList defs(dir.filePath(QStringLiteral("PrjCols.txt")));
+        defs.ReadFromFile(true);
+        if (hidden)
+            defs.HideColumn(1);
+        TProjektKern::SpalteEinfuegen(defs, id, at);
+        QStringList out;
+        for (int i : {0, 1}) {
+            const TPrjColumnDef* d = defs.FindColDefByID(i);
+            out << QString::number(d->Position) + (d->visible ? u"+" : u"");
+        }
+        QCOMPARE(out.join(u','), positions);
+    }
+
+    // The picker of a grid cell: the row's dates and closed flag by their field, a parameter
+    // by its kind (an unset date starts today, a memo keeps the grid's editor); a field that
+    // is neither, or a column past the fields, opens none.
+    void pickerFuer_data()
+    {
+        QTest::addColumn<QString>("field");  // empty: a column past the fields
+        QTest::addColumn<int>("row");        // 0 with values, 1 without
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("start");  // "=": the cell's text
+        using A = TProjektPickerWahl::Art;
+        QTest::newRow("start date of the row") << "Beginn_Datum" << 0 << int(A::Datum) << "=";
+        QTest::newRow("closed flag") << "Abgeschlossen" << 0 << int(A::JaNein) << "=";
+        QTest::newRow("date parameter set") << "Termin" << 0 << int(A::Datum) << "=";
+        QTest::newRow("date parameter unset: today") << "Termin" << 1 << int(A::Datum) << "14.03.2026";
+        QTest::newRow("memo parameter") << "Notiz" << 0 << int(A::Keiner) << "=";
+        QTest::newRow("address parameter") << "Kunde" << 0 << int(A::Adresse) << "=";
+        QTest::newRow("text parameter, any case") << "ORT" << 0 << int(A::Auswahl) << "=";
+        QTest::newRow("no parameter") << "PROJ_NR" << 0 << int(A::Keiner) << "=";
+        QTest::newRow("past the fields") << "" << 0 << int(A::Keiner) << "";
+    }
+    void pickerFuer()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, row);
+        QFETCH(int, art);
+        QFETCH(QString, start);
+        TAllParams all(true);
+        for (auto [name, typ] : {std::pair<const char*, TvroFieldType>{"Ort", iftString}, {"Termin", iftDate},
+                                 {"Notiz", iftMemo}, {"Kunde", iftAdress}}) {
+            TProjektParam* p = all.ProjParams()->Add();
+            p->SetDisplayName(QString::fromLatin1(name));
+            p->Typ = typ;
+        }
+        TMemTable mem;
+        for (auto [name, type] : {std::pair<const char*, ColumnType>{"PROJ_NR", ColumnType::Varchar},
+                                  {"Beginn_Datum", ColumnType::Timestamp}, {"Abgeschlossen", ColumnType::Boolean},
+                                  {"Ort", ColumnType::Varchar}, {"Termin", ColumnType::Timestamp},
+                                  {"Notiz", ColumnType::Clob}, {"Kunde", ColumnType::Varchar}}) {
+            TMemField f;
+            f.FieldName = QString::fromLatin1(name);
+            f.DataType = type;
+            mem.AddField(f);
+        }
+        mem.Open();
+        for (bool values : {true, false}) {
+            mem.Append();
+            mem.SetFieldValue(QStringLiteral("PROJ_NR"), values ? QStringLiteral("A") : QStringLiteral("B"));
+            if (values) {
+                mem.SetFieldValue(QStringLiteral("Beginn_Datum"), QDateTime(QDate(2025, 2, 3), QTime(0, 0)));
+                mem.SetFieldValue(QStringLiteral("Termin"), QDateTime(QDate(2026, 5, 6), QTime(0, 0)));
+                mem.SetFieldValue(QStringLiteral("Ort"), QStringLiteral("Berlin"));
+            }
+            mem.Post();
+        }
+        mem.SetRecNo(row);
+        const int column = field.isEmpty() ? mem.FieldCount() : mem.FieldIndex(field);
+        const TProjektPickerWahl w = TProjektKern::PickerFuer(mem, column, all.ProjParams(), kHeute);
+        QCOMPARE(int(w.art), art);
+        QCOMPARE(w.start, start == QLatin1String("=") ? mem.DisplayText(row, column) : start);
+        if (w.art == TProjektPickerWahl::Art::Auswahl || w.art == TProjektPickerWahl::Art::Adresse)
+            QCOMPARE(w.param->FieldName().toUpper(), field.toUpper());
+    }
+
+    // The customer option's gross order sum: order sum 1000 with 10 % additional costs, then
+    // 19 % VAT; a percentage typed on the page replaces its stored one only.
+    void brutto_data()
+    {
+        QTest::addColumn<QString>("name");  // the changed parameter; empty: as stored
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<bool>("stored");  // the project has its parameter row
+        QTest::addColumn<QString>("text");  // "none": no text
+        QTest::newRow("as stored") << "" << "" << true << "1309,00";
+        QTest::newRow("no parameter row") << "" << "" << false << "none";
+        QTest::newRow("VAT typed") << "MwSt" << "7" << true << "1177,00";
+        QTest::newRow("additional costs typed, any case") << "NEBENKOST" << "0" << true << "1190,00";
+        QTest::newRow("another parameter") << "Status" << "7" << true << "none";
+    }
+    void brutto()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, neu);
+        QFETCH(bool, stored);
+        QFETCH(QString, text);
+        const QSqlDatabase db = m_db.db();
+        for (const char* column : {"Nebenkost", "MwSt"})
+            if (!ColumnExists(db, QStringLiteral("ProjektParam"), QString::fromLatin1(column)))
+                ExecSql(db, QStringLiteral("ALTER TABLE ProjektParam ADD %1 VARCHAR(20)").arg(QString::fromLatin1(column)));
+        auto all = std::make_unique<TAllParams>(true);
+        for (const char* param : {"Nebenkost", "MwSt"}) {
+            TProjektParam* p = all->ProjParams()->Add();
+            p->SetDisplayName(QString::fromLatin1(param));
+            p->Typ = iftString;
+        }
+        SetAllParams(std::move(all));
+        const auto release = qScopeGuard([] { SetAllParams(nullptr); });
+        ExecSql(db, QStringLiteral("UPDATE Projekte SET AUFTR_SUM = 1000 WHERE PROJ_NR = 'A'"));
+        if (stored)
+            ExecSql(db, QStringLiteral("INSERT INTO ProjektParam (PROJ_NR, Nebenkost, MwSt) VALUES ('A', '10', '19')"));
+        const QString format = QStringLiteral("0.00");
+        const std::optional<QString> brutto = name.isEmpty()
+                                                  ? TProjektKern::BruttoGespeichert(QStringLiteral("A"), format)
+                                                  : TProjektKern::BruttoNachParam(QStringLiteral("A"), name, neu, format);
+        QCOMPARE(brutto.value_or(QStringLiteral("none")), text);
     }
 
     // The queries of the commands: a row id's number, a project's start date.

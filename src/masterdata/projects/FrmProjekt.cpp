@@ -805,17 +805,10 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     PrjSortDirection = s.PrjSortDirection;
     SortColumn = s.SortColumn;
     // Widths go into the column definitions, which every refill of the tree applies.
-    bool widthsRead = false;
-    for (const TPrjWindowSettings::Column& c : s.Columns)
-        for (const TPrjTreeModel::TModelColumn& mc : m_model->ModelColumns())
-            if (mc.Caption == c.Caption) {
-                if (TPrjColumnDef* def = GetPrjTree()->ColumnDefs().FindColDefByID(mc.Id); def && c.Width > 0) {
-                    def->Width = c.Width;
-                    widthsRead = true;
-                }
-                break;
-            }
-    if (widthsRead)
+    QList<QPair<int, QString>> modelColumns;
+    for (const TPrjTreeModel::TModelColumn& mc : m_model->ModelColumns())
+        modelColumns.append({mc.Id, mc.Caption});
+    if (TProjektKern::Spaltenbreiten(GetPrjTree()->ColumnDefs(), modelColumns, s))
         m_header->SetVstHeaderColumns();
     RollOutParamOpt->setChecked(!s.RollOutParamCollapsed);
     ShowColumnsHint = s.PanelColumnsVisible;

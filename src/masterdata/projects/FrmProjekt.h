@@ -184,10 +184,10 @@ private:
     void buildGrossSumRow(QVBoxLayout* layout);
     void buildRecordControls(QVBoxLayout* layout, QHBoxLayout* treeBar);
     void loadPrjRecord(const QString& prjNr);
+    void setAbgeschlossen(bool abgeschlossen);
     // Before the tree leaves an edited record: question 2321, Yes posts, No cancels.
     void leavePrjRecord();
     void treeAfterPost();
-    void followRenameInGrid(const QString& altNr, const QString& neuNr);
     void buildDetailPages();
     void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);

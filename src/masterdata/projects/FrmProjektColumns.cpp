@@ -2,6 +2,8 @@
 // header, the column hint, and the painting of hot rows and locked projects.
 #include "FrmProjekt.h"
 
+#include "ProjektKern.h"
+
 #include "FormColumns.h"
 #include "PrjColumnWork.h"
 #include "PrjTree.h"
@@ -229,12 +231,8 @@ bool TProjektFenster::headerEvent(QEvent* event)
             return true;
         }
         de->acceptProposedAction();
-        const QList<int> widths = shownWidths();
         const QPoint pos = de->position().toPoint();
-        const int at = PrjColumnInsertPos(widths, pos.x() + h->offset());
-        int x = 0;
-        for (int v = 0; v < at; ++v)
-            x += widths.at(v);
+        const int x = TProjektKern::SpaltenEinfuegeStelle(shownWidths(), pos.x() + h->offset()).second;
         PanelInsertMarker->setGeometry(x - h->offset(), 0, 3, h->height());
         PanelInsertMarker->show();
         PanelInsertMarker->raise();
@@ -257,13 +255,9 @@ bool TProjektFenster::headerEvent(QEvent* event)
         if (!SelectColumnFromMimeData(de->mimeData(), col))
             return true;
         de->acceptProposedAction();
-        const QList<int> widths = shownWidths();
-        const int at = PrjColumnInsertPos(widths, de->position().toPoint().x() + h->offset());
+        const int at = TProjektKern::SpaltenEinfuegeStelle(shownWidths(), de->position().toPoint().x() + h->offset()).first;
         guarded([this, col, at] {
-            TPrjColumnDefList& defs = GetPrjTree()->ColumnDefs();
-            if (const TPrjColumnDef* def = defs.FindColDefByID(col.ID); def && def->visible)
-                defs.HideColumn(col.ID);  // moved within the header: out first, then in at its place
-            defs.ShowColumn(col.ID, at);
+            TProjektKern::SpalteEinfuegen(GetPrjTree()->ColumnDefs(), col.ID, at);
             GetPrjTree()->LoadFromDB(true);
             columnsRebuilt();
             fColumnsChanged = true;

@@ -78,13 +78,7 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* tree
             return;
         m_askingRename = true;
         guarded([this] {
-            QString text = MasterdataText(2320, "Soll die Projektnummer %s in %s geändert werden?");
-            const QString alt = m_kern.Record().Nr;
-            text.replace(text.indexOf(QLatin1String("%s")), 2, alt);
-            const qsizetype second = text.indexOf(QLatin1String("%s"), text.indexOf(alt) + alt.size());
-            if (second >= 0)
-                text.replace(second, 2, EditProjNr->text().trimmed());
-            if (AskYesNo(text, 0) == mrYes)
+            if (AskYesNo(TProjektKern::UmbenennenFrage(m_kern.Record().Nr, EditProjNr->text().trimmed()), 0) == mrYes)
                 PostProjekt();
             else
                 CancelProjekt();
@@ -131,9 +125,7 @@ void TProjektFenster::leavePrjRecord()
 {
     if (!m_prjEdit)
         return;
-    const QString frage = MasterdataText(2321, "Die Daten des Projekts %s wurden geändert. Sollen die Änderungen gespeichert werden?")
-                              .replace(QLatin1String("%s"), m_kern.Record().Nr);
-    if (AskYesNo(frage, 0) != mrYes) {
+    if (AskYesNo(TProjektKern::VerlassenFrage(m_kern.Record().Nr), 0) != mrYes) {
         CancelProjekt();
         return;
     }
@@ -148,91 +140,61 @@ void TProjektFenster::leavePrjRecord()
 
 void TProjektFenster::PostProjekt()
 {
-    const QString altNr = m_kern.Record().Nr;
-    if (altNr.isEmpty())
-        return;
-    TPrjTree& tree = *GetPrjTree();
     TProjektEingabe in;
     in.Nr = EditProjNr->text();
     in.Bez = EditBesch->text();
     in.Abgeschlossen = CbAbgeschlossen->isChecked();
     in.Gesperrt = CbGesperrt->isChecked();
     in.Bearbeitet = m_prjEdit;
-    // with the customer option a changed status parameter decides the closed flag
-    if (GlobalVars().OptQuarne && ParamList)
-        for (int i = 0; i < ParamList->Count() && !in.Status; ++i)
-            if (ParamList->Items(i)->DisplayName() == QLatin1String("Status"))
-                in.Status = ParamList->Items(i);
-    if (in.Status) {
+    if (GlobalVars().OptQuarne && (in.Status = TProjektKern::StatusParam(ParamList))) {
         in.Params = ParamList;
         in.StatusAngezeigt = FrameParameter->GetValueByName(*in.Status);
     }
-    if (const TPrjTreeItem* vorher = tree.FindPrjByNr(altNr); vorher && vorher != tree.Root())
-        in.HatUnterprojekte = vorher->FirstChild() != nullptr;
-    const TProjektOutcome outcome = kern().PostRecord(in, QDate::currentDate());
+    const TProjektOutcome outcome = kern().PostProjekt(in, *GetPrjTree(), QDate::currentDate());
     if (outcome.refused())
         refuse(outcome);
     if (!outcome.saved())
         return;
-    const TProjektRecord done = m_kern.Record();  // as posted: the answer below may give the old flag back
-    const TProjektRecord alt = m_kern.Vorher();
+    const TProjektNachPost& nach = outcome.nachPost;
     m_prjEdit = false;
     BtnBearbeitungAbbrechen->setEnabled(false);
-    if (AktProj == altNr)
-        AktProj = done.Nr;  // the grid's next query asks for its sub-projects by the new number
-    followRenameInGrid(altNr, done.Nr);
-    if (m_paramPrj == altNr) {  // the parameters now belong to the new number
-        m_paramPrj = done.Nr;
+    if (AktProj == nach.AltNr)
+        AktProj = nach.NeuNr;  // the grid's next query asks for its sub-projects by the new number
+    TProjektKern::GridFolgtUmbenennung(MemTable(), nach.AltNr, nach.NeuNr);
+    if (m_paramPrj == nach.AltNr) {  // the parameters now belong to the new number
+        m_paramPrj = nach.NeuNr;
         FrameParameter->SetPrjNr(m_paramPrj);
     }
-    m_loadingRecord = true;
-    CbAbgeschlossen->setChecked(done.Abgeschlossen);
-    m_loadingRecord = false;
-
-    if (altNr != done.Nr && GlobalVars().ProjectLinkActive)
-        SendShellMsg(ShellMsg::ProjectNumberChanged, altNr, 0);
-    TPrjTreeItem* pti = tree.FindPrjByNr(altNr);
-    if (pti == tree.Root())
-        pti = nullptr;
-    if (pti) {
-        tree.UnregisterNode(pti);
-        pti->SetMainValues(done.Nr, done.Bez, done.Abgeschlossen, pti->AuftrSum(), pti->Geleistet(), pti->Sonder);
-        pti->Locked = done.Locked;
-        tree.RegisterNode(pti);
-        for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
-            tree.RegisterNode(d);
+    setAbgeschlossen(nach.Abgeschlossen);
+    if (nach.NummerMelden)
+        SendShellMsg(ShellMsg::ProjectNumberChanged, nach.AltNr, 0);
+    if (m_kern.KnotenNachPost(*GetPrjTree()))
         TreeNt->viewport()->update();
+    m_prjNrAlt = nach.AltNr;
+    m_prjNrNeu = nach.NeuNr;
+    m_bezAlt = nach.BezAlt;
+    m_bezNeu = nach.BezNeu;
+    SendRefreshAfterPost(nach.Id);
+    if (outcome.kind == TProjektOutcome::Kind::Question) {
+        QStringList links = outcome.question.Links;
+        links.replaceInStrings(QStringLiteral("\n"), QStringLiteral("\\n"));  // caption and note of one link
+        const int link = TaskDialogAuswahl(this, outcome.question.Titel, outcome.question.Inhalt, QString(),
+                                           outcome.question.Frage, links.join(u'\n'), false);
+        if (m_kern.AbschlFrageBeantworten(link, *GetPrjTree()))
+            setAbgeschlossen(m_kern.Record().Abgeschlossen);
     }
-    m_prjNrAlt = altNr;
-    m_prjNrNeu = done.Nr;
-    m_bezAlt = alt.Bez;
-    m_bezNeu = done.Bez;
-    SendRefreshAfterPost(done.Id);
+    if (!nach.StatusNeu.isEmpty()) {
+        FrameParameter->SetValueByName(*in.Status, nach.StatusNeu);
+        PostParameterIfChanged();
+    }
+    if (nach.BaumNeuLaden)
+        ReloadTree(false);  // a closed project leaves the tree
+    PrjMobilNachPost(Mobil, nach.AltNr, nach.NeuNr, nach.BezAlt, nach.BezNeu);
+}
 
-    if (done.Abgeschlossen != alt.Abgeschlossen) {
-        if (pti && outcome.kind == TProjektOutcome::Kind::Question) {
-            QStringList links = outcome.question.Links;
-            links.replaceInStrings(QStringLiteral("\n"), QStringLiteral("\\n"));  // caption and note of one link
-            const int link = TaskDialogAuswahl(this, outcome.question.Titel, outcome.question.Inhalt, QString(),
-                                               outcome.question.Frage, links.join(u'\n'), false);
-            if (m_kern.AnswerAbschlFrage(link)) {
-                pti->SetAbgeschl(alt.Abgeschlossen, false);
-                m_loadingRecord = true;
-                CbAbgeschlossen->setChecked(alt.Abgeschlossen);
-                m_loadingRecord = false;
-            } else if (link == 100) {
-                pti->SetAbgeschl(done.Abgeschlossen, true);
-            }
-        }
-        if (in.Status && pti && !m_kern.DurchStatus()) {
-            const QString neu = QuarneStatusNachAbschl(done.Abgeschlossen, FrameParameter->GetValueByName(*in.Status));
-            if (!neu.isEmpty()) {
-                FrameParameter->SetValueByName(*in.Status, neu);
-                PostParameterIfChanged();
-            }
-        }
-        if (Global() && !Global()->AbgeschlProjZeigen)
-            ReloadTree(false);  // a closed project leaves the tree
-    }
-    PrjMobilNachPost(Mobil, altNr, done.Nr, alt.Bez, done.Bez);
+void TProjektFenster::setAbgeschlossen(bool abgeschlossen)
+{
+    m_loadingRecord = true;  // shown, not edited
+    CbAbgeschlossen->setChecked(abgeschlossen);
+    m_loadingRecord = false;
 }

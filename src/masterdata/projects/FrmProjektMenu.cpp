@@ -157,39 +157,22 @@ void TProjektFenster::selectAfterChange(const QString& prjNr)
 
 void TProjektFenster::MoveProjectTo(const QString& prjNr, const QString& zielNr)
 {
-    TPrjTree& tree = *GetPrjTree();
-    TPrjTreeItem* pti = tree.FindPrjByNr(prjNr);
-    TPrjTreeItem* ziel = zielNr.isEmpty() ? tree.Root() : tree.FindPrjByNr(zielNr);
-    if (!pti || !ziel || prjNr == zielNr)
+    if (!kern().Verschieben(*GetPrjTree(), prjNr, zielNr))
         return;
-    // the rows first: a refused move (rights, a sub-project as target) leaves the tree as it was
-    PrjVerschieben(prjNr, zielNr, RechteFilterW);
-    pti->MoveTo(ziel, mpLast);
-    ziel->Sort();
     selectAfterChange(prjNr);
     SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
 }
 
 void TProjektFenster::EbeneHoeher()
 {
-    TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
-    if (!pti || pti->Level() <= 1 || !pti->PrjParent())
-        return;
-    const TPrjTreeItem* neu = pti->PrjParent()->PrjParent();
-    MoveProjectTo(pti->PrjNr(), neu && neu != GetPrjTree()->Root() ? neu->PrjNr() : QString());
+    if (const auto zug = TProjektKern::ZugEbeneHoeher(*GetPrjTree(), AktProj))
+        MoveProjectTo(zug->PrjNr, zug->Ziel);
 }
 
 void TProjektFenster::EbeneTiefer()
 {
-    TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
-    if (!pti)
-        return;
-    QList<TPrjGeschwister> vorher;
-    for (auto* g = static_cast<TPrjTreeItem*>(pti->GetPrevSibling()); g; g = static_cast<TPrjTreeItem*>(g->GetPrevSibling()))
-        vorher.append({g->PrjNr(), g->abgeschlossen});
-    const QString ziel = PrjEbeneTieferZiel(vorher, CbAbgeschl->isChecked());
-    if (!ziel.isEmpty())
-        MoveProjectTo(pti->PrjNr(), ziel);
+    if (const auto zug = TProjektKern::ZugEbeneTiefer(*GetPrjTree(), AktProj, CbAbgeschl->isChecked()))
+        MoveProjectTo(zug->PrjNr, zug->Ziel);
 }
 
 void TProjektFenster::VerschiebenNach()
@@ -204,18 +187,14 @@ void TProjektFenster::ProjektDuplizieren()
 {
     TPrjTree& tree = *GetPrjTree();
     const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : tree.FindPrjByNr(AktProj);
-    if (!pti)
-        return;
     QString neuNr;
     bool mitUnterPrj = false;
-    if (!PrjDuplizierenDialog(this, tree, *pti, neuNr, mitUnterPrj))
+    if (!pti || !PrjDuplizierenDialog(this, tree, *pti, neuNr, mitUnterPrj))
         return;
-    if (!pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj)) {
-        // the copy ran in one transaction: nothing of it stayed
-        ShowErrorMsg(QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(pti->PrjNr()));
+    if (const TProjektOutcome o = TProjektKern::Duplizieren(tree, pti->PrjNr(), neuNr, mitUnterPrj); o.refused()) {
+        ShowErrorMsg(o.message);
         return;
     }
-    tree.LoadFromDB(true);  // the view lets go of the old nodes through the reload listener
     SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
     selectAfterChange(neuNr);
 }

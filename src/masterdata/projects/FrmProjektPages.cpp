@@ -14,6 +14,7 @@
 #include "PopFormButton.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProjektKern.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
 #include "ShellMsg.h"
@@ -37,16 +38,6 @@ TProjektFenster::AdrParamDialog& prjAdrParamDialog()
 {
     static TProjektFenster::AdrParamDialog dialog;
     return dialog;
-}
-
-const TProjektParam* prjParamOfField(const TProjektParamList* list, const QString& field)
-{
-    if (!list)
-        return nullptr;
-    for (int i = 0; i < list->Count(); ++i)
-        if (list->Items(i)->FieldName().compare(field, Qt::CaseInsensitive) == 0)
-            return list->Items(i);
-    return nullptr;
 }
 
 // The texts of every parameter as the page shows them, to see whether the user changed one.
@@ -272,11 +263,8 @@ void TProjektFenster::PostParameterIfChanged()
 
 void TProjektFenster::sonderClicked(int value)
 {
-    if (!m_doSonderClick || AktProj.isEmpty() || kern().NurLesen())
-        return;
-    RunRetryingWhenLocked([this, value] { SavePrjSonder(DatabaseConnection(), AktProj, value); }, {});
-    if (TPrjTreeItem* pti = GetPrjTree()->FindPrjByNr(AktProj))
-        pti->Sonder = value;
+    if (m_doSonderClick && !AktProj.isEmpty())
+        kern().SetSonder(*GetPrjTree(), AktProj, value);  // a read-only right writes nothing
 }
 
 void TProjektFenster::UpdateParamTakeover()
@@ -312,75 +300,45 @@ void TProjektFenster::ParameterUebernehmen()
 
 TPopUpForm* TProjektFenster::CreateGridPicker(QWidget* owner)
 {
-    const QModelIndex cur = DBGrid1->currentIndex();
-    if (!cur.isValid() || cur.column() >= MemTable().FieldCount())
-        return nullptr;
-    const QString field = MemTable().Field(cur.column()).FieldName;
-    const QString text = MemTable().DisplayText(MemTable().RecNo(), cur.column());
-    const auto closeInto = [this, field](TPopUpForm* form) {
-        form->PopUpClosed = [this, field](TPopUpForm*, int mr, const QString& result) {
-            if (mr == mrOk)
-                guarded([&] { gridPopUpClosed(field, result); });
-        };
-        return form;
-    };
-    if (field == QLatin1String("Beginn_Datum") || field == QLatin1String("Abschl_Datum")) {
-        auto* p = new TPopUpFormKalender(owner, GlobalVars().UserRegion);
-        p->SetIndex(text);
-        return closeInto(p);
-    }
-    if (field == QLatin1String("Abgeschlossen")) {
-        auto* p = new TPopUpFormBoolean(owner);
-        p->SetIndex(text);
-        return closeInto(p);
-    }
-    const TProjektParam* param = prjParamOfField(ParamList, field);
-    if (!param)
-        return nullptr;
-    if (param->Typ == iftDate) {
-        auto* p = new TPopUpFormKalender(owner, GlobalVars().UserRegion);
-        const QVariant v = MemTable().FieldValue(field);
-        p->SetIndex(v.toDateTime().date() > QDate(1899, 12, 30) ? text : QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-        return closeInto(p);
-    }
-    if (param->Typ == iftAdress) {
+    using Art = TProjektPickerWahl::Art;
+    const TProjektPickerWahl w = TProjektKern::PickerFuer(MemTable(), DBGrid1->currentIndex().isValid()
+                                                                         ? DBGrid1->currentIndex().column() : -1,
+                                                          ParamList, QDate::currentDate());
+    if (w.art == Art::Adresse) {
         // A dialog, not a picker: its result goes into the field and its address companion.
         const AdrParamDialog& dialog = prjAdrParamDialog();
         if (!dialog)
             return nullptr;
-        const QString dataField = field + QStringLiteral("_Data");
-        QString name = text;
+        const QString dataField = w.field + QStringLiteral("_Data");
+        QString name = w.start;
         QString data = MemTable().FieldValue(dataField).toString();
         if (dialog(this, QStringLiteral("Projektparameter Adresse"), name, data))
             guarded([&] {
                 TMemTable& t = MemTable();
                 if (!t.Editing())
                     t.Edit();
-                t.SetFieldValue(field, name);
+                t.SetFieldValue(w.field, name);
                 if (t.FieldIndex(dataField) >= 0)
                     t.SetFieldValue(dataField, data);
             });
         return nullptr;
     }
-    TPopUpForm* form = param->Typ == iftMemo ? nullptr : CreateParamChoicePicker(owner, *param);
+    TPopUpForm* form = w.art == Art::Datum    ? new TPopUpFormKalender(owner, GlobalVars().UserRegion)
+                       : w.art == Art::JaNein ? new TPopUpFormBoolean(owner)
+                       : w.art == Art::Auswahl ? CreateParamChoicePicker(owner, *w.param)
+                                               : nullptr;
     if (!form)
-        return nullptr;  // memo: the grid's own editor
-    form->SetIndex(text);
-    return closeInto(form);
+        return nullptr;
+    form->SetIndex(w.start);
+    form->PopUpClosed = [this, field = w.field](TPopUpForm*, int mr, const QString& result) {
+        if (mr == mrOk)
+            guarded([&] { gridPopUpClosed(field, result); });
+    };
+    return form;
 }
 
 void TProjektFenster::gridPopUpClosed(const QString& field, const QString& text)
 {
     DBGrid1->setFocus();
-    TMemTable& t = MemTable();
-    const int idx = t.FieldIndex(field);
-    if (idx < 0 || t.RecNo() < 0)
-        return;
-    if (!t.Editing())
-        t.Edit();
-    if (field == QLatin1String("Abgeschlossen")) {
-        t.SetValue(idx, text == QStringLiteral("Ja"));
-        return;
-    }
-    t.SetValue(idx, t.ValueFromText(idx, text));
+    TProjektKern::PickerWert(MemTable(), field, text);
 }

@@ -96,16 +96,11 @@ QString TProjektFenster::PrjNrVorschlag()
 void TProjektFenster::DoBeforePost()
 {
     TMemTable& mem = MemTable();
-    if (m_prjNrAlt == QLatin1String(PrjNrInsertMarker)) {
-        // a new row becomes a sub-project of the tree's current node
-        const TPrjTreeItem* vorg = m_model->PtiFromIndex(
-            static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(TreeNt->currentIndex()));
-        prjPostSet(mem, "VORG", vorg ? QVariant(vorg->PrjNr()) : QVariant());
-        prjPostSet(mem, "Ebene", vorg ? vorg->Level() + 1 : 1);
-    }
+    TProjektKern::ZeileVorPost(mem, m_prjNrAlt == QLatin1String(PrjNrInsertMarker),
+                               m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())
+                                                         ->mapToSource(TreeNt->currentIndex())));
     m_prjNrNeu = prjPostField(mem, "PROJ_NR").toString();
     m_bezNeu = prjPostField(mem, "PROJ_BESCH").toString();
-    prjPostSet(mem, "SortNr", Global() ? Global()->PrjSortParams().GetPrjSortNr(m_prjNrNeu) : m_prjNrNeu);
 }
 
 void TProjektFenster::UpdateRecordInTable()
@@ -118,22 +113,8 @@ void TProjektFenster::UpdateRecordInTable()
             ShowDatabaseError(*e.engine());  // in German first; the post's message follows
         throw;
     }
-    followRenameInGrid(m_prjNrAlt, m_prjNrNeu);
+    TProjektKern::GridFolgtUmbenennung(MemTable(), m_prjNrAlt, m_prjNrNeu);
     treeAfterPost();
-}
-
-void TProjektFenster::followRenameInGrid(const QString& altNr, const QString& neuNr)
-{
-    // rows showing sub-projects of the renamed project would write its old number back as VORG
-    if (altNr == neuNr || altNr == QLatin1String(PrjNrInsertMarker))
-        return;
-    TMemTable& mem = MemTable();
-    const int vorg = mem.FieldIndex(QStringLiteral("VORG"));
-    if (vorg < 0)
-        return;
-    for (int r = 0; r < mem.RecordCount(); ++r)
-        if (mem.Value(r, vorg).toString() == altNr)
-            mem.SetValueDirect(r, vorg, neuNr);
 }
 
 void TProjektFenster::InsertRecordInTable()
@@ -145,60 +126,31 @@ void TProjektFenster::InsertRecordInTable()
 
 void TProjektFenster::treeAfterPost()
 {
-    const TMemTable& mem = MemTable();
-    const bool neu = m_prjNrAlt == QLatin1String(PrjNrInsertMarker);
-    TPrjTree& tree = *GetPrjTree();
-    TPrjTreeItem* pti = tree.FindPrjByNr(neu ? m_prjNrNeu : m_prjNrAlt);
-    if (pti == tree.Root())
-        pti = nullptr;
-    const auto mainValues = [&](TPrjTreeItem& item, bool abgeschlossen) {
-        item.SetMainValues(m_prjNrNeu, prjPostField(mem, "PROJ_BESCH").toString(), abgeschlossen,
-                           prjPostField(mem, "AUFTR_SUM").toDouble(), prjPostField(mem, "Geleistet").toDouble(),
-                           prjPostField(mem, "Sonder").toInt());
-    };
-    if (pti) {
-        tree.UnregisterNode(pti);
-        mainValues(*pti, prjPostField(mem, "Abgeschlossen").toBool());
-        // the sub-projects keep their numbers; the index takes them and the new number again
-        tree.RegisterNode(pti);
-        for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
-            tree.RegisterNode(d);
+    const TProjektBaumFolge folge = TProjektKern::BaumNachGridPost(*GetPrjTree(), MemTable(), m_prjNrAlt, m_prjNrNeu);
+    if (folge.knoten == TProjektBaumFolge::Knoten::Geaendert) {
         TreeNt->viewport()->update();
         sortTree();
-    } else {
-        const QString vorgNr = prjPostField(mem, "VORG").toString();
-        TPrjTreeItem* vorg = prjPostField(mem, "Ebene").toInt() != 1 ? tree.FindPrjByNr(vorgNr) : tree.Root();
-        if (!vorgNr.isEmpty() && vorg == tree.Root())
-            vorg = nullptr;  // the parent is not in the tree: the next reload shows the row
-        if (vorg) {
-            auto item = std::make_unique<TPrjTreeItem>();
-            item->SetPrjNr(m_prjNrNeu);
-            TPrjTreeItem* added = vorg->AddChild(std::move(item));
-            tree.RegisterNode(added);
-            tree.LoadFromDB(false, {}, added);  // its columns and figures as stored
-            mainValues(*added, false);
-            vorg->Sort();
-            const bool was = m_doOnTreeChange;
-            m_doOnTreeChange = false;
-            try {
-                fillTree();
-                sortTree();
-                // the node the grid belongs to stays current, without taking the focus
-                const QModelIndex src = AktProj.isEmpty() ? QModelIndex() : m_model->FindTreeNtItem(AktProj, true);
-                if (src.isValid())
-                    TreeNt->setCurrentIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapFromSource(src));
-            } catch (...) {
-                m_doOnTreeChange = was;
-                throw;
-            }
+    } else if (folge.knoten == TProjektBaumFolge::Knoten::Neu) {
+        const bool was = m_doOnTreeChange;
+        m_doOnTreeChange = false;
+        try {
+            fillTree();
+            sortTree();
+            // the node the grid belongs to stays current, without taking the focus
+            const QModelIndex src = AktProj.isEmpty() ? QModelIndex() : m_model->FindTreeNtItem(AktProj, true);
+            if (src.isValid())
+                TreeNt->setCurrentIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapFromSource(src));
+        } catch (...) {
             m_doOnTreeChange = was;
-            ShowRecordCounter();
+            throw;
         }
+        m_doOnTreeChange = was;
+        ShowRecordCounter();
     }
-    if (AktProj == m_prjNrAlt && !neu)
+    if (AktProj == m_prjNrAlt && m_prjNrAlt != QLatin1String(PrjNrInsertMarker))
         AktProj = m_prjNrNeu;
-    if (GlobalVars().ProjectLinkActive && (neu || m_prjNrAlt != m_prjNrNeu))
-        SendShellMsg(ShellMsg::ProjectNumberChanged, neu ? QVariant(0) : QVariant(m_prjNrAlt), 0);
+    if (folge.NummerMelden)
+        SendShellMsg(ShellMsg::ProjectNumberChanged, folge.MeldeNr, 0);
 }
 
 void TProjektFenster::BuildRefreshMsgPost(qint64 ID)
@@ -226,12 +178,7 @@ void TProjektFenster::Delete(bool GanzeZeile)
         return;
     }
     // a grid row is a project: it goes with its branch and data, as the tree's delete does
-    QStringList nummern;
-    const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));
-    if (marked.empty())
-        nummern << mem.Value(mem.RecNo(), nr).toString();
-    for (int r : marked)
-        nummern << mem.Value(r, nr).toString();
+    const QStringList nummern = TProjektKern::ZeilenNummern(mem, marked);
     TPrjLoeschUmfang umfang;
     if (PrjLoeschDialog(this, marked.empty() ? 100 : 101, nummern.value(0), umfang) != mrYes)
         return;

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
 {
     const bool option = GlobalVars().OptQuarne;
@@ -60,9 +62,8 @@ void TProjektFenster::ComputeGrossOrderSum()
 {
     if (!m_grossParam || m_paramPrj.isEmpty())
         return;
-    const TQuarneGespeichert g = QuarneGespeichert(m_paramPrj);
-    if (g.Vorhanden)
-        EditAuftrSumBrutto->setText(QuarneBruttoText(g.AuftrSum, g.Nebenkost, g.MwSt, m_grossParam->Format));
+    if (const std::optional<QString> text = TProjektKern::BruttoGespeichert(m_paramPrj, m_grossParam->Format))
+        EditAuftrSumBrutto->setText(*text);
 }
 
 void TProjektFenster::ShowGrossOrderSum()
@@ -80,13 +81,12 @@ void TProjektFenster::StoreGrossOrderSum()
 
 void TProjektFenster::ParamChanged(const QString& name, const QString& neu)
 {
-    const QString n = name.toUpper();
-    if (!m_grossParam || m_inParamChanged || (n != QLatin1String("MWST") && n != QLatin1String("NEBENKOST")))
+    if (!m_grossParam || m_inParamChanged)
         return;
-    // the other percentage as stored: the grid's new value is the one just typed
-    const TQuarneGespeichert g = QuarneGespeichert(m_paramPrj);
-    const bool mwst = n == QLatin1String("MWST");
-    const QString text = QuarneBruttoText(g.AuftrSum, mwst ? g.Nebenkost : neu, mwst ? neu : g.MwSt, m_grossParam->Format);
+    const std::optional<QString> brutto = TProjektKern::BruttoNachParam(m_paramPrj, name, neu, m_grossParam->Format);
+    if (!brutto)
+        return;
+    const QString text = *brutto;
     // writing the gross sum into the grid must not come back here
     m_inParamChanged = true;
     EditAuftrSumBrutto->setText(text);
@@ -103,14 +103,6 @@ void TProjektFenster::SetAuftragssumme(double value)
 {
     if (AktProj.isEmpty())
         return;
-    if (const TProjektOutcome outcome = kern().SetAuftragssumme(AktProj, value); outcome.refused())
+    if (const TProjektOutcome outcome = kern().SetAuftragssumme(AktProj, value, MemTable()); outcome.refused())
         refuse(outcome);
-    // a grid row of the project shows it too, so that its next post does not write the old sum back
-    TMemTable& mem = MemTable();
-    const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));
-    const int fremd = mem.FieldIndex(QStringLiteral("Fremdleistg"));
-    if (nr >= 0 && fremd >= 0)
-        for (int r = 0; r < mem.RecordCount(); ++r)
-            if (mem.Value(r, nr).toString() == AktProj)
-                mem.SetValueDirect(r, fremd, value);
 }

@@ -4,8 +4,14 @@
 #include "ConnectionFactory.h"
 #include "DriverError.h"
 #include "ExceptionText.h"
+#include "Global.h"
 #include "GlobalFunctions.h"
+#include "MemTable.h"
+#include "PrjColumnWork.h"
+#include "PrjMoveWork.h"
 #include "PrjQuarneWork.h"
+#include "PrjTree.h"
+#include "PrjTreeItem.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
@@ -14,6 +20,7 @@
 #include "TeilleistungenWork.h"
 #include "Transaction.h"
 #include "VarodanError.h"
+#include "VroTypes.h"
 
 #include <QLocale>
 #include <QSqlDatabase>
@@ -147,6 +154,350 @@ bool TProjektKern::AnswerAbschlFrage(int link)
     m_record.AbschlDatum = m_vorher.AbschlDatum;
     m_record.Abgeschlossen = m_vorher.Abgeschlossen;
     return true;
+}
+
+namespace {
+
+// The tree's node of a project; nullptr when the tree does not hold it.
+TPrjTreeItem* prjKnoten(const TPrjTree& tree, const QString& prjNr)
+{
+    TPrjTreeItem* pti = tree.FindPrjByNr(prjNr);
+    return pti == tree.Root() ? nullptr : pti;
+}
+
+// The node under a new number: the sub-projects keep theirs, the index takes them and the new
+// number again.
+void prjKnotenNeuRegistrieren(TPrjTree& tree, TPrjTreeItem* pti, const std::function<void()>& change)
+{
+    tree.UnregisterNode(pti);
+    change();
+    tree.RegisterNode(pti);
+    for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
+        tree.RegisterNode(d);
+}
+
+QVariant prjFeld(const TMemTable& mem, const char* name)
+{
+    const int f = mem.FieldIndex(QString::fromLatin1(name));
+    return f >= 0 ? mem.Value(f) : QVariant();
+}
+
+void prjFeldSetzen(TMemTable& mem, const char* name, const QVariant& value)
+{
+    const int f = mem.FieldIndex(QString::fromLatin1(name));
+    if (f >= 0)
+        mem.SetValueDirect(mem.RecNo(), f, value);
+}
+
+}  // namespace
+
+const TProjektParam* TProjektKern::StatusParam(const TProjektParamList* list)
+{
+    if (list)
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Items(i)->DisplayName() == QLatin1String("Status"))
+                return list->Items(i);
+    return nullptr;
+}
+
+TProjektOutcome TProjektKern::PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute)
+{
+    const TPrjTreeItem* knoten = prjKnoten(tree, m_record.Nr);
+    in.HatUnterprojekte = knoten && knoten->FirstChild() != nullptr;
+    TProjektOutcome o = PostRecord(in, heute);
+    if (!o.saved())
+        return o;
+    TProjektNachPost& n = o.nachPost;
+    n.AltNr = m_vorher.Nr;
+    n.NeuNr = m_record.Nr;
+    n.BezAlt = m_vorher.Bez;
+    n.BezNeu = m_record.Bez;
+    n.Id = m_record.Id;
+    n.Abgeschlossen = m_record.Abgeschlossen;
+    n.NummerMelden = n.AltNr != n.NeuNr && GlobalVars().ProjectLinkActive;
+    n.AbschlGeaendert = m_record.Abgeschlossen != m_vorher.Abgeschlossen;
+    if (!n.AbschlGeaendert)
+        return o;
+    // a closed flag the user changed takes the status along; one the status changed keeps it
+    if (in.Status && knoten && !m_durchStatus)
+        n.StatusNeu = QuarneStatusNachAbschl(m_record.Abgeschlossen, in.StatusAngezeigt);
+    n.BaumNeuLaden = Global() && !Global()->AbgeschlProjZeigen;
+    return o;
+}
+
+bool TProjektKern::KnotenNachPost(TPrjTree& tree)
+{
+    TPrjTreeItem* pti = prjKnoten(tree, m_vorher.Nr);
+    if (!pti)
+        return false;
+    prjKnotenNeuRegistrieren(tree, pti, [&] {
+        pti->SetMainValues(m_record.Nr, m_record.Bez, m_record.Abgeschlossen, pti->AuftrSum(), pti->Geleistet(), pti->Sonder);
+        pti->Locked = m_record.Locked;
+    });
+    return true;
+}
+
+bool TProjektKern::AbschlFrageBeantworten(int link, TPrjTree& tree)
+{
+    const bool gepostet = m_record.Abgeschlossen;
+    const bool zurueck = AnswerAbschlFrage(link);
+    if (TPrjTreeItem* pti = prjKnoten(tree, m_record.Nr)) {
+        if (zurueck)
+            pti->SetAbgeschl(m_record.Abgeschlossen, false);
+        else if (link == 100)
+            pti->SetAbgeschl(gepostet, true);
+    }
+    return zurueck;
+}
+
+void TProjektKern::ZeileVorPost(TMemTable& mem, bool insert, const TPrjTreeItem* vorg)
+{
+    if (insert) {
+        prjFeldSetzen(mem, "VORG", vorg ? QVariant(vorg->PrjNr()) : QVariant());
+        prjFeldSetzen(mem, "Ebene", vorg ? vorg->Level() + 1 : 1);
+    }
+    const QString nr = prjFeld(mem, "PROJ_NR").toString();
+    prjFeldSetzen(mem, "SortNr", Global() ? Global()->PrjSortParams().GetPrjSortNr(nr) : nr);
+}
+
+void TProjektKern::GridFolgtUmbenennung(TMemTable& mem, const QString& altNr, const QString& neuNr)
+{
+    if (altNr == neuNr || altNr == QLatin1String(PrjNrInsertMarker))
+        return;
+    const int vorg = mem.FieldIndex(QStringLiteral("VORG"));
+    if (vorg < 0)
+        return;
+    for (int r = 0; r < mem.RecordCount(); ++r)
+        if (mem.Value(r, vorg).toString() == altNr)
+            mem.SetValueDirect(r, vorg, neuNr);
+}
+
+TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
+                                                 const QString& neuNr)
+{
+    TProjektBaumFolge folge;
+    const bool neu = altNr == QLatin1String(PrjNrInsertMarker);
+    const auto mainValues = [&](TPrjTreeItem& item, bool abgeschlossen) {
+        item.SetMainValues(neuNr, prjFeld(mem, "PROJ_BESCH").toString(), abgeschlossen, prjFeld(mem, "AUFTR_SUM").toDouble(),
+                           prjFeld(mem, "Geleistet").toDouble(), prjFeld(mem, "Sonder").toInt());
+    };
+    if (TPrjTreeItem* pti = prjKnoten(tree, neu ? neuNr : altNr)) {
+        prjKnotenNeuRegistrieren(tree, pti, [&] { mainValues(*pti, prjFeld(mem, "Abgeschlossen").toBool()); });
+        folge.knoten = TProjektBaumFolge::Knoten::Geaendert;
+    } else {
+        const QString vorgNr = prjFeld(mem, "VORG").toString();
+        TPrjTreeItem* vorg = prjFeld(mem, "Ebene").toInt() != 1 ? tree.FindPrjByNr(vorgNr) : tree.Root();
+        if (!vorgNr.isEmpty() && vorg == tree.Root())
+            vorg = nullptr;  // the parent is not in the tree: the next reload shows the row
+        if (vorg) {
+            auto item = std::make_unique<TPrjTreeItem>();
+            item->SetPrjNr(neuNr);
+            TPrjTreeItem* added = vorg->AddChild(std::move(item));
+            tree.RegisterNode(added);
+            tree.LoadFromDB(false, {}, added);  // its columns and figures as stored
+            mainValues(*added, false);
+            vorg->Sort();
+            folge.knoten = TProjektBaumFolge::Knoten::Neu;
+        }
+    }
+    folge.NummerMelden = GlobalVars().ProjectLinkActive && (neu || altNr != neuNr);
+    folge.MeldeNr = neu ? QVariant(0) : QVariant(altNr);
+    return folge;
+}
+
+bool TProjektKern::Verschieben(TPrjTree& tree, const QString& prjNr, const QString& zielNr) const
+{
+    TPrjTreeItem* pti = tree.FindPrjByNr(prjNr);
+    TPrjTreeItem* ziel = zielNr.isEmpty() ? tree.Root() : tree.FindPrjByNr(zielNr);
+    if (!pti || !ziel || prjNr == zielNr)
+        return false;
+    PrjVerschieben(prjNr, zielNr, RechteFilterW);
+    pti->MoveTo(ziel, mpLast);
+    ziel->Sort();
+    return true;
+}
+
+std::optional<TProjektZug> TProjektKern::ZugEbeneHoeher(const TPrjTree& tree, const QString& prjNr)
+{
+    const TPrjTreeItem* pti = prjNr.isEmpty() ? nullptr : tree.FindPrjByNr(prjNr);
+    if (!pti || pti->Level() <= 1 || !pti->PrjParent())
+        return std::nullopt;
+    const TPrjTreeItem* neu = pti->PrjParent()->PrjParent();
+    return TProjektZug{pti->PrjNr(), neu && neu != tree.Root() ? neu->PrjNr() : QString()};
+}
+
+std::optional<TProjektZug> TProjektKern::ZugEbeneTiefer(const TPrjTree& tree, const QString& prjNr, bool mitAbgeschl)
+{
+    const TPrjTreeItem* pti = prjNr.isEmpty() ? nullptr : tree.FindPrjByNr(prjNr);
+    if (!pti)
+        return std::nullopt;
+    QList<TPrjGeschwister> vorher;
+    for (auto* g = static_cast<TPrjTreeItem*>(pti->GetPrevSibling()); g; g = static_cast<TPrjTreeItem*>(g->GetPrevSibling()))
+        vorher.append({g->PrjNr(), g->abgeschlossen});
+    const QString ziel = PrjEbeneTieferZiel(vorher, mitAbgeschl);
+    if (ziel.isEmpty())
+        return std::nullopt;
+    return TProjektZug{pti->PrjNr(), ziel};
+}
+
+TProjektOutcome TProjektKern::Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj)
+{
+    const TPrjTreeItem* pti = prjKnoten(tree, prjNr);
+    if (!pti || !pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj))
+        return TProjektOutcome::Refuse(0, QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(prjNr), prjNr);
+    tree.LoadFromDB(true);  // views let go of the old nodes through the reload listener
+    return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+}
+
+TProjektOutcome TProjektKern::SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const
+{
+    if (const TProjektOutcome recht = Schreibrecht(); recht.refused())
+        return recht;
+    RunRetryingWhenLocked([&] { SavePrjSonder(DatabaseConnection(), prjNr, sonder); }, {});
+    if (TPrjTreeItem* pti = tree.FindPrjByNr(prjNr))
+        pti->Sonder = sonder;
+    return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+}
+
+TProjektOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid)
+{
+    TProjektOutcome o = SetAuftragssumme(prjNr, value);
+    if (o.refused())
+        return o;
+    const int nr = grid.FieldIndex(QStringLiteral("PROJ_NR"));
+    const int fremd = grid.FieldIndex(QStringLiteral("Fremdleistg"));
+    if (nr >= 0 && fremd >= 0)
+        for (int r = 0; r < grid.RecordCount(); ++r)
+            if (grid.Value(r, nr).toString() == prjNr)
+                grid.SetValueDirect(r, fremd, value);
+    return o;
+}
+
+TProjektPickerWahl TProjektKern::PickerFuer(const TMemTable& grid, int column, const TProjektParamList* params,
+                                             const QDate& heute)
+{
+    using Art = TProjektPickerWahl::Art;
+    TProjektPickerWahl w;
+    if (column < 0 || column >= grid.FieldCount() || grid.RecNo() < 0)
+        return w;
+    w.field = grid.Field(column).FieldName;
+    w.start = grid.DisplayText(grid.RecNo(), column);
+    if (w.field == QLatin1String("Beginn_Datum") || w.field == QLatin1String("Abschl_Datum")) {
+        w.art = Art::Datum;
+        return w;
+    }
+    if (w.field == QLatin1String("Abgeschlossen")) {
+        w.art = Art::JaNein;
+        return w;
+    }
+    for (int i = 0; params && i < params->Count() && !w.param; ++i)
+        if (params->Items(i)->FieldName().compare(w.field, Qt::CaseInsensitive) == 0)
+            w.param = params->Items(i);
+    if (!w.param)
+        return w;
+    switch (w.param->Typ) {
+    case iftDate:
+        w.art = Art::Datum;
+        if (grid.Value(column).toDateTime().date() <= QDate(1899, 12, 30))
+            w.start = heute.toString(QStringLiteral("dd.MM.yyyy"));
+        break;
+    case iftAdress: w.art = Art::Adresse; break;
+    case iftMemo: break;
+    default: w.art = Art::Auswahl; break;
+    }
+    return w;
+}
+
+QStringList TProjektKern::ZeilenNummern(const TMemTable& grid, const std::vector<int>& marked)
+{
+    QStringList nummern;
+    const int nr = grid.FieldIndex(QStringLiteral("PROJ_NR"));
+    if (marked.empty())
+        nummern << grid.Value(grid.RecNo(), nr).toString();
+    for (int r : marked)
+        nummern << grid.Value(r, nr).toString();
+    return nummern;
+}
+
+void TProjektKern::PickerWert(TMemTable& grid, const QString& field, const QString& text)
+{
+    const int idx = grid.FieldIndex(field);
+    if (idx < 0 || grid.RecNo() < 0)
+        return;
+    if (!grid.Editing())
+        grid.Edit();
+    if (field == QLatin1String("Abgeschlossen"))
+        grid.SetValue(idx, text == QStringLiteral("Ja"));
+    else
+        grid.SetValue(idx, grid.ValueFromText(idx, text));
+}
+
+QString TProjektKern::UmbenennenFrage(const QString& altNr, const QString& neuNr)
+{
+    QString text = MasterdataText(2320, "Soll die Projektnummer %s in %s geändert werden?");
+    text.replace(text.indexOf(QLatin1String("%s")), 2, altNr);
+    // the second placeholder after the old number, which may hold "%s" itself
+    const qsizetype second = text.indexOf(QLatin1String("%s"), text.indexOf(altNr) + altNr.size());
+    if (second >= 0)
+        text.replace(second, 2, neuNr);
+    return text;
+}
+
+QString TProjektKern::VerlassenFrage(const QString& prjNr)
+{
+    return MasterdataText(2321, "Die Daten des Projekts %s wurden geändert. Sollen die Änderungen gespeichert werden?")
+        .replace(QLatin1String("%s"), prjNr);
+}
+
+bool TProjektKern::Spaltenbreiten(TPrjColumnDefList& defs, const QList<QPair<int, QString>>& modelColumns,
+                                  const TPrjWindowSettings& settings)
+{
+    bool gelesen = false;
+    for (const TPrjWindowSettings::Column& c : settings.Columns)
+        for (const auto& [id, caption] : modelColumns)
+            if (caption == c.Caption) {
+                if (TPrjColumnDef* def = defs.FindColDefByID(id); def && c.Width > 0) {
+                    def->Width = c.Width;
+                    gelesen = true;
+                }
+                break;
+            }
+    return gelesen;
+}
+
+QPair<int, int> TProjektKern::SpaltenEinfuegeStelle(const QList<int>& widths, int x)
+{
+    const int at = PrjColumnInsertPos(widths, x);
+    int left = 0;
+    for (int v = 0; v < at; ++v)
+        left += widths.at(v);
+    return {at, left};
+}
+
+void TProjektKern::SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at)
+{
+    if (const TPrjColumnDef* def = defs.FindColDefByID(id); def && def->visible)
+        defs.HideColumn(id);
+    defs.ShowColumn(id, at);
+}
+
+std::optional<QString> TProjektKern::BruttoGespeichert(const QString& prjNr, const QString& format)
+{
+    const TQuarneGespeichert g = QuarneGespeichert(prjNr);
+    if (!g.Vorhanden)
+        return std::nullopt;
+    return QuarneBruttoText(g.AuftrSum, g.Nebenkost, g.MwSt, format);
+}
+
+std::optional<QString> TProjektKern::BruttoNachParam(const QString& prjNr, const QString& name, const QString& neu,
+                                                     const QString& format)
+{
+    const QString n = name.toUpper();
+    if (n != QLatin1String("MWST") && n != QLatin1String("NEBENKOST"))
+        return std::nullopt;
+    const TQuarneGespeichert g = QuarneGespeichert(prjNr);
+    const bool mwst = n == QLatin1String("MWST");
+    return QuarneBruttoText(g.AuftrSum, mwst ? g.Nebenkost : neu, mwst ? neu : g.MwSt, format);
 }
 
 QString TProjektKern::PrjNrOfId(qint64 id)

@@ -4,15 +4,72 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class DriverError;
+class TMemTable;
+class TPrjColumnDefList;
+struct TPrjWindowSettings;
+class TPrjTree;
+class TPrjTreeItem;
 class TProjektParam;
 class TProjektParamList;
+
+// After a post of the record on "Allgemein" that wrote: what the window applies to its
+// controls, in this order.
+struct TProjektNachPost {
+    QString AltNr;  // the number before and after the post
+    QString NeuNr;
+    QString BezAlt;  // the description before and after
+    QString BezNeu;
+    qint64 Id = 0;
+    bool Abgeschlossen = false;    // the closed flag as posted
+    bool NummerMelden = false;     // the number changed while the project link is on: tell the old one
+    bool AbschlGeaendert = false;  // the closed flag changed: question, status and tree follow
+    QString StatusNeu;             // the status parameter's new value; empty: it stays
+    bool BaumNeuLaden = false;     // closed projects are hidden and the flag changed
+};
+
+// The picker a grid cell of the project window opens, with the text it starts on.
+struct TProjektPickerWahl {
+    enum class Art {
+        Keiner,   // none: no such field, or a memo (the grid's own editor)
+        Datum,    // the calendar
+        JaNein,   // yes or no
+        Adresse,  // the address dialog, not a picker
+        Auswahl,  // the parameter's choices
+    };
+    Art art = Art::Keiner;
+    QString field;
+    QString start;                         // the cell's text; an unset date starts today
+    const TProjektParam* param = nullptr;  // with Auswahl and Adresse
+};
+
+// What a grid post changed in the project tree; the window redraws or refills its view.
+// A move the tree's menu asks for: the project and its new parent (empty: the top).
+struct TProjektZug {
+    QString PrjNr;
+    QString Ziel;
+};
+
+struct TProjektBaumFolge {
+    enum class Knoten {
+        Keiner,     // not in the tree (a new row below a parent the tree does not hold)
+        Geaendert,  // the node took the row's values: repaint and sort
+        Neu,        // a node was added below its parent: refill
+    };
+    Knoten knoten = Knoten::Keiner;
+    bool NummerMelden = false;  // tell the main window: MeldeNr is the old number, 0 a new project
+    QVariant MeldeNr;
+};
 
 // What a project-window command came to. The window turns it into boxes: the core shows none.
 struct TProjektOutcome {
@@ -29,6 +86,7 @@ struct TProjektOutcome {
     QString field;       // what a refusal is about: a project number
     std::shared_ptr<const DriverError> engine;  // the database's refusal, said in German first
     TPrjAbschlFrage question;                   // with Question: whether the sub-projects follow
+    TProjektNachPost nachPost;                  // with PostProjekt's Saved or Question: what follows
 
     bool allowed() const { return kind == Kind::Allowed; }
     bool refused() const { return kind == Kind::Refused; }
@@ -93,6 +151,87 @@ public:
     // After a post that asked: 100 the sub-projects follow, 102 the project's old flag and
     // closing date come back (true), 101 nothing more. One transaction.
     bool AnswerAbschlFrage(int link);
+
+    // "Projekt speichern": PostRecord with the sub-projects as the tree holds them, answering
+    // besides what the window applies (nachPost). The tree's node is not touched yet: see
+    // KnotenNachPost.
+    TProjektOutcome PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute);
+    // The parameter "Status" of the customer option in list; nullptr without one.
+    static const TProjektParam* StatusParam(const TProjektParamList* list);
+    // After PostProjekt wrote: the tree's node of the project takes the posted number,
+    // description, closed and locked flags (its index the new number). False without a node.
+    bool KnotenNachPost(TPrjTree& tree);
+    // AnswerAbschlFrage, with the tree's node following: 100 closes or opens its branch, 102
+    // gives it the old flag back (true, as AnswerAbschlFrage).
+    bool AbschlFrageBeantworten(int link, TPrjTree& tree);
+
+    // The question before a new number on "Allgemein" is posted (2320: the old number, then
+    // the new one), and before the tree leaves the edited record of prjNr (2321).
+    static QString UmbenennenFrage(const QString& altNr, const QString& neuNr);
+    static QString VerlassenFrage(const QString& prjNr);
+
+    // ---- grid posts
+    // The grid record before its post: a new row (insert) becomes a sub-project of vorg (none:
+    // a main project); every row gets the sort number of its project number.
+    static void ZeileVorPost(TMemTable& mem, bool insert, const TPrjTreeItem* vorg);
+    // Rows showing sub-projects of a renamed project take its new number as VORG, so that
+    // their next post does not write the old one back. Nothing for an insert or no rename.
+    static void GridFolgtUmbenennung(TMemTable& mem, const QString& altNr, const QString& neuNr);
+    // After the grid's record was written: the tree's node takes its values, or a new
+    // project's node is added below its parent (its columns and figures as stored).
+    static TProjektBaumFolge BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
+                                              const QString& neuNr);
+
+    // ---- the tree's project commands
+    // Moves prjNr below zielNr (empty: to the top): the rows first, so that a refused move
+    // (thrown: rights, a sub-project as target) leaves the tree as it was, then the tree's
+    // node (its new parent sorted). False when the tree lacks either or the two are one.
+    bool Verschieben(TPrjTree& tree, const QString& prjNr, const QString& zielNr) const;
+    // "Ebene höher": below the parent's parent. None on the top level or outside the tree.
+    static std::optional<TProjektZug> ZugEbeneHoeher(const TPrjTree& tree, const QString& prjNr);
+    // "Ebene tiefer": below the nearest previous sibling, past closed ones while they are
+    // hidden (mitAbgeschl false). None without such a sibling or outside the tree.
+    static std::optional<TProjektZug> ZugEbeneTiefer(const TPrjTree& tree, const QString& prjNr, bool mitAbgeschl);
+    // Copies prjNr as neuNr below the same parent (with its sub-projects: mitUnterPrj), then
+    // reads the tree again. Refused with the text when the copy failed (nothing of it stays).
+    static TProjektOutcome Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj);
+    // The special function of a project in its row (retried while the database is locked)
+    // and its node. Refused with 2277 under a read-only right, nothing written.
+    TProjektOutcome SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const;
+    // SetAuftragssumme, and the grid's rows of the project show the new sum, so that their
+    // next post does not write the old one back.
+    TProjektOutcome SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid);
+    // The picker of the grid's current record in column (its field a date of the row, the
+    // closed flag, or one of params).
+    static TProjektPickerWahl PickerFuer(const TMemTable& grid, int column, const TProjektParamList* params,
+                                         const QDate& heute);
+    // The numbers of the grid's projects a delete takes: the marked rows, else the current one.
+    static QStringList ZeilenNummern(const TMemTable& grid, const std::vector<int>& marked);
+    // A picker's text into the grid's current record (put into edit first): "Ja" is the closed
+    // flag's true, every other field reads the text by its kind (throws ConvertError).
+    static void PickerWert(TMemTable& grid, const QString& field, const QString& text);
+
+    // The stored widths of the tree's columns, matched by the caption the model gives each
+    // column id, into the column definitions that every refill applies. True when one was
+    // taken (a width of 0 is none).
+    static bool Spaltenbreiten(TPrjColumnDefList& defs, const QList<QPair<int, QString>>& modelColumns,
+                               const TPrjWindowSettings& settings);
+
+    // Where a column dragged over the tree's header at x (header coordinates, scrolling
+    // included) lands: its shown position, and the left edge of the marker there. widths: the
+    // columns' widths in shown order, hidden ones as 0.
+    static QPair<int, int> SpaltenEinfuegeStelle(const QList<int>& widths, int x);
+    // A column dropped on the tree's header at shown position at: shown there; one shown
+    // already moves (out first, then in), the others make room.
+    static void SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at);
+
+    // The customer option's gross order sum as its edit shows it (format: the gross-sum
+    // parameter's), from the stored order sum and percentages; none when the project lacks them.
+    static std::optional<QString> BruttoGespeichert(const QString& prjNr, const QString& format);
+    // The same after the parameter name took neu on the page: the VAT or additional-costs
+    // percentage (any case) as typed, the other as stored. None for any other parameter.
+    static std::optional<QString> BruttoNachParam(const QString& prjNr, const QString& name, const QString& neu,
+                                                  const QString& format);
 
     // ---- queries
     // The number of the project with this row id; empty when there is none.
