@@ -2,7 +2,6 @@
 
 #include "ConnectionFactory.h"
 #include "Global.h"
-#include "MessageDlg.h"
 #include "NetUtil.h"
 #include "PrgData.h"
 #include "ProxyWork.h"
@@ -102,13 +101,16 @@ void TPellix::waitText(int textId)
     m_http->WaitText = s ? s->LoadStr(textId) : QString();
 }
 
-bool TPellix::okOrBox(const QString& url, const QString& prefix)
+bool TPellix::okOrError(const QString& url, const QString& prefix)
 {
-    // The box comes after the call (and its wait window) has ended.
+    LastError.clear();
+    // The error goes out after the call (and its wait window) has ended.
     const QString a = get(url);
     if (IsOkAnswer(a))
         return true;
-    ShowErrorMsg(prefix.isEmpty() ? a : prefix + QStringLiteral("\n\r") + a);
+    LastError = prefix.isEmpty() ? a : prefix + QStringLiteral("\n\r") + a;
+    if (OnError)
+        OnError(LastError);
     return false;
 }
 
@@ -125,71 +127,74 @@ bool TPellix::CheckLogin(const QString& firma, const QString& user, const QStrin
                                  {{QStringLiteral("Firma"), firma}, {QStringLiteral("Username"), user}, {QStringLiteral("Pass"), password}},
                                  TPellixEnc::Ansi, false);
     waitText(14172);
-    return okOrBox(url, QString());
+    return okOrError(url, QString());
 }
 
 namespace {
 const QString kDelFehler = QStringLiteral("Fehler beim Löschen:");
 const QString kUpFehler = QStringLiteral("Fehler beim Upload:");
 
-// Language text 9200 about the thing (text what) named name; Yes (6) goes on.
-bool askDeleteOnService(int what, const QString& name)
+// Language text 9200 about the thing (text what) named name; without ask nothing is asked.
+bool askDeleteOnService(const TPellixAsk& ask, int what, const QString& name)
 {
+    if (!ask)
+        return true;
     const TSprachStringsTxt* s = SprachStrings();
-    const QString text = s ? s->GetMsgString2(9200, s->LoadStr(what), name) : name;
-    return AskYesNo(text, 0) == 6;
+    return ask(s ? s->GetMsgString2(9200, s->LoadStr(what), name) : name);
 }
 
 }  // namespace
 
-bool TPellix::DeletePrj(const QString& prjNr, bool ask)
+bool TPellix::DeletePrj(const QString& prjNr, const TPellixAsk& ask)
 {
-    if (ask && !askDeleteOnService(9201, prjNr))
+    LastError.clear();  // a No is no failure
+    if (!askDeleteOnService(ask, 9201, prjNr))
         return false;
     waitText(14176);
-    return okOrBox(BuildUrl(QStringLiteral("delprojekt.php"), {{QStringLiteral("PROJ_NR"), prjNr}}, TPellixEnc::Ansi), kDelFehler);
+    return okOrError(BuildUrl(QStringLiteral("delprojekt.php"), {{QStringLiteral("PROJ_NR"), prjNr}}, TPellixEnc::Ansi), kDelFehler);
 }
 
-bool TPellix::DeleteTeillst(const QString& prjNr, const QString& kuerzel, bool ask)
+bool TPellix::DeleteTeillst(const QString& prjNr, const QString& kuerzel, const TPellixAsk& ask)
 {
-    if (ask && !askDeleteOnService(9202, kuerzel))
+    LastError.clear();  // a No is no failure
+    if (!askDeleteOnService(ask, 9202, kuerzel))
         return false;
     Keys keys{{QStringLiteral("PROJ_NR"), prjNr}};
     if (!kuerzel.isEmpty())
         keys << qMakePair(QStringLiteral("KUERZEL"), kuerzel);
     waitText(14176);
-    return okOrBox(BuildUrl(QStringLiteral("delteillst.php"), keys, TPellixEnc::Ansi), kDelFehler);
+    return okOrError(BuildUrl(QStringLiteral("delteillst.php"), keys, TPellixEnc::Ansi), kDelFehler);
 }
 
 bool TPellix::DeleteTeillstAlle(const QString& prjNr)
 {
     waitText(14176);
-    return okOrBox(BuildUrl(QStringLiteral("delteillst.php"), {{QStringLiteral("PROJ_NR"), prjNr}}, TPellixEnc::Ansi), kDelFehler);
+    return okOrError(BuildUrl(QStringLiteral("delteillst.php"), {{QStringLiteral("PROJ_NR"), prjNr}}, TPellixEnc::Ansi), kDelFehler);
 }
 
 bool TPellix::DeleteTaetigAlle()
 {
     waitText(14176);
-    return okOrBox(BuildUrl(QStringLiteral("deltaetig.php"), {}, TPellixEnc::Ansi), kDelFehler);
+    return okOrError(BuildUrl(QStringLiteral("deltaetig.php"), {}, TPellixEnc::Ansi), kDelFehler);
 }
 
 bool TPellix::UploadPrj(const QString& prjNr, const QString& bez, bool tlSpec)
 {
     waitText(14173);
-    return okOrBox(BuildUrl(QStringLiteral("addprojekt.php"),
-                            {{QStringLiteral("PROJ_NR"), prjNr}, {QStringLiteral("PROJ_BESCH"), bez},
-                             {QStringLiteral("TlSpec"), tlSpec ? QStringLiteral("1") : QStringLiteral("0")}},
-                            TPellixEnc::Ansi),
-                   kUpFehler);
+    return okOrError(BuildUrl(QStringLiteral("addprojekt.php"),
+                              {{QStringLiteral("PROJ_NR"), prjNr}, {QStringLiteral("PROJ_BESCH"), bez},
+                               {QStringLiteral("TlSpec"), tlSpec ? QStringLiteral("1") : QStringLiteral("0")}},
+                              TPellixEnc::Ansi),
+                     kUpFehler);
 }
 
 bool TPellix::UploadTeillst(const QString& prjNr, const QString& kuerzel, const QString& bez)
 {
     waitText(14174);
-    return okOrBox(BuildUrl(QStringLiteral("addteillst.php"),
-                            {{QStringLiteral("PROJ_NR"), prjNr}, {QStringLiteral("KUERZEL"), kuerzel}, {QStringLiteral("BEZEICH"), bez}},
-                            TPellixEnc::Ansi),
-                   kUpFehler);
+    return okOrError(BuildUrl(QStringLiteral("addteillst.php"),
+                              {{QStringLiteral("PROJ_NR"), prjNr}, {QStringLiteral("KUERZEL"), kuerzel}, {QStringLiteral("BEZEICH"), bez}},
+                              TPellixEnc::Ansi),
+                     kUpFehler);
 }
 
 void TPellix::UploadTeilleistAlle(const QSqlDatabase& db, const QString& prjNr)
@@ -206,11 +211,11 @@ void TPellix::UploadTeilleistAlle(const QSqlDatabase& db, const QString& prjNr)
 bool TPellix::UploadTaetig(const QString& kuerzel, const QString& bez, int sort)
 {
     waitText(14175);
-    return okOrBox(BuildUrl(QStringLiteral("addtaetig.php"),
-                            {{QStringLiteral("KUERZEL"), kuerzel}, {QStringLiteral("BEZEICH"), bez},
-                             {QStringLiteral("SORT"), QString::number(sort)}},
-                            TPellixEnc::Ansi),
-                   kUpFehler);
+    return okOrError(BuildUrl(QStringLiteral("addtaetig.php"),
+                              {{QStringLiteral("KUERZEL"), kuerzel}, {QStringLiteral("BEZEICH"), bez},
+                               {QStringLiteral("SORT"), QString::number(sort)}},
+                              TPellixEnc::Ansi),
+                     kUpFehler);
 }
 
 bool TPellix::WriteLog()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -14,6 +15,9 @@ class QTcpSocket;
 
 // Byte encoding of a script's query values.
 enum class TPellixEnc { Ansi, Utf8 };
+
+// Asks the user a question; true goes on. Supplied by the window that wants it asked.
+using TPellixAsk = std::function<bool(const QString& question)>;
 
 // The text fields of one uploaded time entry, in the order the service reads them.
 struct TPellixUpload {
@@ -44,16 +48,21 @@ public:
     QString Username;
     QString PellixDatDir;
     QStringList MessageList;  // error answers collected
+    // The failure of the last operation with an error text (empty after a success), and where
+    // it goes as it happens: the program points OnError at its error box; unset, it is only kept.
+    QString LastError;
+    std::function<void(const QString&)> OnError;
 
     QString PellixUrl() const { return m_url; }
     // Empty gives the default; no scheme gives "https://"; plain http as NormalizePellixUrl.
     void SetPellixUrl(const QString& s);
     THttp& HTTP() { return *m_http; }
 
-    // Operations with an error box (shown on failure, then false).
+    // Operations with an error text (on failure in LastError and to OnError, then false). The
+    // deletes ask first with text 9200 when given ask; its No sends nothing.
     bool CheckLogin(const QString& firma, const QString& user, const QString& password);
-    bool DeletePrj(const QString& prjNr, bool ask);
-    bool DeleteTeillst(const QString& prjNr, const QString& kuerzel, bool ask);
+    bool DeletePrj(const QString& prjNr, const TPellixAsk& ask = {});
+    bool DeleteTeillst(const QString& prjNr, const QString& kuerzel, const TPellixAsk& ask = {});
     bool DeleteTeillstAlle(const QString& prjNr);
     bool DeleteTaetigAlle();
     bool UploadPrj(const QString& prjNr, const QString& bez, bool tlSpec);
@@ -97,7 +106,7 @@ protected:
 private:
     // What the wait window names for the next calls.
     void waitText(int textId);
-    bool okOrBox(const QString& url, const QString& prefix);
+    bool okOrError(const QString& url, const QString& prefix);
     QString queryCollect(const QString& url);
 
     QString m_url;

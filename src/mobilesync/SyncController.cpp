@@ -1,7 +1,6 @@
 #include "SyncController.h"
 
 #include "ExceptionText.h"
-#include "MessageDlg.h"
 #include "PrgData.h"
 #include "PrjTree.h"
 #include "ShellMsg.h"
@@ -98,12 +97,12 @@ void TSyncController::ended()
         try {
             prg.Save();
         } catch (const std::exception& e) {
-            ShowErrorMsg(ExceptionText(e));
+            report(ExceptionText(e), true);
         }
     }
     Q_EMIT RunningChanged(false);
     if (!run->MessageList().isEmpty())
-        ShowInfoMsg(run->MessageList().join(QLatin1Char('\n')));
+        report(run->MessageList().join(QLatin1Char('\n')), false);
     if (m_counter.PrjEmpfNeu > 0 || m_counter.PrjEmpfDel > 0) {
         try {
             TPrjTree* tree = GetPrjTree();
@@ -111,12 +110,18 @@ void TSyncController::ended()
             tree->CreateColors();
             tree->SaveColorsToDB();
         } catch (const std::exception& e) {
-            ShowErrorMsg(ExceptionText(e));
+            report(ExceptionText(e), true);
         }
     }
     SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 1);
     run.release()->deleteLater();
     Q_EMIT Ended();
+}
+
+void TSyncController::report(const QString& text, bool error) const
+{
+    if (OnReport)
+        OnReport(text, error);
 }
 
 TSyncController& SyncController()

@@ -37,6 +37,10 @@ public:
 
     // Tests shorten the deadlines of a run before it starts.
     std::function<void(TDownLoadThread&)> OnCreateRun;
+    // What the end of a run tells the user, at the moment it comes up: settings or a project
+    // tree that could not be saved or read (error) and the service's messages (not an error).
+    // The program points it at its boxes; unset, nothing is shown.
+    std::function<void(const QString& text, bool error)> OnReport;
 
 Q_SIGNALS:
     void Notify(const QString& msg);
@@ -45,6 +49,7 @@ Q_SIGNALS:
 
 private:
     void ended();
+    void report(const QString& text, bool error) const;
 
     std::unique_ptr<TDownLoadThread> m_run;
     bool m_doDownload = false;

@@ -1,7 +1,5 @@
 #include "FormatSettings.h"
 #include "LogFile.h"
-#include "MessageBoxRecorder.h"
-#include "MessageDlg.h"
 #include "StopUhr.h"
 #include "TestMain.h"
 
@@ -98,17 +96,12 @@ private Q_SLOTS:
                                              QStringLiteral("B: 3") + sep + QStringLiteral("0000")}));
         QCOMPARE(w.Seconds(), 3.0);
 
-        QStringList shown;
-        const TMsgDlgPresenter old = SetMsgDlgPresenter(RecordMessages(shown));
-        w.ShowTime();
+        QCOMPARE(w.Time(), QStringLiteral("3") + sep + QStringLiteral("0000"));
         w.SetEnabled(false);
         now += 5000;
         w.Start();
         w.Stop();
         w.AddLaptime(QStringLiteral("C"));
-        w.ShowLaptimes();
-        SetMsgDlgPresenter(old);
-        QCOMPARE(shown, QStringList{QStringLiteral("3") + sep + QStringLiteral("0000")});
         QCOMPARE(w.LapTimes().size(), 2);
         QCOMPARE(w.Seconds(), 3.0);
     }

@@ -228,15 +228,14 @@ void TestNetUtil::greetingIsDropped()
 
 void TestNetUtil::missingGreetingFailsTheConnect()
 {
-    SetSprachStrings(std::make_unique<TSprachStringsTxt>());
     m_server->setGreeting({});
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!connectClient());
+    QString failure;
+    QVERIFY(!ConnectServer(m_client, QStringLiteral("127.0.0.1"), &failure));
     QVERIFY2(timer.elapsed() < 3 * kServerReadTimeoutMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(m_client->state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages.first().contains(QStringLiteral("Zeitüberschreitung")), qPrintable(m_messages.first()));
+    QVERIFY2(failure.contains(QStringLiteral("Zeitüberschreitung")), qPrintable(failure));
 }
 
 void TestNetUtil::msgListBytes_data()
@@ -353,13 +352,13 @@ void TestNetUtil::refusedPortIsReported()
     probe.close();
     SetTCPPortEDB(port);
 
-    QVERIFY(!connectClient());  // before the language texts exist: silent
-    QVERIFY(m_messages.isEmpty());
-
-    SetSprachStrings(std::make_unique<TSprachStringsTxt>());
-    QVERIFY(!connectClient());
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().startsWith(QStringLiteral("Verbindung zu 127.0.0.1, Port %1 nicht möglich.\n").arg(port)));
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>());  // the texts exist, as in a running program
+    QString failure;
+    QVERIFY(!ConnectServer(m_client, QStringLiteral("127.0.0.1"), &failure));
+    QVERIFY2(failure.startsWith(QStringLiteral("Verbindung zu 127.0.0.1, Port %1 nicht möglich.\n").arg(port)),
+             qPrintable(failure));
+    QVERIFY(!connectClient());  // without a place for the reason: false all the same
+    QVERIFY(m_messages.isEmpty());  // the caller shows the reason, never the link
 }
 
 void TestNetUtil::disconnect()

@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QAction>
 #include <QHeaderView>
@@ -962,6 +963,13 @@ private Q_SLOTS:
         w.Exportieren(dir + QStringLiteral("/liste.xls"));
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(!QFile::exists(dir + QStringLiteral("/liste.xls")));
+
+        // a workbook that cannot be written: the window shows the writer's reason
+        QVERIFY(QDir(dir).mkpath(QStringLiteral("ordner.xlsx/inside")));
+        w.Exportieren(dir + QStringLiteral("/ordner.xlsx"));
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY2(m_messages.last().contains(QStringLiteral("ordner.xlsx kann nicht überschrieben werden")),
+                 qPrintable(m_messages.last()));
     }
 
 private:

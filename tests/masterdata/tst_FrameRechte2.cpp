@@ -19,6 +19,7 @@
 #include "PopupFormWahlMAMulti.h"
 #include "PopupWahlRechte.h"
 #include "ProgramInfo.h"
+#include "RechteEditWork.h"
 #include "RechteWork.h"
 #include "Sprache.h"
 #include "SqlExec.h"
@@ -266,6 +267,16 @@ void TstFrameRechte2::pickersAndButtons()
     QVERIFY(q.next());
     QVERIFY(q.value(0).toBool());
     QVERIFY(!q.value(1).toBool());
+
+    // the employee window's road (its own transaction, then the editor told): the same note
+    g->Items().FindByName(QStringLiteral("FrmPers"))->fRecht = 2;
+    TRechteDaten daten = f->Daten();
+    RechteDatenSchreiben(k, daten, f->RechteWork());
+    QCOMPARE(m_messages.size(), 1);  // not yet: the editor shows it when told
+    f->DatenGeschrieben(daten);
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages.last(), m_messages.first());
+    QCOMPARE(g->Items().FindByName(QStringLiteral("FrmPers"))->fRecht, 0);
 }
 
 // Del and paste change only an open grid; a pasted filter must be a plain condition; the

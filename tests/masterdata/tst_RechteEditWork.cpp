@@ -352,9 +352,13 @@ void TstRechteEditWork::clipboard()
     TRechtItem it = rechtItem(QStringLiteral("FrmAdr"), 0);
     it.fFilterR = it.fFilterW = QStringLiteral("old");
     it.fFilterRDisplay = it.fFilterWDisplay = QStringLiteral("alt");
-    QCOMPARE(RechtEinfuegen(it, column, text), changed);
+    const TRechtEinfuegen result = RechtEinfuegen(it, column, text);
+    QCOMPARE(result.geaendert, changed);
     QCOMPARE(RechtKopieText(it, column), copied);
-    QCOMPARE(m_messages.size(), text.contains(QLatin1String("DELETE")) ? 1 : 0);
+    if (text.contains(QLatin1String("DELETE")))
+        QVERIFY2(result.fehler.startsWith(SprachStrings()->LoadStr(1521) + QLatin1Char('\n')), qPrintable(result.fehler));
+    else
+        QVERIFY2(result.fehler.isEmpty(), qPrintable(result.fehler));
 }
 
 // Load clears every item first; save writes bound values, leaves unset items and foreign rows.
@@ -417,11 +421,10 @@ void TstRechteEditWork::frmPersGuard()
     TRechtItems items;
     items.Items() = {rechtItem(QStringLiteral("FrmPers"), 2)};
     RechteAusTabelle rw;
-    items.SaveToDB(QStringLiteral("AB"), rw);
+    const QStringList notes = items.SaveToDB(QStringLiteral("AB"), rw);
     QCOMPARE(rowOf(QStringLiteral("AB"), QStringLiteral("FrmPers")).section(QLatin1Char('|'), 0, 0), QString::number(stored));
-    QCOMPARE(m_messages.size(), messageNr ? 1 : 0);
-    if (messageNr)
-        QCOMPARE(m_messages.first(), SprachStrings()->LoadStr(messageNr).replace(QStringLiteral("%s"), QStringLiteral("AB")));
+    QCOMPARE(notes, messageNr ? QStringList{SprachStrings()->LoadStr(messageNr).replace(QStringLiteral("%s"), QStringLiteral("AB"))}
+                              : QStringList());
 }
 
 // Null flags read true; an employee who takes his group's rights shows the group.
@@ -467,13 +470,14 @@ void TstRechteEditWork::copy()
     addRecht(QStringLiteral("A"), QStringLiteral("FrmFirm"), 0);
     addRecht(QStringLiteral("B"), QStringLiteral("FrmPers"), 0, false);
     RechteAusTabelle rw;
-    QVERIFY(RechteKopieren(QStringLiteral("S"), QStringLiteral("A, B"), rw));
+    const TRechteKopie kopie = RechteKopieren(QStringLiteral("S"), QStringLiteral("A, B"), rw);
+    QVERIFY(kopie.kopiert);
     QCOMPARE(rowOf(QStringLiteral("A"), QStringLiteral("FrmAdr")), QStringLiteral("1|x|y||"));
     QCOMPARE(rowOf(QStringLiteral("A"), QStringLiteral("FrmFirm")), QStringLiteral("0|x|y||"));
     QCOMPARE(rowOf(QStringLiteral("A"), QStringLiteral("FrmPers")), QStringLiteral("2||||"));
     QCOMPARE(rowOf(QStringLiteral("B"), QStringLiteral("FrmAdr")), QStringLiteral("1|x|y||"));
     QCOMPARE(rowOf(QStringLiteral("B"), QStringLiteral("FrmPers")), QStringLiteral("0||||"));
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(kopie.hinweise, QStringList{SprachStrings()->LoadStr(541).replace(QStringLiteral("%s"), QStringLiteral("B"))});
     QCOMPARE(countRechte(QStringLiteral("S")), 2);
 }
 
@@ -485,7 +489,7 @@ void TstRechteEditWork::copyFailureLeavesNothing()
     RechteAusTabelle rw;
     QVERIFY_THROWS_EXCEPTION(VarodanError, RechteKopieren(QStringLiteral("S"), QStringLiteral("A,NIEMAND"), rw));
     QCOMPARE(countRechte(QStringLiteral("A")), 0);
-    QVERIFY(!RechteKopieren(QStringLiteral("S"), QString(), rw));
+    QVERIFY(!RechteKopieren(QStringLiteral("S"), QString(), rw).kopiert);
     QCOMPARE(countRechte(QStringLiteral("A")), 0);
 }
 

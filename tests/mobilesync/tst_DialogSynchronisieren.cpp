@@ -44,6 +44,7 @@ class TestDialogSynchronisieren final : public QObject {
     TestDatabase m_fixture;
     FakeHttpService m_fake;
     QStringList m_boxes;
+    QList<bool> m_reportErrors;  // per report of the controller: shown as an error
     TMsgDlgPresenter m_previous;
     std::unique_ptr<TSyncController> m_controller;
     QSqlDatabase db() const { return m_fixture.db(); }
@@ -128,6 +129,12 @@ private Q_SLOTS:
         m_boxes.clear();
         m_previous = SetMsgDlgPresenter(RecordMessages(m_boxes));
         m_controller = std::make_unique<TSyncController>();
+        // the program shows the run's reports in boxes; here they join the window's own boxes
+        m_reportErrors.clear();
+        m_controller->OnReport = [this](const QString& text, bool error) {
+            m_boxes << text;
+            m_reportErrors << error;
+        };
         m_controller->OnCreateRun = [](TDownLoadThread& run) {
             run.HttpIdleTimeoutMs = 2000;
             run.HttpTotalTimeoutMs = 10000;
@@ -323,6 +330,7 @@ private Q_SLOTS:
         QVERIFY(!message.contains(QStringLiteral("geheim")));
         QVERIFY(!PrgData().LastSyncDate.isValid());
         QCOMPARE(m_boxes, QStringList{QStringLiteral(" gesperrt")});
+        QCOMPARE(m_reportErrors, QList<bool>{false});  // the service's messages are information
     }
 
     void everyControlHasAName()

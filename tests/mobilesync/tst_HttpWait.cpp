@@ -95,7 +95,7 @@ private Q_SLOTS:
                                          << PellixCall([](TPellix& p) { p.UploadTaetig(QStringLiteral("1.1"), QStringLiteral("Planen"), 1); })
                                          << 14175;
         QTest::newRow("project deletion") << "delprojekt.php"
-                                          << PellixCall([](TPellix& p) { p.DeletePrj(QStringLiteral("P1"), false); }) << 14176;
+                                          << PellixCall([](TPellix& p) { p.DeletePrj(QStringLiteral("P1")); }) << 14176;
     }
     void cancelInTheWaitWindow()
     {
@@ -149,12 +149,16 @@ private Q_SLOTS:
         QCOMPARE(otherClicks, 1);  // only the click after the call
     }
 
-    // A quick answer shows no window; a refusal's box comes after the call.
+    // A quick answer shows no window; a refusal's error goes out after the call.
     void quickAnswerShowsNoWindow()
     {
         m_fake.setAnswer(QStringLiteral("checklogin.php"), FakeHttpService::answer("Login falsch"));
         TPellix client(QStringLiteral("F"), QStringLiteral("U"), QStringLiteral("geheim"), m_fake.baseUrl());
         client.HTTP().WaitDelayMs = 5000;
+        client.OnError = [this](const QString& text) {
+            QVERIFY(!QApplication::activeModalWidget());
+            m_boxes << text;
+        };
         bool windowSeen = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] { windowSeen = windowSeen || QApplication::activeModalWidget(); });

@@ -130,11 +130,11 @@ private Q_SLOTS:
         const QByteArray utf8 = acc + "M%C3%9C";
         QTest::newRow("checklogin") << PellixCall([](TPellix& p) { p.CheckLogin("F", "U ä", "a&b"); })
                                     << QByteArray("/pellix/checklogin.php?Firma=F&Username=U%20%E4&Pass=a%26b");
-        QTest::newRow("delprojekt") << PellixCall([](TPellix& p) { p.DeletePrj("X&PROJ_NR=Y", false); })
+        QTest::newRow("delprojekt") << PellixCall([](TPellix& p) { p.DeletePrj("X&PROJ_NR=Y"); })
                                     << "/pellix/delprojekt.php" + ansi + "&PROJ_NR=X%26PROJ_NR%3DY";
-        QTest::newRow("delteillst") << PellixCall([](TPellix& p) { p.DeleteTeillst("P1", "K 1", false); })
+        QTest::newRow("delteillst") << PellixCall([](TPellix& p) { p.DeleteTeillst("P1", "K 1"); })
                                     << "/pellix/delteillst.php" + ansi + "&PROJ_NR=P1&KUERZEL=K%201";
-        QTest::newRow("delteillst without short name") << PellixCall([](TPellix& p) { p.DeleteTeillst("P1", "", false); })
+        QTest::newRow("delteillst without short name") << PellixCall([](TPellix& p) { p.DeleteTeillst("P1", ""); })
                                                        << "/pellix/delteillst.php" + ansi + "&PROJ_NR=P1";
         QTest::newRow("delteillst all") << PellixCall([](TPellix& p) { p.DeleteTeillstAlle("P1"); })
                                         << "/pellix/delteillst.php" + ansi + "&PROJ_NR=P1";
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("login box") << PellixCall([](TPellix& p) { QVERIFY(!p.CheckLogin("F", "U", "x")); })
                                    << "ERROR: nein" << QStringList();
-        QTest::newRow("delete box") << PellixCall([](TPellix& p) { QVERIFY(!p.DeletePrj("P", false)); })
+        QTest::newRow("delete box") << PellixCall([](TPellix& p) { QVERIFY(!p.DeletePrj("P")); })
                                     << "Fehler beim Löschen:\n\rERROR: nein" << QStringList();
         QTest::newRow("upload box") << PellixCall([](TPellix& p) { QVERIFY(!p.UploadTaetig("1", "x", 1)); })
                                     << "Fehler beim Upload:\n\rERROR: nein" << QStringList();
@@ -230,8 +230,12 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         m_fake.setAnswer(QString(), FakeHttpService::answer("ERROR: nein"));
         auto c = client();
+        QStringList errors;
+        c->OnError = [&errors](const QString& text) { errors << text; };
         call(*c);
-        QCOMPARE(m_boxes, box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(c->LastError, box);
+        QCOMPARE(errors, box.isEmpty() ? QStringList() : QStringList{box});
+        QVERIFY(m_boxes.isEmpty());  // the client shows nothing itself
         QCOMPARE(c->MessageList, messages);
     }
 
@@ -252,12 +256,20 @@ private Q_SLOTS:
     {
         auto c = client();
         QVERIFY(c->DeleteZeitenById({}));
-        MessageBoxRecorder no(mrNo, MessageBoxRecorder::Presenter, &m_boxes);
-        QVERIFY(!c->DeletePrj(QStringLiteral("P1"), true));
-        QVERIFY(!c->DeleteTeillst(QStringLiteral("P1"), QStringLiteral("K1"), true));
+        QStringList questions;
+        bool yes = false;
+        const TPellixAsk ask = [&](const QString& question) {
+            questions << question;
+            return yes;
+        };
+        QVERIFY(!c->DeletePrj(QStringLiteral("P1"), ask));
+        QVERIFY(!c->DeleteTeillst(QStringLiteral("P1"), QStringLiteral("K1"), ask));
         QVERIFY(m_fake.requests().isEmpty());
-        QCOMPARE(m_boxes, (QStringList{QStringLiteral("Soll das Projekt \"P1\" auch beim mobilen Dienst gelöscht werden?"),
-                                       QStringLiteral("Soll die Teilleistung \"K1\" auch beim mobilen Dienst gelöscht werden?")}));
+        QCOMPARE(questions, (QStringList{QStringLiteral("Soll das Projekt \"P1\" auch beim mobilen Dienst gelöscht werden?"),
+                                         QStringLiteral("Soll die Teilleistung \"K1\" auch beim mobilen Dienst gelöscht werden?")}));
+        yes = true;
+        QVERIFY(c->DeletePrj(QStringLiteral("P1"), ask));
+        QCOMPARE(m_fake.requests().size(), 1);
     }
 
     void addresses_data()

@@ -1,6 +1,4 @@
 #include "ExcelXML.h"
-#include "MessageBoxRecorder.h"
-#include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -36,15 +34,6 @@ QByteArray ExcelPart(const QString& file, const QString& part)
     return p.readAllStandardOutput();
 }
 
-struct ExcelMessages {
-    QStringList texts;
-    TMsgDlgPresenter old;
-    ExcelMessages()
-    {
-        old = SetMsgDlgPresenter(RecordMessages(texts));
-    }
-    ~ExcelMessages() { SetMsgDlgPresenter(old); }
-};
 
 }  // namespace
 
@@ -406,16 +395,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("templateBytes");  // a dash: no template file
         QTest::addColumn<bool>("targetIsFolder");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing template") << "-" << false << "ExcelTemplate.xlsx nicht gefunden";
-        QTest::newRow("corrupt template") << "not a zip" << false << "";
+        QTest::addColumn<bool>("info");  // told as an information, not an error
+        QTest::newRow("missing template") << "-" << false << "ExcelTemplate.xlsx nicht gefunden" << true;
+        QTest::newRow("corrupt template") << "not a zip" << false << "" << false;
         // a target that cannot be replaced stands for a file another program holds
-        QTest::newRow("target cannot be replaced") << "" << true << "kann nicht überschrieben werden. Wahrscheinlich";
+        QTest::newRow("target cannot be replaced") << "" << true << "kann nicht überschrieben werden. Wahrscheinlich" << false;
     }
     void failures()
     {
         QFETCH(QString, templateBytes);
         QFETCH(bool, targetIsFolder);
         QFETCH(QString, message);
+        QFETCH(bool, info);
         QTemporaryDir dir;
         TExcelXML x;
         x.GetCells(QStringLiteral("A1")).SetAsString(QStringLiteral("neu"));
@@ -431,14 +422,13 @@ private Q_SLOTS:
         } else {
             WriteTestFile(target, "old");
         }
-        ExcelMessages messages;
         QVERIFY(!x.SaveToFile(target));
+        const TXlsxFailure& failure = x.SaveFailure();
         if (message.isEmpty())
-            QVERIFY(messages.texts.isEmpty());
-        else {
-            QCOMPARE(messages.texts.size(), 1);
-            QVERIFY2(messages.texts[0].contains(message), qPrintable(messages.texts[0]));
-        }
+            QVERIFY2(failure.text.isEmpty(), qPrintable(failure.text));
+        else
+            QVERIFY2(failure.text.contains(message), qPrintable(failure.text));
+        QCOMPARE(failure.info, info);
         if (targetIsFolder)
             QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
         else {
@@ -549,11 +539,11 @@ private Q_SLOTS:
         QVERIFY(x.StreamError().isEmpty());
         x.GetCells(QStringLiteral("B2")).SetAsString(QStringLiteral("zu spät"));
         QVERIFY(!x.CellExistsAt(2, 2));
-        ExcelMessages messages;
         QVERIFY(!x.SaveToFile(file));
-        QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts[0].contains(QStringLiteral("Zelle B2")) && messages.texts[0].contains(QStringLiteral("schon geschrieben")),
-                 qPrintable(messages.texts[0]));
+        const QString failure = x.SaveFailure().text;
+        QVERIFY2(failure.contains(QStringLiteral("Zelle B2")) && failure.contains(QStringLiteral("schon geschrieben")),
+                 qPrintable(failure));
+        QVERIFY(!x.SaveFailure().info);
         QVERIFY(!QFile::exists(file));
     }
 
@@ -576,7 +566,7 @@ private Q_SLOTS:
         qputenv("TMPDIR", spoolDir.toLocal8Bit());
         const QString target = dir.filePath(QStringLiteral("old.xlsx"));
         WriteTestFile(target, "old");
-        ExcelMessages messages;
+        QString failure;
         rlimit oldLimit{};
         getrlimit(RLIMIT_FSIZE, &oldLimit);
         const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -600,6 +590,7 @@ private Q_SLOTS:
             QCOMPARE(flushed, !streamed);
             saved = x.SaveToFile(target);
             setrlimit(RLIMIT_FSIZE, &oldLimit);
+            failure = x.SaveFailure().text;
         }
         std::signal(SIGXFSZ, oldSignal);
         if (oldTmp.isNull())
@@ -607,8 +598,7 @@ private Q_SLOTS:
         else
             qputenv("TMPDIR", oldTmp);
         QVERIFY(!saved);
-        QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts[0].contains(QStringLiteral("konnte nicht geschrieben werden")), qPrintable(messages.texts[0]));
+        QVERIFY2(failure.contains(QStringLiteral("konnte nicht geschrieben werden")), qPrintable(failure));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));

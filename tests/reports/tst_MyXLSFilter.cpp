@@ -1,8 +1,6 @@
 #include "DataSetXlsx.h"
 #include "DateFunctions.h"
 #include "MemTable.h"
-#include "MessageBoxRecorder.h"
-#include "MessageDlg.h"
 #include "MyXLSFilter.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -14,15 +12,6 @@
 
 namespace {
 
-struct FilterMessages {
-    QStringList texts;
-    TMsgDlgPresenter old;
-    FilterMessages()
-    {
-        old = SetMsgDlgPresenter(RecordMessages(texts));
-    }
-    ~FilterMessages() { SetMsgDlgPresenter(old); }
-};
 
 const TExcelCell* FilterCell(TMyXLSFilter& f, const QString& ref)
 {
@@ -186,19 +175,20 @@ private Q_SLOTS:
             f.NewRow();
         f.AddFloatCell(1, 7);
         QVERIFY(FilterCell(f, "A70000"));
-        FilterMessages messages;
         while (f.AktRow() < TMyQrFilter::MaxRows)
             f.NewRow();
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(f.Failure().text.isEmpty());
         f.NewRow();  // row 1,048,577
-        QCOMPARE(messages.texts.size(), 1);
+        const QString full = f.Failure().text;
+        QVERIFY2(full.startsWith(QStringLiteral("Das Arbeitsblatt ist voll")), qPrintable(full));
+        QVERIFY(!f.Failure().info);
         QVERIFY(f.Stopped());
         QCOMPARE(f.AktRow(), TMyQrFilter::MaxRows);
         f.AddStringCell(1, QStringLiteral("zu viel"));
         f.NewRow();
-        QCOMPARE(messages.texts.size(), 1);
         f.Finish();
         QVERIFY(!f.ExportOK());
+        QCOMPARE(f.Failure().text, full);  // the stop is what the caller tells, not a save error
         QVERIFY(!QFile::exists(file));
     }
 
@@ -206,16 +196,17 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("a.xlsx"));
-        FilterMessages messages;
         TMyXLSFilter f(file);
         f.AddStringCell(1, QStringLiteral("x"));
         f.Writer().TemplatePath = dir.filePath(QStringLiteral("fehlt.xlsx"));
         f.Finish();
         QVERIFY(!f.ExportOK());
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("ExcelTemplate.xlsx nicht gefunden")});
+        QCOMPARE(f.Failure().text, QStringLiteral("ExcelTemplate.xlsx nicht gefunden"));
+        QVERIFY(f.Failure().info);
         f.Writer().TemplatePath.clear();
         f.Finish();
         QVERIFY(f.ExportOK());
+        QVERIFY(f.Failure().text.isEmpty());
         QVERIFY(QFile::exists(file));
     }
 

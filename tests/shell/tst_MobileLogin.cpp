@@ -184,7 +184,9 @@ void TstMobileLogin::mobileRoad()
         CreateFirstEmployee(kuerzel, name, CheapPasswordHash(ScrambledPassword(pw)));
         return mobileStaffId(m_db.db(), kuerzel);
     };
-    QCOMPARE(MobileLogin(rights, settings, firma, user, password, wizard), loggedIn);
+    // the errors of the service's side land with the rights' boxes, in the order they come up
+    const TLoginErrorShow showError = [this](const QString& text) { m_messages << text; };
+    QCOMPARE(MobileLogin(rights, settings, firma, user, password, wizard, showError), loggedIn);
     QCOMPARE(runs, wizards);
     QCOMPARE(CurrentUserName(), loggedIn ? user : QString());
 

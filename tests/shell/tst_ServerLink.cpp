@@ -76,6 +76,7 @@ private Q_SLOTS:
     void cleanup();
 
     void restartRequest();
+    void connectFailureShownOnceTextsExist();
     void restartAfterFailedConnection();
     void registration_data();
     void registration();
@@ -166,6 +167,28 @@ void TstServerLink::restartRequest()
     QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 30000);
     QCOMPARE(m_server->receivedLines(), QStringList{"RESTOREDBSRVR"});
     QCOMPARE(m_server->connectionCount(), 1);
+}
+
+// A link that cannot connect says where, in a box; before the language texts exist (early
+// start-up) it stays silent.
+void TstServerLink::connectFailureShownOnceTextsExist()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    SetTCPPortEDB(port);
+    auto link = makeLink();
+    QVERIFY(!SprachStrings());
+    QVERIFY(!link->Connect(QStringLiteral("127.0.0.1")));
+    QVERIFY(m_messages.isEmpty());
+    SetSprachStrings(std::make_unique<TSprachStringsTxt>());
+    const bool connected = link->Connect(QStringLiteral("127.0.0.1"));
+    SetSprachStrings(nullptr);
+    QVERIFY(!connected);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().startsWith(QStringLiteral("Verbindung zu 127.0.0.1, Port %1 nicht möglich.\n").arg(port)),
+             qPrintable(m_messages.first()));
 }
 
 // A connection fault of the start-up asks for the restart once, after its box; other faults

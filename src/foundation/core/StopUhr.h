@@ -6,7 +6,8 @@
 #include <functional>
 
 // A stopwatch with cumulative lap times, for measuring how long an operation takes.
-// A disabled stopwatch ignores Start, Stop, the lap times and the show and save operations.
+// A disabled stopwatch ignores Start, Stop, the lap times and the save. It shows nothing itself:
+// the caller shows Time() or LapTimes() where it wants them.
 class TStopUhr final : public QObject {
     Q_OBJECT
 public:
@@ -19,8 +20,6 @@ public:
     void Stop();
     // Stops, then appends "Text: <seconds since Start>" with four decimals.
     void AddLaptime(const QString& Text);
-    void ShowTime() const;
-    void ShowLaptimes() const;
     // Throws VarodanError when the file cannot be written.
     void SaveLaptimesToFile(const QString& FileName) const;
 

@@ -1,8 +1,6 @@
 #include "NetUtil.h"
 
 #include "ConnectionGlobals.h"
-#include "MessageDlg.h"
-#include "Sprache.h"
 #include "TextFunctions.h"
 #include "VarodanError.h"
 
@@ -128,7 +126,7 @@ bool writeAllToServer(QTcpSocket* socket, const QByteArray& bytes)
 
 }  // namespace
 
-bool ConnectServer(QTcpSocket* client, const QString& host)
+bool ConnectServer(QTcpSocket* client, const QString& host, QString* failure)
 {
     if (client->state() == QAbstractSocket::ConnectedState)
         return true;
@@ -153,10 +151,9 @@ bool ConnectServer(QTcpSocket* client, const QString& host)
                                                                         : client->errorString();
     }
     client->abort();
-    if (SprachStrings())
-        ShowMessageDlg(QStringLiteral("Verbindung zu ") + host + QStringLiteral(", Port ") + QString::number(port) +
-                           QStringLiteral(" nicht möglich.") + QLatin1Char('\n') + reason,
-                       mtCustom, mbOK);
+    if (failure)
+        *failure = QStringLiteral("Verbindung zu ") + host + QStringLiteral(", Port ") + QString::number(port) +
+                   QStringLiteral(" nicht möglich.") + QLatin1Char('\n') + reason;
     return false;
 }
 

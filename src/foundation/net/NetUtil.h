@@ -25,8 +25,8 @@ constexpr qint64 kServerMaxReplyBytes = 4 * 1024 * 1024;
 
 // Connects to host on TCPPortEDB() and drops the server's greeting line; true when connected
 // (at once when it already was). On failure, a missing greeting included, returns false with
-// the link down and, once the language texts exist, shows where it could not connect.
-bool ConnectServer(QTcpSocket* client, const QString& host);
+// the link down and failure saying where it could not connect and why (shown by the caller).
+bool ConnectServer(QTcpSocket* client, const QString& host, QString* failure = nullptr);
 // Disconnects; errors are swallowed.
 void DisconnectServer(QTcpSocket* client);
 // The logged-in users as the server lists them; empty without a connection (nothing is sent).

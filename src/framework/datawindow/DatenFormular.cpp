@@ -1,6 +1,7 @@
 #include "DatenFormular.h"
 
 #include "DataSetXlsx.h"
+#include "ExcelXML.h"
 #include "ExceptionText.h"
 
 #include "CheckFilter.h"
@@ -889,7 +890,10 @@ void TDatenFormular::Exportieren(const QString& dname)
     else if (ext == QLatin1String("CSV"))
         format = TTextExportFormat::Csv;
     else if (ext == QLatin1String("XLSX")) {
-        ExportMemTableXlsx(*m_mem, DBGrid1->VisibleFieldsInOrder(), dname, windowTitle());
+        TXlsxFailure failure;
+        if (!ExportMemTableXlsx(*m_mem, DBGrid1->VisibleFieldsInOrder(), dname, windowTitle(), &failure) &&
+            !failure.text.isEmpty())
+            ShowMessageDlg(failure.text, failure.info ? mtInformation : mtError, mbOK);
         return;
     } else if (ext == QLatin1String("XLS")) {
         ShowInfoMsg(QStringLiteral("Das alte Excel-Format (.xls) steht nicht zur Verfügung. Bitte als .xlsx exportieren."));

@@ -119,7 +119,7 @@ TTeilleistungenWork::TTeilleistungenWork(const QString& prjNr) : m_prjNr(prjNr)
     };
     Remove = [](const QString& prj, const QString& krz) {
         TPellixSync& sync = PellixSyncInstance();
-        return !sync.DoSync || sync.DeleteTeillst(prj, krz, false);
+        return !sync.DoSync || sync.DeleteTeillst(prj, krz);
     };
 }
 

@@ -15,7 +15,7 @@ TPrjMobil TPrjMobil::Standard()
     m.UploadTeilleistAlle = [](const QString& prjNr) {
         PellixSyncInstance().UploadTeilleistAlle(DatabaseConnection(), prjNr);
     };
-    m.DeletePrj = [](const QString& prjNr) { return PellixSyncInstance().DeletePrj(prjNr, false); };
+    m.DeletePrj = [](const QString& prjNr) { return PellixSyncInstance().DeletePrj(prjNr); };
     m.DeleteTeillstAlle = [](const QString& prjNr) { return PellixSyncInstance().DeleteTeillstAlle(prjNr); };
     return m;
 }

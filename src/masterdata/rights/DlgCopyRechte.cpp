@@ -187,7 +187,10 @@ void TDialogCopyRechte::ok()
     if (VonMa().isEmpty() || NachMa().isEmpty())
         return;
     try {
-        if (RechteKopieren(VonMa(), NachMa(), m_rw))
+        const TRechteKopie kopie = RechteKopieren(VonMa(), NachMa(), m_rw);
+        for (const QString& hinweis : kopie.hinweise)
+            ShowInfoMsg(hinweis);
+        if (kopie.kopiert)
             accept();
     } catch (const VarodanError& e) {
         ShowErrorMsg(ExceptionText(e));

@@ -160,10 +160,11 @@ void TFrameGridRechte::LoadRechte(const QString& kuerzel)
     Repaint();
 }
 
-void TFrameGridRechte::SaveRechte(const QString& kuerzel, TRechteWork& rw)
+QStringList TFrameGridRechte::SaveRechte(const QString& kuerzel, TRechteWork& rw)
 {
-    m_items.SaveToDB(kuerzel, rw);
+    QStringList hinweise = m_items.SaveToDB(kuerzel, rw);
     Repaint();
+    return hinweise;
 }
 
 void TFrameGridRechte::SetAlleRechte(int value)
@@ -279,7 +280,10 @@ void TFrameGridRechte::PasteFromClipboard()
     TRechtItem* it = GetCurrentItem();
     if (m_readOnly || !it)
         return;
-    if (RechtEinfuegen(*it, GetFocusedColumn(), QApplication::clipboard()->text()))
+    const TRechtEinfuegen eingefuegt = RechtEinfuegen(*it, GetFocusedColumn(), QApplication::clipboard()->text());
+    if (!eingefuegt.fehler.isEmpty())
+        ShowErrorMsg(eingefuegt.fehler);
+    if (eingefuegt.geaendert)
         changed();
 }
 
@@ -494,9 +498,11 @@ void TFrameRechte2::PostRechte(const QString& kuerzel)
 {
     Transaction t(DatabaseConnection());
     RechteFlagsSchreiben(kuerzel, cbPrjAndereFrm->isChecked(), cbPrjAndereRep->isChecked());
-    fgForms->SaveRechte(kuerzel, *m_rw);
-    fgReports->SaveRechte(kuerzel, *m_rw);
+    QStringList hinweise = fgForms->SaveRechte(kuerzel, *m_rw);
+    hinweise += fgReports->SaveRechte(kuerzel, *m_rw);
     t.commit();
+    for (const QString& hinweis : hinweise)
+        ShowInfoMsg(hinweis);
 }
 
 TRechteDaten TFrameRechte2::Daten() const
@@ -511,6 +517,8 @@ TRechteDaten TFrameRechte2::Daten() const
 
 void TFrameRechte2::DatenGeschrieben(const TRechteDaten& daten)
 {
+    for (const QString& hinweis : daten.hinweise)
+        ShowInfoMsg(hinweis);
     fgForms->Items() = daten.forms;
     fgReports->Items() = daten.reports;
     fgForms->Repaint();

@@ -34,7 +34,8 @@ public:
     QString RegPrefix() const;
 
     void LoadRechte(const QString& kuerzel);
-    void SaveRechte(const QString& kuerzel, TRechteWork& rw);
+    // The guard's notes on "FrmPers" (see TRechtItems::SaveToDB), for the caller to show.
+    QStringList SaveRechte(const QString& kuerzel, TRechteWork& rw);
     void SetAlleRechte(int value);
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool on);
@@ -98,10 +99,10 @@ public:
 
     // Shows a user or group (Kuerzel may change to "GRP:" + group); false when none is found.
     bool GetRechte(QString& kuerzel, bool useGrpValues);
-    // Stores the boxes and both grids in one transaction.
+    // Stores the boxes and both grids in one transaction, then shows the guard's notes.
     void PostRechte(const QString& kuerzel);
     // The same in steps for a host that writes inside its own transaction: what the editor
-    // holds, and after the write the editor showing what was written.
+    // holds, and after the write the editor showing what was written and the guard's notes.
     TRechteDaten Daten() const;
     void DatenGeschrieben(const TRechteDaten& daten);
 

@@ -3,7 +3,6 @@
 #include "ConnectionFactory.h"
 #include "EDBUtils.h"
 #include "ExceptionText.h"
-#include "MessageDlg.h"
 #include "RechteWork.h"
 #include "Sprache.h"
 #include "SqlExec.h"
@@ -164,17 +163,17 @@ QString RechtKopieText(const TRechtItem& item, int column)
     }
 }
 
-bool RechtEinfuegen(TRechtItem& item, int column, const QString& text)
+TRechtEinfuegen RechtEinfuegen(TRechtItem& item, int column, const QString& text)
 {
     if (column == 2) {
         bool ok = false;
         const int v = text.trimmed().toInt(&ok);
         if (ok)
             item.fRecht = v;
-        return ok;
+        return {ok, {}};
     }
     if (column != 3 && column != 4)
-        return false;
+        return {};
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     const QString display = tab < 0 ? text : text.left(tab);
     const QString filter = tab < 0 ? QString() : text.mid(tab + 1);
@@ -182,14 +181,13 @@ bool RechtEinfuegen(TRechtItem& item, int column, const QString& text)
         try {
             CheckReadOnlyStatement(QStringLiteral("SELECT 1 WHERE (") + filter + QStringLiteral(")"));
         } catch (const std::exception& e) {
-            ShowErrorMsg(rechteText(1521, "Der eingefügte Filter ist keine gültige Bedingung.") + QLatin1Char('\n') +
-                         ExceptionText(e));
-            return false;
+            return {false, rechteText(1521, "Der eingefügte Filter ist keine gültige Bedingung.") + QLatin1Char('\n') +
+                               ExceptionText(e)};
         }
     }
     (column == 3 ? item.fFilterRDisplay : item.fFilterWDisplay) = display;
     (column == 3 ? item.fFilterR : item.fFilterW) = filter;
-    return true;
+    return {true, {}};
 }
 
 TRechtItem* TRechtItems::FindByName(const QString& name)
@@ -234,7 +232,7 @@ void TRechtItems::LoadFromDB(const QString& kuerzel)
     }
 }
 
-int RechtFrmPersGeprueft(const QString& kuerzel, int value, TRechteWork& rw)
+int RechtFrmPersGeprueft(const QString& kuerzel, int value, TRechteWork& rw, QStringList& hinweise)
 {
     if (value == 0)
         return value;
@@ -242,33 +240,35 @@ int RechtFrmPersGeprueft(const QString& kuerzel, int value, TRechteWork& rw)
     QStringList holders;
     rw.GetMaMitRecht(kFrmPers, holders);
     if (holders.isEmpty()) {
-        ShowInfoMsg(rechteText(542, "Niemand hätte mehr volle Rechte für das Personalfenster; das Recht bleibt voll."));
+        hinweise << rechteText(542, "Niemand hätte mehr volle Rechte für das Personalfenster; das Recht bleibt voll.");
         return 0;
     }
     if (holders.size() == 1 && holders.first() == kuerzel) {
-        ShowInfoMsg(rechteText(541, "%s ist der letzte Benutzer mit vollen Rechten für das Personalfenster; "
+        hinweise << rechteText(541, "%s ist der letzte Benutzer mit vollen Rechten für das Personalfenster; "
                                     "sein Recht dort bleibt voll.")
-                        .replace(QStringLiteral("%s"), kuerzel));
+                        .replace(QStringLiteral("%s"), kuerzel);
         return 0;
     }
     return value;
 }
 
-void TRechtItems::SaveToDB(const QString& kuerzel, TRechteWork& rw)
+QStringList TRechtItems::SaveToDB(const QString& kuerzel, TRechteWork& rw)
 {
     const QSqlDatabase db = DatabaseConnection();
+    QStringList hinweise;
     Transaction t(db);
     for (TRechtItem& it : m_items) {
         if (it.fTyp != 1 || it.fRecht < 0)
             continue;
         if (it.Name == kFrmPers)
-            it.fRecht = RechtFrmPersGeprueft(kuerzel, it.fRecht, rw);
+            it.fRecht = RechtFrmPersGeprueft(kuerzel, it.fRecht, rw, hinweise);
         const QString display = RechtDisplayJoin(it.fFilterRDisplay, it.fRowInfoR);
         const QString displayW = RechtDisplayJoin(it.fFilterWDisplay, it.fRowInfoW);
         schreibeRechtZeile(db, kuerzel, it.Name, it.fRecht, display.isEmpty() ? QString() : it.fFilterR, display,
                            displayW.isEmpty() ? QString() : it.fFilterW, displayW);
     }
     t.commit();
+    return hinweise;
 }
 
 bool RechteFlagsLesen(QString& kuerzel, bool useGrpValues, bool& prjAndere, bool& prjAndereRep)
@@ -318,12 +318,12 @@ void RechteDatenSchreiben(const QString& kuerzel, TRechteDaten& daten, TRechteWo
 {
     Transaction t(DatabaseConnection());
     RechteFlagsSchreiben(kuerzel, daten.prjAndereFrm, daten.prjAndereRep);
-    daten.forms.SaveToDB(kuerzel, rw);
-    daten.reports.SaveToDB(kuerzel, rw);
+    daten.hinweise = daten.forms.SaveToDB(kuerzel, rw);
+    daten.hinweise += daten.reports.SaveToDB(kuerzel, rw);
     t.commit();
 }
 
-bool RechteKopieren(const QString& von, const QString& nach, TRechteWork& rw)
+TRechteKopie RechteKopieren(const QString& von, const QString& nach, TRechteWork& rw)
 {
     const QString quelle = von.trimmed();
     QStringList ziele;
@@ -331,12 +331,11 @@ bool RechteKopieren(const QString& von, const QString& nach, TRechteWork& rw)
         if (!z.trimmed().isEmpty())
             ziele << z.trimmed();
     if (quelle.isEmpty() || ziele.isEmpty())
-        return false;
+        return {};
     const QSqlDatabase db = DatabaseConnection();
-    if (!TableExists(db, QStringLiteral("Rechte"))) {
-        ShowInfoMsg(rechteText(1522, "Diese Datenbank speichert keine Rechte; es wurde nichts übertragen."));
-        return false;
-    }
+    if (!TableExists(db, QStringLiteral("Rechte")))
+        return {false, {rechteText(1522, "Diese Datenbank speichert keine Rechte; es wurde nichts übertragen.")}};
+    TRechteKopie kopie;
     struct Zeile {
         QString bereich, filter, display, filterW, displayW;
         int recht = 0;
@@ -360,10 +359,11 @@ bool RechteKopieren(const QString& von, const QString& nach, TRechteWork& rw)
                                                 "übertragen.")
                                    .replace(QStringLiteral("%s"), ziel));
         for (const Zeile& z : zeilen) {
-            const int recht = z.bereich == kFrmPers ? RechtFrmPersGeprueft(ziel, z.recht, rw) : z.recht;
+            const int recht = z.bereich == kFrmPers ? RechtFrmPersGeprueft(ziel, z.recht, rw, kopie.hinweise) : z.recht;
             schreibeRechtZeile(db, ziel, z.bereich, recht, z.filter, z.display, z.filterW, z.displayW);
         }
     }
     t.commit();
-    return true;
+    kopie.kopiert = true;
+    return kopie;
 }

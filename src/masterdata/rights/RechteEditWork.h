@@ -59,9 +59,13 @@ bool RechtEinstellungenErlaubt(const TRechtItem& item, TRechteGridTyp typ);
 // Clipboard of a cell (columns 2 to 4). Copy: the value, or readable text TAB filter.
 QString RechtKopieText(const TRechtItem& item, int column);
 // Paste: column 2 takes an integer only; columns 3 and 4 split at the first TAB. A filter that
-// is no plain condition (checked as "SELECT 1 WHERE (" + filter + ")") is refused with a message
-// and nothing changes. True when the item changed.
-bool RechtEinfuegen(TRechtItem& item, int column, const QString& text);
+// is no plain condition (checked as "SELECT 1 WHERE (" + filter + ")") is refused: nothing
+// changes and fehler says why (text 1521 and the check's reason), for the editor to show.
+struct TRechtEinfuegen {
+    bool geaendert = false;  // the item changed
+    QString fehler;          // a refused filter, shown as an error
+};
+TRechtEinfuegen RechtEinfuegen(TRechtItem& item, int column, const QString& text);
 
 // The areas of one grid, root excluded, in pre-order.
 class TRechtItems {
@@ -73,16 +77,18 @@ public:
     // The user's rows; rows of areas without an item are skipped.
     void LoadFromDB(const QString& kuerzel);
     // Every area with a value (not negative) in one transaction; the employee window keeps one
-    // user with full right (messages 541 and 542). Other rows are left as they are.
-    void SaveToDB(const QString& kuerzel, TRechteWork& rw);
+    // user with full right. Other rows are left as they are. Gives the guard's notes (texts 541
+    // and 542) for the caller to show as information.
+    QStringList SaveToDB(const QString& kuerzel, TRechteWork& rw);
 
 private:
     std::vector<TRechtItem> m_items;
 };
 
 // The value that may be stored for "FrmPers" for user K: 0 when K would leave nobody (542) or
-// was the only one (541) with full right there; the service is reloaded first.
-int RechtFrmPersGeprueft(const QString& kuerzel, int value, TRechteWork& rw);
+// was the only one (541) with full right there, that text appended to hinweise; the service is
+// reloaded first.
+int RechtFrmPersGeprueft(const QString& kuerzel, int value, TRechteWork& rw, QStringList& hinweise);
 
 // The two project-filter flags of an employee or a group (null reads true). With useGrpValues,
 // an employee who takes his group's rights is shown as "GRP:" + group; kuerzel is changed so.
@@ -97,13 +103,18 @@ struct TRechteDaten {
     TRechtItems reports;
     bool prjAndereFrm = true;
     bool prjAndereRep = true;
+    QStringList hinweise;  // after a write: the "FrmPers" guard's notes, to be shown as information
 };
 // The flags and both grids' rows for kuerzel; joins a running transaction. "FrmPers" is
-// guarded as in TRechtItems::SaveToDB, daten holding the value written.
+// guarded as in TRechtItems::SaveToDB, daten holding the value written and the guard's notes.
 void RechteDatenSchreiben(const QString& kuerzel, TRechteDaten& daten, TRechteWork& rw);
 
 // Copies the source's rows to every target of the comma-separated list, in one transaction;
 // other rows of the targets stay. "FrmPers" is guarded for every target. A target that is no
 // employee ends the copy with VarodanError and nothing written. Without table Rechte (the
-// desktop program's own database) a message says so and nothing is written: false.
-bool RechteKopieren(const QString& von, const QString& nach, TRechteWork& rw);
+// desktop program's own database) nothing is written and a note (1522) says so.
+struct TRechteKopie {
+    bool kopiert = false;
+    QStringList hinweise;  // 1522, or the "FrmPers" guard's notes; shown as information
+};
+TRechteKopie RechteKopieren(const QString& von, const QString& nach, TRechteWork& rw);

@@ -3,6 +3,7 @@
 #include "Contacts.h"
 #include "ExceptionText.h"
 #include "MemTable.h"
+#include "MessageDlg.h"
 #include "MyXLSFilter.h"
 #include "PreviewExport.h"
 #include "ReportCustom.h"
@@ -1253,6 +1254,8 @@ void TMyStandardPreview::exportTo(const TPreviewFilter& filter, const QString& f
             QRPreview->viewport()->update();
             xls.Finish();
             exportOK = xls.ExportOK();
+            if (!xls.Failure().text.isEmpty())
+                ShowMessageDlg(xls.Failure().text, xls.Failure().info ? mtInformation : mtError, mbOK);
         }
         if (Hooks.OnSetExportFilter)
             Hooks.OnSetExportFilter(m_form, nullptr);

@@ -3,9 +3,11 @@
 #include "Contacts.h"
 #include "DataSetXlsx.h"
 #include "Diverse.h"
+#include "ExcelXML.h"
 #include "ExceptionText.h"
 #include "MemTable.h"
 #include "MemTableExport.h"
+#include "MessageDlg.h"
 #include "ReportPages.h"
 #include "TextFunctions.h"
 #include "VarodanError.h"
@@ -142,8 +144,14 @@ bool ExportReportDataSet(const TMemTable& table, const QString& ext, const QStri
     const std::vector<int> fields = visibleDataFields(table);
     const QString kind = ext.toUpper();
     try {
-        if (kind == QLatin1String("XLSX"))
-            return ExportMemTableXlsx(table, fields, fileName, title.left(31)) || fail(QStringLiteral("Nicht geschrieben: %1").arg(fileName));
+        if (kind == QLatin1String("XLSX")) {
+            TXlsxFailure failure;
+            if (ExportMemTableXlsx(table, fields, fileName, title.left(31), &failure))
+                return true;
+            if (!failure.text.isEmpty())
+                ShowMessageDlg(failure.text, failure.info ? mtInformation : mtError, mbOK);
+            return fail(QStringLiteral("Nicht geschrieben: %1").arg(fileName));
+        }
         if (kind == QLatin1String("TXT") || kind == QLatin1String("CSV")) {
             ExportMemTableText(table, fields, fileName, kind == QLatin1String("TXT") ? TTextExportFormat::Txt : TTextExportFormat::Csv);
             return true;

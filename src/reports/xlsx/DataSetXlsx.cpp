@@ -41,7 +41,7 @@ QString ExcelDateFormat(const QString& displayFormat)
 }
 
 bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, const QString& fileName,
-                        const QString& sheetName)
+                        const QString& sheetName, TXlsxFailure* failure)
 {
     TExcelXML x;
     if (!sheetName.isEmpty())
@@ -116,5 +116,8 @@ bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, 
         // a failure is kept and reported by the save
         x.FlushRows();
     }
-    return x.SaveToFile(fileName);
+    const bool saved = x.SaveToFile(fileName);
+    if (failure)
+        *failure = x.SaveFailure();
+    return saved;
 }

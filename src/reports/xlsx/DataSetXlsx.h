@@ -6,6 +6,7 @@
 #include <vector>
 
 class TMemTable;
+struct TXlsxFailure;
 
 // Day number of a workbook date: days since 30 December 1899 with the time as fraction.
 double ExcelDayNumber(const QDateTime& dt);
@@ -15,6 +16,6 @@ QString ExcelDateFormat(const QString& displayFormat);
 
 // Writes the given fields of every row as a workbook sheet: a bold title row of display names,
 // numbers with their display formats, dates as real dates, the rest as the grid shows it.
-// False when not written (the writer has said why).
+// False when not written, with the writer's reason in failure for the caller to show.
 bool ExportMemTableXlsx(const TMemTable& table, const std::vector<int>& fields, const QString& fileName,
-                        const QString& sheetName = QString());
+                        const QString& sheetName = QString(), TXlsxFailure* failure = nullptr);

@@ -1,6 +1,5 @@
 #include "ExcelXML.h"
 
-#include "MessageDlg.h"
 #include "ProgramInfo.h"
 
 #include <QDir>
@@ -1305,21 +1304,20 @@ bool TExcelXML::SaveToFile(const QString& fileName)
     QByteArray templ;
     QList<std::pair<QByteArray, QByteArray>> parts;
     std::vector<TSheetPart> sheets;
-    if (!m_streamError.isEmpty()) {
-        ShowErrorMsg(m_streamError);
+    m_saveFailure = {};
+    const auto fail = [this](const QString& text, bool info = false) {
+        m_saveFailure = {text, info};
         return false;
-    }
+    };
+    if (!m_streamError.isEmpty())
+        return fail(m_streamError);
     const bool prepared = PrepareParts(templ, parts, sheets, &missing);
-    if (missing) {
-        ShowInfoMsg(QStringLiteral("ExcelTemplate.xlsx nicht gefunden"));
-        return false;
-    }
+    if (missing)
+        return fail(QStringLiteral("ExcelTemplate.xlsx nicht gefunden"), true);
     for (const TExcelSheet& sheet : m_sheets)
-        if (sheet.m_spool && sheet.m_spool->failed) {
-            ShowErrorMsg(QStringLiteral("Die temporäre Datei des Exports konnte nicht geschrieben werden: ") +
-                         sheet.m_spool->file.errorString());
-            return false;
-        }
+        if (sheet.m_spool && sheet.m_spool->failed)
+            return fail(QStringLiteral("Die temporäre Datei des Exports konnte nicht geschrieben werden: ") +
+                        sheet.m_spool->file.errorString());
     ZipPtr in = prepared ? OpenTemplate(templ) : nullptr;
     if (!in)
         return false;
@@ -1338,10 +1336,8 @@ bool TExcelXML::SaveToFile(const QString& fileName)
     if (out)
         zip_discard(out);
     if (written)
-        ShowErrorMsg(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" konnte nicht geschrieben werden: ") + reason);
-    else
-        ShowErrorMsg(QStringLiteral("Die Datei ") + fileName +
-                     QStringLiteral(" kann nicht überschrieben werden. Wahrscheinlich ist sie noch in einem anderen "
-                                    "Programm geöffnet."));
-    return false;
+        return fail(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" konnte nicht geschrieben werden: ") + reason);
+    return fail(QStringLiteral("Die Datei ") + fileName +
+                QStringLiteral(" kann nicht überschrieben werden. Wahrscheinlich ist sie noch in einem anderen "
+                               "Programm geöffnet."));
 }

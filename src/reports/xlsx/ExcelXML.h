@@ -180,6 +180,13 @@ struct TExcelCol {
 };
 
 class TExcelXML;
+
+// Why a workbook was not written, as the user reads it; empty when there is nothing to tell.
+// info: a missing template, told as an information rather than an error.
+struct TXlsxFailure {
+    QString text;
+    bool info = false;
+};
 struct zip;
 struct TSheetSpool;
 struct TSheetPart;
@@ -267,8 +274,10 @@ public:
     // The first error of the streamed rows, empty while there is none.
     QString StreamError() const { return m_streamError; }
 
-    // Writes the workbook; the old file stays until the new one is complete.
+    // Writes the workbook; the old file stays until the new one is complete. False with the
+    // reason in SaveFailure (the writer shows nothing; its caller tells the user).
     bool SaveToFile(const QString& fileName);
+    const TXlsxFailure& SaveFailure() const { return m_saveFailure; }
     // The package as bytes, or empty when the template is missing or unreadable.
     QByteArray BuildPackage(bool* templateMissing = nullptr);
 
@@ -328,6 +337,7 @@ private:
     bool m_lastWasDate = false;
     int m_lastFormatId = 0;
     QString m_streamError;
+    TXlsxFailure m_saveFailure;
     TExcelCell m_refused;  // handed out for a cell of a row already flushed
     QStringList m_numFmts;
     QHash<QString, int> m_numFmtIndex;

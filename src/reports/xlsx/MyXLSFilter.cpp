@@ -2,7 +2,6 @@
 
 #include "DateFunctions.h"
 #include "ExceptionText.h"
-#include "MessageDlg.h"
 #include "VarodanError.h"
 
 #include <QLocale>
@@ -76,9 +75,9 @@ void TMyQrFilter::NewRow()
     if (m_row >= MaxRows) {
         m_stopped = true;
         m_exportOK = false;
-        ShowErrorMsg(QStringLiteral("Das Arbeitsblatt ist voll: mehr als %1 Zeilen können nicht exportiert werden. "
+        m_failure = {QStringLiteral("Das Arbeitsblatt ist voll: mehr als %1 Zeilen können nicht exportiert werden. "
                                     "Der Export wurde abgebrochen.")
-                         .arg(QLocale().toString(MaxRows)));
+                         .arg(QLocale().toString(MaxRows))};
         return;
     }
     RowDone();
@@ -299,11 +298,12 @@ void TMyXLSFilter::Finish()
     }
     try {
         m_exportOK = m_xml->SaveToFile(m_fileName);
+        m_failure = m_xml->SaveFailure();
     } catch (const std::exception& e) {
         m_exportOK = false;
-        ShowErrorMsg(ExceptionText(e));
+        m_failure = {ExceptionText(e)};
     } catch (...) {
         m_exportOK = false;
-        ShowErrorMsg(QStringLiteral("Die Datei ") + m_fileName + QStringLiteral(" konnte nicht geschrieben werden."));
+        m_failure = {QStringLiteral("Die Datei ") + m_fileName + QStringLiteral(" konnte nicht geschrieben werden.")};
     }
 }

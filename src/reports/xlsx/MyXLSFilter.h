@@ -60,7 +60,7 @@ public:
     // Writes the export; the base has nothing to write.
     virtual void Finish() {}
 
-    // Next row; past the last row of a sheet the export stops with a message.
+    // Next row; past the last row of a sheet the export stops, saying why in Failure.
     void NewRow();
     void AddFormat(const QString& name, const QString& format) { m_formats.insert(name, format); }
     void CheckFormat(const QString& name);
@@ -79,6 +79,9 @@ public:
     bool DoShowDialog = true;
     bool ExportOK() const { return m_exportOK; }
     bool Stopped() const { return m_stopped; }
+    // Why the export stopped or was not written, for the caller to show; empty when there is
+    // nothing to tell.
+    const TXlsxFailure& Failure() const { return m_failure; }
 
 protected:
     // The current row is complete: no cell of it or above changes any more.
@@ -99,6 +102,7 @@ protected:
     TExcelOrientation m_orientation = eoPortrait;
     bool m_exportOK = true;
     bool m_stopped = false;
+    TXlsxFailure m_failure;
 };
 
 // The filter that carries every operation into a workbook writer, saved by Finish.
@@ -133,7 +137,7 @@ public:
     void SetMarginsLeftRight(double left, double right) override;
     void SetMarginsTopBottom(double top, double bottom) override;
     void AddSheet(const QString& name) override;
-    // Saves the workbook; every error is shown and gives ExportOK false.
+    // Saves the workbook; an error gives ExportOK false and its text in Failure.
     void Finish() override;
 
 protected:

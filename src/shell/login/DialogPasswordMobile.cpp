@@ -111,7 +111,7 @@ void TDialogPasswordMobile::okClicked()
                                         [this](const QString& k, const QString& name, const QString& pw) {
                                             return ExecuteNeuMa(k, name, pw, this);
                                         },
-                                        kuerzel);
+                                        kuerzel, [](const QString& text) { ShowErrorMsg(text); });
             } catch (const THttpCancelled&) {
                 // Cancelled in the wait window: no login, no box; the typed values stay.
                 EditPassword()->setFocus();

@@ -7,7 +7,6 @@
 #include "Global.h"
 #include "GlobalLookups.h"
 #include "Http.h"
-#include "MessageDlg.h"
 #include "NeuMaWork.h"
 #include "Pellix.h"
 #include "PrgData.h"
@@ -159,7 +158,7 @@ int StaffByAccount(const QString& account, QString& kuerzel)
 }
 
 bool MobileLogin(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
-                 const QString& password, const TNewEmployeeRun& newEmployee)
+                 const QString& password, const TNewEmployeeRun& newEmployee, const TLoginErrorShow& showError)
 {
     const QString scrambled = ScrambledPassword(password);
     if (rights.CheckPassword(user, scrambled, false))
@@ -167,32 +166,38 @@ bool MobileLogin(TShellRights& rights, TPrgData& settings, const QString& firma,
     // Without a firm there is no account to ask: the local refusal is the answer.
     if (firma.isEmpty())
         return rights.CheckPassword(user, scrambled, true);
-    return MobileLoginByService(rights, settings, firma, user, password, newEmployee);
+    return MobileLoginByService(rights, settings, firma, user, password, newEmployee, showError);
 }
 
 bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
-                          const QString& password, const TNewEmployeeRun& newEmployee)
+                          const QString& password, const TNewEmployeeRun& newEmployee, const TLoginErrorShow& showError)
 {
     const QString scrambled = ScrambledPassword(password);
     QString kuerzel;
-    if (!MobileServiceLogin(settings, firma, user, password, newEmployee, kuerzel))
+    if (!MobileServiceLogin(settings, firma, user, password, newEmployee, kuerzel, showError))
         return false;
     return rights.CheckPassword(kuerzel, scrambled, true);
 }
 
 bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString& user, const QString& password,
-                        const TNewEmployeeRun& newEmployee, QString& kuerzel)
+                        const TNewEmployeeRun& newEmployee, QString& kuerzel, const TLoginErrorShow& showError)
 {
+    const auto show = [&showError](const QString& text) {
+        if (showError)
+            showError(text);
+    };
     if (!settings.Loaded())
         settings.Load();
     try {
         TPellix service(settings.Firma, settings.Username, settings.Password, settings.RealUrl());
-        if (!service.CheckLogin(firma, user, password))
-            return false;  // the service's answer was shown
+        if (!service.CheckLogin(firma, user, password)) {
+            show(service.LastError);  // the service's answer
+            return false;
+        }
     } catch (const THttpCancelled&) {
         throw;  // the user's own cancel wants no box
     } catch (const VarodanError& e) {
-        ShowErrorMsg(ExceptionText(e));
+        show(ExceptionText(e));
         return false;
     }
     kuerzel = user;
@@ -205,7 +210,7 @@ bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString&
         try {
             settings.Save();
         } catch (const VarodanError& e) {
-            ShowErrorMsg(ExceptionText(e));  // the login goes on; only the settings are not kept
+            show(ExceptionText(e));  // the login goes on; only the settings are not kept
         }
         const QString id = newEmployee ? newEmployee(user, user, password) : QString();
         if (!id.isEmpty())

@@ -87,19 +87,21 @@ private:
 // stored one or none is stored yet, the settings take the typed values and are saved and the
 // new-employee wizard is offered (newEmployee: the new row's ID, empty when cancelled).
 // Then the local check with its messages decides, for the wizard's short name when it made
-// one. Throws VarodanError for a password that cannot be scrambled.
+// one. Throws VarodanError for a password that cannot be scrambled. The service's refusal, an
+// unreachable service and settings that cannot be saved go to showError as they come up.
 using TNewEmployeeRun = std::function<QString(const QString& kuerzel, const QString& name, const QString& password)>;
+using TLoginErrorShow = std::function<void(const QString& text)>;
 bool MobileLogin(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
-                 const QString& password, const TNewEmployeeRun& newEmployee);
+                 const QString& password, const TNewEmployeeRun& newEmployee, const TLoginErrorShow& showError);
 // The part of MobileLogin after a refused silent local check with a firm typed: the service,
 // the settings, the wizard and the last local check.
 bool MobileLoginByService(TShellRights& rights, TPrgData& settings, const QString& firma, const QString& user,
-                          const QString& password, const TNewEmployeeRun& newEmployee);
+                          const QString& password, const TNewEmployeeRun& newEmployee, const TLoginErrorShow& showError);
 // Its steps before the last local check: the service, the settings and the wizard. False when
 // the service refused (its answer shown); else kuerzel is the short name the local check takes.
 // A cancel in the wait window passes on as THttpCancelled, without a box.
 bool MobileServiceLogin(TPrgData& settings, const QString& firma, const QString& user, const QString& password,
-                        const TNewEmployeeRun& newEmployee, QString& kuerzel);
+                        const TNewEmployeeRun& newEmployee, QString& kuerzel, const TLoginErrorShow& showError);
 
 // The password as the login check takes it; throws VarodanError for characters that cannot be
 // scrambled.

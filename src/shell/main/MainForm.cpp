@@ -656,7 +656,7 @@ void TVarodanMainForm::AfterLogin()
     // is reported and the program goes on without it.
     guardedCall([this] {
         if (m_serverLink->NetworkMode() && !ServerHost().isEmpty())
-            ConnectServer(m_serverLink->IdTCPClient(), ServerHost());
+            m_serverLink->Connect(ServerHost());
         m_serverLink->Register();
     });
     GlobalVars().UserRegion = GetKuerzelRegion(CurrentUserName());

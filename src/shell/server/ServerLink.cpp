@@ -4,8 +4,10 @@
 #include "DatabaseErrorBox.h"
 #include "EDBUtils.h"
 #include "EngineErrorNotice.h"
+#include "MessageDlg.h"
 #include "NetUtil.h"
 #include "ProgramInfo.h"
+#include "Sprache.h"
 #include "TaskDialog.h"
 #include "VarodanError.h"
 
@@ -38,9 +40,19 @@ bool TServerLink::Connected() const { return m_client->state() == QAbstractSocke
 
 bool TServerLink::ListenerActive() const { return m_listener && m_listener->state() == QAbstractSocket::BoundState; }
 
+bool TServerLink::Connect(const QString& host)
+{
+    QString failure;
+    if (ConnectServer(m_client, host, &failure))
+        return true;
+    if (SprachStrings())
+        ShowMessageDlg(failure, mtCustom, mbOK);
+    return false;
+}
+
 void TServerLink::RequestRestart(const QString& host)
 {
-    if (ConnectServer(m_client, host))
+    if (Connect(host))
         SendServerLine(m_client, QStringLiteral("RESTOREDBSRVR"));
     DisconnectServer(m_client);
 }

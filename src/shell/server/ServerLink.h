@@ -35,6 +35,9 @@ public:
     quint16 UserUDPPort() const { return m_udpPort; }  // port of the listener
     bool ListenerActive() const;
 
+    // Connects the link to host (see ConnectServer); a failure is shown as a box once the
+    // language texts exist, before that it passes silently.
+    bool Connect(const QString& host);
     // After a failed connection set-up: connect to host, send "RESTOREDBSRVR", disconnect.
     void RequestRestart(const QString& host);
     // After the login: the listener port from the settings; in network mode, when the link is

@@ -10,6 +10,7 @@
 #include "DbCatalog.h"
 #include "EDBUtils.h"
 #include "ExceptionText.h"
+#include "MessageDlg.h"
 #include "Pellix.h"
 #include "PellixSynchronize.h"
 #include "PrgData.h"
@@ -19,6 +20,7 @@
 #include "SqlExec.h"
 #include "Sprache.h"
 #include "StartProgram.h"
+#include "SyncController.h"
 #include "UserOptions.h"
 #include "VarodanError.h"
 
@@ -200,6 +202,10 @@ void OpenDatabaseWork(const std::function<void()>& tick)
 void StartMobileSync(bool doSync, QTcpSocket* client)
 {
     TPellixSync& sync = PellixSyncInstance();
+    sync.OnError = [](const QString& text) { ShowErrorMsg(text); };
+    SyncController().OnReport = [](const QString& text, bool error) {
+        ShowMessageDlg(text, error ? mtError : mtInformation, mbOK);
+    };
     sync.DoSync = doSync;
     try {
         sync.SetPellixUrl(PrgData().Url());

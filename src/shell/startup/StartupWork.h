@@ -38,7 +38,8 @@ void OpenDatabaseWork(const std::function<void()>& tick = {});
 
 // At database open: the process-wide mobile service client takes the push switch and the
 // service address of the settings and asks the server link (when up) for the account; a
-// refused address keeps the one it had.
+// refused address keeps the one it had. Its errors and those of the synchronisation run's end
+// go to the message boxes.
 void StartMobileSync(bool doSync, QTcpSocket* client);
 
 // Status-bar text of the database (language text 1104 + ": " + name).
