@@ -5,6 +5,7 @@
 
 #include "ProjektKern.h"
 #include "ConnectionGlobals.h"
+#include "DatabaseErrorBox.h"
 #include "DlgDropTermine.h"
 #include "DlgLoeschenProjekt.h"
 #include "DlgMovePrj.h"
@@ -210,7 +211,10 @@ void TProjektFenster::ProjektDuplizieren()
     bool mitUnterPrj = false;
     if (!PrjDuplizierenDialog(this, tree, *pti, neuNr, mitUnterPrj))
         return;
-    if (!pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj)) {
+    TActionFailure failure;
+    if (!pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj, {}, &failure)) {
+        if (failure.error)
+            ShowActionFailure(failure);
         // the copy ran in one transaction: nothing of it stayed
         ShowErrorMsg(QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(pti->PrjNr()));
         return;
@@ -325,7 +329,10 @@ bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
                 descriptor = data->data(f);
     bool saved = false;
     guarded([&] {
-        if (m_dropList->CheckDrop(descriptor))
+        const TDropCheck check = m_dropList->CheckDrop(descriptor);
+        if (!check.error.isEmpty())
+            ShowErrorMsg(check.error);
+        if (check)
             saved = CheckSaveDroppedTermine(*m_dropList, this, CurrentUserName(), pti->PrjNr(), pti->PrjBez(), QString(),
                                             QString(), RechteFilterR);
     });
