@@ -32,9 +32,18 @@ private:
     void insert(const QString& table, const QStringList& columns, const QVariantList& values) const;
     QStringList column(const TBereinigenWork& work, int index) const;
     QStringList select(const QString& sql) const;
+    // The dialog's side of a question: noted in m_questions, answered by m_answer.
+    TBereinigenWork::Ask ask()
+    {
+        return [this](const QString& question) {
+            m_questions << question;
+            return m_answer == mrYes;
+        };
+    }
 
     TestDatabase m_tdb;
-    QStringList m_messages;
+    QStringList m_messages;  // boxes: the work shows none
+    QStringList m_questions;
     int m_answer = mrYes;
     TMsgDlgPresenter m_oldPresenter;
 };
@@ -50,6 +59,7 @@ void TestBereinigenWork::cleanupTestCase() { SetMsgDlgPresenter(m_oldPresenter);
 void TestBereinigenWork::init()
 {
     m_messages.clear();
+    m_questions.clear();
     m_answer = mrYes;
     for (const QString& table : m_tdb.dialect().tableNames(db()))
         DropTable(db(), table);
@@ -95,8 +105,8 @@ void TestBereinigenWork::buttonStates()
     QCOMPARE(work.TabIndex(), int(TBereinigenWork::TabTL));
     QVERIFY(!work.TLDeleteEnabled());
     QVERIFY(!work.VerlaufDeleteEnabled());
-    QVERIFY(!work.DeleteTL());
-    QVERIFY(m_messages.isEmpty());  // nothing asked before a list was shown
+    QVERIFY(!work.DeleteTL(ask()));
+    QVERIFY(m_questions.isEmpty());  // nothing asked before a list was shown
     work.ShowLeerTL();
     QVERIFY(work.TLDeleteEnabled());
     QCOMPARE(work.CountText(), QStringLiteral("0 Einträge"));
@@ -124,11 +134,13 @@ void TestBereinigenWork::emptyPartialServices()
     QCOMPARE(work.CountText(), QStringLiteral("2 Einträge"));
     QCOMPARE(work.Columns().at(1).caption, QStringLiteral("Kürzel"));
     m_answer = mrNo;
-    QVERIFY(!work.DeleteTL());
+    QVERIFY(!work.DeleteTL(ask()));
+    QCOMPARE(select("SELECT COUNT(*) FROM Teilleistungen"), QStringList{"3"});
+    QVERIFY(!work.DeleteTL({}));  // nobody to answer: No
     QCOMPARE(select("SELECT COUNT(*) FROM Teilleistungen"), QStringList{"3"});
     m_answer = mrYes;
-    QVERIFY(work.DeleteTL());
-    QCOMPARE(m_messages.last(), QStringLiteral("Sollen diese Teilleistungen wirklich entfernt werden?"));
+    QVERIFY(work.DeleteTL(ask()));
+    QCOMPARE(m_questions.last(), QStringLiteral("Sollen diese Teilleistungen wirklich entfernt werden?"));
     QCOMPARE(select("SELECT KUERZEL FROM Teilleistungen"), QStringList{"A"});
     QVERIFY(work.Rows().isEmpty());
 }
@@ -153,7 +165,7 @@ void TestBereinigenWork::nonStandardPartialServices()
     QCOMPARE(work.Modus(), 1);
     QCOMPARE(column(work, 1), QStringList{"X"});
     QVERIFY(work.Label().startsWith(QStringLiteral("Diese Teilleistungen sind bei Projekten")));
-    QVERIFY(work.DeleteTL());
+    QVERIFY(work.DeleteTL(ask()));
     QCOMPARE(select("SELECT KUERZEL FROM Teilleistungen WHERE PROJ_NR IS NOT NULL AND PROJ_NR <> '' ORDER BY KUERZEL"),
              (QStringList{"A", "B", "Y", "Z"}));
     QVERIFY(work.Rows().isEmpty());
@@ -178,17 +190,19 @@ void TestBereinigenWork::repairLinks()
     QCOMPARE(work.Columns().size(), 2);
 
     m_answer = mrNo;
-    QVERIFY(!work.RepairLinks());
+    QVERIFY(work.RepairLinks(ask()).isEmpty());
     QCOMPARE(select("SELECT COUNT(*) FROM Teilleistungen WHERE PROJ_NR = '" + full + "'"), QStringList{"0"});
+    QCOMPARE(m_questions, QStringList{QStringLiteral("Sollen die Verknüpfungen in diesen Projekten wieder hersgestellt werden?")});
     m_answer = mrYes;
-    QVERIFY(work.RepairLinks());
+    const QString info = work.RepairLinks(ask());
     QCOMPARE(select("SELECT KUERZEL FROM Teilleistungen WHERE PROJ_NR = '" + full + "' ORDER BY KUERZEL"),
              (QStringList{"T1", "T2"}));
     QCOMPARE(select("SELECT PROJ_NR FROM Teilleistungen WHERE KUERZEL IN ('T3', 'T4') ORDER BY KUERZEL"),
              (QStringList{twinA.left(20), shadow.left(20)}));
     QCOMPARE(work.SkippedLinks(), (QStringList{shadow, twinA, twinB}));
-    QVERIFY(m_messages.last().startsWith(QStringLiteral("Verknüpfungen wieder hergestellt")));
-    QVERIFY(m_messages.last().contains(twinB));
+    QVERIFY2(info.startsWith(QStringLiteral("Verknüpfungen wieder hergestellt")), qPrintable(info));
+    QVERIFY(info.contains(twinB));
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestBereinigenWork::projectCourse()
@@ -199,11 +213,12 @@ void TestBereinigenWork::projectCourse()
     for (const auto& [prj, monat, sum] : rows)
         insert("Projektkosten", {"PROJ_NR", "MONAT", "AUFTR_SUM"}, {prj, monat, sum});
     TBereinigenWork work;
-    QVERIFY(!work.DeleteVerlauf());  // not before a list
+    QVERIFY(!work.DeleteVerlauf(ask()));  // not before a list
     work.ShowLeerVerlauf();
     QCOMPARE(work.CountText(), QStringLiteral("5 Einträge"));
-    QVERIFY(work.DeleteVerlauf());
-    QCOMPARE(m_messages.last(), QStringLiteral("Sollen diese Verlaufseinträge wirklich entfernt werden?"));
+    QVERIFY(!work.DeleteVerlauf({}));  // nobody to answer: No
+    QVERIFY(work.DeleteVerlauf(ask()));
+    QCOMPARE(m_questions.last(), QStringLiteral("Sollen diese Verlaufseinträge wirklich entfernt werden?"));
     QCOMPARE(select("SELECT PROJ_NR || '/' || MONAT FROM Projektkosten ORDER BY PROJ_NR, MONAT"),
              (QStringList{"P1/202401", "P2/202401", "P2/202403", "P3/202401"}));
     QCOMPARE(column(work, 1), (QStringList{"P1", "P2"}));
@@ -217,7 +232,7 @@ void TestBereinigenWork::tableMissing()
     work.ShowLeerVerlauf();
     QVERIFY(work.Rows().isEmpty());
     QCOMPARE(work.CountText(), QStringLiteral("0 Einträge"));
-    QVERIFY(work.DeleteVerlauf());
+    QVERIFY(work.DeleteVerlauf(ask()));
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestBereinigenWork)

@@ -26,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <exception>
+
 namespace {
 
 struct PrjRow {
@@ -773,12 +775,15 @@ void TestPrjTree::duplicateProject()
     QCOMPARE(scalar(QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = 'N2'")).toString(), QStringLiteral("TOP"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ProjektParam WHERE PROJ_NR = 'N2'")).toInt(), 1);
     QVERIFY(m_messages.isEmpty());
-    // An existing number is refused in German and leaves nothing.
-    QVERIFY(!ProjektDuplizieren(QStringLiteral("S"), QStringLiteral("N"), QString()));
+    // An existing number is refused, as an engine error under the German sentence for the
+    // caller to show, and leaves nothing.
+    TActionFailure failure;
+    QVERIFY(!ProjektDuplizieren(QStringLiteral("S"), QStringLiteral("N"), QString(), &failure));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
-    QCOMPARE(m_engineErrors.size(), 1);
-    QVERIFY2(m_engineErrors.first().startsWith(QStringLiteral("Das Projekt konnte nicht dupliziert werden.\n")),
-             qPrintable(m_engineErrors.first()));
+    QVERIFY(m_engineErrors.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(DriverError, std::rethrow_exception(failure.error));
+    QCOMPARE(failure.action, QStringLiteral("Das Projekt konnte nicht dupliziert werden."));
+    QVERIFY2(failure.text.startsWith(QStringLiteral("Projekt kann nicht dupliziert werden: ")), qPrintable(failure.text));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte")).toInt(), 5);
 }
 
@@ -790,7 +795,10 @@ void TestPrjTree::duplicateBranchFailingChildLeavesNothing()
     int n = 0;
     // The second sub-project's new number exists already: the whole copy goes.
     const auto numbers = [&n](const QString& parent) -> QString { return parent + QLatin1Char('-') + QString::number(++n); };
-    QVERIFY(!tree.FindPrjByNr(QStringLiteral("M"))->Projektduplizieren(QStringLiteral("C"), QString(), true, numbers));
+    TActionFailure failure;
+    QVERIFY(!tree.FindPrjByNr(QStringLiteral("M"))->Projektduplizieren(QStringLiteral("C"), QString(), true, numbers, &failure));
+    QVERIFY(failure.error);  // the failing copy's error, for the window
+    QVERIFY(m_messages.isEmpty());
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Projekte")).toInt(), 4);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ProjektParam")).toInt(), 0);
     n = 10;

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <exception>
 #include <memory>
 
 // The recalculation engine on both engines: the dispatcher and its reports, the accounts of
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void dispatch();
     void silentLog();
     void clientLines();
+    void errorToWindow();
     void cancelOrErrorKeepsFigures_data();
     void cancelOrErrorKeepsFigures();
     void monthlyTotals();
@@ -399,6 +401,30 @@ void TestRechnen::clientLines()
     QCOMPARE(client.lines.size(), 2);
     QVERIFY(client.lines.at(1).startsWith(QStringLiteral("ERROR:Fehler DatabaseError")));
     QCOMPARE(results.last(), brError);
+    QVERIFY(m_messages.isEmpty());
+}
+
+// Without log or client an error goes to OnFehler, ahead of the end: the engine error with the
+// step's sentence for the German box, and the whole text for any other error.
+void TestRechnen::errorToWindow()
+{
+    accountsFixture();
+    TRechnenWork work;
+    QList<TActionFailure> failures;
+    QList<TBerechnungResult> results;
+    work.SetOnFehler([&](TRechnenWork*, const TActionFailure& f) {
+        QVERIFY(results.isEmpty());
+        failures << f;
+    });
+    work.SetOnAfterBerechnung([&](TRechnenWork*, TBerechnungResult r) { results << r; });
+    ExecSql(db(), QStringLiteral("DROP TABLE Soll_Ist"));
+    m_flags = 0;
+    work.Berechnung(true, false, btUrlaub, QStringLiteral("6"));
+    QCOMPARE(results, QList<TBerechnungResult>{brError});
+    QCOMPARE(failures.size(), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, std::rethrow_exception(failures.first().error));
+    QVERIFY2(failures.first().action.contains(work.AktBerechnung()), qPrintable(failures.first().action));
+    QVERIFY2(failures.first().text.startsWith(SprachStrings()->LoadStr(5130)), qPrintable(failures.first().text));
     QVERIFY(m_messages.isEmpty());
 }
 

@@ -15,6 +15,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -29,6 +30,7 @@ using Parts = QList<QPair<int, QByteArray>>;
 // What a run told its window, one entry per signal.
 struct RunLog {
     QStringList events;
+    QStringList failures;  // the texts of Fehler, which the window says
     TBerechnungResult result = brOK;
     bool finished = false;
 
@@ -40,6 +42,11 @@ struct RunLog {
         });
         QObject::connect(&run, &TRechnenRun::Problem, [this](const QString& text, int help) {
             events << QStringLiteral("E%1:").arg(help) + text;
+        });
+        // queued like the window's connection when it comes from the worker thread
+        QObject::connect(&run, &TRechnenRun::Fehler, &run, [this](const TActionFailure& f) {
+            QVERIFY(!finished);  // said before the end
+            failures << f.text;
         });
         QObject::connect(&run, &TRechnenRun::Finished, [this](TBerechnungResult r) {
             result = r;
@@ -72,6 +79,7 @@ private Q_SLOTS:
 
     void localRun();
     void localCancelKeepsBalances();
+    void localErrorSaidBeforeTheEnd();
 
 private:
     QSqlDatabase db() const { return m_tdb.db(); }
@@ -291,7 +299,10 @@ void TestRechnenRun::nothingSentWithoutKindOrWithBadNumber()
     QVERIFY(run.Start());
     QTRY_VERIFY(log.finished);
     QCOMPARE(int(log.result), int(brError));
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(log.failures.size(), 1);
+    QVERIFY2(log.failures.first().startsWith(QStringLiteral("Die Neuberechnung kann nicht gestartet werden")),
+             qPrintable(log.failures.first()));
+    QVERIFY(m_messages.isEmpty());
     QTest::qWait(100);
     QCOMPARE(m_server.receivedLines().size(), seen);
 }
@@ -377,6 +388,25 @@ void TestRechnenRun::localCancelKeepsBalances()
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("rechnenrun_other"));
     QCOMPARE(balances(), before);
+}
+
+// The worker thread's error reaches the window's thread as Fehler, ahead of Finished.
+void TestRechnenRun::localErrorSaidBeforeTheEnd()
+{
+    accountFixture();
+    ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist RENAME TO Soll_Ist_weg"));
+    const auto restore = qScopeGuard([this] { ExecSql(db(), QStringLiteral("ALTER TABLE Soll_Ist_weg RENAME TO Soll_Ist")); });
+    TRechnenRun run;
+    RunLog log;
+    log.attach(run);
+    run.SetAutoStart(asUrlaub);
+    run.SetMaNr(QStringLiteral("1"));
+    QVERIFY(run.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(log.finished, 20000);
+    QCOMPARE(int(log.result), int(brError));
+    QCOMPARE(log.failures.size(), 1);
+    QVERIFY2(log.failures.first().startsWith(SprachStrings()->LoadStr(5130)), qPrintable(log.failures.first()));
+    QVERIFY(m_messages.isEmpty());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestRechnenRun)

@@ -310,14 +310,13 @@ void TestRechteWork::checkPassword()
     TRechteWork rechte;
     rechte.SetFailureWait([](int) {});
     const QString scrambled = TSchlWork::EncodeSchl(given);
-    QCOMPARE(rechte.CheckPassword(user, scrambled, true), ok);
+    TLoginRefusal refusal;
+    QCOMPARE(rechte.CheckPassword(user, scrambled, &refusal), ok);
     QCOMPARE(rechte.AlwaysAdmin(), admin);
     QCOMPARE(CurrentUserName(), ok ? user : QStringLiteral("VORHER"));
-    if (message) {
-        QCOMPARE(m_messages, QStringList{SprachStrings()->GetMsgString(message, user)});
-    } else {
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
-    }
+    QCOMPARE(refusal.textNumber, message);
+    QCOMPARE(LoginRefusalText(refusal), message ? SprachStrings()->GetMsgString(message, user) : QString());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));  // the caller says it
 
     const QString after = storedPassword(QStringLiteral("MM"));
     if (Stored(stored) == Stored::Legacy && ok && !admin) {
@@ -325,9 +324,9 @@ void TestRechteWork::checkPassword()
         QVERIFY(TRechteWork::IsPasswordHash(after));
         QVERIFY(after.size() <= 100);
         m_messages.clear();
-        QVERIFY(rechte.CheckPassword(user, scrambled, false));
-        QVERIFY(!rechte.CheckPassword(user, TSchlWork::EncodeSchl(QStringLiteral("anders")), false));
-        QVERIFY(m_messages.isEmpty());  // silent without ShowMsg
+        QVERIFY(rechte.CheckPassword(user, scrambled));
+        QVERIFY(!rechte.CheckPassword(user, TSchlWork::EncodeSchl(QStringLiteral("anders"))));
+        QVERIFY(m_messages.isEmpty());
     } else if (Stored(stored) == Stored::Legacy) {
         QCOMPARE(after, legacy);
     }
@@ -339,12 +338,12 @@ void TestRechteWork::masterLoginResetByNormalLogin()
     setMasterHash(rechteHashOf(QStringLiteral("m")));
     TRechteWork rechte;
     rechte.SetFailureWait([](int) {});
-    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("m")), false));
+    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("m"))));
     QVERIFY(rechte.AlwaysAdmin());
-    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("a")), false));
+    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("a"))));
     QVERIFY(!rechte.AlwaysAdmin());
-    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("m")), false));
-    QVERIFY(!rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("x")), false));
+    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("m"))));
+    QVERIFY(!rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("x"))));
     QVERIFY(!rechte.AlwaysAdmin());
 }
 
@@ -400,14 +399,18 @@ void TestRechteWork::staffRule()
     }
     TRechteWork rechte;
     rechte.SetFailureWait([](int) {});
-    QTEST(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(given), true), "ok");
-    if (message.isEmpty()) {
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
-    } else {
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
-    }
-    QTEST(rechte.CheckLoginAllowed(QStringLiteral("MM"), false), "allowed");
+    TLoginRefusal refusal;
+    QTEST(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(given), &refusal), "ok");
+    const QString said = LoginRefusalText(refusal);
+    if (message.isEmpty())
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+    else
+        QVERIFY2(said.contains(message), qPrintable(said));
+    QFETCH(bool, allowed);
+    TLoginRefusal notAllowed;
+    QCOMPARE(rechte.CheckLoginAllowed(QStringLiteral("MM"), &notAllowed), allowed);
+    QCOMPARE(LoginRefusalText(notAllowed).isEmpty(), allowed);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));  // the caller says it
 }
 
 void TestRechteWork::failedLoginsWaitLongerAndAreLogged()
@@ -423,9 +426,9 @@ void TestRechteWork::failedLoginsWaitLongerAndAreLogged()
     });
     const QString typed = QStringLiteral("Rate-Versuch");
     for (const QString& user : {QStringLiteral("MM"), QStringLiteral("XY"), QStringLiteral("MM")})
-        QVERIFY(!rechte.CheckPassword(user, TSchlWork::EncodeSchl(typed), false));
-    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("geheim")), false));
-    QVERIFY(!rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(typed), false));
+        QVERIFY(!rechte.CheckPassword(user, TSchlWork::EncodeSchl(typed)));
+    QVERIFY(rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(QStringLiteral("geheim"))));
+    QVERIFY(!rechte.CheckPassword(QStringLiteral("MM"), TSchlWork::EncodeSchl(typed)));
     qInstallMessageHandler(previous);
 
     QCOMPARE(waits, (QList<int>{250, 500, 1000, 250}));  // unknown users count too; a success starts again

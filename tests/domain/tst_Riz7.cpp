@@ -263,13 +263,15 @@ void TestRiz7::noStandardHours()
     });
     Firma()->StandardStd = 0.05;
     TRiz7 riz;
-    QVERIFY(!TRiz7::CheckStandardStd());
-    riz.Riz7Berechnen(riz7Day(2024, 1, 1), riz7Day(2024, 12, 31));
+    const QString notice = TRiz7::StandardStdNotice();
+    QVERIFY(!notice.isEmpty());
+    QCOMPARE(riz.Riz7Berechnen(riz7Day(2024, 1, 1), riz7Day(2024, 12, 31)), notice);
     QVERIFY(!riz.Riz7Berechnet());
     QCOMPARE(riz.GK(), 0.0);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));  // said by the caller, not here
     SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrOk); });
     Firma()->StandardStd = 0.1;
-    QVERIFY(TRiz7::CheckStandardStd());
+    QVERIFY(TRiz7::StandardStdNotice().isEmpty());
 }
 
 void TestRiz7::details()

@@ -65,11 +65,22 @@ private:
     // connection until release(); the tested connection gives up waiting after a short time.
     void holdLock(const QString& sql);
     void release();
+    // A poster whose lock questions go to m_questions and are answered by m_answer.
+    TSaveStunden saver()
+    {
+        TSaveStunden save(db(), m_tree.get());
+        save.SetAskRetry([this](const QString& question) {
+            m_questions << question;
+            return m_answer() == mrYes;
+        });
+        return save;
+    }
 
     TestDatabase m_tdb;
     std::unique_ptr<TPrjTree> m_tree;
-    QStringList m_questions;
+    QStringList m_questions;  // put to the poster's ask
     std::function<int()> m_answer;
+    QStringList m_shown;  // boxes: the poster shows none
     std::optional<MessageBoxRecorder> m_boxes;
     QSqlDatabase m_other;
 };
@@ -113,15 +124,16 @@ void TestSaveStunden::init()
     QVERIFY(m_tree->FindPrjByNr(QStringLiteral("P11")));
 
     m_questions.clear();
+    m_shown.clear();
     m_answer = [] { return int(mrNo); };
-    m_boxes.emplace(mrNo, MessageBoxRecorder::Presenter, &m_questions);
-    m_boxes->answerBy = [this](const TMsgDlgRequest&) { return m_answer(); };
+    m_boxes.emplace(mrNo, MessageBoxRecorder::Presenter, &m_shown);
 }
 
 void TestSaveStunden::cleanup()
 {
     release();
     m_boxes.reset();
+    QVERIFY2(m_shown.isEmpty(), qPrintable(m_shown.join(QLatin1Char('|'))));
     m_tree.reset();
 }
 
@@ -225,7 +237,7 @@ void TestSaveStunden::projectPosting()
     for (const QString& c : changed)
         expected[c.section(u'=', 0, 0)] = c.section(u'=', 1);
 
-    TSaveStunden save(db(), m_tree.get());
+    TSaveStunden save = saver();
     int sonder = -1;
     save.SaveProjektGKSummenDiff(QStringLiteral("P11"), teillst, D(2024, 3, 5), 8, 400, 0, 0, personal, sonder);
     QCOMPARE(figures(), expected);
@@ -240,7 +252,7 @@ void TestSaveStunden::projectPosting()
 
 void TestSaveStunden::postingWidensBookingPeriod()
 {
-    TSaveStunden save(db(), m_tree.get());
+    TSaveStunden save = saver();
     int sonder = 0;
     for (const QDate& d : {D(2024, 3, 5), D(2024, 1, 9), D(2024, 2, 1), D(2024, 7, 31)})
         save.SaveProjektGKSummenDiff(QStringLiteral("P1"), QStringLiteral("01"), d, 0, 0, 1, 10, true, sonder);
@@ -270,7 +282,7 @@ void TestSaveStunden::recountFromMonthlyTotals()
         expected[QLatin1String(p)] = QStringLiteral("650/12");
         expected[QLatin1String(p) + QStringLiteral("/01")] = QStringLiteral("600/10/5%");
     }
-    TSaveStunden save(db(), m_tree.get());
+    TSaveStunden save = saver();
     save.SaveProjektGKSummen(QStringLiteral("P11"), QStringLiteral("01"), true, D(2024, 3, 5));
     QCOMPARE(figures(), expected);
 
@@ -308,7 +320,7 @@ void TestSaveStunden::lockedProjectRow()
             release();
         return int(mrYes);
     };
-    TSaveStunden save(db(), m_tree.get());
+    TSaveStunden save = saver();
     int sonder = 0;
     bool failed = false;
     try {
@@ -374,7 +386,7 @@ void TestSaveStunden::sollIstPosting()
         addSollIst(QStringLiteral("202403"), {{QStringLiteral("IStStunden"), 4.0}, {QStringLiteral("SollStunden"), 160.0}});
     GlobalVars().GrpIstStd = grpIstStd;
 
-    TSaveStunden save(db(), m_tree.get());
+    TSaveStunden save = saver();
     save.SaveSollIstSummen(kEmployee, D(2024, 3, 5), QStringLiteral("G1"), sonder, 0, 0, 8, 400);
 
     QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT IStStunden, StdUrlaub, KstUrlaub, StdAbbau, SollStunden "
@@ -426,7 +438,7 @@ void TestSaveStunden::recount()
     addSollIst(QStringLiteral("202401"), row(10, 8, 8, 100.0));
     addSollIst(QStringLiteral("209902"), row(0, 160, 8));
 
-    TSaveStunden save(db(), m_tree.get());
+    TSaveStunden save = saver();
     save.SaveSollIstSummen(kEmployee, datum, QString(), 0, 0, 0, 0, 0);
 
     QStringList got;
@@ -446,7 +458,7 @@ void TestSaveStunden::recountWalksMonthsWithoutEntries()
     for (int m = 1; m <= 12; ++m)
         addSollIst(QStringLiteral("2024%1").arg(m, 2, 10, QLatin1Char('0')), {{QStringLiteral("SollStunden"), 160.0}});
 
-    TSaveStunden save(db(), m_tree.get());
+    TSaveStunden save = saver();
     save.SaveSollIstSummen(kEmployee, D(2024, 12, 3), QString(), 1, 0, 0, 8, 400);
 
     QStringList got;
@@ -465,9 +477,13 @@ void TestSaveStunden::lockedSollIstRow()
 {
     addSollIst(QStringLiteral("202403"), {{QStringLiteral("IStStunden"), 4.0}});
     holdLock(QStringLiteral("UPDATE Soll_Ist SET BemerkUrlaub = 'x' WHERE Monat = '202403'"));
-    TSaveStunden save(db(), m_tree.get());
+    TSaveStunden save = saver();
     QVERIFY_THROWS_EXCEPTION(
         DatabaseError, save.SaveSollIstSummen(kEmployee, D(2024, 3, 5), QString(), 0, 0, 0, 8, 400));
+    // nobody to ask: No
+    TSaveStunden unasked(db(), m_tree.get());
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, unasked.SaveSollIstSummen(kEmployee, D(2024, 3, 5), QString(), 0, 0, 0, 8, 400));
     release();
     QCOMPARE(m_questions.size(), 1);
     QVERIFY(m_questions.first().startsWith(QStringLiteral("Auf Tabelle Soll_Ist kann momentan nicht geschrieben werden.")));

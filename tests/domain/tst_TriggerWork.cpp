@@ -292,8 +292,7 @@ void TestTriggerWork::checkTrigger()
         addRule(list, p[0], p[1], p[2], p[3] == "u" ? taUpdate : taDelete);
     }
     QCOMPARE(list.CheckTriggerFault(), fault);
-    QCOMPARE(list.CheckTrigger(), fault.isEmpty());
-    QCOMPARE(m_messages, fault.isEmpty() ? QStringList{} : QStringList{fault});
+    QVERIFY(m_messages.isEmpty());  // the window says the fault, not the list
 }
 
 // Nothing is changed when a save cannot be done whole.
@@ -371,15 +370,23 @@ void TestTriggerWork::grid()
 
     QCOMPARE(grid.AppendRow(), 2);
     QCOMPARE(grid.RowCount(), 3);
-    m_answer = mrNo;
-    QVERIFY(!grid.DeleteRow(1));
+    QStringList questions;
+    const auto answer = [&questions](bool yes) {
+        return [&questions, yes](const QString& question) {
+            questions << question;
+            return yes;
+        };
+    };
+    QVERIFY(!grid.DeleteRow(1, answer(false)));
+    QVERIFY(!grid.DeleteRow(1, {}));  // nobody to answer: No
     QCOMPARE(list.Count(), 2);
-    m_answer = mrYes;
-    QVERIFY(grid.DeleteRow(1));
-    QCOMPARE(m_messages.last(), QStringLiteral("Soll der Trigger Menge auf die Tabelle %1 gelöscht werden?")
-                                    .arg(TableList()->TableItemByName("Zeiten")->DisplayName));
+    QVERIFY(grid.DeleteRow(1, answer(true)));
+    QCOMPARE(questions.last(), QStringLiteral("Soll der Trigger Menge auf die Tabelle %1 gelöscht werden?")
+                                   .arg(TableList()->TableItemByName("Zeiten")->DisplayName));
     QCOMPARE(list.Count(), 1);
-    QVERIFY(!grid.DeleteRow(5));
+    QVERIFY(!grid.DeleteRow(5, answer(true)));
+    QCOMPARE(questions.size(), 2);  // a row without a rule asks nothing
+    QVERIFY(m_messages.isEmpty());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestTriggerWork)

@@ -127,16 +127,19 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TDropTerminListZeiten list;
-        QVERIFY(!list.CheckDrop("descriptor"));
-        QCOMPARE(boxes.lastText(), QStringLiteral("Outlook ist auf diesem Rechner nicht verfügbar."));
+        const TDropCheck check = list.CheckDrop("descriptor");
+        QVERIFY(!check);
+        QCOMPARE(check.error, QStringLiteral("Outlook ist auf diesem Rechner nicht verfügbar."));
+        QCOMPARE(boxes.lastText(), QString());  // the window says it
     }
 
     void mailFolderAsksNothing()
     {
         dropItems({dropTermin("Mail", "2024-05-06 09:00", "2024-05-06 10:00")}, 0);
+        QVERIFY(m_list->CheckDrop("descriptor").error.isEmpty());  // refused, but nothing went wrong
         QVERIFY(!m_list->CheckDrop("descriptor"));
         QVERIFY(!m_list->CheckDrop(QByteArray()));
-        QCOMPARE(m_source->reads, 1);
+        QCOMPARE(m_source->reads, 2);  // the empty descriptor reads nothing
         QVERIFY(!m_list->isAppointment());
     }
 

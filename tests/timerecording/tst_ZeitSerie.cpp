@@ -65,6 +65,10 @@ class TestZeitSerie final : public QObject {
     {
         TZeitSerie s(db(), m_tree.get());
         s.calStart = {7.5, 7.5, 7.5, 7.5, 7.5, 9, 9};
+        s.askRetry = [this](const QString& question) {
+            m_questions << question;
+            return m_answer == mrYes;
+        };
         return s;
     }
     QStringList zeiten() const

@@ -4,7 +4,6 @@
 #include "DateFunctions.h"
 #include "Global.h"
 #include "GlobalFunctions.h"
-#include "MessageDlg.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -106,13 +105,14 @@ TRiz7::TRiz7() : m_waitBox(std::make_unique<TWaitDialog>()), m_sollStdBer(std::m
 
 TRiz7::~TRiz7() = default;
 
-bool TRiz7::CheckStandardStd()
+QString TRiz7::StandardStdNotice()
 {
-    if (riz7Firma().StandardStd < 0.1) {
-        ShowInfoMsg(riz7Text(kStandardStdText));
-        return false;
-    }
-    return true;
+    if (riz7Firma().StandardStd >= 0.1)
+        return {};
+    // never empty: an empty answer means the figures can be computed
+    const QString text = riz7Text(kStandardStdText);
+    return text.isEmpty() ? QStringLiteral("Bitte tragen Sie zuerst die Standardstunden pro Tag in den Firmeneinstellungen ein.")
+                          : text;
 }
 
 bool TRiz7::abgebrochen()
@@ -139,10 +139,10 @@ void TRiz7::QueryProgress(int PercentDone)
     }
 }
 
-void TRiz7::Riz7Berechnen(const QDateTime& von, const QDateTime& bis)
+QString TRiz7::Riz7Berechnen(const QDateTime& von, const QDateTime& bis)
 {
-    if (!CheckStandardStd())
-        return;
+    if (QString notice = StandardStdNotice(); !notice.isEmpty())
+        return notice;
     const TRiz7Werte before = m_w;
     const QDateTime vonBefore = m_von;
     const QDateTime bisBefore = m_bis;
@@ -210,9 +210,10 @@ void TRiz7::Riz7Berechnen(const QDateTime& von, const QDateTime& bis)
     m_waitBox->EndWait();
     if (m_abgebrochen) {
         restore();
-        return;
+        return {};
     }
     m_w.Riz7Berechnet = true;
+    return {};
 }
 
 void TRiz7::SetMaSQL(ReadOnlyResult& Query, bool NurSumme)

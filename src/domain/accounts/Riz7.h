@@ -75,8 +75,9 @@ public:
     void SetMitFeiertage(bool on) { m_mitFeiertage = on; }
 
     // The period figures; both ends included. A cancel in the wait window leaves the figures
-    // of before, as does an error (which passes to the caller).
-    void Riz7Berechnen(const QDateTime& von, const QDateTime& bis);
+    // of before, as does an error (which passes to the caller). Answers the information for
+    // the caller to show when nothing was computed (StandardStdNotice), else empty.
+    QString Riz7Berechnen(const QDateTime& von, const QDateTime& bis);
     // The figures without a period; not cancellable.
     void SonstigeBerechnen();
 
@@ -93,8 +94,9 @@ public:
 
     void QueryProgress(int PercentDone);
     void WaitBoxCancel() { m_abgebrochen = true; }
-    // False (with a message) when the company's weekly standard hours are below 0.1.
-    static bool CheckStandardStd();
+    // The information that the company's weekly standard hours are below 0.1; empty when
+    // they are not.
+    static QString StandardStdNotice();
 
 private:
     static bool inKind(int MaTyp) { return MaTyp >= 0 && MaTyp < 5; }

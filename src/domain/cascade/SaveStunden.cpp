@@ -8,7 +8,6 @@
 #include "DateFunctions.h"
 #include "Global.h"
 #include "LogFile.h"
-#include "MessageDlg.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "SollIst.h"
@@ -65,20 +64,16 @@ double nullAsZero(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 }  // namespace
 
-TSaveStunden::TSaveStunden() : m_tree(GetPrjTree())
-{
-    if (CurrentDatabaseName().isEmpty()) {
-        ShowErrorMsg(QStringLiteral("Achtung: TSaveStunden DatDir nicht bekannt"));
-        return;
-    }
-    m_db = DatabaseConnection();
-}
-
 TSaveStunden::TSaveStunden(const QSqlDatabase& db, TPrjTreeCustom* tree) : m_db(db), m_tree(tree) {}
 
-bool TSaveStunden::AskRetryLocked(const QString& table, const VarodanError& error)
+QString TSaveStunden::LockedQuestion(const QString& table, const VarodanError& error)
 {
-    return AskYesNo(lockedQuestion(table, error), 0) == mrYes;
+    return lockedQuestion(table, error);
+}
+
+bool TSaveStunden::retry(const QString& table, const VarodanError& error) const
+{
+    return m_askRetry && m_askRetry(lockedQuestion(table, error));
 }
 
 void TSaveStunden::AddLog(const QString& text) const
@@ -104,7 +99,7 @@ void TSaveStunden::SaveProjektGKSummenDiff(const QString& PrjNr, const QString& 
             if (e.kind() != DbErrorKind::Locked || callersTransaction)
                 throw;
             // The first lock is taken for a passing one; after that the user decides.
-            if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e), 0) != mrYes)
+            if (++failures > 1 && !retry(QStringLiteral("Projekte"), e))
                 throw;
         }
     }
@@ -191,7 +186,7 @@ void TSaveStunden::SaveProjektGKSummen(const QString& PrjNr, const QString& Teil
         } catch (const DatabaseError& e) {
             if (e.kind() != DbErrorKind::Locked)
                 throw;
-            if (++failures > 1 && AskYesNo(lockedQuestion(QStringLiteral("Projekte"), e), 0) != mrYes)
+            if (++failures > 1 && !retry(QStringLiteral("Projekte"), e))
                 throw;
         }
     }
@@ -371,7 +366,7 @@ void TSaveStunden::SaveSollIstSummen(const QString& Nr, const QDate& Datum, cons
                                                 e.message()));
             if (callersTransaction)
                 throw;
-            if (AskYesNo(lockedQuestion(QStringLiteral("Soll_Ist"), e), 0) != mrYes)
+            if (!retry(QStringLiteral("Soll_Ist"), e))
                 throw;
         }
     }

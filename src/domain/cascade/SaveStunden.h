@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class QDate;
 class TLogfile;
 class TPrjTreeCustom;
@@ -15,20 +18,22 @@ class VarodanError;
 //
 // Each call is one transaction, so a difference reaches all its rows or none. When another
 // connection holds a row the call is rolled back and run again: for the project rows the first
-// time silently, then after asking the user; for Soll_Ist after asking at every failure. The
-// question is asked with no transaction open; No passes the error (DatabaseError) on. Inside a
+// time silently, then after asking; for Soll_Ist after asking at every failure. The question
+// (LockedQuestion) is put to the caller's ask with no transaction open; No, or no ask, passes
+// the error (DatabaseError) on. Inside a
 // caller's transaction nothing is retried: the error passes on, and the caller rolls back and
 // asks.
 class TSaveStunden final {
 public:
-    // The current database of the thread and the program's project tree. Without a current
-    // database the error box says so; every call then fails with the engine's error.
-    TSaveStunden();
     TSaveStunden(const QSqlDatabase& db, TPrjTreeCustom* tree);
 
+    // Puts a yes/no question; true for Yes.
+    using Ask = std::function<bool(const QString& question)>;
     // The question after a lock on table: whether to try again. An engine error is said in
     // German, its own text goes to the log.
-    static bool AskRetryLocked(const QString& table, const VarodanError& error);
+    static QString LockedQuestion(const QString& table, const VarodanError& error);
+    // Who answers LockedQuestion after a lock; none by default (No).
+    void SetAskRetry(Ask ask) { m_askRetry = std::move(ask); }
 
     // Progress lines of the Soll_Ist posting; not owned, none by default.
     void SetLog(TLogfile* log) { m_log = log; }
@@ -57,6 +62,7 @@ public:
 
 private:
     void AddLog(const QString& text) const;
+    bool retry(const QString& table, const VarodanError& error) const;
     void RecountProjekt(const QString& PrjNr, const QString& Teillst, bool Personal, const QDate& Datum);
     int PostProjekte(const QString& PrjNr, const QString& Teillst, const QDate& Datum, double diffStd,
                      double diffKosten, bool Personal);
@@ -67,4 +73,5 @@ private:
     QSqlDatabase m_db;
     TPrjTreeCustom* m_tree = nullptr;
     TLogfile* m_log = nullptr;
+    Ask m_askRetry;
 };

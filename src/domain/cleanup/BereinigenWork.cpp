@@ -1,7 +1,6 @@
 #include "BereinigenWork.h"
 
 #include "ConnectionFactory.h"
-#include "MessageDlg.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "Transaction.h"
@@ -140,11 +139,11 @@ void TBereinigenWork::ShowLeerVerlauf()
     m_label = kLeerTLLabel;
 }
 
-bool TBereinigenWork::DeleteTL()
+bool TBereinigenWork::DeleteTL(const Ask& ask)
 {
     if (!m_tlDeleteEnabled || (m_modus != 0 && m_modus != 1))
         return false;
-    if (AskYesNo(QStringLiteral("Sollen diese Teilleistungen wirklich entfernt werden?"), 0) != mrYes)
+    if (!ask || !ask(QStringLiteral("Sollen diese Teilleistungen wirklich entfernt werden?")))
         return false;
     const int modus = m_modus;
     QSqlDatabase db = DatabaseConnection();
@@ -163,11 +162,11 @@ bool TBereinigenWork::DeleteTL()
     return true;
 }
 
-bool TBereinigenWork::RepairLinks()
+QString TBereinigenWork::RepairLinks(const Ask& ask)
 {
     ShowLink();
-    if (AskYesNo(QStringLiteral("Sollen die Verknüpfungen in diesen Projekten wieder hersgestellt werden?"), 0) != mrYes)
-        return false;
+    if (!ask || !ask(QStringLiteral("Sollen die Verknüpfungen in diesen Projekten wieder hersgestellt werden?")))
+        return {};
     QSqlDatabase db = DatabaseConnection();
     Transaction transaction(db);
     // Read again inside the transaction: the list may be older than another workstation's change.
@@ -201,15 +200,14 @@ bool TBereinigenWork::RepairLinks()
     QString info = QStringLiteral("Verknüpfungen wieder hergestellt");
     if (!m_skippedLinks.isEmpty())
         info += QStringLiteral("\n\nNicht eindeutig, daher nicht geändert: ") + m_skippedLinks.join(QStringLiteral(", "));
-    ShowInfoMsg(info);
-    return true;
+    return info;
 }
 
-bool TBereinigenWork::DeleteVerlauf()
+bool TBereinigenWork::DeleteVerlauf(const Ask& ask)
 {
     if (!m_verlaufDeleteEnabled)
         return false;
-    if (AskYesNo(QStringLiteral("Sollen diese Verlaufseinträge wirklich entfernt werden?"), 0) != mrYes)
+    if (!ask || !ask(QStringLiteral("Sollen diese Verlaufseinträge wirklich entfernt werden?")))
         return false;
     QSqlDatabase db = DatabaseConnection();
     if (!SqlDialect::of(db).tableExists(db, QStringLiteral("Projektkosten"))) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // A column of the list shown.
 struct TBereinigenColumn {
     QString field;
@@ -15,12 +17,15 @@ struct TBereinigenColumn {
 
 // The logic of the clean-up dialog ("Daten bereinigen") without widgets: which list is shown,
 // its count and explanation, which delete buttons are enabled, and the deletions and the
-// repair with their questions. Works on the current database; a list whose table the
+// repair. The questions before them are put to ask, which the dialog answers; without one the
+// answer is No. Works on the current database; a list whose table the
 // database lacks is empty. Each deletion and the repair run in one transaction; engine errors
 // pass to the caller as DatabaseError, the list then staying as it was.
 class TBereinigenWork final {
 public:
     enum Page { TabTL = 0, TabVerlauf = 1 };
+    // Puts a yes/no question; true for Yes.
+    using Ask = std::function<bool(const QString& question)>;
 
     int TabIndex() const { return m_tabIndex; }
     // An index without a page leaves the first page.
@@ -49,16 +54,17 @@ public:
 
     // "diese Teilleistungen entfernen": after the question, deletes what the shown list selects
     // (a fresh statement over the table) and lists again. False when nothing was asked or No.
-    bool DeleteTL();
+    bool DeleteTL(const Ask& ask);
     // "Verknüpfungen wieder herstellen": lists as ShowLink, asks, and gives the partial services
     // filed under the first 20 characters of a long project number back to that project. A
     // prefix shared by several projects or equal to an existing project number is left alone;
-    // those projects are named in the closing information box and in SkippedLinks().
-    bool RepairLinks();
+    // those projects are named in the closing information and in SkippedLinks(). Answers that
+    // information, for the caller to show; empty when nothing was repaired (No).
+    QString RepairLinks(const Ask& ask);
     QStringList SkippedLinks() const { return m_skippedLinks; }
     // "diese Einträge entfernen": deletes the project-course rows with order sum 0 except the
     // first row of each project, with the wait window, and lists again.
-    bool DeleteVerlauf();
+    bool DeleteVerlauf(const Ask& ask);
 
 private:
     void showList(const QString& table, const QString& sql, const QList<TBereinigenColumn>& columns);

@@ -2,7 +2,6 @@
 
 #include "BulkStatement.h"
 #include "ConnectionFactory.h"
-#include "MessageDlg.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
@@ -61,23 +60,21 @@ bool TDropTerminListCustom::DragOver(const QStringList& formats) const
     return m_source->Available() && IsAppointmentDrag(formats);
 }
 
-bool TDropTerminListCustom::CheckDrop(const QByteArray& objectDescriptor)
+TDropCheck TDropTerminListCustom::CheckDrop(const QByteArray& objectDescriptor)
 {
     if (objectDescriptor.isEmpty())
-        return false;
+        return {};
     TAppointmentSelection selection;
     QString errorText;
-    if (!m_source->ReadSelection(selection, errorText)) {
-        ShowErrorMsg(errorText);
-        return false;
-    }
+    if (!m_source->ReadSelection(selection, errorText))
+        return {false, errorText};
     m_folderName = selection.folderName;
     m_isAppointment = selection.defaultItemType == 1;
     m_isTask = selection.defaultItemType == 3;
     if (!m_isAppointment && !m_isTask)
-        return false;
+        return {};
     m_items = std::move(selection.items);
-    return true;
+    return {true, {}};
 }
 
 bool TDropTerminListCustom::SaveDroppedTermine(const QString&, const QString&, const QString&) { return false; }

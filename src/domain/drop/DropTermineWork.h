@@ -45,6 +45,14 @@ public:
     bool ReadSelection(TAppointmentSelection& selection, QString& errorText) override;
 };
 
+// The answer of CheckDrop: whether the items are to be booked, and why not when the source
+// could not read them (the text the caller shows as an error).
+struct TDropCheck {
+    bool accepted = false;
+    QString error;
+    explicit operator bool() const { return accepted; }
+};
+
 // The dropped items and the test of a drag.
 class TDropTerminListCustom {
 public:
@@ -55,9 +63,9 @@ public:
     // The data of a mail program's item (not a link or a file), offered by an available source.
     bool DragOver(const QStringList& formats) const;
     static bool IsAppointmentDrag(const QStringList& formats);
-    // Reads the selected items; true when they come from an appointment or task folder. A
-    // source that cannot read reports why in a message box.
-    bool CheckDrop(const QByteArray& objectDescriptor);
+    // Reads the selected items; accepted when they come from an appointment or task folder. A
+    // source that cannot read answers why in error.
+    TDropCheck CheckDrop(const QByteArray& objectDescriptor);
 
     // Writes the items as bookings; the base writes nothing.
     virtual bool SaveDroppedTermine(const QString& PrjNr, const QString& Teillst, const QString& Ma);

@@ -5,6 +5,14 @@
 #include <exception>
 #include <functional>
 
+// A failed action for its caller to say: an engine error under the action's sentence, as
+// ShowEngineError says it, any other error by text.
+struct TActionFailure {
+    std::exception_ptr error;
+    QString action;  // the sentence in front of an engine error
+    QString text;    // the whole text of any other error
+};
+
 class DriverError;
 
 // The language text of a failed action's sentence ("Die Feiertage konnten nicht importiert

@@ -1,7 +1,6 @@
 #include "TriggerGrid.h"
 
 #include "DmTables.h"
-#include "MessageDlg.h"
 #include "TableList.h"
 #include "TriggerWork.h"
 
@@ -157,13 +156,13 @@ int TTriggerGrid::AppendRow()
     return m_list->Count();
 }
 
-bool TTriggerGrid::DeleteRow(int row)
+bool TTriggerGrid::DeleteRow(int row, const std::function<bool(const QString& question)>& ask)
 {
     TTrigger* rule = RuleAt(row);
     if (!rule)
         return false;
-    if (AskYesNo(QStringLiteral("Soll der Trigger %1 auf die Tabelle %2 gelöscht werden?")
-                     .arg(rule->Name(), CellText(row, ColTable)), 0) != mrYes)
+    if (!ask || !ask(QStringLiteral("Soll der Trigger %1 auf die Tabelle %2 gelöscht werden?")
+                         .arg(rule->Name(), CellText(row, ColTable))))
         return false;
     m_list->Remove(rule);
     return true;

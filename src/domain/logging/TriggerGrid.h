@@ -3,12 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TTrigger;
 class TTriggerList;
 
 // What the rule grid shows and how its edits change the rules, without widgets. Row 0 is the
 // header; row i + 1 holds rule i; the grid has at least two rows, so an empty list shows one
-// empty row. Nothing reaches the database here: the host saves with CheckTrigger and SaveToDB.
+// empty row. Nothing reaches the database here: the host saves with CheckTriggerFault and SaveToDB.
 class TTriggerGrid final {
 public:
     enum Column { ColRule = 0, ColName, ColTable, ColAction, ColField, ColEnabled, ColumnCount };
@@ -45,9 +47,10 @@ public:
 
     // "Zeile an Ende anfügen": a new enabled delete rule at the end; returns its row.
     int AppendRow();
-    // "Zeile löschen": asks "Soll der Trigger <name> auf die Tabelle <table> gelöscht werden?"
-    // and removes the rule on Yes. False when the row holds no rule or the answer was No.
-    bool DeleteRow(int row);
+    // "Zeile löschen": puts "Soll der Trigger <name> auf die Tabelle <table> gelöscht werden?"
+    // to ask and removes the rule on Yes. False when the row holds no rule or the answer was No
+    // (also without ask).
+    bool DeleteRow(int row, const std::function<bool(const QString& question)>& ask);
 
 private:
     QStringList fieldNames(int row) const;

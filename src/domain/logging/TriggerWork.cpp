@@ -5,7 +5,6 @@
 #include "DmTables.h"
 #include "EDBUtils.h"
 #include "LoggingTriggers.h"
-#include "MessageDlg.h"
 #include "SchemaObjects.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -175,15 +174,6 @@ QString TTriggerList::CheckTriggerFault() const
             return QStringLiteral("Name doppelt: ") + t->Name();
     }
     return {};
-}
-
-bool TTriggerList::CheckTrigger() const
-{
-    const QString fault = CheckTriggerFault();
-    if (fault.isEmpty())
-        return true;
-    ShowInfoMsg(fault);
-    return false;
 }
 
 void TTriggerList::LoadFromDB()

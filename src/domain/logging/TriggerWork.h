@@ -74,8 +74,6 @@ public:
     // "Tabelle fehlt", "Feld fehlt", a name or table or column that is unknown, a delete rule
     // on a table without key column ("Tabelle ohne Schlüsselfeld"), or two rules of one name.
     QString CheckTriggerFault() const;
-    // Shows the fault in an information box and answers false; true without one.
-    bool CheckTrigger() const;
 
     // Replaces the list with the database's logging rules.
     void LoadFromDB();

@@ -7,7 +7,6 @@
 #include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "Global.h"
-#include "MessageDlg.h"
 #include "ProjektParam.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -181,7 +180,8 @@ void copyPartialServices(const QSqlDatabase& db, const QString& sourceNr, const 
 
 }  // namespace
 
-bool ProjektDuplizieren(const QString& sourceNr, const QString& newNr, const QString& newVorg)
+bool ProjektDuplizieren(const QString& sourceNr, const QString& newNr, const QString& newVorg,
+                        TActionFailure* failure)
 {
     try {
         const QSqlDatabase db = DatabaseConnection();
@@ -200,8 +200,9 @@ bool ProjektDuplizieren(const QString& sourceNr, const QString& newNr, const QSt
         transaction.commit();
         return true;
     } catch (const std::exception& e) {
-        if (!ShowEngineError(e, ActionFailedText(14210, "Das Projekt konnte nicht dupliziert werden.")))
-            ShowErrorMsg(QStringLiteral("Projekt kann nicht dupliziert werden: ") + ExceptionText(e));
+        if (failure)
+            *failure = {std::current_exception(), ActionFailedText(14210, "Das Projekt konnte nicht dupliziert werden."),
+                        QStringLiteral("Projekt kann nicht dupliziert werden: ") + ExceptionText(e)};
     }
     return false;
 }

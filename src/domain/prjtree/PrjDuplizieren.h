@@ -2,10 +2,14 @@
 
 #include <QString>
 
+struct TActionFailure;
+
 // Copies a project with its parameter values and partial services under a new number, in one
 // transaction (joining the caller's). An empty new parent keeps the source's parent. On an
-// error nothing of the copy stays, an error box says why, and the result is false.
-bool ProjektDuplizieren(const QString& sourceNr, const QString& newNr, const QString& newVorg);
+// error nothing of the copy stays, the result is false and failure (when given) says why, for
+// the caller to show.
+bool ProjektDuplizieren(const QString& sourceNr, const QString& newNr, const QString& newVorg,
+                        TActionFailure* failure = nullptr);
 
 // Adds the standard partial services (of the groups listed, else those of no project) to one
 // project, or with an empty number to every project without a list of partial services of

@@ -380,9 +380,9 @@ void TPrjTreeItem::deleteRows(const QSqlDatabase& db, bool mitAufw, bool mitRg, 
 }
 
 bool TPrjTreeItem::duplicateBranch(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
-                                   const TNextSubPrjNr& nextSubNr) const
+                                   const TNextSubPrjNr& nextSubNr, TActionFailure* failure) const
 {
-    if (!ProjektDuplizieren(PrjNr(), NeuPrj, NeuVorg))
+    if (!ProjektDuplizieren(PrjNr(), NeuPrj, NeuVorg, failure))
         return false;
     if (!MitUnterPrj)
         return true;
@@ -390,14 +390,14 @@ bool TPrjTreeItem::duplicateBranch(const QString& NeuPrj, const QString& NeuVorg
         const QString subNr = nextSubNr ? nextSubNr(NeuPrj) : QString();
         if (subNr.isEmpty())
             return false;
-        if (!c->duplicateBranch(subNr, NeuPrj, true, nextSubNr))
+        if (!c->duplicateBranch(subNr, NeuPrj, true, nextSubNr, failure))
             return false;
     }
     return true;
 }
 
 bool TPrjTreeItem::Projektduplizieren(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
-                                      const TNextSubPrjNr& nextSubNr) const
+                                      const TNextSubPrjNr& nextSubNr, TActionFailure* failure) const
 {
     // The copies of the children join this transaction; any failure rolls all of them back.
     try {
@@ -411,7 +411,7 @@ bool TPrjTreeItem::Projektduplizieren(const QString& NeuPrj, const QString& NeuV
             subNumbers->SetPrjNr(parentNr);
             return subNumbers->GenerateNeuPrjNr();
         };
-        if (!duplicateBranch(NeuPrj, NeuVorg, MitUnterPrj, nextSubNr ? nextSubNr : bySchema))
+        if (!duplicateBranch(NeuPrj, NeuVorg, MitUnterPrj, nextSubNr ? nextSubNr : bySchema, failure))
             return false;
         transaction.commit();
         return true;

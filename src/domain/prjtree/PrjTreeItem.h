@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+struct TActionFailure;
+
 class QSqlDatabase;
 
 // One partial service of a project in the tree. GK and GesStd hold the rolled-up values; the
@@ -187,10 +189,11 @@ public:
 
     // Copies the project as NeuPrj below NeuVorg; with MitUnterPrj every sub-project too,
     // numbered by nextSubNr(new parent number), by default the sub-project number schema. One
-    // transaction: when a copy fails, nothing of the branch stays, and the result is false.
+    // transaction: when a copy fails, nothing of the branch stays, and the result is false;
+    // failure (when given) gets the error of the copy that failed, for the caller to show.
     using TNextSubPrjNr = std::function<QString(const QString& parentNr)>;
     bool Projektduplizieren(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
-                            const TNextSubPrjNr& nextSubNr = {}) const;
+                            const TNextSubPrjNr& nextSubNr = {}, TActionFailure* failure = nullptr) const;
 
     // The per-project switches have no storage in this edition.
     void SaveHierarchieCalcValuesToDB() const {}
@@ -204,7 +207,7 @@ private:
     void resetToOwn();
     void deleteRows(const QSqlDatabase& db, bool mitAufw, bool mitRg, bool mitVorg) const;
     bool duplicateBranch(const QString& NeuPrj, const QString& NeuVorg, bool MitUnterPrj,
-                         const TNextSubPrjNr& nextSubNr) const;
+                         const TNextSubPrjNr& nextSubNr, TActionFailure* failure) const;
 
     TPrjFigures m_cur;
     TPrjFigures m_own;

@@ -4,7 +4,6 @@
 #include "ConnectionGlobals.h"
 #include "EngineErrorNotice.h"
 #include "ExceptionText.h"
-#include "MessageDlg.h"
 #include "NetUtil.h"
 #include "ProgramInfo.h"
 #include "RechnenWork.h"
@@ -132,8 +131,9 @@ bool TRechnenRun::Start()
     if (m_client) {
         const QString command = RechnenServerCommand(m_autoStart, false, fullEdition, true, false, DatabaseName(), m_maNr);
         if (command.isEmpty()) {
-            ShowErrorMsg(QStringLiteral("Die Neuberechnung kann nicht gestartet werden: Der Datenbankname oder die "
-                                        "Mitarbeiternummer enthält ein Leerzeichen oder einen Zeilenumbruch."));
+            Q_EMIT Fehler({{}, {},
+                           QStringLiteral("Die Neuberechnung kann nicht gestartet werden: Der Datenbankname oder die "
+                                          "Mitarbeiternummer enthält ein Leerzeichen oder einen Zeilenumbruch.")});
             m_running = true;
             QMetaObject::invokeMethod(this, [this] { finish(brError); }, Qt::QueuedConnection);
             return true;
@@ -168,6 +168,8 @@ void TRechnenRun::startLocal(bool fullEdition)
     m_work = std::make_unique<TRechnenWork>();
     auto result = std::make_shared<TBerechnungResult>(brOK);
     m_work->SetOnAfterBerechnung([result](TRechnenWork*, TBerechnungResult r) { *result = r; });
+    // from the worker thread: queued to the window, ahead of Finished
+    m_work->SetOnFehler([this](TRechnenWork*, const TActionFailure& failure) { Q_EMIT Fehler(failure); });
     m_work->SetOnSetTitel([this](TRechnenWork*, const QString& titel) {
         QMetaObject::invokeMethod(this, [this, titel] { Q_EMIT Titel(titel); }, Qt::QueuedConnection);
     });
@@ -196,8 +198,8 @@ void TRechnenRun::startLocal(bool fullEdition)
                 *result = work->Abbruch() ? brCancel : brOK;
         } catch (const std::exception& e) {
             *result = brError;
-            if (!ShowEngineError(e, rechnenRunText(5130)))
-                ShowErrorMsg(rechnenRunText(5130) + QLatin1Char('\n') + ExceptionText(e));
+            Q_EMIT Fehler({std::current_exception(), rechnenRunText(5130),
+                           rechnenRunText(5130) + QLatin1Char('\n') + ExceptionText(e)});
         }
     };
     // The project tree belongs to the main thread; so do the full edition's roll-ups.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineErrorNotice.h"
 #include "VroTypes.h"
 
 #include <QObject>
@@ -62,7 +63,8 @@ public:
     // Connected client of the program's server; none runs locally. Not owned.
     void SetClient(QTcpSocket* client) { m_client = client; }
 
-    // False when nothing starts: asNone, a second call, or a refused command (error box).
+    // False when nothing starts: asNone or a second call. A refused command says why by Fehler
+    // and ends with brError.
     bool Start();
     // Local: sets the engine's cancel flag; server: sends "RECHNENABBRUCH" and reads on.
     void Cancel();
@@ -73,6 +75,8 @@ Q_SIGNALS:
     void Progress(quint16 i, quint16 n);
     // A problem to show with ShowRechenfehler.
     void Problem(const QString& text, int helpContext);
+    // A failed run for the window to say, before Finished(brError).
+    void Fehler(const TActionFailure& failure);
     void Finished(TBerechnungResult result);
 
 private:

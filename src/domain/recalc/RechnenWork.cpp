@@ -9,7 +9,6 @@
 #include "Global.h"
 #include "GlobalFunctions.h"
 #include "GlobalLookups.h"
-#include "MessageDlg.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProgramInfo.h"
@@ -24,6 +23,8 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QThread>
+
+#include <exception>
 
 namespace {
 
@@ -181,12 +182,16 @@ void TRechnenWork::Berechnung(bool alles, bool Varodan, TBerechnungTyp fBerechnu
             appendLog(line);
         else if (m_client)
             writeClient(line);
-        else if (!ShowEngineError(e, m_aktBerechnung.isEmpty()
-                                         ? rechnenText(5130)
-                                         : ActionFailedText(14213, "Bei der Berechnung ist im Schritt „%s“ ein Fehler "
-                                                                   "aufgetreten.")
-                                               .replace(QLatin1String("%s"), m_aktBerechnung)))
-            ShowErrorMsg(rechnenText(5130) + QLatin1Char('\n') + text + QStringLiteral(": ") + ExceptionText(e));
+        else if (m_onFehler)
+            m_onFehler(this, {std::current_exception(),
+                              m_aktBerechnung.isEmpty()
+                                  ? rechnenText(5130)
+                                  : ActionFailedText(14213, "Bei der Berechnung ist im Schritt „%s“ ein Fehler "
+                                                            "aufgetreten.")
+                                        .replace(QLatin1String("%s"), m_aktBerechnung),
+                              rechnenText(5130) + QLatin1Char('\n') + text + QStringLiteral(": ") + ExceptionText(e)});
+        else
+            qWarning("%s", qUtf8Printable(line));  // nobody to tell: not lost
         afterBerechnung(brError);
     }
 }

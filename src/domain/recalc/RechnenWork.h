@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineErrorNotice.h"
 #include "VroTypes.h"
 
 #include <QObject>
@@ -23,6 +24,7 @@ public:
 class TRechnenWork;
 using TOnAfterBerechnung = std::function<void(TRechnenWork* sender, TBerechnungResult brResult)>;
 using TOnSetTitel = std::function<void(TRechnenWork* sender, const QString& Titel)>;
+using TOnFehler = std::function<void(TRechnenWork* sender, const TActionFailure& failure)>;
 
 // Rebuilds the derived figures (monthly totals, project costs, holiday and overtime balances)
 // from the recorded times. Works on the calling thread's connection to the current database,
@@ -34,7 +36,8 @@ public:
     ~TRechnenWork() override;
 
     // Chooses the steps by kind and edition (Varodan: the full edition), reports the end
-    // through the log or OnAfterBerechnung and reports errors instead of raising them.
+    // through the log or OnAfterBerechnung and reports errors instead of raising them: to the
+    // log (silent), to the server's client, else to OnFehler (before OnAfterBerechnung).
     void Berechnung(bool alles, bool Varodan, TBerechnungTyp fBerechnungTyp, const QString& MaNr);
 
     // Monthly totals: one group (AktNr with AktMon and AktYear), one employee (AktNr alone)
@@ -77,6 +80,7 @@ public:
     void SetOnAfterBerechnung(TOnAfterBerechnung handler) { m_onAfterBerechnung = std::move(handler); }
     void SetOnSetProgress(TOnSetProgress handler) { m_onSetProgress = std::move(handler); }
     void SetOnSetTitel(TOnSetTitel handler) { m_onSetTitel = std::move(handler); }
+    void SetOnFehler(TOnFehler handler) { m_onFehler = std::move(handler); }
 
 private:
     void beginStep(const QString& titel);
@@ -100,4 +104,5 @@ private:
     TOnAfterBerechnung m_onAfterBerechnung;
     TOnSetProgress m_onSetProgress;
     TOnSetTitel m_onSetTitel;
+    TOnFehler m_onFehler;
 };

@@ -1,7 +1,6 @@
 #include "UebStdAusgleich.h"
 
 #include "DateFunctions.h"
-#include "MessageDlg.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -127,7 +126,7 @@ std::vector<TProjAusgl> TUebStdAusgleich::MonatAusgleichen(const QString& Nr, co
     return rows;
 }
 
-void TUebStdAusgleich::AusgleichRechnen(bool MitWaitbox, bool AlleMon, bool AlleMa, const QString& EditMonat1text,
+QString TUebStdAusgleich::AusgleichRechnen(bool MitWaitbox, bool AlleMon, bool AlleMa, const QString& EditMonat1text,
                                         const QString& EditMonat2text, const QString& EditMatext, bool MitMsg)
 {
     TWaitDialog waitBox;
@@ -200,8 +199,9 @@ void TUebStdAusgleich::AusgleichRechnen(bool MitWaitbox, bool AlleMon, bool Alle
         const bool wasCancelled = cancelled();
         waitBox.EndWait();
         if (wasCancelled)
-            ShowInfoMsg(ausglText(2261));
-        else if (MitMsg)
-            ShowInfoMsg(ausglText(2260));
+            return ausglText(2261);
+        if (MitMsg)
+            return ausglText(2260);
     }
+    return {};
 }

@@ -50,8 +50,10 @@ public:
     std::vector<TProjAusgl> MonatAusgleichen(const QString& Nr, const QDate& Monat, double SollStd,
                                              const TStdSatzHistoryItem* shi);
     // A range of months (AlleMon: every month of Gesamt; else EditMonat1text to EditMonat2text,
-    // "yyyymm") for all staff (AlleMa) or the employee with the short name EditMatext.
-    void AusgleichRechnen(bool MitWaitbox, bool AlleMon, bool AlleMa, const QString& EditMonat1text,
+    // "yyyymm") for all staff (AlleMa) or the employee with the short name EditMatext. A run in
+    // its own wait window answers its closing information for the caller to show (cancelled:
+    // text 2261; done, with MitMsg: 2260); otherwise the answer is empty.
+    QString AusgleichRechnen(bool MitWaitbox, bool AlleMon, bool AlleMa, const QString& EditMonat1text,
                           const QString& EditMonat2text, const QString& EditMatext, bool MitMsg);
 
     void SetOnSetProgress(TOnSetProgress handler) { m_onSetProgress = std::move(handler); }

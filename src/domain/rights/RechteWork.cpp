@@ -5,7 +5,6 @@
 #include "GlobalFunctions.h"
 #include "IniDataText.h"
 #include "IniFile.h"
-#include "MessageDlg.h"
 #include "Schl.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -53,12 +52,6 @@ bool sameSecret(const QString& a, const QString& b)
     crypto_generichash(db, sizeof db, reinterpret_cast<const unsigned char*>(ub.constData()), size_t(ub.size()),
                        nullptr, 0);
     return sodium_memcmp(da, db, sizeof da) == 0;
-}
-
-void showMsg(int textNumber, const QString& user)
-{
-    if (TSprachStringsTxt* strings = SprachStrings())
-        strings->MsgBox(textNumber, user);
 }
 
 QVariant textOrNull(const QString& text)
@@ -385,12 +378,12 @@ bool TRechteWork::refuse(const QString& aUser, int textNumber, const QString& te
     return false;
 }
 
-void TRechteWork::ShowLoginRefusal(const TLoginRefusal& refusal)
+QString LoginRefusalText(const TLoginRefusal& refusal)
 {
-    if (refusal.textNumber)
-        showMsg(refusal.textNumber, refusal.user);
-    else
-        ShowMessageDlg(refusal.text, mtWarning, mbOK);
+    if (!refusal.textNumber)
+        return refusal.text;
+    TSprachStringsTxt* strings = SprachStrings();
+    return strings ? strings->GetMsgString(refusal.textNumber, refusal.user) : QString();
 }
 
 int TRechteWork::FailureDelayMs(int failuresInRow)
@@ -456,7 +449,7 @@ bool TRechteWork::FinishLoginCheck(const TLoginCheck& check, bool login, TLoginR
     return true;
 }
 
-bool TRechteWork::checkSecret(const QString& aUser, const QString& Password, bool ShowMsg, bool login)
+bool TRechteWork::checkSecret(const QString& aUser, const QString& Password, TLoginRefusal* out, bool login)
 {
     TLoginCheck check = PrepareLoginCheck(aUser, Password);
     RunLoginCheck(check);
@@ -467,33 +460,35 @@ bool TRechteWork::checkSecret(const QString& aUser, const QString& Password, boo
         m_failureWait(refusal.waitMs);
     else
         QThread::msleep(unsigned(refusal.waitMs));
-    if (ShowMsg)
-        ShowLoginRefusal(refusal);
+    if (out)
+        *out = refusal;
     return false;
 }
 
-bool TRechteWork::CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg)
+bool TRechteWork::CheckPassword(const QString& aUser, const QString& Password, TLoginRefusal* refusal)
 {
     m_alwaysAdmin = false;
-    return checkSecret(aUser, Password, ShowMsg, true);
+    return checkSecret(aUser, Password, refusal, true);
 }
 
-bool TRechteWork::VerifyPassword(const QString& aUser, const QString& Password, bool ShowMsg)
+bool TRechteWork::VerifyPassword(const QString& aUser, const QString& Password, TLoginRefusal* refusal)
 {
-    return checkSecret(aUser, Password, ShowMsg, false);
+    return checkSecret(aUser, Password, refusal, false);
 }
 
-bool TRechteWork::CheckLoginAllowed(const QString& aUser, bool ShowMsg)
+bool TRechteWork::CheckLoginAllowed(const QString& aUser, TLoginRefusal* refusal)
 {
     const LoginState state = findLoginRow(DatabaseConnection(), aUser).state;
     if (state == LoginState::Found)
         return true;
     qWarning("Anmeldung abgewiesen: Benutzer \"%s\", nicht zugelassen", qUtf8Printable(aUser));
-    if (ShowMsg) {
+    if (refusal) {
+        *refusal = TLoginRefusal{};
+        refusal->user = aUser;
         if (state == LoginState::Unknown)
-            showMsg(2276, aUser);
+            refusal->textNumber = 2276;
         else
-            ShowMessageDlg(loginRefusal(state, aUser), mtWarning, mbOK);
+            refusal->text = loginRefusal(state, aUser);
     }
     return false;
 }

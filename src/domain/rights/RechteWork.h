@@ -59,6 +59,9 @@ struct TLoginRefusal {
     QString text;
     int waitMs = 0;
 };
+// The text of a refusal: language text textNumber with the user put in (said as information),
+// else the own text (said as a warning). Empty for a language text when the texts are not loaded.
+QString LoginRefusalText(const TLoginRefusal& refusal);
 
 // The rights service and the login check. Works on the current database. In the desktop
 // program every user has the full right in every area and no filters; the set-up tool's
@@ -110,24 +113,24 @@ public:
     // The login check. Password is the scrambled text of the login dialog (never the plain
     // one). Only staff rows (Personal) are users. Unknown user: text 2276, wrong password: text
     // 2270; a short name of several staff rows and an employee whose exit date has passed are
-    // refused with their own message (messages only with ShowMsg). Sets CurrentUserName only
+    // refused with their own message; a refusal is answered in refusal when given, for the
+    // caller to show (LoginRefusalText). Sets CurrentUserName only
     // when the check succeeds. Every failure is logged (never the password) and answered only
     // after a wait that grows with the failures in a row; an unknown user costs the same
     // hashing time as a known one.
-    bool CheckPassword(const QString& aUser, const QString& Password, bool ShowMsg);
-    // The same check (refusals, messages, waits) without logging in: the current user and the
+    bool CheckPassword(const QString& aUser, const QString& Password, TLoginRefusal* refusal = nullptr);
+    // The same check (refusals, waits) without logging in: the current user and the
     // master-login state stay as they are. For a password change.
-    bool VerifyPassword(const QString& aUser, const QString& Password, bool ShowMsg);
+    bool VerifyPassword(const QString& aUser, const QString& Password, TLoginRefusal* refusal = nullptr);
     // The steps of CheckPassword (login) and VerifyPassword (!login) for a caller that hashes on
     // a worker thread and waits with a timer: Finish neither waits nor shows anything; on a
     // refusal it fills refusal (the failure is counted and logged).
     TLoginCheck PrepareLoginCheck(const QString& aUser, const QString& Password) const;
     static void RunLoginCheck(TLoginCheck& check);
     bool FinishLoginCheck(const TLoginCheck& check, bool login, TLoginRefusal& refusal);
-    static void ShowLoginRefusal(const TLoginRefusal& refusal);
     // The staff rule of the login alone, for a user found another way (the system account):
-    // refuses (with its message when ShowMsg) an unknown, repeated or departed short name.
-    bool CheckLoginAllowed(const QString& aUser, bool ShowMsg);
+    // refuses an unknown, repeated or departed short name, answering why in refusal when given.
+    bool CheckLoginAllowed(const QString& aUser, TLoginRefusal* refusal = nullptr);
 
     // The remembered login: a random token for the user's settings file, whose hash replaces
     // the user's stored one (Kostenstellen.LoginToken). Empty when the user may not log in.
@@ -156,7 +159,7 @@ public:
 
 private:
     QString masterPasswordHash() const;
-    bool checkSecret(const QString& aUser, const QString& Password, bool ShowMsg, bool login);
+    bool checkSecret(const QString& aUser, const QString& Password, TLoginRefusal* out, bool login);
     bool refuse(const QString& aUser, int textNumber, const QString& text, TLoginRefusal& refusal);
 
     std::vector<std::unique_ptr<TRecht>> m_rechtList;

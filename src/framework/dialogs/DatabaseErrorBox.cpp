@@ -134,6 +134,20 @@ void ShowActionError(const std::exception& error, const QString& action)
         ShowMessageDlg(ExceptionText(error), mtError, mbOK);
 }
 
+void ShowActionFailure(const TActionFailure& failure)
+{
+    if (failure.error) {
+        try {
+            std::rethrow_exception(failure.error);
+        } catch (const std::exception& e) {
+            if (ShowEngineError(e, failure.action))
+                return;
+        } catch (...) {
+        }
+    }
+    ShowErrorMsg(failure.text);
+}
+
 void InstallDatabaseErrorBox()
 {
     SetEngineErrorPresenter([](const DriverError& error, const QString& action) { ShowDatabaseError(error, action); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseError.h"
+#include "EngineErrorNotice.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -40,6 +41,9 @@ private:
 void ShowDatabaseError(const DatabaseError& error, const QString& action = QString());
 // A failed action: a database error as above; any other error by its own text.
 void ShowActionError(const std::exception& error, const QString& action);
+// A failure the domain answered: its engine error as ShowEngineError says it, else its text in
+// an error box.
+void ShowActionFailure(const TActionFailure& failure);
 // The domain's engine errors (ShowEngineError) shown by this box.
 void InstallDatabaseErrorBox();
 using TDatabaseErrorResponder = std::function<void(TDatabaseErrorBox&)>;

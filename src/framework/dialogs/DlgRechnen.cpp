@@ -1,6 +1,7 @@
 #include "DlgRechnen.h"
 
 #include "DialogRechenfehler.h"
+#include "DatabaseErrorBox.h"
 #include "RechnenRun.h"
 #include "Sprache.h"
 
@@ -125,6 +126,7 @@ void TDialogRechnen::start()
     connect(m_run, &TRechnenRun::Titel, this, &TDialogRechnen::SetTitel);
     connect(m_run, &TRechnenRun::Progress, this, &TDialogRechnen::SetProgress);
     connect(m_run, &TRechnenRun::Problem, this, [](const QString& text, int help) { ShowRechenfehler(text, help); });
+    connect(m_run, &TRechnenRun::Fehler, this, [](const TActionFailure& failure) { ShowActionFailure(failure); });
     connect(m_run, &TRechnenRun::Finished, this, &TDialogRechnen::AfterBerechnung);
     m_fertig = false;
     if (!m_run->Start())

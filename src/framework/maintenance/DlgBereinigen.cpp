@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "DatabaseErrorBox.h"
 #include "HelpSystem.h"
+#include "MessageDlg.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -131,11 +132,19 @@ TDialogBereinigen::TDialogBereinigen(QWidget* parent) : QDialog(parent)
     });
     connect(btnLeerTL, &QPushButton::clicked, this, [this] { run([this] { m_work.ShowLeerTL(); }); });
     connect(btnGlobTL, &QPushButton::clicked, this, [this] { run([this] { m_work.ShowGlobTL(); }); });
-    connect(btnTLDelete, &QPushButton::clicked, this, [this] { run([this] { m_work.DeleteTL(); }); });
+    const auto ask = [](const QString& question) { return AskYesNo(question, 0) == mrYes; };
+    connect(btnTLDelete, &QPushButton::clicked, this, [this, ask] { run([this, ask] { m_work.DeleteTL(ask); }); });
     connect(btnLink1, &QPushButton::clicked, this, [this] { run([this] { m_work.ShowLink(); }); });
-    connect(btnLink2, &QPushButton::clicked, this, [this] { run([this] { m_work.RepairLinks(); }); });
+    connect(btnLink2, &QPushButton::clicked, this, [this, ask] {
+        run([this, ask] {
+            const QString info = m_work.RepairLinks(ask);
+            if (!info.isEmpty())
+                ShowInfoMsg(info);
+        });
+    });
     connect(btnLeerVerlauf, &QPushButton::clicked, this, [this] { run([this] { m_work.ShowLeerVerlauf(); }); });
-    connect(btnVerlaufDelete, &QPushButton::clicked, this, [this] { run([this] { m_work.DeleteVerlauf(); }); });
+    connect(btnVerlaufDelete, &QPushButton::clicked, this,
+            [this, ask] { run([this, ask] { m_work.DeleteVerlauf(ask); }); });
     showWork();
 }
 

@@ -256,8 +256,12 @@ void TFrameTrigger::FillGrid()
 bool TFrameTrigger::Save()
 {
     TTriggerList* list = TriggerList();
-    if (!list || !list->CheckTrigger())
+    if (!list)
         return false;
+    if (const QString fault = list->CheckTriggerFault(); !fault.isEmpty()) {
+        ShowInfoMsg(fault);
+        return false;
+    }
     try {
         list->SaveToDB();
     } catch (const DatabaseError& e) {
@@ -286,7 +290,7 @@ void TFrameTrigger::ZeileAnfuegen()
 
 void TFrameTrigger::ZeileLoeschen()
 {
-    if (m_grid.DeleteRow(xgTriggers->Row()))
+    if (m_grid.DeleteRow(xgTriggers->Row(), [](const QString& question) { return AskYesNo(question, 0) == mrYes; }))
         FillGrid();
 }
 

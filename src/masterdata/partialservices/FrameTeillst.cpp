@@ -509,7 +509,10 @@ bool TFrameTeilleistungen::bookDrop(const QMimeData* data)
             if (f.contains(QLatin1String("FileGroupDescriptor"), Qt::CaseInsensitive))
                 descriptor = data->data(f);
     try {
-        if (!m_dropList->CheckDrop(descriptor))
+        const TDropCheck check = m_dropList->CheckDrop(descriptor);
+        if (!check.error.isEmpty())
+            ShowErrorMsg(check.error);
+        if (!check)
             return false;
         const QString user = CurrentUserName();
         QString calFilter, prjFilter, write;

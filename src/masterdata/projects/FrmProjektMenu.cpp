@@ -5,11 +5,13 @@
 
 #include "ProjektKern.h"
 #include "ConnectionGlobals.h"
+#include "DatabaseErrorBox.h"
 #include "DlgDropTermine.h"
 #include "DlgLoeschenProjekt.h"
 #include "DlgMovePrj.h"
 #include "DlgNeuPrjNr.h"
 #include "DropTermineWork.h"
+#include "EngineErrorNotice.h"
 #include "Global.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
@@ -191,7 +193,11 @@ void TProjektFenster::ProjektDuplizieren()
     bool mitUnterPrj = false;
     if (!pti || !PrjDuplizierenDialog(this, tree, *pti, neuNr, mitUnterPrj))
         return;
-    if (const TProjektOutcome o = TProjektKern::Duplizieren(tree, pti->PrjNr(), neuNr, mitUnterPrj); o.refused()) {
+    TActionFailure failure;
+    if (const TProjektOutcome o = TProjektKern::Duplizieren(tree, pti->PrjNr(), neuNr, mitUnterPrj, &failure); o.refused()) {
+        if (failure.error)
+            ShowActionFailure(failure);
+        // the copy ran in one transaction: nothing of it stayed
         ShowErrorMsg(o.message);
         return;
     }
@@ -304,7 +310,10 @@ bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
                 descriptor = data->data(f);
     bool saved = false;
     guarded([&] {
-        if (m_dropList->CheckDrop(descriptor))
+        const TDropCheck check = m_dropList->CheckDrop(descriptor);
+        if (!check.error.isEmpty())
+            ShowErrorMsg(check.error);
+        if (check)
             saved = CheckSaveDroppedTermine(*m_dropList, this, CurrentUserName(), pti->PrjNr(), pti->PrjBez(), QString(),
                                             QString(), RechteFilterR);
     });

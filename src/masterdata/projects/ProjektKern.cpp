@@ -340,10 +340,11 @@ std::optional<TProjektZug> TProjektKern::ZugEbeneTiefer(const TPrjTree& tree, co
     return TProjektZug{pti->PrjNr(), ziel};
 }
 
-TProjektOutcome TProjektKern::Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj)
+TProjektOutcome TProjektKern::Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj,
+                                          TActionFailure* failure)
 {
     const TPrjTreeItem* pti = prjKnoten(tree, prjNr);
-    if (!pti || !pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj))
+    if (!pti || !pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj, {}, failure))
         return TProjektOutcome::Refuse(0, QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(prjNr), prjNr);
     tree.LoadFromDB(true);  // views let go of the old nodes through the reload listener
     return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class DriverError;
+struct TActionFailure;
 class TMemTable;
 class TPrjColumnDefList;
 struct TPrjWindowSettings;
@@ -194,7 +195,8 @@ public:
     static std::optional<TProjektZug> ZugEbeneTiefer(const TPrjTree& tree, const QString& prjNr, bool mitAbgeschl);
     // Copies prjNr as neuNr below the same parent (with its sub-projects: mitUnterPrj), then
     // reads the tree again. Refused with the text when the copy failed (nothing of it stays).
-    static TProjektOutcome Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj);
+    static TProjektOutcome Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj,
+                                       TActionFailure* failure = nullptr);
     // The special function of a project in its row (retried while the database is locked)
     // and its node. Refused with 2277 under a read-only right, nothing written.
     TProjektOutcome SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const;

@@ -5,6 +5,7 @@
 #include "ExceptionText.h"
 #include "LoginWork.h"
 #include "MessageDlg.h"
+#include "PellixRights.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -88,7 +89,7 @@ void TLoginCheckRun::hashed(const TLoginCheck& check, const QString& error)
     // The refusal waits without blocking: the window keeps painting and answering.
     QTimer::singleShot(refusal.waitMs, this, [this, refusal] {
         if (m_showMsg)
-            m_rights.ShowLoginRefusal(refusal);
+            ShowLoginRefusal(refusal);
         end(false);
     });
 }

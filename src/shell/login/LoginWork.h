@@ -40,7 +40,6 @@ public:
     // may outlive the dialog). Empty: nothing to hash.
     virtual std::function<void(TLoginCheck&)> LoginCheckHasher() const { return {}; }
     virtual bool FinishLoginCheck(const TLoginCheck& check, bool login, TLoginRefusal& refusal);
-    virtual void ShowLoginRefusal(const TLoginRefusal& refusal) { TRechteWork::ShowLoginRefusal(refusal); }
 };
 
 // The answer of the login dialog.

@@ -1,23 +1,49 @@
 #include "PellixRights.h"
 
+#include "MessageDlg.h"
 #include "RechteWork.h"
+#include "Sprache.h"
+
+void ShowLoginRefusal(const TLoginRefusal& refusal)
+{
+    const QString text = LoginRefusalText(refusal);
+    if (refusal.textNumber == 0)
+        ShowMessageDlg(text, mtWarning, mbOK);
+    else if (SprachStrings())  // without the language texts there is nothing to say
+        ShowMessageDlg(text, mtInformation, mbOK);
+}
 
 TPellixRights::TPellixRights() : m_rw(std::make_unique<TRechteWork>()) { m_rw->LoadFromDB(); }
 TPellixRights::~TPellixRights() = default;
 
 bool TPellixRights::CheckPassword(const QString& user, const QString& scrambled, bool showMsg)
 {
-    return m_rw->CheckPassword(user, scrambled, showMsg);
+    TLoginRefusal refusal;
+    const bool ok = m_rw->CheckPassword(user, scrambled, &refusal);
+    if (!ok && showMsg)
+        ShowLoginRefusal(refusal);
+    return ok;
 }
 
 bool TPellixRights::VerifyPassword(const QString& user, const QString& scrambled, bool showMsg)
 {
-    return m_rw->VerifyPassword(user, scrambled, showMsg);
+    TLoginRefusal refusal;
+    const bool ok = m_rw->VerifyPassword(user, scrambled, &refusal);
+    if (!ok && showMsg)
+        ShowLoginRefusal(refusal);
+    return ok;
 }
 
 bool TPellixRights::AlwaysAdmin() const { return m_rw->AlwaysAdmin(); }
 
-bool TPellixRights::CheckLoginAllowed(const QString& user) { return m_rw->CheckLoginAllowed(user, true); }
+bool TPellixRights::CheckLoginAllowed(const QString& user)
+{
+    TLoginRefusal refusal;
+    const bool ok = m_rw->CheckLoginAllowed(user, &refusal);
+    if (!ok)
+        ShowLoginRefusal(refusal);
+    return ok;
+}
 
 QString TPellixRights::NewLoginToken(const QString& user) { return m_rw->NewLoginToken(user); }
 

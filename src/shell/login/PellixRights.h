@@ -6,6 +6,9 @@
 
 class TRechteWork;
 
+// Says a refused login: a language text as information, the own text as a warning.
+void ShowLoginRefusal(const TLoginRefusal& refusal);
+
 // The shell's view of the rights service: the main window's own TRechteWork.
 class TPellixRights final : public TShellRights {
 public:

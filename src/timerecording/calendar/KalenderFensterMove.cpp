@@ -483,6 +483,7 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     int lastId = -1;
     TZeitSerie serie(DatabaseConnection(), GetPrjTree());
     serie.calStart = Global()->CalendarOptions.Start;
+    serie.askRetry = [](const QString& question) { return AskYesNo(question, 0) == mrYes; };
     serie.postParameter = [values = params.get(), &lastId](int id) {
         TDialogPlannerItemZeit::WriteParameterValues(id, values);
         lastId = id;
@@ -534,7 +535,8 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
         return true;
     const int idSerie = row->data.IdSerie;
     const QDateTime from = choice == 101 ? WallClockTime(row->day, minutesOf(row->data.StartTime)).at : QDateTime();
-    const TKalenderOutcome o = Kern().DeleteSerie(idSerie, from);
+    const TKalenderOutcome o =
+        Kern().DeleteSerie(idSerie, from, [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
     if (o.kind == TKalenderOutcome::Kind::Done)
         afterCommit(true, nullptr);
     else

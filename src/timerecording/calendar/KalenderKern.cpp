@@ -543,10 +543,12 @@ TKalenderOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& store
     return done;
 }
 
-TKalenderOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from)
+TKalenderOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from,
+                                            const std::function<bool(const QString& question)>& askRetry)
 {
     try {
         TZeitSerie serie(DatabaseConnection(), GetPrjTree());
+        serie.askRetry = askRetry;
         if (!serie.Delete(idSerie, from)) {
             TKalenderOutcome nothing;  // the user gave up after a lock: nothing deleted
             nothing.kind = TKalenderOutcome::Kind::Nothing;

@@ -146,8 +146,10 @@ public:
     // work entry's. Refused: the error's text, the error itself in error. savedId gets the id.
     TKalenderOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
                                     const std::function<void(int id)>& writeParams, int* savedId = nullptr);
-    // Deletes the series idSerie, its members from from on when from is valid.
-    TKalenderOutcome DeleteSerie(int idSerie, const QDateTime& from = {});
+    // Deletes the series idSerie, its members from from on when from is valid. After a lock
+    // askRetry answers whether to try again (none: No, and Nothing is deleted).
+    TKalenderOutcome DeleteSerie(int idSerie, const QDateTime& from = {},
+                                 const std::function<bool(const QString& question)>& askRetry = {});
     // The entry's delete; Done, or Refused with 14013 when another workstation changed it
     // meanwhile, or with the error's text.
     TKalenderOutcome DeleteEntry(const TKalenderRow& row);

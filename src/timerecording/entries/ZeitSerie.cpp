@@ -66,7 +66,7 @@ bool TZeitSerie::retryOnLock(const QString& table, Work work)
             // the guard has rolled back: the question is asked with no transaction open
             if (e.kind() != DbErrorKind::Locked || InTransaction(m_db))
                 throw;
-            if (!TSaveStunden::AskRetryLocked(table, e))
+            if (!askRetry || !askRetry(TSaveStunden::LockedQuestion(table, e)))
                 return false;
         }
     }

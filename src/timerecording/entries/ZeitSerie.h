@@ -32,8 +32,8 @@ struct TSerieInput {
 // from a member on. Each is one transaction: the rows, their pauses, series rows and
 // parameters, and the hours and costs posted per month into the project and the employee's
 // Soll_Ist, so a series entered and deleted leaves the totals as they were. A lock held by
-// another connection rolls the whole back and asks whether to try again, with no transaction
-// open; No leaves everything as it was.
+// another connection rolls the whole back and puts TSaveStunden::LockedQuestion to askRetry, with
+// no transaction open; No (or no askRetry) leaves everything as it was.
 class TZeitSerie final {
 public:
     // tree: the project tree the postings walk; none posts no project totals.
@@ -45,6 +45,8 @@ public:
     std::function<void(int id)> postParameter;
     // After each day: days done and days in all; false cancels (nothing stays written).
     std::function<bool(int done, int total)> progress;
+    // After a lock: whether to try again (true for Yes).
+    std::function<bool(const QString& question)> askRetry;
 
     // The series id (the first row's ID); 0 when nothing was written: the employee is unknown
     // (EmployeeFound false), the user cancelled or refused to try again. A range that ends
