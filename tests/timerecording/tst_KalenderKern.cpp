@@ -462,6 +462,117 @@ private Q_SLOTS:
 
     // Entries written without the dialog: a paste, a quick absence and a full day of vacation,
     // each under the write filter and the overlap, nothing written when refused.
+    // Drags, resizes and the clipboard as the core keeps them until the timed save. A stored
+    // entry A (Monday 08-12) and B (Monday 13-15); one row per hour. Each step's result:
+    // "pos start-end" in minutes of the entry's place, or the refusal's text number.
+    void drags_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QStringList>("entries");  // Zeiten afterwards as start|hours, in order
+        const auto e = [](int day, int hour, int hours) -> QString {
+            return at(kMonday.addDays(day), hour) + QLatin1Char('|') + QString::number(hours);
+        };
+        const QString a = e(0, 8, 4), b = e(0, 13, 2), tue = e(1, 9, 4);
+        QTest::newRow("moved to the next day") << QStringList{"drag A 1 9", "save"} << QStringList{"1 540-780", "done"}
+                                               << QStringList{b, tue};
+        QTest::newRow("onto another entry: back") << QStringList{"drag A 0 12", "save"} << QStringList{"476 0 480-720", ""}
+                                                  << QStringList{a, b};
+        QTest::newRow("sized to nothing: back") << QStringList{"size A 9 9"} << QStringList{"474 0 480-720"} << QStringList{a, b};
+        QTest::newRow("sized over another: back") << QStringList{"size A 8 14"} << QStringList{"476 0 480-720"}
+                                                  << QStringList{a, b};
+        QTest::newRow("sized") << QStringList{"size A 7 9", "save"} << QStringList{"0 420-540", "done"}
+                               << QStringList{e(0, 7, 2), b};
+        // the copy a Ctrl drag leaves stays where the entry was; without it the place is free
+        QTest::newRow("dragged within its own place") << QStringList{"drag A 0 9", "save"} << QStringList{"0 540-780", "done"}
+                                                      << QStringList{e(0, 9, 4), b};
+        QTest::newRow("Ctrl drag onto its own copy") << QStringList{"copydrag A 0 9"} << QStringList{"476 0 480-720"}
+                                                     << QStringList{a, b};
+        QTest::newRow("Ctrl drag to another day") << QStringList{"copydrag A 1 9", "save"} << QStringList{"1 540-780", "done"}
+                                                  << QStringList{a, b, tue};
+        // a pending move frees its old place and takes its new one before it is saved
+        QTest::newRow("into the place a pending move left") << QStringList{"drag A 1 9", "drag B 0 8", "save"}
+                                                            << QStringList{"1 540-780", "0 480-600", "done done"}
+                                                            << QStringList{e(0, 8, 2), tue};
+        QTest::newRow("onto a pending move's new place") << QStringList{"drag A 1 9", "drag B 1 10"}
+                                                         << QStringList{"1 540-780", "476 0 780-900"} << QStringList{a, b};
+        QTest::newRow("moved twice, saved once") << QStringList{"drag A 0 16", "drag A 1 9", "save"}
+                                                 << QStringList{"0 960-1200", "1 540-780", "done"} << QStringList{b, tue};
+        // the clipboard: one row keeps the copied length, several rows give theirs
+        QTest::newRow("nothing copied") << QStringList{"paste 1 9 10"} << QStringList{"nothing"} << QStringList{a, b};
+        QTest::newRow("copy and paste") << QStringList{"copy A", "paste 1 9 10"} << QStringList{"", "done"}
+                                        << QStringList{a, b, tue};
+        QTest::newRow("paste over several rows") << QStringList{"copy A", "paste 1 9 10", "paste 1 14 17"}
+                                                 << QStringList{"", "done", "done"} << QStringList{a, b, tue, e(1, 14, 3)};
+        // a resize waiting for its save is copied as it shows
+        QTest::newRow("pending resize copied as shown") << QStringList{"size A 7 9", "copy A", "save", "paste 0 16 17"}
+                                                        << QStringList{"0 420-540", "", "done", "done"}
+                                                        << QStringList{e(0, 7, 2), b, e(0, 16, 2)};
+        QTest::newRow("paste onto an entry") << QStringList{"copy A", "paste 0 13 14"} << QStringList{"", "476"}
+                                             << QStringList{a, b};
+    }
+    void drags()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, results);
+        QFETCH(QStringList, entries);
+        saveAt(kMonday, 8, 12);
+        saveAt(kMonday, 13, 15);
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kMonday, kMonday, {}, {}, {}, {}});
+        QCOMPARE(rows.size(), 2);
+        const auto rowOf = [&rows](const QString& name) { return &rows.at(name == QLatin1String("A") ? 0 : 1); };
+        const auto textOf = [](const QString& message) {
+            for (int number : {474, 476, 2601})
+                if (message == SprachStrings()->LoadStr(number))
+                    return QString::number(number);
+            return message;
+        };
+        TKalenderKern kern;
+        QStringList got;
+        for (const QString& step : steps) {
+            const QStringList w = step.split(QLatin1Char(' '));
+            const auto n = [&w](int i) { return w.at(i).toInt(); };
+            if (w[0] == QLatin1String("drag") || w[0] == QLatin1String("copydrag") || w[0] == QLatin1String("size")) {
+                const TKalenderRow* row = rowOf(w[1]);
+                const TKalenderDragResult r = w[0] == QLatin1String("size")
+                                                  ? kern.SizeTo(row, *row, kMonday, n(2), n(3), 60)
+                                                  : kern.DragTo(row, *row, kMonday, n(2), n(3), 60, w[0] == QLatin1String("copydrag"));
+                QVERIFY(r.changed);
+                const QString place = QStringLiteral("%1 %2-%3").arg(r.place.pos).arg(r.place.startMin).arg(r.place.endMin);
+                got << (r.refused ? textOf(r.message) + QLatin1Char(' ') + place : place);
+            } else if (w[0] == QLatin1String("save")) {
+                QStringList kinds;
+                for (const TKalenderMoveSaved& saved : kern.SavePendingMoves())
+                    kinds << (saved.outcome.kind == Kind::Done ? QStringLiteral("done") : saved.outcome.message);
+                got << kinds.join(QLatin1Char(' '));
+                QVERIFY(!kern.MovesPending());
+            } else if (w[0] == QLatin1String("copy")) {
+                got << kern.CopyEntry(rowOf(w[1]), rowOf(w[1]), 0, 0, 60);
+            } else if (w[0] == QLatin1String("paste")) {
+                TKalenderOutcome o = kern.CheckPaste();
+                if (o.allowed())
+                    o = kern.PasteClipboard(n(2), n(3), 60, kMonday.addDays(n(1)));
+                got << (o.kind == Kind::Nothing ? QStringLiteral("nothing")
+                        : o.kind == Kind::Done  ? QStringLiteral("done")
+                                                : textOf(o.message));
+            }
+        }
+        QCOMPARE(got, results);
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT DATUM, ANZAHL FROM Zeiten ORDER BY DATUM")), entries);
+    }
+
+    // A copied entry of a locked project is not pasted.
+    void pasteLocked()
+    {
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("PL"));
+        TKalenderKern kern;
+        QCOMPARE(kern.CopyEntry(&row, &row, 0, 0, 60), QString());
+        const TKalenderOutcome o = kern.CheckPaste();
+        QVERIFY(o.refused());
+        QCOMPARE(o.textNumber, 2601);
+        QCOMPARE(entryCount(), 1);
+    }
+
     void newEntries_data()
     {
         QTest::addColumn<QString>("road");

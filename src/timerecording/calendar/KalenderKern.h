@@ -68,6 +68,39 @@ struct TKalenderMoveInput {
 // A move or resize may be refused, allowed, or allowed without a Ctrl copy.
 enum class TMovePermit { Refused, Allowed, NoCopy };
 
+// Where an entry shows in the planner: the day's position and its minutes.
+struct TKalenderPlace {
+    int pos = 0;
+    int startMin = 0;
+    int endMin = 0;
+};
+
+// What a drag or a resize of a stored entry came to. Unchanged: nothing to do (same place, or
+// no stored entry); else the entry shows at place, its new one or, refused, the one it had.
+struct TKalenderDragResult {
+    bool changed = false;
+    bool refused = false;
+    QString message;  // why refused; shown before the entry goes back
+    TKalenderPlace place;
+};
+
+// A move or resize waiting for the timed save. key is the planner entry's identity, only
+// compared, never read; the values are kept, so that a reload in between still saves it.
+struct TKalenderPendingMove {
+    const void* key = nullptr;
+    TKalenderMoveInput move;
+};
+
+// The timed save of one pending move: its outcome and, done, the row as now stored.
+struct TKalenderMoveSaved {
+    TKalenderOutcome outcome;
+    const void* key = nullptr;
+    int id = 0;
+    TItemData data;
+    QDate day;
+    TStoredEntry stored;
+};
+
 // The working-time calendar without widgets: its rights and write-filter rules, the queries of
 // the status line and holidays, and the delete of an entry. Commands return outcomes and never
 // show a box; the window (TKalenderFenster) maps them to boxes and repaints.
@@ -152,6 +185,30 @@ public:
     // meanwhile, or with the error's text.
     TKalenderOutcome DeleteEntry(const TKalenderRow& row);
 
+    // ---- moves, resizes and the calendar's own clipboard (KalenderKernMoves.cpp)
+    // A drag of the stored entry row (planner entry key) to position pos of the days from
+    // firstDay, starting at row beginRow of unit minutes; withCopy: a Ctrl drag leaves a copy at
+    // the old place. Refused by an overlap (476) or a failed check; else pending.
+    TKalenderDragResult DragTo(const void* key, const TKalenderRow& row, const QDate& firstDay, int pos, int beginRow,
+                               int unit, bool withCopy);
+    // A resize to the rows beginRow to endRow; refused without hours left (474) or by an overlap.
+    TKalenderDragResult SizeTo(const void* key, const TKalenderRow& row, const QDate& firstDay, int beginRow, int endRow,
+                               int unit);
+    bool MovesPending() const { return !m_pending.isEmpty(); }
+    // Whether a move waits besides the one of key (any: any move at all).
+    bool MovePendingBesides(const void* key, bool any) const;
+    // The entry's data as shown: a pending move's, else the stored row's.
+    const TItemData& ShownData(const void* key, const TKalenderRow& row) const;
+    // Writes the pending moves, each with its copy, and forgets them.
+    QList<TKalenderMoveSaved> SavePendingMoves();
+    // Copies the stored entry (none: the selected rows' times) to the clipboard; the text of an
+    // error reading its time parameters, the times copied all the same.
+    QString CopyEntry(const void* key, const TKalenderRow* row, int selBegin, int selEnd, int unit);
+    // Before a paste: Nothing without a copy, refused for a locked project (2601).
+    TKalenderOutcome CheckPaste() const;
+    // The clipboard's entry in the selected rows of day; saved gets the entry written.
+    TKalenderOutcome PasteClipboard(int selBegin, int selEnd, int unit, const QDate& day, TItemData* saved = nullptr);
+
     // ---- log and expenses
     void EnableLog(bool enable);
     TLogfile* Log() const { return m_log.get(); }
@@ -173,7 +230,23 @@ private:
     // A row changed meanwhile is a question (14011) when askChanged, else refused with its text.
     TKalenderOutcome write(const QList<Write>& writes, bool askChanged, QList<int>* savedIds);
 
+    // Whether the entry overlaps another of its employee's day, the pending moves at their new
+    // place and an extra entry of that day (the copy a Ctrl drag leaves) included.
+    bool moveOverlaps(int id, const TItemData& data, const QDate& day, const TItemData* extra) const;
+    // The overlap's refusal (476) or a failed check's text; empty when the change may go on.
+    QString overlapRefusal(int id, const TItemData& data, const QDate& day, const TItemData* extra) const;
+    TKalenderPendingMove* pendingOf(const void* key, int id);
+
     TKalenderRechte m_rechte;
+    QList<TKalenderPendingMove> m_pending;
+    struct Clipboard {
+        bool filled = false;
+        double start = 0;
+        double end = 0;
+        QString memo;
+        TItemData data;
+        QList<QPair<QString, QVariant>> params;  // ZeitParam columns of the copied work entry
+    } m_clipboard;
     std::unique_ptr<TLogfile> m_log;
     std::unique_ptr<TZeitAufw> m_zaw;
 };
