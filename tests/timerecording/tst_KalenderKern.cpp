@@ -17,8 +17,10 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "UserOptions.h"
 #include "VarodanError.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
@@ -571,6 +573,80 @@ private Q_SLOTS:
         QVERIFY(o.refused());
         QCOMPARE(o.textNumber, 2601);
         QCOMPARE(entryCount(), 1);
+    }
+
+    // The project of a full day of vacation (1) or sickness (2): the option while the tree holds
+    // its project, else the special projects of the code the tree holds.
+    void sonderProjekt_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("vacation");  // projects marked for vacation
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<int>("text");
+        QTest::newRow("option held by the tree") << 1 << QStringList() << "P1" << "P1" << QString() << QStringList() << 10410;
+        QTest::newRow("option not in the tree") << 1 << QStringList{"P1"} << "PX" << QString() << "P1" << QStringList() << 0;
+        QTest::newRow("several to choose") << 1 << QStringList{"P1", "PL"} << QString() << QString() << QString()
+                                           << QStringList{"P1", "PL"} << 0;
+        QTest::newRow("one the tree holds") << 1 << QStringList{"P1", "PX"} << QString() << QString() << "P1" << QStringList() << 0;
+        QTest::newRow("none") << 1 << QStringList() << QString() << QString() << QString() << QStringList() << 10410;
+        QTest::newRow("sickness has its own") << 2 << QStringList{"P1"} << QString() << QString() << QString() << QStringList()
+                                              << 10410;
+    }
+    void sonderProjekt()
+    {
+        QFETCH(int, code);
+        QFETCH(QStringList, vacation);
+        QFETCH(QString, option);
+        QFETCH(QString, stored);
+        QFETCH(QString, prjNr);
+        QFETCH(QStringList, choices);
+        QFETCH(int, text);
+        // PX is not in the project tree, loaded before it was added
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('PX', 'Neu')"));
+        const auto cleanup = qScopeGuard([this] {
+            ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = 'PX'"));
+            ExecSql(db(), QStringLiteral("UPDATE Projekte SET Sonder = 0"));
+        });
+        for (const QString& nr : vacation)
+            ExecQuery(db(), QStringLiteral("UPDATE Projekte SET Sonder = 1 WHERE PROJ_NR = :p"), {{QStringLiteral(":p"), nr}});
+        (code == 1 ? GlobalVars().PrjUrlaub : GlobalVars().PrjKrank) = option;
+        TKalenderKern kern;
+        QCOMPARE(kern.StoredSonderProjekt(code), stored);
+        const TKalenderSonder s = kern.SonderProjekt(code);
+        QCOMPARE(s.prjNr, prjNr);
+        QStringList got;
+        for (const auto& c : s.choices)
+            got << c.first;
+        QCOMPARE(got, choices);
+        QCOMPARE(s.outcome.textNumber, text);
+        QCOMPARE(s.outcome.info, text != 0);
+        QCOMPARE(s.outcome.message.contains(SprachStrings()->LoadStr(10400 + code)), text != 0);
+    }
+
+    // The calendar's settings survive the window; a database-wide unit is not the user's.
+    void settings_data()
+    {
+        QTest::addColumn<bool>("globalUnit");
+        QTest::addColumn<int>("unitRead");
+        QTest::newRow("own unit") << false << 30;
+        QTest::newRow("database-wide unit") << true << 15;
+    }
+    void settings()
+    {
+        QFETCH(bool, globalUnit);
+        QFETCH(int, unitRead);
+        QFile::remove(UserOptionsFileName());
+        Global()->CalendarOptions.UseGlobalKalenderUnit = globalUnit;
+        SaveKalenderSettings({30, 2, false, QStringLiteral("'CD'")});
+        Global()->CalendarOptions.UseGlobalKalenderUnit = false;
+        const TKalenderSettings s = ReadKalenderSettings(15);
+        QCOMPARE(s.kalenderUnit, unitRead);
+        QCOMPARE(s.kalenderAnsicht, 2);
+        QCOMPARE(s.onlyOwnTimeKal, false);
+        QCOMPARE(s.kalSelectedMa, QStringLiteral("'CD'"));
     }
 
     void newEntries_data()

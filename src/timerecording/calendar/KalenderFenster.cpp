@@ -396,24 +396,18 @@ const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
 void TKalenderFenster::loadItems()
 {
     SavePendingMoves();
-    TKalenderSelection selection;
-    selection.firstDay = m_firstDay;
-    selection.lastDay = m_lastDay;
-    selection.kuerzel = KuerzelCondition(m_nurEigene, CurrentUserName(), m_kalSelectedMa);
-    selection.rechteFilterR = RechteFilterR;
-    selection.prjRechteFilter = m_prjRechteFilter;
+    TKalenderLoadInput in{m_firstDay, m_lastDay, m_nurEigene, CurrentUserName(), m_kalSelectedMa, {}};
     if (m_filterActive && !FilterSql.IsEmpty())
-        selection.filters.extended = {FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())};
+        in.filters.extended = {FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())};
     if (m_filterAuchKalender) {
-        selection.filters.quickZeiten = m_quickZeiten;
-        selection.filters.quickPausen = m_quickPausen;
+        in.filters.quickZeiten = m_quickZeiten;
+        in.filters.quickPausen = m_quickPausen;
     }
     lbGefiltert->setVisible(m_filterAuchKalender && !m_quickZeiten.sql.isEmpty());
-    QList<TKalenderRow> rows;
-    try {
-        rows = LoadKalenderEntries(DatabaseConnection(), selection);
-    } catch (const std::exception& e) {
-        ShowErrorMsg(KalenderErrorText(e));
+    QString error;
+    QList<TKalenderRow> rows = Kern().LoadEntries(in, &error);
+    if (!error.isEmpty()) {
+        ShowErrorMsg(error);
         queryFailed();
     }
     const TCalendarOptions& options = Global()->CalendarOptions;

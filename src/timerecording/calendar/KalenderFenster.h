@@ -254,8 +254,6 @@ private:
     QString m_prjRechteFilterW;
     QPointer<QTcpSocket> m_serverLink;
     TKalenderKern m_kern;
-    std::unique_ptr<TZyrDate> m_holidays;
-    QString m_holidayRegion;
     bool m_prjDatasetLoaded = false;
     bool m_filterAuchKalender = false;
     bool m_showCheckPausenInSideBar = true;

@@ -224,43 +224,14 @@ void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
 
 void TKalenderFenster::readSettings()
 {
-    TKalenderSettings s;
-    s.kalenderUnit = m_unit;
-    try {
-        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-        const QString section = QStringLiteral("Interface");
-        s.kalenderUnit = ini.ReadInteger(section, QStringLiteral("KalenderUnit"), s.kalenderUnit);
-        s.kalenderAnsicht = ini.ReadInteger(section, QStringLiteral("KalenderAnsicht"), s.kalenderAnsicht);
-        s.onlyOwnTimeKal = ini.ReadBool(section, QStringLiteral("OnlyOwnTimeKal"), s.onlyOwnTimeKal);
-        s.kalSelectedMa = ini.ReadString(section, QStringLiteral("KalSelectedMa"), s.kalSelectedMa);
-    } catch (const std::exception&) {
-        // an unreadable settings file leaves the defaults
-    }
-    s = CheckedKalenderSettings(s, Global()->CalendarOptions);
+    const TKalenderSettings s = ReadKalenderSettings(m_unit);
     m_unit = s.kalenderUnit;
     m_ansicht = s.kalenderAnsicht;
     m_nurEigene = s.onlyOwnTimeKal;
     m_kalSelectedMa = s.kalSelectedMa;
 }
 
-void TKalenderFenster::saveSettings()
-{
-    if (SettingsDir().isEmpty())
-        return;
-    try {
-        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-        ini.SetPrivateFile(true);
-        const QString section = QStringLiteral("Interface");
-        if (!Global()->CalendarOptions.UseGlobalKalenderUnit)
-            ini.WriteInteger(section, QStringLiteral("KalenderUnit"), m_unit);
-        ini.WriteInteger(section, QStringLiteral("KalenderAnsicht"), m_ansicht);
-        ini.WriteBool(section, QStringLiteral("OnlyOwnTimeKal"), m_nurEigene);
-        ini.WriteString(section, QStringLiteral("KalSelectedMa"), m_kalSelectedMa);
-        ini.UpdateFile();
-    } catch (const std::exception& e) {
-        qWarning("calendar settings not saved: %s", qPrintable(ExceptionText(e)));
-    }
-}
+void TKalenderFenster::saveSettings() { SaveKalenderSettings({m_unit, m_ansicht, m_nurEigene, m_kalSelectedMa}); }
 
 void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
@@ -290,19 +261,7 @@ void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 
 void TKalenderFenster::FontEinlesen()
 {
-    TKalenderFont f;
-    const QString file = FontsIniFileName();
-    if (!file.isEmpty()) {
-        try {
-            const TIniFile ini(file);
-            const QString section = QStringLiteral("Kalender");
-            f.name = ini.ReadString(section, QStringLiteral("FontName"), f.name);
-            f.size = ini.ReadInteger(section, QStringLiteral("FontSize1"), f.size);
-            f.style = ini.ReadInteger(section, QStringLiteral("FontStyle"), f.style);
-        } catch (const std::exception&) {
-            // an unreadable file leaves the defaults
-        }
-    }
+    const TKalenderFont f = ReadKalenderFont(FontsIniFileName());
     QFont font(f.name);
     font.setPointSize(std::max(1, f.size));
     font.setBold(f.style & 1);
@@ -369,33 +328,9 @@ void TKalenderFenster::TakeEmployeeChoice(const QString& selection, bool nurEige
 
 // ---- filter
 
-int TKalenderFenster::GetFilterFieldsCount() { return 8; }
+int TKalenderFenster::GetFilterFieldsCount() { return KalenderFilterFieldCount; }
 
-TFilterField* TKalenderFenster::GetFilterField(int nr)
-{
-    struct Def {
-        const char* table;
-        const char* field;
-        const char* display;
-        char typ;
-    };
-    static const Def defs[] = {
-        {"Kostenstellen", "Kuerzel", "Mitarbeiter", 'S'}, {"Zeiten", "DATUM", "Datum", 'D'},
-        {"Zeiten", "PROJ_NR", "Projekt", 'S'},            {"Zeiten", "BEZEICH", "Tätigkeit", 'S'},
-        {"Zeiten", "TEILLEIST", "Teilleistung", 'S'},     {"Zeiten", "VORG_NR", "Vorgang", 'S'},
-        {"Zeiten", "Bemerk", "Bemerkung", 'S'},           {"Zeiten", "RgNr", "Rechnung", 'S'},
-    };
-    if (nr < 1 || nr > int(std::size(defs)))
-        return nullptr;
-    const Def& d = defs[nr - 1];
-    auto* f = new TFilterField();
-    f->TableName = QString::fromLatin1(d.table);
-    f->FieldName = QString::fromLatin1(d.field);
-    f->DisplayName = QString::fromUtf8(d.display);
-    f->FieldTyp = QChar::fromLatin1(d.typ);
-    f->Index = nr;
-    return f;
-}
+TFilterField* TKalenderFenster::GetFilterField(int nr) { return KalenderFilterField(nr); }
 
 void TKalenderFenster::SetSchnellFilter(const QList<TFilterBarCell>& cells)
 {
@@ -449,29 +384,15 @@ void TKalenderFenster::DeleteFilter()
 
 void TKalenderFenster::setHolidayNames()
 {
+    const QStringList names = Kern().HolidayNames(Global()->ShowKalHoliday, m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName(),
+                                                  m_firstDay, DayPlanner->Positions());
     HolidayNames.fill(QString());
-    const int show = Global()->ShowKalHoliday;
-    const QString region = Kern().HolidayRegion(show, m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName());
-    if (region != m_holidayRegion || !m_holidays) {
-        m_holidayRegion = region;
-        m_holidays.reset();
-        if (!region.isEmpty()) {
-            TSollStdBerechnung calc;
-            auto zyr = std::make_unique<TZyrDate>();
-            if (calc.SetHolidays(region) && zyr->SetHolidaysFromRegion(calc.Holidays(), region))
-                m_holidays = std::move(zyr);
-        }
-    }
-    bool any = false;
-    const int positions = DayPlanner->Positions();
-    for (int p = 0; p < positions && p < 7; ++p) {
-        const QDate date = m_firstDay.addDays(p);
-        if (show > 0 && m_holidays)
-            HolidayNames[size_t(p)] = m_holidays->GetHolidayName(date);
-        any = any || !HolidayNames[size_t(p)].isEmpty();
-        DayPlanner->SetHeaderCaption(p, HeaderCaption(date, HolidayNames[size_t(p)]));
+    for (int p = 0; p < names.size(); ++p) {
+        HolidayNames[size_t(p)] = names.at(p);
+        DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p), names.at(p)));
     }
     // two lines when a day has a holiday
+    const bool any = std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.isEmpty(); });
     const int height = int(std::lround((any ? 32 : 16) * logicalDpiY() / 96.0));
     if (DayPlanner->HeaderHeight() != height)
         DayPlanner->SetHeaderHeight(height);

@@ -43,11 +43,6 @@ QString moveText(int number)
     return text.isEmpty() ? QString::number(number) : text;
 }
 
-QString moveText(int number, const QString& repl)
-{
-    const TSprachStringsTxt* s = SprachStrings();
-    return s ? s->GetMsgString(number, repl) : QString::number(number) + QStringLiteral(" ") + repl;
-}
 
 // A failed save as the user reads it: the rule's own text, else the error named.
 void showMoveError(const std::exception& e) { ShowErrorMsg(KalenderSaveErrorText(e)); }
@@ -392,40 +387,23 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
 
 QString TKalenderFenster::GetSonderProjekt(int code)
 {
-    QList<QPair<QString, QString>> rows;
-    try {
-        rows = SonderProjekte(DatabaseConnection(), code);
-    } catch (const std::exception& e) {
-        ShowErrorMsg(ExceptionText(e));
-        return {};
-    }
-    // a project the tree does not hold cannot take entries: it counts as none
-    rows.removeIf([](const QPair<QString, QString>& r) { return !GetPrjTree() || !GetPrjTree()->FindPrjByNr(r.first); });
-    if (rows.size() == 1)
-        return rows.first().first;
-    if (rows.isEmpty()) {
-        ShowInfoMsg(moveText(10410, SonderName(code)));
-        return {};
-    }
+    const TKalenderSonder s = Kern().SonderProjekt(code);
+    if (showOutcome(s.outcome) || s.choices.isEmpty())
+        return s.prjNr;
     TDialogPrjSonder dlg(this);
     dlg.fSonder = code;
-    dlg.SetProjekte(rows);
+    dlg.SetProjekte(s.choices);
     return ExecPrjSonderDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
 }
 
 void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
 {
     SavePendingMoves();
-    QString& option = code == 1 ? GlobalVars().PrjUrlaub : GlobalVars().PrjKrank;
-    QString prjNr = option;
-    if (prjNr.isEmpty() || !GetPrjTree() || !GetPrjTree()->FindPrjByNr(prjNr)) {
+    QString prjNr = Kern().StoredSonderProjekt(code);
+    if (prjNr.isEmpty()) {
         prjNr = GetSonderProjekt(code);
-        option = prjNr;
-        try {
-            SaveDBOptions();
-        } catch (const std::exception& e) {
-            ShowErrorMsg(ExceptionText(e));
-        }
+        if (const QString error = Kern().StoreSonderProjekt(code, prjNr); !error.isEmpty())
+            ShowErrorMsg(error);
     }
     if (prjNr.isEmpty())
         return;

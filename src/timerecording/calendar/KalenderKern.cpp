@@ -20,6 +20,7 @@
 #include "ZeitAufwWork.h"
 #include "ZeitenMoveRules.h"
 #include "ZeitenSave.h"
+#include "ZyrDate.h"
 
 #include <QDir>
 #include <QSqlQuery>

@@ -22,8 +22,10 @@
 #include <functional>
 #include <memory>
 
+class TFilterField;
 class TLogfile;
 class TZeitAufw;
+class TZyrDate;
 
 // The window's rights: the read and write filters of its rows and of the projects.
 struct TKalenderRechte {
@@ -101,6 +103,25 @@ struct TKalenderMoveSaved {
     TStoredEntry stored;
 };
 
+// The special projects of a full day of vacation (code 1) or sickness (2) that the tree holds:
+// one is prjNr, several are choices to ask; none refuses with info 10410, a failed read with
+// its text.
+struct TKalenderSonder {
+    QString prjNr;
+    QList<QPair<QString, QString>> choices;  // number and name
+    TKalenderOutcome outcome;
+};
+
+// What the entry query of the shown days needs beside the window's rights.
+struct TKalenderLoadInput {
+    QDate firstDay;
+    QDate lastDay;
+    bool nurEigene = true;
+    QString user;
+    QString selectedMa;
+    TKalenderFilters filters;
+};
+
 // The working-time calendar without widgets: its rights and write-filter rules, the queries of
 // the status line and holidays, and the delete of an entry. Commands return outcomes and never
 // show a box; the window (TKalenderFenster) maps them to boxes and repaints.
@@ -152,6 +173,22 @@ public:
     TStoredEntry ReadStored(TZeitenSQLSource source, int id) const;
     // The employee's cost centre, cost group and hourly rate on day.
     TZeitenEmployee FindEmployee(const QString& kuerzel, const QDate& day) const;
+
+    // The stored entries of the shown days under the rights and filters; error gets the text of a
+    // failed query (no rows then).
+    QList<TKalenderRow> LoadEntries(const TKalenderLoadInput& in, QString* error) const;
+    // The holiday name of each shown day (empty: none) of the region HolidayRegion gives;
+    // the region's holidays are read once until it changes.
+    QStringList HolidayNames(int show, const QString& kuerzel, const QDate& firstDay, int positions);
+    // The region of the holidays last shown.
+    const QString& ShownHolidayRegion() const { return m_holidayRegion; }
+    // The full day's project of code (1 vacation, 2 sickness) as its option names it; empty when
+    // the option is empty or names a project the tree does not hold.
+    QString StoredSonderProjekt(int code) const;
+    // The full day's projects of code the tree offers.
+    TKalenderSonder SonderProjekt(int code) const;
+    // Keeps the chosen project (empty: none) as the option of code; the text of a failed save.
+    QString StoreSonderProjekt(int code, const QString& prjNr) const;
 
     // ---- commands
     // Saves the entry of day (row: the stored entry edited, none for a new one), an entry over
@@ -238,6 +275,8 @@ private:
     TKalenderPendingMove* pendingOf(const void* key, int id);
 
     TKalenderRechte m_rechte;
+    QString m_holidayRegion;
+    std::unique_ptr<TZyrDate> m_holidays;
     QList<TKalenderPendingMove> m_pending;
     struct Clipboard {
         bool filled = false;
@@ -250,6 +289,16 @@ private:
     std::unique_ptr<TLogfile> m_log;
     std::unique_ptr<TZeitAufw> m_zaw;
 };
+
+// The calendar's settings of the user settings file, unit the default of the unit; checked.
+TKalenderSettings ReadKalenderSettings(int unit);
+// Writes them (the unit only while the database sets none); a failure is logged as a warning.
+void SaveKalenderSettings(const TKalenderSettings& s);
+// The entries' font of the fonts file [Kalender]; the defaults where it is missing or unreadable.
+TKalenderFont ReadKalenderFont(const QString& file);
+// Field nr (1 to KalenderFilterFieldCount) of the calendar's filter dialog; null outside.
+TFilterField* KalenderFilterField(int nr);
+constexpr int KalenderFilterFieldCount = 8;
 
 // "Klasse: Meldung" of an exception, as the calendar shows and logs it.
 QString KalenderErrorText(const std::exception& e);

@@ -729,7 +729,7 @@ TPopUpForm* TKalenderTabelle::createPicker(QWidget* owner, const QString& field)
     TPopUpForm* picker = nullptr;
     if (field == QLatin1String("DATUM")) {
         const QDate d = mem.RecNo() >= 0 ? mem.FieldValue(field).toDate() : QDate();
-        picker = new TPopUpFormKalender(owner, m_owner->m_holidayRegion);
+        picker = new TPopUpFormKalender(owner, m_owner->Kern().ShownHolidayRegion());
         picker->SetIndex((d.isValid() ? d : QDate::currentDate()).toString(QStringLiteral("dd.MM.yyyy")));
     } else if (field == QLatin1String("PROJ_NR")) {
         m_owner->loadPrjDataset();
