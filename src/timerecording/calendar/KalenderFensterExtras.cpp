@@ -17,6 +17,7 @@
 #include "Global.h"
 #include "HolidayWork.h"
 #include "IniFile.h"
+#include "KalenderItemText.h"
 #include "KalenderTabelle.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
@@ -432,95 +433,32 @@ void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRec
         p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item->Text);
         return;
     }
-    const TItemData& d = row->data;
-    const TGlobalColors& colors = Global()->Colors;
-    const TItemColors c = ItemColors(colors, d.Typ, int(d.ProjColor));
-    // The whole entry: the text rectangle and the caption bar above it. Places inside follow
-    // the entry's minutes, so that the print, in other pixels, gets them right too.
-    QRect box = r;
-    if (item->CaptionVisible)
-        box.setTop(r.top() - (p.fontMetrics().height() + 2));
-    // 1. the pause band, at the minutes it covers
-    QRect band;
-    if (d.Typ == ztArbeit) {
-        const TPauseBand pb = PauseBandOf(d.StartTime, d.EndTime, d.PauseStd, d.PauseStartTime);
-        const int startMin = DayFractionToMinutes(d.StartTime);
-        const int minutes = DayFractionToMinutes(d.EndTime) - startMin;
-        if (!pb.isEmpty() && minutes > 0) {
-            const double perMin = double(box.height()) / minutes;
-            const int top = box.top() + int(std::lround((pb.startMin - startMin) * perMin));
-            band = QRect(box.left(), top, box.width(), std::max(1, int(std::lround((pb.endMin - pb.startMin) * perMin))));
-        }
-    } else if (colors.UsePrjColors) {
-        band = box.adjusted(0, -4, 0, 2);
-    }
-    if (!band.isEmpty()) {
-        if (colors.UsePrjColors)
-            ZeichneKaromuster(p, QColor(0xC0, 0xC0, 0xC0), ColorToQColor(c.band), band, 10);
-        else if (d.Typ == ztArbeit)
-            p.fillRect(band, ColorToQColor(colors.clKalPausen));
-    }
-    // 2. to 4. the title in bold, the description, then the details in their colours
     QFont bold = PlannerItemFont;
     bold.setBold(true);
-    if (PlannerItemFontHeight > 0)
-        bold.setPixelSize(PlannerItemFontHeight);
-    p.setFont(bold);
-    p.setPen(Qt::black);
-    const QRect area = r.adjusted(2, 1, -2, -1);
-    const QString title = ItemTitle(d.Typ, d.PrjNr);
-    p.drawText(area, Qt::AlignLeft | Qt::AlignTop, title);
-    int y = area.top() + p.fontMetrics().height();
     QFont normal = PlannerItemFont;
-    if (PlannerItemFontHeight > 0)
+    if (PlannerItemFontHeight > 0) {
+        bold.setPixelSize(PlannerItemFontHeight);
         normal.setPixelSize(PlannerItemFontHeight);
-    const int titleWidth = p.fontMetrics().horizontalAdvance(title);
-    p.setFont(normal);
-    const int lineHeight = p.fontMetrics().height();
-    if (d.Typ == ztArbeit && !d.ProjBez.isEmpty()) {
-        const int besideX = area.left() + titleWidth + 10;
-        if (besideX + p.fontMetrics().horizontalAdvance(d.ProjBez) <= area.right()) {
-            p.drawText(QRect(besideX, area.top(), area.right() - besideX, lineHeight), Qt::AlignLeft | Qt::AlignTop, d.ProjBez);
-        } else {
-            const QRect rest(area.left(), y, area.width(), std::max(0, area.bottom() - y));
-            const QRect used = p.boundingRect(rest, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, d.ProjBez);
-            p.drawText(rest, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, d.ProjBez);
-            y += used.height();
-        }
     }
-    int x = area.left();
-    const auto part = [&](const QString& text, const QColor& color) {
-        if (text.isEmpty() || y + lineHeight > area.bottom() + 1)
-            return;
-        const int w = p.fontMetrics().horizontalAdvance(text);
-        if (x > area.left() && x + w > area.right()) {
-            x = area.left();
-            y += lineHeight;
-            if (y + lineHeight > area.bottom() + 1)
-                return;
-        }
-        p.setPen(color);
-        p.drawText(QRect(x, y, area.right() - x, lineHeight), Qt::AlignLeft | Qt::AlignTop, text);
-        x += w + p.fontMetrics().horizontalAdvance(QStringLiteral("  "));
-    };
-    part(d.Teilleist, QColor(0, 128, 0));
-    part(d.Taetig, Qt::red);
-    part(d.Kuerzel, Qt::blue);
-    if (y + 2 * lineHeight <= area.bottom() + 1)
-        part(d.Vorgang, QColor(128, 0, 0));
-    if (!d.Memo.isEmpty() && y + 3 * lineHeight <= area.bottom() + 1) {
-        p.setPen(Qt::black);
-        const int top = y + lineHeight;
-        p.drawText(QRect(area.left(), top, area.width(), area.bottom() - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   d.Memo);
+    const QFontMetrics boldMetrics(bold, p.device());
+    const QFontMetrics metrics(normal, p.device());
+    const TItemTextLayout l = ItemTextLayout(
+        row->data, r, item->CaptionVisible, Global()->Colors,
+        {p.fontMetrics().height(), boldMetrics.height(), metrics.height(), [&](const QString& t) { return boldMetrics.horizontalAdvance(t); },
+         [&](const QString& t) { return metrics.horizontalAdvance(t); },
+         [&](const QRect& rect, const QString& t) { return metrics.boundingRect(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t).height(); },
+         logicalDpiY()});
+    if (!l.band.isEmpty() && l.bandChecked)
+        ZeichneKaromuster(p, QColor(0xC0, 0xC0, 0xC0), ColorToQColor(l.bandColor), l.band, 10);
+    else if (!l.band.isEmpty())
+        p.fillRect(l.band, ColorToQColor(l.bandColor));
+    for (const TItemTextPart& part : l.parts) {
+        p.setFont(part.bold ? bold : normal);
+        p.setPen(QColor(QRgb(part.rgb)));
+        p.drawText(part.rect, part.flags, part.text);
     }
-    // 5. a work entry not yet sent to the mobile service
-    if (d.Typ == ztArbeit && !d.Gesendet) {
-        const int size = std::max(8, int(std::lround(16 * logicalDpiY() / 96.0)));
-        const int edge = int(std::lround(20 * logicalDpiY() / 96.0));
-        const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        warning.paint(&p, QRect(box.right() - edge, box.bottom() - edge, size, size));
-    }
+    if (l.warning)
+        style()->standardIcon(QStyle::SP_MessageBoxWarning).paint(&p, l.warningRect);
 }
 
 bool TKalenderFenster::EntryReadOnly(const TKalenderRow& row)
