@@ -771,6 +771,35 @@ private Q_SLOTS:
     }
 
     // The series delete: the whole series, or its members from a day on.
+    // The series command: every entry's parameters posted and the last id given back; a refused
+    // range writes nothing.
+    void createSerie_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a work week") << kMonday << 5;
+        QTest::newRow("before the employee's entry") << QDate(2019, 12, 30) << 0;
+    }
+    void createSerie()
+    {
+        QFETCH(QDate, first);
+        QFETCH(int, rows);
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("AB");
+        in.prjNr = QStringLiteral("P1");
+        in.first = first;
+        in.last = first.addDays(4);
+        TKalenderKern kern;
+        QList<int> posted;
+        int lastId = 0;
+        const TKalenderOutcome o = kern.CreateSerie(in, [&posted](int id) { posted << id; }, {}, &lastId);
+        QCOMPARE(o.kind, rows > 0 ? Kind::Done : Kind::Refused);
+        QCOMPARE(o.message.isEmpty(), rows > 0);
+        QCOMPARE(zeitenRows().size(), rows);
+        QCOMPARE(posted.size(), rows);
+        QCOMPARE(lastId, posted.isEmpty() ? -1 : posted.last());
+    }
+
     void deleteSerie_data()
     {
         QTest::addColumn<bool>("fromWednesday");

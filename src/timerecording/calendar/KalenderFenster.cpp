@@ -95,16 +95,8 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     readSettings();
     m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
     // the entry dialog picks projects and the entries take their colours from the project tree
-    static bool prjTreeLoaded = false;
-    if (!prjTreeLoaded && GetPrjTree()) {
-        try {
-            GetPrjTree()->ColumnDefs().ReadFromFile(true);
-            GetPrjTree()->LoadFromDB(true);
-            prjTreeLoaded = true;
-        } catch (const std::exception& e) {
-            ShowErrorMsg(KalenderErrorText(e));
-        }
-    }
+    if (const QString error = TKalenderKern::LoadPrjTreeOnce(); !error.isEmpty())
+        ShowErrorMsg(error);
     buildControls();
     initExtras();
     connectMoves();
@@ -502,9 +494,9 @@ void TKalenderFenster::EditItem(TPlannerItem* item)
     }
     TDialogPlannerItemZeit& dlg = *m_dialog;
     dlg.PrjRechteFilter = m_prjRechteFilter;
-    loadPrjDataset();
-    dlg.fwPrj = m_fwPrj.get();
-    dlg.fwTaetig = m_fwTaetig.get();
+    Kern().LoadFavourites(CurrentUserName());
+    dlg.fwPrj = Kern().FavouritePrj();
+    dlg.fwTaetig = Kern().FavouriteTaetig();
     const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
     const TPlannerSelection sel = DayPlanner->Selection();
     const QDate day = row ? row->day : m_firstDay.addDays(sel.pos);

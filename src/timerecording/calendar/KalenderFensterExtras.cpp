@@ -500,24 +500,3 @@ void TKalenderFenster::queryFailed()
     // queued: the main window's answer reloads, which must not run inside this load
     PostShellMsg(ShellMsg::CommandState, int(cskFilterButton), 0);
 }
-
-void TKalenderFenster::loadPrjDataset()
-{
-    if (m_prjDatasetLoaded)
-        return;
-    m_prjDatasetLoaded = true;
-    try {
-        auto prj = std::make_unique<TFavWorkPrj>();
-        prj->SetUser(CurrentUserName());
-        prj->FillFavList();
-        auto taetig = std::make_unique<TFavWorkTaetig>();
-        taetig->SetUser(CurrentUserName());
-        taetig->FillFavList();
-        m_fwPrj = std::move(prj);
-        m_fwTaetig = std::move(taetig);
-    } catch (const std::exception& e) {
-        m_fwPrj.reset();
-        m_fwTaetig.reset();
-        qWarning("calendar favourites not read: %s", qPrintable(ExceptionText(e)));
-    }
-}

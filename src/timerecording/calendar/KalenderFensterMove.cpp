@@ -322,33 +322,28 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         showMoveError(e);
         return;
     }
-    int lastId = -1;
-    TZeitSerie serie(DatabaseConnection(), GetPrjTree());
-    serie.calStart = Global()->CalendarOptions.Start;
-    serie.postParameter = [values = params.get(), &lastId](int id) {
-        TDialogPlannerItemZeit::WriteParameterValues(id, values);
-        lastId = id;
-    };
     TWaitDialog wait;
-    const bool longRange = in.first.isValid() && in.first.daysTo(in.last) > 31;
-    if (longRange) {
+    std::function<bool(int, int)> progress;
+    if (in.first.isValid() && in.first.daysTo(in.last) > 31) {
         wait.SetProgressBar(true);
         wait.SetCancelButton(true);
         wait.BeginWait(dlg.windowTitle());
-        serie.progress = [&wait](int done, int total) {
+        progress = [&wait](int done, int total) {
             wait.SetProgressBarPosition(quint16(done * 100 / std::max(1, total)));
             return !wait.Cancel();
         };
     }
-    try {
-        serie.Create(in);
+    int lastId = -1;
+    const TKalenderOutcome o = Kern().CreateSerie(
+        in, [values = params.get()](int id) { TDialogPlannerItemZeit::WriteParameterValues(id, values); }, progress, &lastId);
+    if (o.kind == TKalenderOutcome::Kind::Done) {
         if (lastId >= 0)
             dlg.ParametersWritten(lastId, std::move(params));
         // as after a delete: other windows refresh and the hours overview sums again
         afterCommit(true, nullptr);
-    } catch (const std::exception& e) {
+    } else {
         wait.EndWait();
-        showMoveError(e);
+        showOutcome(o);
     }
     wait.EndWait();
     loadItems();

@@ -5,6 +5,7 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "ExceptionText.h"
+#include "FavWork.h"
 #include "Global.h"
 #include "LogFile.h"
 #include "PrjTree.h"

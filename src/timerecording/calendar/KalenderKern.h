@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+class TFavWorkPrj;
+class TFavWorkTaetig;
 class TFilterField;
 class TLogfile;
 class TZeitAufw;
@@ -190,6 +192,18 @@ public:
     // Keeps the chosen project (empty: none) as the option of code; the text of a failed save.
     QString StoreSonderProjekt(int code, const QString& prjNr) const;
 
+    // ---- favourites and the project tree
+    // The project and activity favourites of user for the entry dialog's pickers, read on first
+    // need; none when they cannot be read (the pickers then offer every project and activity).
+    void LoadFavourites(const QString& user);
+    // Marks them stale: the next LoadFavourites reads them anew.
+    void DropFavourites() { m_favouritesLoaded = false; }
+    TFavWorkPrj* FavouritePrj() const { return m_fwPrj.get(); }
+    TFavWorkTaetig* FavouriteTaetig() const { return m_fwTaetig.get(); }
+    // The project tree with its columns, read once for all calendars: the entry dialog picks
+    // projects and the entries take their colours from it. The error's text when it fails.
+    static QString LoadPrjTreeOnce();
+
     // ---- commands
     // Saves the entry of day (row: the stored entry edited, none for a new one), an entry over
     // midnight as the entries of its two days in one transaction, and posts its expenses.
@@ -216,6 +230,11 @@ public:
     // work entry's. Refused: the error's text, the error itself in error. savedId gets the id.
     TKalenderOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
                                     const std::function<void(int id)>& writeParams, int* savedId = nullptr);
+    // Writes the series of in with the calendar's start hours; postParameter writes each entry's
+    // parameters, progress may cancel. Refused: the rule's own text, else the error named.
+    // lastId gets the last entry written (-1: none).
+    TKalenderOutcome CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
+                                 const std::function<bool(int done, int total)>& progress, int* lastId);
     // Deletes the series idSerie, its members from from on when from is valid.
     TKalenderOutcome DeleteSerie(int idSerie, const QDateTime& from = {});
     // The entry's delete; Done, or Refused with 14013 when another workstation changed it
@@ -278,6 +297,9 @@ private:
     QString m_holidayRegion;
     std::unique_ptr<TZyrDate> m_holidays;
     QList<TKalenderPendingMove> m_pending;
+    bool m_favouritesLoaded = false;
+    std::unique_ptr<TFavWorkPrj> m_fwPrj;
+    std::unique_ptr<TFavWorkTaetig> m_fwTaetig;
     struct Clipboard {
         bool filled = false;
         double start = 0;

@@ -7,14 +7,17 @@
 #include "DBOptions.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
+#include "FavWork.h"
 #include "FilterDefs.h"
 #include "Global.h"
 #include "IniFile.h"
 #include "ProgramInfo.h"
+#include "PrjColumnWork.h"
 #include "PrjTree.h"
 #include "Sprache.h"
 #include "SollIst.h"
 #include "UserOptions.h"
+#include "ZeitSerie.h"
 #include "ZeitenMoveRules.h"
 #include "ZyrDate.h"
 
@@ -171,4 +174,65 @@ TFilterField* KalenderFilterField(int nr)
     f->FieldTyp = QChar::fromLatin1(d.typ);
     f->Index = nr;
     return f;
+}
+
+void TKalenderKern::LoadFavourites(const QString& user)
+{
+    if (m_favouritesLoaded)
+        return;
+    m_favouritesLoaded = true;
+    try {
+        auto prj = std::make_unique<TFavWorkPrj>();
+        prj->SetUser(user);
+        prj->FillFavList();
+        auto taetig = std::make_unique<TFavWorkTaetig>();
+        taetig->SetUser(user);
+        taetig->FillFavList();
+        m_fwPrj = std::move(prj);
+        m_fwTaetig = std::move(taetig);
+    } catch (const std::exception& e) {
+        m_fwPrj.reset();
+        m_fwTaetig.reset();
+        qWarning("calendar favourites not read: %s", qPrintable(ExceptionText(e)));
+    }
+}
+
+QString TKalenderKern::LoadPrjTreeOnce()
+{
+    static bool loaded = false;
+    if (loaded || !GetPrjTree())
+        return {};
+    try {
+        GetPrjTree()->ColumnDefs().ReadFromFile(true);
+        GetPrjTree()->LoadFromDB(true);
+        loaded = true;
+    } catch (const std::exception& e) {
+        return KalenderErrorText(e);
+    }
+    return {};
+}
+
+TKalenderOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
+                                            const std::function<bool(int done, int total)>& progress, int* lastId)
+{
+    int last = -1;
+    TZeitSerie serie(DatabaseConnection(), GetPrjTree());
+    serie.calStart = Global()->CalendarOptions.Start;
+    serie.postParameter = [&postParameter, &last](int id) {
+        if (postParameter)
+            postParameter(id);
+        last = id;
+    };
+    serie.progress = progress;
+    TKalenderOutcome o;
+    try {
+        serie.Create(in);
+        o.kind = TKalenderOutcome::Kind::Done;
+    } catch (const std::exception& e) {
+        o = TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e));
+        o.error = std::current_exception();
+    }
+    if (lastId)
+        *lastId = last;
+    return o;
 }
