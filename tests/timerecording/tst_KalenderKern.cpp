@@ -800,6 +800,71 @@ private Q_SLOTS:
         QCOMPARE(lastId, posted.isEmpty() ? -1 : posted.last());
     }
 
+    // After a committed change: which messages go out, and a work entry's project kept as the
+    // last one.
+    void afterCommit_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("typ");  // -1: nothing saved
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<bool>("linkActive");
+        QTest::addColumn<bool>("aktProjekt");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("reloadHours");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("deleted") << true << -1 << QString() << true << true << false << true << "P0";
+        QTest::newRow("work entry") << false << int(ztArbeit) << "P1" << true << true << true << true << "P1";
+        QTest::newRow("work entry, link off") << false << int(ztArbeit) << "P1" << false << true << false << true << "P1";
+        QTest::newRow("work entry, no current project") << false << int(ztArbeit) << "P1" << true << false << false << true << "P1";
+        QTest::newRow("work entry without project") << false << int(ztArbeit) << QString() << true << true << false << true << "P0";
+        QTest::newRow("absence") << false << int(ztPause) << QString() << true << true << false << false << "P0";
+    }
+    void afterCommit()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(int, typ);
+        QFETCH(QString, prjNr);
+        QFETCH(bool, linkActive);
+        QFETCH(bool, aktProjekt);
+        QFETCH(bool, link);
+        QFETCH(bool, reloadHours);
+        QFETCH(QString, last);
+        GlobalVars().LastZeitPrjNr = QStringLiteral("P0");
+        GlobalVars().ProjectLinkActive = linkActive;
+        TItemData saved;
+        saved.Typ = TZeitTyp(std::max(typ, 0));
+        saved.PrjNr = prjNr;
+        const TKalenderAfterCommit a = TKalenderKern().AfterCommit(deleted, typ < 0 ? nullptr : &saved, aktProjekt);
+        QCOMPARE(a.projectLink, link);
+        QCOMPARE(a.reloadHours, reloadHours);
+        QCOMPARE(GlobalVars().LastZeitPrjNr, last);
+    }
+
+    // The version another workstation left, offered into the entry dialog; none when deleted.
+    void storedVersion_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<QString>("prjNr");
+        QTest::newRow("changed") << "UPDATE Zeiten SET PROJ_NR = 'PL'" << 14011 << "PL";
+        QTest::newRow("deleted") << "DELETE FROM Zeiten" << 14012 << QString();
+    }
+    void storedVersion()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, text);
+        QFETCH(QString, prjNr);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        ExecSql(db(), meanwhile);
+        TKalenderRow current;
+        const TKalenderOutcome o = TKalenderKern().StoredVersion(row, &current);
+        QCOMPARE(o.kind, text == 14011 ? Kind::Question : Kind::Refused);
+        QCOMPARE(o.textNumber, text);
+        QVERIFY(!o.message.isEmpty());
+        QCOMPARE(current.data.PrjNr, prjNr);
+        QCOMPARE(current.id, prjNr.isEmpty() ? 0 : row.id);
+    }
+
     void deleteSerie_data()
     {
         QTest::addColumn<bool>("fromWednesday");

@@ -622,23 +622,15 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
 
 void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row)
 {
-    std::optional<TKalenderRow> current;
-    try {
-        if (row)
-            current = LoadKalenderEntry(DatabaseConnection(), row->data.Source, row->id);
-    } catch (const std::exception& e) {
-        ShowErrorMsg(KalenderErrorText(e));
+    TKalenderRow current;
+    const TKalenderOutcome o = row ? Kern().StoredVersion(*row, &current) : TKalenderOutcome::Refuse(14012, fensterText(14012));
+    if (showOutcome(o))
         return;
-    }
-    if (!current) {
-        ShowErrorMsg(fensterText(14012));
-        return;
-    }
     if (!dlg.isVisible()) {
         ShowErrorMsg(TEntryChangedError().message());
         return;
     }
-    if (AskYesNo(fensterText(14011), 0) != mrYes)
+    if (AskYesNo(o.message, 0) != mrYes)
         return;
     // the next OK saves over the version now shown
     row = std::move(current);

@@ -210,13 +210,10 @@ void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
     if (!SendMsgList(m_serverLink.data(), lines))
         for (const QString& line : lines)
             SendShellMsg(ShellMsg::RefreshWindow, line, 0);
-    if (!deleted && saved && saved->Typ == ztArbeit && !saved->PrjNr.isEmpty()) {
-        GlobalVars().LastZeitPrjNr = saved->PrjNr;
-        if (GlobalVars().ProjectLinkActive && !m_aktProjekt.isEmpty())
-            SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{m_aktProjekt, m_aktPrjBez}, ObjectParam(this));
-    }
-    // the hours overview sums the work entries
-    if (deleted || (saved && saved->Typ == ztArbeit))
+    const TKalenderAfterCommit a = Kern().AfterCommit(deleted, saved, !m_aktProjekt.isEmpty());
+    if (a.projectLink)
+        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{m_aktProjekt, m_aktPrjBez}, ObjectParam(this));
+    if (a.reloadHours)
         SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmStd1"));
     SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 0);
 }

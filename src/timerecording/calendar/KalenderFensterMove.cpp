@@ -451,14 +451,8 @@ void TKalenderFenster::CreateAbsenceItem(TZeitTyp kind)
         return;
     }
     const TPlannerSelection sel = DayPlanner->Selection();
-    const TItemTimes t = SizedTimes(sel.begin, sel.end, m_unit);
     TItemData d;
-    d.Typ = kind;
-    d.Source = kind == ztArbeit ? sZeiten : sPausen;
-    d.Kuerzel = m_einUser.einUser;
-    d.StartTime = t.start;
-    d.EndTime = t.end;
-    const TKalenderOutcome o = Kern().CreateAbsence(d, m_firstDay.addDays(sel.pos));
+    const TKalenderOutcome o = Kern().CreateAbsence(kind, m_einUser.einUser, sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d);
     if (o.kind == TKalenderOutcome::Kind::Done)
         afterCommit(false, &d);
     else

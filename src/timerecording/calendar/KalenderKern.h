@@ -114,6 +114,13 @@ struct TKalenderSonder {
     TKalenderOutcome outcome;
 };
 
+// What the window tells others after a committed change (besides the refresh of the windows
+// and the count of unsent times, which always go out).
+struct TKalenderAfterCommit {
+    bool projectLink = false;  // the current project to the linked windows
+    bool reloadHours = false;  // the hours overview sums again
+};
+
 // What the entry query of the shown days needs beside the window's rights.
 struct TKalenderLoadInput {
     QDate firstDay;
@@ -192,6 +199,15 @@ public:
     // Keeps the chosen project (empty: none) as the option of code; the text of a failed save.
     QString StoreSonderProjekt(int code, const QString& prjNr) const;
 
+    // The version of a row that another workstation changed meanwhile, to offer into the entry
+    // dialog: a question (14011) with current set; refused with 14012 when it is gone, or with
+    // the error's text.
+    TKalenderOutcome StoredVersion(const TKalenderRow& row, TKalenderRow* current) const;
+    // After a committed save (saved: the entry written) or delete: remembers a work entry's
+    // project as the last one and says what to tell the other windows; aktProjekt: the window's
+    // current project is set.
+    TKalenderAfterCommit AfterCommit(bool deleted, const TItemData* saved, bool aktProjekt) const;
+
     // ---- favourites and the project tree
     // The project and activity favourites of user for the entry dialog's pickers, read on first
     // need; none when they cannot be read (the pickers then offer every project and activity).
@@ -220,6 +236,10 @@ public:
     TKalenderOutcome PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params);
     // An absence of the selected cells, written without a dialog.
     TKalenderOutcome CreateAbsence(const TItemData& d, const QDate& day);
+    // An absence of kind for kuerzel on the rows selBegin up to selEnd of unit minutes of day;
+    // saved gets the entry written.
+    TKalenderOutcome CreateAbsence(TZeitTyp kind, const QString& kuerzel, int selBegin, int selEnd, int unit, const QDate& day,
+                                   TItemData* saved);
     // A full day of vacation or sickness on prjNr: the employee's target hours of day from the
     // weekday's calendar start. Refused: 2601 (locked project), 482 (no target hours, info),
     // 2278, 476; Nothing when the employee is unknown. saved gets the entry written.

@@ -236,3 +236,53 @@ TKalenderOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::fu
         *lastId = last;
     return o;
 }
+
+TKalenderOutcome TKalenderKern::StoredVersion(const TKalenderRow& row, TKalenderRow* current) const
+{
+    std::optional<TKalenderRow> stored;
+    try {
+        stored = LoadKalenderEntry(DatabaseConnection(), row.data.Source, row.id);
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, KalenderErrorText(e), QString::number(row.id));
+    }
+    const TSprachStringsTxt* t = SprachStrings();
+    if (!stored)
+        return TKalenderOutcome::Refuse(14012, t ? t->LoadStr(14012).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString(),
+                                        QString::number(row.id));
+    if (current)
+        *current = std::move(*stored);
+    TKalenderOutcome o;
+    o.kind = TKalenderOutcome::Kind::Question;
+    o.textNumber = 14011;
+    o.message = t ? t->LoadStr(14011).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString();
+    o.field = QString::number(row.id);
+    return o;
+}
+
+TKalenderAfterCommit TKalenderKern::AfterCommit(bool deleted, const TItemData* saved, bool aktProjekt) const
+{
+    TKalenderAfterCommit a;
+    const bool work = saved && saved->Typ == ztArbeit;
+    if (!deleted && work && !saved->PrjNr.isEmpty()) {
+        GlobalVars().LastZeitPrjNr = saved->PrjNr;
+        a.projectLink = GlobalVars().ProjectLinkActive && aktProjekt;
+    }
+    // the hours overview sums the work entries
+    a.reloadHours = deleted || work;
+    return a;
+}
+
+TKalenderOutcome TKalenderKern::CreateAbsence(TZeitTyp kind, const QString& kuerzel, int selBegin, int selEnd, int unit,
+                                              const QDate& day, TItemData* saved)
+{
+    const TItemTimes t = SizedTimes(selBegin, selEnd, unit);
+    TItemData d;
+    d.Typ = kind;
+    d.Source = kind == ztArbeit ? sZeiten : sPausen;
+    d.Kuerzel = kuerzel;
+    d.StartTime = t.start;
+    d.EndTime = t.end;
+    if (saved)
+        *saved = d;
+    return CreateAbsence(d, day);
+}
