@@ -1,6 +1,5 @@
 #include "KalenderFenster.h"
 
-#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogStundenuebersicht.h"
 #include "DialogTaetig.h"
@@ -9,7 +8,6 @@
 #include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
 #include "ExceptionText.h"
-#include "FavWork.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
 #include "KalenderMove.h"
@@ -22,13 +20,10 @@
 #include "PlannerItemRules.h"
 #include "PlannerLayout.h"
 #include "PrjColumnWork.h"
-#include "PrjTree.h"
 #include "ProjParamValues.h"
-#include "SollIst.h"
 #include "Sprache.h"
 #include "VarodanError.h"
 #include "WallClock.h"
-#include "ZyrDate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

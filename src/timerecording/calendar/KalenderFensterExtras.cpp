@@ -2,21 +2,16 @@
 // employee choice, filter and the painting of days and entries.
 #include "KalenderFenster.h"
 
-#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
 #include "DlgProjektColor.h"
 #include "Drawing.h"
-#include "ExceptionText.h"
 #include "ExtIniFile.h"
-#include "FavWork.h"
 #include "FilterDefs.h"
 #include "FilterDialog.h"
 #include "FrameWahlMaMulti.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
-#include "HolidayWork.h"
-#include "IniFile.h"
 #include "KalenderItemText.h"
 #include "KalenderTabelle.h"
 #include "MessageDlg.h"
@@ -26,11 +21,8 @@
 #include "PopupFormWahlMAMulti.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
-#include "SollIst.h"
 #include "Sprache.h"
 #include "SqlExec.h"
-#include "UserOptions.h"
-#include "ZyrDate.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

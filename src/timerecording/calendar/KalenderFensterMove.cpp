@@ -1,10 +1,8 @@
 // The calendar window's moves, resizes, own clipboard, working-time series and absences.
 #include "KalenderFenster.h"
 
-#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogTaetig.h"
-#include "DBOptions.h"
 #include "DlgPlannerItemZeitraum.h"
 #include "DlgPrjSonder.h"
 #include "DlgWahlMA.h"
@@ -14,8 +12,6 @@
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
-#include "PrjTree.h"
-#include "PrjTreeItem.h"
 #include "ProjParamValues.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
