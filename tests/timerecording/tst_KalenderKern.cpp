@@ -17,8 +17,10 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "UserOptions.h"
 #include "VarodanError.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
@@ -462,6 +464,191 @@ private Q_SLOTS:
 
     // Entries written without the dialog: a paste, a quick absence and a full day of vacation,
     // each under the write filter and the overlap, nothing written when refused.
+    // Drags, resizes and the clipboard as the core keeps them until the timed save. A stored
+    // entry A (Monday 08-12) and B (Monday 13-15); one row per hour. Each step's result:
+    // "pos start-end" in minutes of the entry's place, or the refusal's text number.
+    void drags_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QStringList>("entries");  // Zeiten afterwards as start|hours, in order
+        const auto e = [](int day, int hour, int hours) -> QString {
+            return at(kMonday.addDays(day), hour) + QLatin1Char('|') + QString::number(hours);
+        };
+        const QString a = e(0, 8, 4), b = e(0, 13, 2), tue = e(1, 9, 4);
+        QTest::newRow("moved to the next day") << QStringList{"drag A 1 9", "save"} << QStringList{"1 540-780", "done"}
+                                               << QStringList{b, tue};
+        QTest::newRow("onto another entry: back") << QStringList{"drag A 0 12", "save"} << QStringList{"476 0 480-720", ""}
+                                                  << QStringList{a, b};
+        QTest::newRow("sized to nothing: back") << QStringList{"size A 9 9"} << QStringList{"474 0 480-720"} << QStringList{a, b};
+        QTest::newRow("sized over another: back") << QStringList{"size A 8 14"} << QStringList{"476 0 480-720"}
+                                                  << QStringList{a, b};
+        QTest::newRow("sized") << QStringList{"size A 7 9", "save"} << QStringList{"0 420-540", "done"}
+                               << QStringList{e(0, 7, 2), b};
+        // the copy a Ctrl drag leaves stays where the entry was; without it the place is free
+        QTest::newRow("dragged within its own place") << QStringList{"drag A 0 9", "save"} << QStringList{"0 540-780", "done"}
+                                                      << QStringList{e(0, 9, 4), b};
+        QTest::newRow("Ctrl drag onto its own copy") << QStringList{"copydrag A 0 9"} << QStringList{"476 0 480-720"}
+                                                     << QStringList{a, b};
+        QTest::newRow("Ctrl drag to another day") << QStringList{"copydrag A 1 9", "save"} << QStringList{"1 540-780", "done"}
+                                                  << QStringList{a, b, tue};
+        // a pending move frees its old place and takes its new one before it is saved
+        QTest::newRow("into the place a pending move left") << QStringList{"drag A 1 9", "drag B 0 8", "save"}
+                                                            << QStringList{"1 540-780", "0 480-600", "done done"}
+                                                            << QStringList{e(0, 8, 2), tue};
+        QTest::newRow("onto a pending move's new place") << QStringList{"drag A 1 9", "drag B 1 10"}
+                                                         << QStringList{"1 540-780", "476 0 780-900"} << QStringList{a, b};
+        QTest::newRow("moved twice, saved once") << QStringList{"drag A 0 16", "drag A 1 9", "save"}
+                                                 << QStringList{"0 960-1200", "1 540-780", "done"} << QStringList{b, tue};
+        // the clipboard: one row keeps the copied length, several rows give theirs
+        QTest::newRow("nothing copied") << QStringList{"paste 1 9 10"} << QStringList{"nothing"} << QStringList{a, b};
+        QTest::newRow("copy and paste") << QStringList{"copy A", "paste 1 9 10"} << QStringList{"", "done"}
+                                        << QStringList{a, b, tue};
+        QTest::newRow("paste over several rows") << QStringList{"copy A", "paste 1 9 10", "paste 1 14 17"}
+                                                 << QStringList{"", "done", "done"} << QStringList{a, b, tue, e(1, 14, 3)};
+        // a resize waiting for its save is copied as it shows
+        QTest::newRow("pending resize copied as shown") << QStringList{"size A 7 9", "copy A", "save", "paste 0 16 17"}
+                                                        << QStringList{"0 420-540", "", "done", "done"}
+                                                        << QStringList{e(0, 7, 2), b, e(0, 16, 2)};
+        QTest::newRow("paste onto an entry") << QStringList{"copy A", "paste 0 13 14"} << QStringList{"", "476"}
+                                             << QStringList{a, b};
+    }
+    void drags()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, results);
+        QFETCH(QStringList, entries);
+        saveAt(kMonday, 8, 12);
+        saveAt(kMonday, 13, 15);
+        const QList<TKalenderRow> rows = LoadKalenderEntries(db(), {kMonday, kMonday, {}, {}, {}, {}});
+        QCOMPARE(rows.size(), 2);
+        const auto rowOf = [&rows](const QString& name) { return &rows.at(name == QLatin1String("A") ? 0 : 1); };
+        const auto textOf = [](const QString& message) {
+            for (int number : {474, 476, 2601})
+                if (message == SprachStrings()->LoadStr(number))
+                    return QString::number(number);
+            return message;
+        };
+        TKalenderKern kern;
+        QStringList got;
+        for (const QString& step : steps) {
+            const QStringList w = step.split(QLatin1Char(' '));
+            const auto n = [&w](int i) { return w.at(i).toInt(); };
+            if (w[0] == QLatin1String("drag") || w[0] == QLatin1String("copydrag") || w[0] == QLatin1String("size")) {
+                const TKalenderRow* row = rowOf(w[1]);
+                const TKalenderDragResult r = w[0] == QLatin1String("size")
+                                                  ? kern.SizeTo(row, *row, kMonday, n(2), n(3), 60)
+                                                  : kern.DragTo(row, *row, kMonday, n(2), n(3), 60, w[0] == QLatin1String("copydrag"));
+                QVERIFY(r.changed);
+                const QString place = QStringLiteral("%1 %2-%3").arg(r.place.pos).arg(r.place.startMin).arg(r.place.endMin);
+                got << (r.refused ? textOf(r.message) + QLatin1Char(' ') + place : place);
+            } else if (w[0] == QLatin1String("save")) {
+                QStringList kinds;
+                for (const TKalenderMoveSaved& saved : kern.SavePendingMoves())
+                    kinds << (saved.outcome.kind == Kind::Done ? QStringLiteral("done") : saved.outcome.message);
+                got << kinds.join(QLatin1Char(' '));
+                QVERIFY(!kern.MovesPending());
+            } else if (w[0] == QLatin1String("copy")) {
+                got << kern.CopyEntry(rowOf(w[1]), rowOf(w[1]), 0, 0, 60);
+            } else if (w[0] == QLatin1String("paste")) {
+                TKalenderOutcome o = kern.CheckPaste();
+                if (o.allowed())
+                    o = kern.PasteClipboard(n(2), n(3), 60, kMonday.addDays(n(1)));
+                got << (o.kind == Kind::Nothing ? QStringLiteral("nothing")
+                        : o.kind == Kind::Done  ? QStringLiteral("done")
+                                                : textOf(o.message));
+            }
+        }
+        QCOMPARE(got, results);
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT DATUM, ANZAHL FROM Zeiten ORDER BY DATUM")), entries);
+    }
+
+    // A copied entry of a locked project is not pasted.
+    void pasteLocked()
+    {
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("PL"));
+        TKalenderKern kern;
+        QCOMPARE(kern.CopyEntry(&row, &row, 0, 0, 60), QString());
+        const TKalenderOutcome o = kern.CheckPaste();
+        QVERIFY(o.refused());
+        QCOMPARE(o.textNumber, 2601);
+        QCOMPARE(entryCount(), 1);
+    }
+
+    // The project of a full day of vacation (1) or sickness (2): the option while the tree holds
+    // its project, else the special projects of the code the tree holds.
+    void sonderProjekt_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("vacation");  // projects marked for vacation
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<int>("text");
+        QTest::newRow("option held by the tree") << 1 << QStringList() << "P1" << "P1" << QString() << QStringList() << 10410;
+        QTest::newRow("option not in the tree") << 1 << QStringList{"P1"} << "PX" << QString() << "P1" << QStringList() << 0;
+        QTest::newRow("several to choose") << 1 << QStringList{"P1", "PL"} << QString() << QString() << QString()
+                                           << QStringList{"P1", "PL"} << 0;
+        QTest::newRow("one the tree holds") << 1 << QStringList{"P1", "PX"} << QString() << QString() << "P1" << QStringList() << 0;
+        QTest::newRow("none") << 1 << QStringList() << QString() << QString() << QString() << QStringList() << 10410;
+        QTest::newRow("sickness has its own") << 2 << QStringList{"P1"} << QString() << QString() << QString() << QStringList()
+                                              << 10410;
+    }
+    void sonderProjekt()
+    {
+        QFETCH(int, code);
+        QFETCH(QStringList, vacation);
+        QFETCH(QString, option);
+        QFETCH(QString, stored);
+        QFETCH(QString, prjNr);
+        QFETCH(QStringList, choices);
+        QFETCH(int, text);
+        // PX is not in the project tree, loaded before it was added
+        ExecSql(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH) VALUES ('PX', 'Neu')"));
+        const auto cleanup = qScopeGuard([this] {
+            ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = 'PX'"));
+            ExecSql(db(), QStringLiteral("UPDATE Projekte SET Sonder = 0"));
+        });
+        for (const QString& nr : vacation)
+            ExecQuery(db(), QStringLiteral("UPDATE Projekte SET Sonder = 1 WHERE PROJ_NR = :p"), {{QStringLiteral(":p"), nr}});
+        (code == 1 ? GlobalVars().PrjUrlaub : GlobalVars().PrjKrank) = option;
+        TKalenderKern kern;
+        QCOMPARE(kern.StoredSonderProjekt(code), stored);
+        const TKalenderSonder s = kern.SonderProjekt(code);
+        QCOMPARE(s.prjNr, prjNr);
+        QStringList got;
+        for (const auto& c : s.choices)
+            got << c.first;
+        QCOMPARE(got, choices);
+        QCOMPARE(s.outcome.textNumber, text);
+        QCOMPARE(s.outcome.info, text != 0);
+        QCOMPARE(s.outcome.message.contains(SprachStrings()->LoadStr(10400 + code)), text != 0);
+    }
+
+    // The calendar's settings survive the window; a database-wide unit is not the user's.
+    void settings_data()
+    {
+        QTest::addColumn<bool>("globalUnit");
+        QTest::addColumn<int>("unitRead");
+        QTest::newRow("own unit") << false << 30;
+        QTest::newRow("database-wide unit") << true << 15;
+    }
+    void settings()
+    {
+        QFETCH(bool, globalUnit);
+        QFETCH(int, unitRead);
+        QFile::remove(UserOptionsFileName());
+        Global()->CalendarOptions.UseGlobalKalenderUnit = globalUnit;
+        SaveKalenderSettings({30, 2, false, QStringLiteral("'CD'")});
+        Global()->CalendarOptions.UseGlobalKalenderUnit = false;
+        const TKalenderSettings s = ReadKalenderSettings(15);
+        QCOMPARE(s.kalenderUnit, unitRead);
+        QCOMPARE(s.kalenderAnsicht, 2);
+        QCOMPARE(s.onlyOwnTimeKal, false);
+        QCOMPARE(s.kalSelectedMa, QStringLiteral("'CD'"));
+    }
+
     void newEntries_data()
     {
         QTest::addColumn<QString>("road");
@@ -584,6 +771,100 @@ private Q_SLOTS:
     }
 
     // The series delete: the whole series, or its members from a day on.
+    // The series command: every entry's parameters posted and the last id given back; a refused
+    // range writes nothing.
+    void createSerie_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a work week") << kMonday << 5;
+        QTest::newRow("before the employee's entry") << QDate(2019, 12, 30) << 0;
+    }
+    void createSerie()
+    {
+        QFETCH(QDate, first);
+        QFETCH(int, rows);
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("AB");
+        in.prjNr = QStringLiteral("P1");
+        in.first = first;
+        in.last = first.addDays(4);
+        TKalenderKern kern;
+        QList<int> posted;
+        int lastId = 0;
+        const TKalenderOutcome o = kern.CreateSerie(in, [&posted](int id) { posted << id; }, {}, &lastId);
+        QCOMPARE(o.kind, rows > 0 ? Kind::Done : Kind::Refused);
+        QCOMPARE(o.message.isEmpty(), rows > 0);
+        QCOMPARE(zeitenRows().size(), rows);
+        QCOMPARE(posted.size(), rows);
+        QCOMPARE(lastId, posted.isEmpty() ? -1 : posted.last());
+    }
+
+    // After a committed change: which messages go out, and a work entry's project kept as the
+    // last one.
+    void afterCommit_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("typ");  // -1: nothing saved
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<bool>("linkActive");
+        QTest::addColumn<bool>("aktProjekt");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("reloadHours");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("deleted") << true << -1 << QString() << true << true << false << true << "P0";
+        QTest::newRow("work entry") << false << int(ztArbeit) << "P1" << true << true << true << true << "P1";
+        QTest::newRow("work entry, link off") << false << int(ztArbeit) << "P1" << false << true << false << true << "P1";
+        QTest::newRow("work entry, no current project") << false << int(ztArbeit) << "P1" << true << false << false << true << "P1";
+        QTest::newRow("work entry without project") << false << int(ztArbeit) << QString() << true << true << false << true << "P0";
+        QTest::newRow("absence") << false << int(ztPause) << QString() << true << true << false << false << "P0";
+    }
+    void afterCommit()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(int, typ);
+        QFETCH(QString, prjNr);
+        QFETCH(bool, linkActive);
+        QFETCH(bool, aktProjekt);
+        QFETCH(bool, link);
+        QFETCH(bool, reloadHours);
+        QFETCH(QString, last);
+        GlobalVars().LastZeitPrjNr = QStringLiteral("P0");
+        GlobalVars().ProjectLinkActive = linkActive;
+        TItemData saved;
+        saved.Typ = TZeitTyp(std::max(typ, 0));
+        saved.PrjNr = prjNr;
+        const TKalenderAfterCommit a = TKalenderKern().AfterCommit(deleted, typ < 0 ? nullptr : &saved, aktProjekt);
+        QCOMPARE(a.projectLink, link);
+        QCOMPARE(a.reloadHours, reloadHours);
+        QCOMPARE(GlobalVars().LastZeitPrjNr, last);
+    }
+
+    // The version another workstation left, offered into the entry dialog; none when deleted.
+    void storedVersion_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<QString>("prjNr");
+        QTest::newRow("changed") << "UPDATE Zeiten SET PROJ_NR = 'PL'" << 14011 << "PL";
+        QTest::newRow("deleted") << "DELETE FROM Zeiten" << 14012 << QString();
+    }
+    void storedVersion()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, text);
+        QFETCH(QString, prjNr);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        ExecSql(db(), meanwhile);
+        TKalenderRow current;
+        const TKalenderOutcome o = TKalenderKern().StoredVersion(row, &current);
+        QCOMPARE(o.kind, text == 14011 ? Kind::Question : Kind::Refused);
+        QCOMPARE(o.textNumber, text);
+        QVERIFY(!o.message.isEmpty());
+        QCOMPARE(current.data.PrjNr, prjNr);
+        QCOMPARE(current.id, prjNr.isEmpty() ? 0 : row.id);
+    }
+
     void deleteSerie_data()
     {
         QTest::addColumn<bool>("fromWednesday");

@@ -2,6 +2,7 @@
 // entries, the row of an entry, the period and its captions, the band of working hours, zoom
 // and the status line.
 #include "ItemData.h"
+#include "KalenderItemText.h"
 #include "KalenderRules.h"
 #include "SollIst.h"
 #include "Sprache.h"
@@ -10,6 +11,8 @@
 #include "ZeitenSave.h"
 
 #include <QLocale>
+#include <QRect>
+#include <QSize>
 #include <QTest>
 
 namespace {
@@ -35,6 +38,81 @@ private Q_SLOTS:
         SetSprachStrings(std::make_unique<TSprachStringsTxt>(QStringLiteral("ger")));
     }
     void cleanupTestCase() { SetSprachStrings(nullptr); }
+
+    // The text of an entry in its rectangle, with fonts of fixed sizes: 6 pixels a character,
+    // 7 in bold, lines of 10 (the title's 12). Parts are "text@x,y"; the band "x,y,w,h".
+    void itemTextLayout_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("projBez");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("caption");
+        QTest::addColumn<bool>("prjColors");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("band");
+        const QSize wide(200, 100);
+        QTest::newRow("description beside the title")
+            << int(ztArbeit) << "Bau" << wide << false << false
+            << QStringList{"P1@2,1", "Bau@26,1", "LP1@2,13", "Plan@32,13", "AB@68,13", "V1@92,13", "M@2,23"} << "0,50,200,25";
+        // the description wraps below the title; a detail that does not fit starts a new line
+        QTest::newRow("narrow entry") << int(ztArbeit) << "Buerobau" << QSize(60, 100) << false << false
+                                      << QStringList{"P1@2,1", "Buerobau@2,13", "LP1@2,23", "Plan@32,23", "AB@2,33", "V1@26,33", "M@2,43"}
+                                      << "0,50,60,25";
+        // the task needs two lines left, the memo three
+        QTest::newRow("low entry") << int(ztArbeit) << "Bau" << QSize(200, 30) << false << false
+                                   << QStringList{"P1@2,1", "Bau@26,1", "LP1@2,13", "Plan@32,13", "AB@68,13"} << "0,15,200,8";
+        // the band follows the minutes of the whole entry, caption bar included
+        QTest::newRow("with caption bar") << int(ztArbeit) << "Bau" << wide << true << false
+                                          << QStringList{"P1@2,1", "Bau@26,1", "LP1@2,13", "Plan@32,13", "AB@68,13", "V1@92,13", "M@2,23"}
+                                          << "0,44,200,28";
+        QTest::newRow("absence") << int(ztUnbez) << QString() << wide << false << false
+                                 << QStringList{"unbezahlte Abwesenheit@2,1", "AB@2,13", "M@2,23"} << QString();
+        QTest::newRow("absence, project colours") << int(ztUnbez) << QString() << wide << false << true
+                                                  << QStringList{"unbezahlte Abwesenheit@2,1", "AB@2,13", "M@2,23"}
+                                                  << "0,-4,200,106";
+    }
+    void itemTextLayout()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, projBez);
+        QFETCH(QSize, size);
+        QFETCH(bool, caption);
+        QFETCH(bool, prjColors);
+        QFETCH(QStringList, parts);
+        QFETCH(QString, band);
+        TItemData d;
+        d.Typ = TZeitTyp(typ);
+        const bool work = d.Typ == ztArbeit;
+        d.PrjNr = work ? QStringLiteral("P1") : QString();
+        d.ProjBez = projBez;
+        d.Teilleist = work ? QStringLiteral("LP1") : QString();
+        d.Taetig = work ? QStringLiteral("Plan") : QString();
+        d.Vorgang = work ? QStringLiteral("V1") : QString();
+        d.Kuerzel = QStringLiteral("AB");
+        d.Memo = QStringLiteral("M");
+        d.StartTime = kalFraction("08:00");
+        d.EndTime = kalFraction("12:00");
+        d.PauseStd = work ? 1 : 0;
+        d.PauseStartTime = work ? kalFraction("10:00") : 0;
+        TGlobalColors colors;
+        colors.UsePrjColors = prjColors;
+        const TItemTextMetrics m{10,
+                                 12,
+                                 10,
+                                 [](const QString& t) { return 7 * int(t.size()); },
+                                 [](const QString& t) { return 6 * int(t.size()); },
+                                 [](const QRect& r, const QString& t) { return (6 * int(t.size()) + r.width() - 1) / r.width() * 10; },
+                                 96};
+        const TItemTextLayout l = ItemTextLayout(d, QRect(QPoint(0, 0), size), caption, colors, m);
+        QStringList got;
+        for (const TItemTextPart& p : l.parts)
+            got << QStringLiteral("%1@%2,%3").arg(p.text).arg(p.rect.x()).arg(p.rect.y());
+        QCOMPARE(got, parts);
+        const QRect b = l.band;
+        QCOMPARE(b.isEmpty() ? QString() : QStringLiteral("%1,%2,%3,%4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()), band);
+        QCOMPARE(l.bandChecked, prjColors);
+        QCOMPARE(l.warning, work);  // not yet sent
+    }
 
     void einUserRule_data()
     {

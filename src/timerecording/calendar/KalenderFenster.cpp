@@ -1,6 +1,5 @@
 #include "KalenderFenster.h"
 
-#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogStundenuebersicht.h"
 #include "DialogRunner.h"
@@ -10,7 +9,6 @@
 #include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
 #include "ExceptionText.h"
-#include "FavWork.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
 #include "KalenderMove.h"
@@ -23,13 +21,10 @@
 #include "PlannerItemRules.h"
 #include "PlannerLayout.h"
 #include "PrjColumnWork.h"
-#include "PrjTree.h"
 #include "ProjParamValues.h"
-#include "SollIst.h"
 #include "Sprache.h"
 #include "VarodanError.h"
 #include "WallClock.h"
-#include "ZyrDate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -95,16 +90,8 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     readSettings();
     m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
     // the entry dialog picks projects and the entries take their colours from the project tree
-    static bool prjTreeLoaded = false;
-    if (!prjTreeLoaded && GetPrjTree()) {
-        try {
-            GetPrjTree()->ColumnDefs().ReadFromFile(true);
-            GetPrjTree()->LoadFromDB(true);
-            prjTreeLoaded = true;
-        } catch (const std::exception& e) {
-            ShowErrorMsg(KalenderErrorText(e));
-        }
-    }
+    if (const QString error = TKalenderKern::LoadPrjTreeOnce(); !error.isEmpty())
+        ShowErrorMsg(error);
     buildControls();
     initExtras();
     connectMoves();
@@ -396,24 +383,18 @@ const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
 void TKalenderFenster::loadItems()
 {
     SavePendingMoves();
-    TKalenderSelection selection;
-    selection.firstDay = m_firstDay;
-    selection.lastDay = m_lastDay;
-    selection.kuerzel = KuerzelCondition(m_nurEigene, CurrentUserName(), m_kalSelectedMa);
-    selection.rechteFilterR = RechteFilterR;
-    selection.prjRechteFilter = m_prjRechteFilter;
+    TKalenderLoadInput in{m_firstDay, m_lastDay, m_nurEigene, CurrentUserName(), m_kalSelectedMa, {}};
     if (m_filterActive && !FilterSql.IsEmpty())
-        selection.filters.extended = {FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())};
+        in.filters.extended = {FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())};
     if (m_filterAuchKalender) {
-        selection.filters.quickZeiten = m_quickZeiten;
-        selection.filters.quickPausen = m_quickPausen;
+        in.filters.quickZeiten = m_quickZeiten;
+        in.filters.quickPausen = m_quickPausen;
     }
     lbGefiltert->setVisible(m_filterAuchKalender && !m_quickZeiten.sql.isEmpty());
-    QList<TKalenderRow> rows;
-    try {
-        rows = LoadKalenderEntries(DatabaseConnection(), selection);
-    } catch (const std::exception& e) {
-        ShowErrorMsg(KalenderErrorText(e));
+    QString error;
+    QList<TKalenderRow> rows = Kern().LoadEntries(in, &error);
+    if (!error.isEmpty()) {
+        ShowErrorMsg(error);
         queryFailed();
     }
     const TCalendarOptions& options = Global()->CalendarOptions;
@@ -508,9 +489,9 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
     }
     TDialogPlannerItemZeit& dlg = *m_dialog;
     dlg.PrjRechteFilter = m_prjRechteFilter;
-    loadPrjDataset();
-    dlg.fwPrj = m_fwPrj.get();
-    dlg.fwTaetig = m_fwTaetig.get();
+    Kern().LoadFavourites(CurrentUserName());
+    dlg.fwPrj = Kern().FavouritePrj();
+    dlg.fwTaetig = Kern().FavouriteTaetig();
     const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
     const TPlannerSelection sel = DayPlanner->Selection();
     const QDate day = row ? row->day : m_firstDay.addDays(sel.pos);
@@ -638,23 +619,15 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
 
 void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row)
 {
-    std::optional<TKalenderRow> current;
-    try {
-        if (row)
-            current = LoadKalenderEntry(DatabaseConnection(), row->data.Source, row->id);
-    } catch (const std::exception& e) {
-        ShowErrorMsg(KalenderErrorText(e));
+    TKalenderRow current;
+    const TKalenderOutcome o = row ? Kern().StoredVersion(*row, &current) : TKalenderOutcome::Refuse(14012, fensterText(14012));
+    if (showOutcome(o))
         return;
-    }
-    if (!current) {
-        ShowErrorMsg(fensterText(14012));
-        return;
-    }
     if (!dlg.isVisible()) {
         ShowErrorMsg(TEntryChangedError().message());
         return;
     }
-    if (AskYesNo(fensterText(14011), 0) != mrYes)
+    if (AskYesNo(o.message, 0) != mrYes)
         return;
     // the next OK saves over the version now shown
     row = std::move(current);

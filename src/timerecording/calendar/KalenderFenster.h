@@ -24,10 +24,13 @@ class QTcpSocket;
 class QToolButton;
 class TLogfile;
 class TZeitAufw;
-class TZyrDate;
 class TDialogPlannerItemZeit;
 class TFavWorkPrj;
 class TFavWorkTaetig;
+class TDialogPlannerItemZeitraum;
+class TDialogPrjSonder;
+class TDialogWahlMA;
+class TDialogKalenderPrint;
 struct TKalenderPrintRows;
 class QImage;
 struct TKalenderMove;
@@ -126,8 +129,8 @@ public:
     // New rights for the window and its core (the rows' read and write filters).
     void SetRechte(const TKalenderRechte& rechte);
     // Marks the project and activity favourites stale: the next entry dialog reads them anew.
-    void UnLoadPrjDataset() { m_prjDatasetLoaded = false; }
-    TFavWorkPrj* FavoritenPrj() const { return m_fwPrj.get(); }
+    void UnLoadPrjDataset() { m_kern.DropFavourites(); }
+    TFavWorkPrj* FavoritenPrj() const { return m_kern.FavouritePrj(); }
     // The employee picker of tbbMa1 (its result handled as OK).
     void ChooseEmployees();
     void TakeEmployeeChoice(const QString& selection, bool nurEigene);
@@ -216,9 +219,6 @@ private:
     void offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row);
     // A failed query releases an active filter: the main window's filter button switches it off.
     void queryFailed();
-    // The favourites for the entry dialog's pickers, read on first need; none when they cannot
-    // be read (the pickers then offer every project and activity).
-    void loadPrjDataset();
     void connectMoves();
     bool itemMoving(TPlannerItem* item);
     bool itemSizing(TPlannerItem* item);
@@ -243,9 +243,6 @@ private:
     QString m_prjRechteFilterW;
     QPointer<QTcpSocket> m_serverLink;
     TKalenderKern m_kern;
-    std::unique_ptr<TZyrDate> m_holidays;
-    QString m_holidayRegion;
-    bool m_prjDatasetLoaded = false;
     bool m_filterAuchKalender = false;
     bool m_showCheckPausenInSideBar = true;
     QPointer<TFrameCheckPausen> m_frameCheckPausen;
@@ -255,8 +252,6 @@ private:
     bool m_rightRestricted = false;
     TKalenderFilter m_quickZeiten;
     TKalenderFilter m_quickPausen;
-    std::unique_ptr<TFavWorkPrj> m_fwPrj;
-    std::unique_ptr<TFavWorkTaetig> m_fwTaetig;
     std::unique_ptr<TKalenderMove> m_move;
 
     TMyPlanner* DayPlanner = nullptr;

@@ -2,21 +2,17 @@
 // employee choice, filter and the painting of days and entries.
 #include "KalenderFenster.h"
 
-#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DataWindowRules.h"
 #include "DlgProjektColor.h"
 #include "Drawing.h"
-#include "ExceptionText.h"
 #include "ExtIniFile.h"
-#include "FavWork.h"
 #include "FilterDefs.h"
 #include "FilterDialog.h"
 #include "FrameWahlMaMulti.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
-#include "HolidayWork.h"
-#include "IniFile.h"
+#include "KalenderItemText.h"
 #include "KalenderTabelle.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
@@ -25,11 +21,8 @@
 #include "PopupFormWahlMAMulti.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
-#include "SollIst.h"
 #include "Sprache.h"
 #include "SqlExec.h"
-#include "UserOptions.h"
-#include "ZyrDate.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -209,13 +202,10 @@ void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
     if (!SendMsgList(m_serverLink.data(), lines))
         for (const QString& line : lines)
             SendShellMsg(ShellMsg::RefreshWindow, line, 0);
-    if (!deleted && saved && saved->Typ == ztArbeit && !saved->PrjNr.isEmpty()) {
-        GlobalVars().LastZeitPrjNr = saved->PrjNr;
-        if (GlobalVars().ProjectLinkActive && !m_aktProjekt.isEmpty())
-            SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{m_aktProjekt, m_aktPrjBez}, ObjectParam(this));
-    }
-    // the hours overview sums the work entries
-    if (deleted || (saved && saved->Typ == ztArbeit))
+    const TKalenderAfterCommit a = Kern().AfterCommit(deleted, saved, !m_aktProjekt.isEmpty());
+    if (a.projectLink)
+        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{m_aktProjekt, m_aktPrjBez}, ObjectParam(this));
+    if (a.reloadHours)
         SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmStd1"));
     SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 0);
 }
@@ -224,43 +214,14 @@ void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
 
 void TKalenderFenster::readSettings()
 {
-    TKalenderSettings s;
-    s.kalenderUnit = m_unit;
-    try {
-        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-        const QString section = QStringLiteral("Interface");
-        s.kalenderUnit = ini.ReadInteger(section, QStringLiteral("KalenderUnit"), s.kalenderUnit);
-        s.kalenderAnsicht = ini.ReadInteger(section, QStringLiteral("KalenderAnsicht"), s.kalenderAnsicht);
-        s.onlyOwnTimeKal = ini.ReadBool(section, QStringLiteral("OnlyOwnTimeKal"), s.onlyOwnTimeKal);
-        s.kalSelectedMa = ini.ReadString(section, QStringLiteral("KalSelectedMa"), s.kalSelectedMa);
-    } catch (const std::exception&) {
-        // an unreadable settings file leaves the defaults
-    }
-    s = CheckedKalenderSettings(s, Global()->CalendarOptions);
+    const TKalenderSettings s = ReadKalenderSettings(m_unit);
     m_unit = s.kalenderUnit;
     m_ansicht = s.kalenderAnsicht;
     m_nurEigene = s.onlyOwnTimeKal;
     m_kalSelectedMa = s.kalSelectedMa;
 }
 
-void TKalenderFenster::saveSettings()
-{
-    if (SettingsDir().isEmpty())
-        return;
-    try {
-        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-        ini.SetPrivateFile(true);
-        const QString section = QStringLiteral("Interface");
-        if (!Global()->CalendarOptions.UseGlobalKalenderUnit)
-            ini.WriteInteger(section, QStringLiteral("KalenderUnit"), m_unit);
-        ini.WriteInteger(section, QStringLiteral("KalenderAnsicht"), m_ansicht);
-        ini.WriteBool(section, QStringLiteral("OnlyOwnTimeKal"), m_nurEigene);
-        ini.WriteString(section, QStringLiteral("KalSelectedMa"), m_kalSelectedMa);
-        ini.UpdateFile();
-    } catch (const std::exception& e) {
-        qWarning("calendar settings not saved: %s", qPrintable(ExceptionText(e)));
-    }
-}
+void TKalenderFenster::saveSettings() { SaveKalenderSettings({m_unit, m_ansicht, m_nurEigene, m_kalSelectedMa}); }
 
 void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
@@ -290,19 +251,7 @@ void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 
 void TKalenderFenster::FontEinlesen()
 {
-    TKalenderFont f;
-    const QString file = FontsIniFileName();
-    if (!file.isEmpty()) {
-        try {
-            const TIniFile ini(file);
-            const QString section = QStringLiteral("Kalender");
-            f.name = ini.ReadString(section, QStringLiteral("FontName"), f.name);
-            f.size = ini.ReadInteger(section, QStringLiteral("FontSize1"), f.size);
-            f.style = ini.ReadInteger(section, QStringLiteral("FontStyle"), f.style);
-        } catch (const std::exception&) {
-            // an unreadable file leaves the defaults
-        }
-    }
+    const TKalenderFont f = ReadKalenderFont(FontsIniFileName());
     QFont font(f.name);
     font.setPointSize(std::max(1, f.size));
     font.setBold(f.style & 1);
@@ -369,33 +318,9 @@ void TKalenderFenster::TakeEmployeeChoice(const QString& selection, bool nurEige
 
 // ---- filter
 
-int TKalenderFenster::GetFilterFieldsCount() { return 8; }
+int TKalenderFenster::GetFilterFieldsCount() { return KalenderFilterFieldCount; }
 
-TFilterField* TKalenderFenster::GetFilterField(int nr)
-{
-    struct Def {
-        const char* table;
-        const char* field;
-        const char* display;
-        char typ;
-    };
-    static const Def defs[] = {
-        {"Kostenstellen", "Kuerzel", "Mitarbeiter", 'S'}, {"Zeiten", "DATUM", "Datum", 'D'},
-        {"Zeiten", "PROJ_NR", "Projekt", 'S'},            {"Zeiten", "BEZEICH", "Tätigkeit", 'S'},
-        {"Zeiten", "TEILLEIST", "Teilleistung", 'S'},     {"Zeiten", "VORG_NR", "Vorgang", 'S'},
-        {"Zeiten", "Bemerk", "Bemerkung", 'S'},           {"Zeiten", "RgNr", "Rechnung", 'S'},
-    };
-    if (nr < 1 || nr > int(std::size(defs)))
-        return nullptr;
-    const Def& d = defs[nr - 1];
-    auto* f = new TFilterField();
-    f->TableName = QString::fromLatin1(d.table);
-    f->FieldName = QString::fromLatin1(d.field);
-    f->DisplayName = QString::fromUtf8(d.display);
-    f->FieldTyp = QChar::fromLatin1(d.typ);
-    f->Index = nr;
-    return f;
-}
+TFilterField* TKalenderFenster::GetFilterField(int nr) { return KalenderFilterField(nr); }
 
 void TKalenderFenster::SetSchnellFilter(const QList<TFilterBarCell>& cells)
 {
@@ -449,29 +374,15 @@ void TKalenderFenster::DeleteFilter()
 
 void TKalenderFenster::setHolidayNames()
 {
+    const QStringList names = Kern().HolidayNames(Global()->ShowKalHoliday, m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName(),
+                                                  m_firstDay, DayPlanner->Positions());
     HolidayNames.fill(QString());
-    const int show = Global()->ShowKalHoliday;
-    const QString region = Kern().HolidayRegion(show, m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName());
-    if (region != m_holidayRegion || !m_holidays) {
-        m_holidayRegion = region;
-        m_holidays.reset();
-        if (!region.isEmpty()) {
-            TSollStdBerechnung calc;
-            auto zyr = std::make_unique<TZyrDate>();
-            if (calc.SetHolidays(region) && zyr->SetHolidaysFromRegion(calc.Holidays(), region))
-                m_holidays = std::move(zyr);
-        }
-    }
-    bool any = false;
-    const int positions = DayPlanner->Positions();
-    for (int p = 0; p < positions && p < 7; ++p) {
-        const QDate date = m_firstDay.addDays(p);
-        if (show > 0 && m_holidays)
-            HolidayNames[size_t(p)] = m_holidays->GetHolidayName(date);
-        any = any || !HolidayNames[size_t(p)].isEmpty();
-        DayPlanner->SetHeaderCaption(p, HeaderCaption(date, HolidayNames[size_t(p)]));
+    for (int p = 0; p < names.size(); ++p) {
+        HolidayNames[size_t(p)] = names.at(p);
+        DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p), names.at(p)));
     }
     // two lines when a day has a holiday
+    const bool any = std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.isEmpty(); });
     const int height = int(std::lround((any ? 32 : 16) * logicalDpiY() / 96.0));
     if (DayPlanner->HeaderHeight() != height)
         DayPlanner->SetHeaderHeight(height);
@@ -511,95 +422,32 @@ void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRec
         p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item->Text);
         return;
     }
-    const TItemData& d = row->data;
-    const TGlobalColors& colors = Global()->Colors;
-    const TItemColors c = ItemColors(colors, d.Typ, int(d.ProjColor));
-    // The whole entry: the text rectangle and the caption bar above it. Places inside follow
-    // the entry's minutes, so that the print, in other pixels, gets them right too.
-    QRect box = r;
-    if (item->CaptionVisible)
-        box.setTop(r.top() - (p.fontMetrics().height() + 2));
-    // 1. the pause band, at the minutes it covers
-    QRect band;
-    if (d.Typ == ztArbeit) {
-        const TPauseBand pb = PauseBandOf(d.StartTime, d.EndTime, d.PauseStd, d.PauseStartTime);
-        const int startMin = DayFractionToMinutes(d.StartTime);
-        const int minutes = DayFractionToMinutes(d.EndTime) - startMin;
-        if (!pb.isEmpty() && minutes > 0) {
-            const double perMin = double(box.height()) / minutes;
-            const int top = box.top() + int(std::lround((pb.startMin - startMin) * perMin));
-            band = QRect(box.left(), top, box.width(), std::max(1, int(std::lround((pb.endMin - pb.startMin) * perMin))));
-        }
-    } else if (colors.UsePrjColors) {
-        band = box.adjusted(0, -4, 0, 2);
-    }
-    if (!band.isEmpty()) {
-        if (colors.UsePrjColors)
-            ZeichneKaromuster(p, QColor(0xC0, 0xC0, 0xC0), ColorToQColor(c.band), band, 10);
-        else if (d.Typ == ztArbeit)
-            p.fillRect(band, ColorToQColor(colors.clKalPausen));
-    }
-    // 2. to 4. the title in bold, the description, then the details in their colours
     QFont bold = PlannerItemFont;
     bold.setBold(true);
-    if (PlannerItemFontHeight > 0)
-        bold.setPixelSize(PlannerItemFontHeight);
-    p.setFont(bold);
-    p.setPen(Qt::black);
-    const QRect area = r.adjusted(2, 1, -2, -1);
-    const QString title = ItemTitle(d.Typ, d.PrjNr);
-    p.drawText(area, Qt::AlignLeft | Qt::AlignTop, title);
-    int y = area.top() + p.fontMetrics().height();
     QFont normal = PlannerItemFont;
-    if (PlannerItemFontHeight > 0)
+    if (PlannerItemFontHeight > 0) {
+        bold.setPixelSize(PlannerItemFontHeight);
         normal.setPixelSize(PlannerItemFontHeight);
-    const int titleWidth = p.fontMetrics().horizontalAdvance(title);
-    p.setFont(normal);
-    const int lineHeight = p.fontMetrics().height();
-    if (d.Typ == ztArbeit && !d.ProjBez.isEmpty()) {
-        const int besideX = area.left() + titleWidth + 10;
-        if (besideX + p.fontMetrics().horizontalAdvance(d.ProjBez) <= area.right()) {
-            p.drawText(QRect(besideX, area.top(), area.right() - besideX, lineHeight), Qt::AlignLeft | Qt::AlignTop, d.ProjBez);
-        } else {
-            const QRect rest(area.left(), y, area.width(), std::max(0, area.bottom() - y));
-            const QRect used = p.boundingRect(rest, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, d.ProjBez);
-            p.drawText(rest, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, d.ProjBez);
-            y += used.height();
-        }
     }
-    int x = area.left();
-    const auto part = [&](const QString& text, const QColor& color) {
-        if (text.isEmpty() || y + lineHeight > area.bottom() + 1)
-            return;
-        const int w = p.fontMetrics().horizontalAdvance(text);
-        if (x > area.left() && x + w > area.right()) {
-            x = area.left();
-            y += lineHeight;
-            if (y + lineHeight > area.bottom() + 1)
-                return;
-        }
-        p.setPen(color);
-        p.drawText(QRect(x, y, area.right() - x, lineHeight), Qt::AlignLeft | Qt::AlignTop, text);
-        x += w + p.fontMetrics().horizontalAdvance(QStringLiteral("  "));
-    };
-    part(d.Teilleist, QColor(0, 128, 0));
-    part(d.Taetig, Qt::red);
-    part(d.Kuerzel, Qt::blue);
-    if (y + 2 * lineHeight <= area.bottom() + 1)
-        part(d.Vorgang, QColor(128, 0, 0));
-    if (!d.Memo.isEmpty() && y + 3 * lineHeight <= area.bottom() + 1) {
-        p.setPen(Qt::black);
-        const int top = y + lineHeight;
-        p.drawText(QRect(area.left(), top, area.width(), area.bottom() - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   d.Memo);
+    const QFontMetrics boldMetrics(bold, p.device());
+    const QFontMetrics metrics(normal, p.device());
+    const TItemTextLayout l = ItemTextLayout(
+        row->data, r, item->CaptionVisible, Global()->Colors,
+        {p.fontMetrics().height(), boldMetrics.height(), metrics.height(), [&](const QString& t) { return boldMetrics.horizontalAdvance(t); },
+         [&](const QString& t) { return metrics.horizontalAdvance(t); },
+         [&](const QRect& rect, const QString& t) { return metrics.boundingRect(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t).height(); },
+         logicalDpiY()});
+    if (!l.band.isEmpty() && l.bandChecked)
+        ZeichneKaromuster(p, QColor(0xC0, 0xC0, 0xC0), ColorToQColor(l.bandColor), l.band, 10);
+    else if (!l.band.isEmpty())
+        p.fillRect(l.band, ColorToQColor(l.bandColor));
+    for (const TItemTextPart& part : l.parts) {
+        p.setFont(part.bold ? bold : normal);
+        p.setPen(QColor(QRgb(part.rgb)));
+        p.drawText(part.rect, part.flags, part.text);
     }
-    // 5. a work entry not yet sent to the mobile service
-    if (d.Typ == ztArbeit && !d.Gesendet) {
-        const int size = std::max(8, int(std::lround(16 * logicalDpiY() / 96.0)));
-        const int edge = int(std::lround(20 * logicalDpiY() / 96.0));
-        const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        warning.paint(&p, QRect(box.right() - edge, box.bottom() - edge, size, size));
-    }
+    if (l.warning)
+        style()->standardIcon(QStyle::SP_MessageBoxWarning).paint(&p, l.warningRect);
 }
 
 bool TKalenderFenster::EntryReadOnly(const TKalenderRow& row)
@@ -640,25 +488,4 @@ void TKalenderFenster::queryFailed()
     m_filterActive = false;
     // queued: the main window's answer reloads, which must not run inside this load
     PostShellMsg(ShellMsg::CommandState, int(cskFilterButton), 0);
-}
-
-void TKalenderFenster::loadPrjDataset()
-{
-    if (m_prjDatasetLoaded)
-        return;
-    m_prjDatasetLoaded = true;
-    try {
-        auto prj = std::make_unique<TFavWorkPrj>();
-        prj->SetUser(CurrentUserName());
-        prj->FillFavList();
-        auto taetig = std::make_unique<TFavWorkTaetig>();
-        taetig->SetUser(CurrentUserName());
-        taetig->FillFavList();
-        m_fwPrj = std::move(prj);
-        m_fwTaetig = std::move(taetig);
-    } catch (const std::exception& e) {
-        m_fwPrj.reset();
-        m_fwTaetig.reset();
-        qWarning("calendar favourites not read: %s", qPrintable(ExceptionText(e)));
-    }
 }

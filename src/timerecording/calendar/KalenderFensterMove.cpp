@@ -1,11 +1,9 @@
 // The calendar window's moves, resizes, own clipboard, working-time series and absences.
 #include "KalenderFenster.h"
 
-#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogRunner.h"
 #include "DialogTaetig.h"
-#include "DBOptions.h"
 #include "DlgPlannerItemZeitraum.h"
 #include "DlgPrjSonder.h"
 #include "DlgWahlMA.h"
@@ -15,8 +13,6 @@
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "PlannerItem.h"
-#include "PrjTree.h"
-#include "PrjTreeItem.h"
 #include "ProjParamValues.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
@@ -44,45 +40,12 @@ QString moveText(int number)
     return text.isEmpty() ? QString::number(number) : text;
 }
 
-QString moveText(int number, const QString& repl)
-{
-    const TSprachStringsTxt* s = SprachStrings();
-    return s ? s->GetMsgString(number, repl) : QString::number(number) + QStringLiteral(" ") + repl;
-}
 
 // A failed save as the user reads it: the rule's own text, else the error named.
 void showMoveError(const std::exception& e) { ShowErrorMsg(KalenderSaveErrorText(e)); }
 
 int minutesOf(double fraction) { return DayFractionToMinutes(fraction); }
 
-TOverlapEntry overlapEntryOf(int id, const TItemData& d)
-{
-    TOverlapEntry e;
-    e.id = id;
-    e.source = d.Source;
-    e.kuerzel = d.Kuerzel;
-    e.startMin = minutesOf(d.StartTime);
-    e.endMin = minutesOf(d.EndTime);
-    e.prjNr = d.PrjNr;
-    return e;
-}
-
-TOverlapOptions moveOverlapOptions()
-{
-    TOverlapOptions o;
-    o.checkOverlap = Global()->CalendarOptions.CheckOverlap;
-    o.skipComeGo = GlobalVars().OptFennick;
-    o.comeGoPrj = Global()->ComeGoPrj;
-    return o;
-}
-
-// Text 2601 for a locked project; false when it may take hours.
-bool refuseLockedProject(TKalenderFenster& w, const QString& prjNr, bool withDescription)
-{
-    const TKalenderOutcome locked = w.Kern().LockedProject(prjNr, withDescription);
-    if (locked.refused())
-        ShowErrorMsg(locked.message);
-    return locked.refused();
 }
 
 }  // namespace
@@ -125,7 +88,7 @@ void TKalenderFenster::connectMoves()
 
 }
 
-bool TKalenderFenster::MovePending() const { return m_move && !m_move->pending.isEmpty(); }
+bool TKalenderFenster::MovePending() const { return m_kern.MovesPending(); }
 
 namespace {
 
@@ -134,11 +97,8 @@ namespace {
 TMovePermit movePermit(TKalenderFenster& w, TKalenderMove& m, TPlannerItem* item, bool saveAll)
 {
     m.timer.stop();
-    for (const TPendingMove& p : m.pending)
-        if (saveAll || p.item != item) {
-            w.SavePendingMoves();
-            break;
-        }
+    if (w.Kern().MovePendingBesides(item, saveAll))
+        w.SavePendingMoves();
     const TKalenderRow* row = w.RowOf(item);
     if (!row)
         return TMovePermit::Refused;
@@ -185,171 +145,63 @@ void TKalenderFenster::removeCtrlCopy()
     m.ctrlDragSource = nullptr;
 }
 
-namespace {
-
-TPendingMove* pendingOf(TKalenderMove& m, const TPlannerItem* item, int id)
-{
-    for (TPendingMove& p : m.pending)
-        if (p.item == item && p.id == id)
-            return &p;
-    return nullptr;
-}
-
-// Whether the entry overlaps another of its employee's day, the pending moves at their new
-// place and an extra entry of that day (the copy a Ctrl drag leaves) included.
-bool moveOverlaps(const TKalenderKern& kern, const TKalenderMove& m, int id, const TItemData& data, const QDate& day,
-                  const TItemData* extra)
-{
-    QList<TOverlapEntry> others = kern.StoredEntriesOfDay(data.Kuerzel, day);
-    for (const TPendingMove& p : m.pending) {
-        if (p.id == id)
-            continue;
-        others.removeIf([&p](const TOverlapEntry& e) { return e.id == p.id && e.source == p.data.Source; });
-        if (p.day == day && p.data.Kuerzel == data.Kuerzel)
-            others.append(overlapEntryOf(p.id, p.data));
-        if (p.copy && p.copyDay == day && p.copyData.Kuerzel == data.Kuerzel)
-            others.append(overlapEntryOf(-1, p.copyData));
-    }
-    if (extra)
-        others.append(overlapEntryOf(-2, *extra));
-    return CheckOverlap(overlapEntryOf(id, data), others, moveOverlapOptions());
-}
-
-// The overlap refuses the change with text 476; so does an error while checking.
-bool refusedByOverlap(const TKalenderKern& kern, const TKalenderMove& m, int id, const TItemData& data, const QDate& day,
-                      const TItemData* extra)
-{
-    try {
-        if (!moveOverlaps(kern, m, id, data, day, extra))
-            return false;
-        ShowErrorMsg(moveText(476));
-    } catch (const std::exception& e) {
-        showMoveError(e);
-    }
-    return true;
-}
-
-}  // namespace
-
 void TKalenderFenster::itemMoved(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to)
 {
     TKalenderMove& m = *m_move;
     const bool withCopy = m.ctrlDragItem && m.ctrlDragSource == item;
-    const auto done = [this, &m] {
-        m.ctrlPressed = false;
-        if (!m.pending.isEmpty())
-            StartMoveTimer();
-    };
-    if (from == to) {
-        removeCtrlCopy();
-        done();
-        return;
-    }
     const TKalenderRow* row = RowOf(item);
-    if (!row) {
+    TKalenderDragResult r;
+    if (from != to && row)
+        r = Kern().DragTo(item, *row, m_firstDay, to.pos, to.begin, m_unit, withCopy);
+    if (r.refused)
+        ShowErrorMsg(r.message);
+    if (r.changed)
+        item->SetTimes(r.place.pos, r.place.startMin, r.place.endMin);
+    if (!r.changed || r.refused) {
         removeCtrlCopy();
-        done();
-        return;
-    }
-    TPendingMove* pending = pendingOf(m, item, row->id);
-    const TItemData before = pending ? pending->data : row->data;
-    const QDate beforeDay = pending ? pending->day : row->day;
-    const TItemTimes t = MovedTimes(to.begin, m_unit, {before.StartTime, before.EndTime});
-    const QDate day = m_firstDay.addDays(to.pos);
-    TItemData data = before;
-    data.StartTime = t.start;
-    data.EndTime = t.end;
-    if (refusedByOverlap(Kern(), m, row->id, data, day, withCopy && beforeDay == day ? &before : nullptr)) {
-        item->SetTimes(int(m_firstDay.daysTo(beforeDay)), minutesOf(before.StartTime), minutesOf(before.EndTime));
-        removeCtrlCopy();
-        done();
-        return;
-    }
-    item->SetTimes(to.pos, minutesOf(t.start), minutesOf(t.end));
-    if (!pending) {
-        m.pending.append({item, row->id, data, day, row->day, row->stored, false, {}, {}});
-        pending = &m.pending.last();
-    } else {
-        pending->data = data;
-        pending->day = day;
-    }
-    if (withCopy) {
-        pending->copy = true;
-        pending->copyData.Assign(before);
-        pending->copyDay = beforeDay;
+    } else if (withCopy) {
         // the copy stays on show until the reload after the save
         m.ctrlDragItem = nullptr;
         m.ctrlDragSource = nullptr;
     }
-    done();
+    m.ctrlPressed = false;
+    if (MovePending())
+        StartMoveTimer();
 }
 
 void TKalenderFenster::itemSized(TPlannerItem* item, const TItemPlace& from, const TItemPlace& to)
 {
-    TKalenderMove& m = *m_move;
-    const auto restartPending = [this, &m] {
-        if (!m.pending.isEmpty())
-            StartMoveTimer();
-    };
-    if (from.begin == to.begin && from.end == to.end) {
-        restartPending();
-        return;
-    }
     const TKalenderRow* row = RowOf(item);
-    if (!row) {
-        restartPending();
-        return;
+    if ((from.begin != to.begin || from.end != to.end) && row) {
+        const TKalenderDragResult r = Kern().SizeTo(item, *row, m_firstDay, to.begin, to.end, m_unit);
+        if (r.refused)
+            ShowErrorMsg(r.message);
+        item->SetTimes(r.place.pos, r.place.startMin, r.place.endMin);
     }
-    TPendingMove* pending = pendingOf(m, item, row->id);
-    const TItemData before = pending ? pending->data : row->data;
-    const QDate day = pending ? pending->day : row->day;
-    const TItemTimes t = SizedTimes(to.begin, to.end, m_unit);
-    TItemData data = before;
-    data.StartTime = t.start;
-    data.EndTime = t.end;
-    const auto restore = [&] { item->SetTimes(int(m_firstDay.daysTo(day)), minutesOf(before.StartTime), minutesOf(before.EndTime)); };
-    if (data.Anzahl() <= 0) {
-        ShowErrorMsg(moveText(474));
-        restore();
-        restartPending();
-        return;
-    }
-    if (refusedByOverlap(Kern(), m, row->id, data, day, nullptr)) {
-        restore();
-        restartPending();
-        return;
-    }
-    item->SetTimes(int(m_firstDay.daysTo(day)), minutesOf(t.start), minutesOf(t.end));
-    if (!pending)
-        m.pending.append({item, row->id, data, day, row->day, row->stored, false, {}, {}});
-    else
-        pending->data = data;
-    StartMoveTimer();
+    if (MovePending())
+        StartMoveTimer();
 }
 
 void TKalenderFenster::SavePendingMoves()
 {
-    if (!m_move || m_move->pending.isEmpty())
+    if (!MovePending())
         return;
     m_move->timer.stop();
-    const QList<TPendingMove> list = std::exchange(m_move->pending, {});
-    for (const TPendingMove& p : list) {
-        TStoredEntry stored;
-        const TKalenderOutcome o =
-            Kern().MoveEntry({p.id, p.data, p.day, p.fromDay, p.stored, p.copy, p.copyData, p.copyDay}, &stored);
-        if (o.kind != TKalenderOutcome::Kind::Done) {
-            showOutcome(o);
+    for (const TKalenderMoveSaved& p : Kern().SavePendingMoves()) {
+        if (p.outcome.kind != TKalenderOutcome::Kind::Done) {
+            showOutcome(p.outcome);
             continue;
         }
         afterCommit(false, &p.data);
-        if (!o.message.isEmpty())
-            ShowErrorMsg(o.message);  // only the expenses failed: the move stays saved
+        if (!p.outcome.message.isEmpty())
+            ShowErrorMsg(p.outcome.message);  // only the expenses failed: the move stays saved
         // a live entry holds what was written, so that its next change passes the guard
-        if (DayPlanner->IndexOfItem(p.item) >= 0)
-            if (auto* row = const_cast<TKalenderRow*>(RowOf(p.item)); row && row->id == p.id) {
+        auto* item = static_cast<TPlannerItem*>(const_cast<void*>(p.key));
+        if (DayPlanner->IndexOfItem(item) >= 0)
+            if (auto* row = const_cast<TKalenderRow*>(RowOf(item)); row && row->id == p.id) {
                 row->data = p.data;
                 row->day = p.day;
-                row->stored = stored;
+                row->stored = p.stored;
             }
     }
 }
@@ -362,56 +214,28 @@ void TKalenderFenster::TimerZeitenSpeichernTimer()
 
 void TKalenderFenster::CopyItem(TPlannerItem* item)
 {
-    TKalenderMove& m = *m_move;
-    const TKalenderRow* row = RowOf(item);
-    m.clbParams.clear();
-    if (row) {
-        const TPendingMove* pending = pendingOf(m, item, row->id);
-        const TItemData& d = pending ? pending->data : row->data;
-        m.clbStart = d.StartTime;
-        m.clbEnd = d.EndTime;
-        m.clbMemo = d.Memo;
-        m.clbItemData.Assign(d);
-        if (d.Typ == ztArbeit) {
-            try {
-                m.clbParams = Kern().ZeitParamsOf(row->id);
-            } catch (const std::exception& e) {
-                ShowErrorMsg(ExceptionText(e));
-            }
-        }
-    } else {
-        const TPlannerSelection sel = DayPlanner->Selection();
-        m.clbStart = sel.begin * m_unit / 1440.0;
-        m.clbEnd = sel.end * m_unit / 1440.0;
-        m.clbMemo.clear();
-        m.clbItemData.Init();
-    }
-    m.clbVorh = true;
+    const TPlannerSelection sel = DayPlanner->Selection();
+    if (const QString error = Kern().CopyEntry(item, RowOf(item), sel.begin, sel.end, m_unit); !error.isEmpty())
+        ShowErrorMsg(error);
 }
 
 void TKalenderFenster::PasteItem()
 {
-    TKalenderMove& m = *m_move;
-    if (!m.clbVorh || refuseLockedProject(*this, m.clbItemData.PrjNr, false))
+    if (const TKalenderOutcome check = Kern().CheckPaste(); !check.allowed()) {
+        showOutcome(check);
         return;
+    }
     SavePendingMoves();
     const TPlannerSelection sel = DayPlanner->Selection();
-    const TItemTimes t = PasteTimes(sel.begin, sel.end, m_unit, {m.clbStart, m.clbEnd});
-    m.clbStart = t.start;
-    m.clbEnd = t.end;
     TItemData d;
-    d.Assign(m.clbItemData);
-    d.StartTime = t.start;
-    d.EndTime = t.end;
-    d.Memo = m.clbMemo;
-    const TKalenderOutcome o = Kern().PasteEntry(d, m_firstDay.addDays(sel.pos), m.clbParams);
+    const TKalenderOutcome o = Kern().PasteClipboard(sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d);
     if (o.kind == TKalenderOutcome::Kind::Done) {
         afterCommit(false, &d);
         if (!o.message.isEmpty())
             ShowErrorMsg(o.message);
     } else {
         showOutcome(o);
-        m.ctrlPressed = false;
+        m_move->ctrlPressed = false;
     }
     loadItems();
 }
@@ -480,34 +304,29 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         showMoveError(e);
         return;
     }
-    int lastId = -1;
-    TZeitSerie serie(DatabaseConnection(), GetPrjTree());
-    serie.calStart = Global()->CalendarOptions.Start;
-    serie.askRetry = [](const QString& question) { return AskYesNo(question, 0) == mrYes; };
-    serie.postParameter = [values = params.get(), &lastId](int id) {
-        TDialogPlannerItemZeit::WriteParameterValues(id, values);
-        lastId = id;
-    };
     TWaitDialog wait;
-    const bool longRange = in.first.isValid() && in.first.daysTo(in.last) > 31;
-    if (longRange) {
+    std::function<bool(int, int)> progress;
+    if (in.first.isValid() && in.first.daysTo(in.last) > 31) {
         wait.SetProgressBar(true);
         wait.SetCancelButton(true);
         wait.BeginWait(dlg.windowTitle());
-        serie.progress = [&wait](int done, int total) {
+        progress = [&wait](int done, int total) {
             wait.SetProgressBarPosition(quint16(done * 100 / std::max(1, total)));
             return !wait.Cancel();
         };
     }
-    try {
-        serie.Create(in);
+    int lastId = -1;
+    const TKalenderOutcome o = Kern().CreateSerie(
+        in, [values = params.get()](int id) { TDialogPlannerItemZeit::WriteParameterValues(id, values); }, progress, &lastId,
+        [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
+    if (o.kind == TKalenderOutcome::Kind::Done) {
         if (lastId >= 0)
             dlg.ParametersWritten(lastId, std::move(params));
         // as after a delete: other windows refresh and the hours overview sums again
         afterCommit(true, nullptr);
-    } catch (const std::exception& e) {
+    } else {
         wait.EndWait();
-        showMoveError(e);
+        showOutcome(o);
     }
     wait.EndWait();
     loadItems();
@@ -547,40 +366,23 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
 
 QString TKalenderFenster::GetSonderProjekt(int code)
 {
-    QList<QPair<QString, QString>> rows;
-    try {
-        rows = SonderProjekte(DatabaseConnection(), code);
-    } catch (const std::exception& e) {
-        ShowErrorMsg(ExceptionText(e));
-        return {};
-    }
-    // a project the tree does not hold cannot take entries: it counts as none
-    rows.removeIf([](const QPair<QString, QString>& r) { return !GetPrjTree() || !GetPrjTree()->FindPrjByNr(r.first); });
-    if (rows.size() == 1)
-        return rows.first().first;
-    if (rows.isEmpty()) {
-        ShowInfoMsg(moveText(10410, SonderName(code)));
-        return {};
-    }
+    const TKalenderSonder s = Kern().SonderProjekt(code);
+    if (showOutcome(s.outcome) || s.choices.isEmpty())
+        return s.prjNr;
     TDialogPrjSonder dlg(this);
     dlg.fSonder = code;
-    dlg.SetProjekte(rows);
+    dlg.SetProjekte(s.choices);
     return RunDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
 }
 
 void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
 {
     SavePendingMoves();
-    QString& option = code == 1 ? GlobalVars().PrjUrlaub : GlobalVars().PrjKrank;
-    QString prjNr = option;
-    if (prjNr.isEmpty() || !GetPrjTree() || !GetPrjTree()->FindPrjByNr(prjNr)) {
+    QString prjNr = Kern().StoredSonderProjekt(code);
+    if (prjNr.isEmpty()) {
         prjNr = GetSonderProjekt(code);
-        option = prjNr;
-        try {
-            SaveDBOptions();
-        } catch (const std::exception& e) {
-            ShowErrorMsg(ExceptionText(e));
-        }
+        if (const QString error = Kern().StoreSonderProjekt(code, prjNr); !error.isEmpty())
+            ShowErrorMsg(error);
     }
     if (prjNr.isEmpty())
         return;
@@ -628,14 +430,8 @@ void TKalenderFenster::CreateAbsenceItem(TZeitTyp kind)
         return;
     }
     const TPlannerSelection sel = DayPlanner->Selection();
-    const TItemTimes t = SizedTimes(sel.begin, sel.end, m_unit);
     TItemData d;
-    d.Typ = kind;
-    d.Source = kind == ztArbeit ? sZeiten : sPausen;
-    d.Kuerzel = m_einUser.einUser;
-    d.StartTime = t.start;
-    d.EndTime = t.end;
-    const TKalenderOutcome o = Kern().CreateAbsence(d, m_firstDay.addDays(sel.pos));
+    const TKalenderOutcome o = Kern().CreateAbsence(kind, m_einUser.einUser, sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d);
     if (o.kind == TKalenderOutcome::Kind::Done)
         afterCommit(false, &d);
     else

@@ -5,6 +5,7 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "ExceptionText.h"
+#include "FavWork.h"
 #include "Global.h"
 #include "LogFile.h"
 #include "PrjTree.h"
@@ -20,6 +21,7 @@
 #include "ZeitAufwWork.h"
 #include "ZeitenMoveRules.h"
 #include "ZeitenSave.h"
+#include "ZyrDate.h"
 
 #include <QDir>
 #include <QSqlQuery>

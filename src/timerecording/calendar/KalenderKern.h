@@ -22,8 +22,12 @@
 #include <functional>
 #include <memory>
 
+class TFavWorkPrj;
+class TFavWorkTaetig;
+class TFilterField;
 class TLogfile;
 class TZeitAufw;
+class TZyrDate;
 
 // The window's rights: the read and write filters of its rows and of the projects.
 struct TKalenderRechte {
@@ -67,6 +71,65 @@ struct TKalenderMoveInput {
 
 // A move or resize may be refused, allowed, or allowed without a Ctrl copy.
 enum class TMovePermit { Refused, Allowed, NoCopy };
+
+// Where an entry shows in the planner: the day's position and its minutes.
+struct TKalenderPlace {
+    int pos = 0;
+    int startMin = 0;
+    int endMin = 0;
+};
+
+// What a drag or a resize of a stored entry came to. Unchanged: nothing to do (same place, or
+// no stored entry); else the entry shows at place, its new one or, refused, the one it had.
+struct TKalenderDragResult {
+    bool changed = false;
+    bool refused = false;
+    QString message;  // why refused; shown before the entry goes back
+    TKalenderPlace place;
+};
+
+// A move or resize waiting for the timed save. key is the planner entry's identity, only
+// compared, never read; the values are kept, so that a reload in between still saves it.
+struct TKalenderPendingMove {
+    const void* key = nullptr;
+    TKalenderMoveInput move;
+};
+
+// The timed save of one pending move: its outcome and, done, the row as now stored.
+struct TKalenderMoveSaved {
+    TKalenderOutcome outcome;
+    const void* key = nullptr;
+    int id = 0;
+    TItemData data;
+    QDate day;
+    TStoredEntry stored;
+};
+
+// The special projects of a full day of vacation (code 1) or sickness (2) that the tree holds:
+// one is prjNr, several are choices to ask; none refuses with info 10410, a failed read with
+// its text.
+struct TKalenderSonder {
+    QString prjNr;
+    QList<QPair<QString, QString>> choices;  // number and name
+    TKalenderOutcome outcome;
+};
+
+// What the window tells others after a committed change (besides the refresh of the windows
+// and the count of unsent times, which always go out).
+struct TKalenderAfterCommit {
+    bool projectLink = false;  // the current project to the linked windows
+    bool reloadHours = false;  // the hours overview sums again
+};
+
+// What the entry query of the shown days needs beside the window's rights.
+struct TKalenderLoadInput {
+    QDate firstDay;
+    QDate lastDay;
+    bool nurEigene = true;
+    QString user;
+    QString selectedMa;
+    TKalenderFilters filters;
+};
 
 // The working-time calendar without widgets: its rights and write-filter rules, the queries of
 // the status line and holidays, and the delete of an entry. Commands return outcomes and never
@@ -120,6 +183,43 @@ public:
     // The employee's cost centre, cost group and hourly rate on day.
     TZeitenEmployee FindEmployee(const QString& kuerzel, const QDate& day) const;
 
+    // The stored entries of the shown days under the rights and filters; error gets the text of a
+    // failed query (no rows then).
+    QList<TKalenderRow> LoadEntries(const TKalenderLoadInput& in, QString* error) const;
+    // The holiday name of each shown day (empty: none) of the region HolidayRegion gives;
+    // the region's holidays are read once until it changes.
+    QStringList HolidayNames(int show, const QString& kuerzel, const QDate& firstDay, int positions);
+    // The region of the holidays last shown.
+    const QString& ShownHolidayRegion() const { return m_holidayRegion; }
+    // The full day's project of code (1 vacation, 2 sickness) as its option names it; empty when
+    // the option is empty or names a project the tree does not hold.
+    QString StoredSonderProjekt(int code) const;
+    // The full day's projects of code the tree offers.
+    TKalenderSonder SonderProjekt(int code) const;
+    // Keeps the chosen project (empty: none) as the option of code; the text of a failed save.
+    QString StoreSonderProjekt(int code, const QString& prjNr) const;
+
+    // The version of a row that another workstation changed meanwhile, to offer into the entry
+    // dialog: a question (14011) with current set; refused with 14012 when it is gone, or with
+    // the error's text.
+    TKalenderOutcome StoredVersion(const TKalenderRow& row, TKalenderRow* current) const;
+    // After a committed save (saved: the entry written) or delete: remembers a work entry's
+    // project as the last one and says what to tell the other windows; aktProjekt: the window's
+    // current project is set.
+    TKalenderAfterCommit AfterCommit(bool deleted, const TItemData* saved, bool aktProjekt) const;
+
+    // ---- favourites and the project tree
+    // The project and activity favourites of user for the entry dialog's pickers, read on first
+    // need; none when they cannot be read (the pickers then offer every project and activity).
+    void LoadFavourites(const QString& user);
+    // Marks them stale: the next LoadFavourites reads them anew.
+    void DropFavourites() { m_favouritesLoaded = false; }
+    TFavWorkPrj* FavouritePrj() const { return m_fwPrj.get(); }
+    TFavWorkTaetig* FavouriteTaetig() const { return m_fwTaetig.get(); }
+    // The project tree with its columns, read once for all calendars: the entry dialog picks
+    // projects and the entries take their colours from it. The error's text when it fails.
+    static QString LoadPrjTreeOnce();
+
     // ---- commands
     // Saves the entry of day (row: the stored entry edited, none for a new one), an entry over
     // midnight as the entries of its two days in one transaction, and posts its expenses.
@@ -136,6 +236,10 @@ public:
     TKalenderOutcome PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params);
     // An absence of the selected cells, written without a dialog.
     TKalenderOutcome CreateAbsence(const TItemData& d, const QDate& day);
+    // An absence of kind for kuerzel on the rows selBegin up to selEnd of unit minutes of day;
+    // saved gets the entry written.
+    TKalenderOutcome CreateAbsence(TZeitTyp kind, const QString& kuerzel, int selBegin, int selEnd, int unit, const QDate& day,
+                                   TItemData* saved);
     // A full day of vacation or sickness on prjNr: the employee's target hours of day from the
     // weekday's calendar start. Refused: 2601 (locked project), 482 (no target hours, info),
     // 2278, 476; Nothing when the employee is unknown. saved gets the entry written.
@@ -146,6 +250,13 @@ public:
     // work entry's. Refused: the error's text, the error itself in error. savedId gets the id.
     TKalenderOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
                                     const std::function<void(int id)>& writeParams, int* savedId = nullptr);
+    // Writes the series of in with the calendar's start hours; postParameter writes each entry's
+    // parameters, progress may cancel, after a lock askRetry answers whether to try again (none:
+    // No). Refused: the rule's own text, else the error named. lastId gets the last entry
+    // written (-1: none).
+    TKalenderOutcome CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
+                                 const std::function<bool(int done, int total)>& progress, int* lastId,
+                                 const std::function<bool(const QString& question)>& askRetry = {});
     // Deletes the series idSerie, its members from from on when from is valid. After a lock
     // askRetry answers whether to try again (none: No, and Nothing is deleted).
     TKalenderOutcome DeleteSerie(int idSerie, const QDateTime& from = {},
@@ -153,6 +264,30 @@ public:
     // The entry's delete; Done, or Refused with 14013 when another workstation changed it
     // meanwhile, or with the error's text.
     TKalenderOutcome DeleteEntry(const TKalenderRow& row);
+
+    // ---- moves, resizes and the calendar's own clipboard (KalenderKernMoves.cpp)
+    // A drag of the stored entry row (planner entry key) to position pos of the days from
+    // firstDay, starting at row beginRow of unit minutes; withCopy: a Ctrl drag leaves a copy at
+    // the old place. Refused by an overlap (476) or a failed check; else pending.
+    TKalenderDragResult DragTo(const void* key, const TKalenderRow& row, const QDate& firstDay, int pos, int beginRow,
+                               int unit, bool withCopy);
+    // A resize to the rows beginRow to endRow; refused without hours left (474) or by an overlap.
+    TKalenderDragResult SizeTo(const void* key, const TKalenderRow& row, const QDate& firstDay, int beginRow, int endRow,
+                               int unit);
+    bool MovesPending() const { return !m_pending.isEmpty(); }
+    // Whether a move waits besides the one of key (any: any move at all).
+    bool MovePendingBesides(const void* key, bool any) const;
+    // The entry's data as shown: a pending move's, else the stored row's.
+    const TItemData& ShownData(const void* key, const TKalenderRow& row) const;
+    // Writes the pending moves, each with its copy, and forgets them.
+    QList<TKalenderMoveSaved> SavePendingMoves();
+    // Copies the stored entry (none: the selected rows' times) to the clipboard; the text of an
+    // error reading its time parameters, the times copied all the same.
+    QString CopyEntry(const void* key, const TKalenderRow* row, int selBegin, int selEnd, int unit);
+    // Before a paste: Nothing without a copy, refused for a locked project (2601).
+    TKalenderOutcome CheckPaste() const;
+    // The clipboard's entry in the selected rows of day; saved gets the entry written.
+    TKalenderOutcome PasteClipboard(int selBegin, int selEnd, int unit, const QDate& day, TItemData* saved = nullptr);
 
     // ---- log and expenses
     void EnableLog(bool enable);
@@ -175,10 +310,41 @@ private:
     // A row changed meanwhile is a question (14011) when askChanged, else refused with its text.
     TKalenderOutcome write(const QList<Write>& writes, bool askChanged, QList<int>* savedIds);
 
+    // Whether the entry overlaps another of its employee's day, the pending moves at their new
+    // place and an extra entry of that day (the copy a Ctrl drag leaves) included.
+    bool moveOverlaps(int id, const TItemData& data, const QDate& day, const TItemData* extra) const;
+    // The overlap's refusal (476) or a failed check's text; empty when the change may go on.
+    QString overlapRefusal(int id, const TItemData& data, const QDate& day, const TItemData* extra) const;
+    TKalenderPendingMove* pendingOf(const void* key, int id);
+
     TKalenderRechte m_rechte;
+    QString m_holidayRegion;
+    std::unique_ptr<TZyrDate> m_holidays;
+    QList<TKalenderPendingMove> m_pending;
+    bool m_favouritesLoaded = false;
+    std::unique_ptr<TFavWorkPrj> m_fwPrj;
+    std::unique_ptr<TFavWorkTaetig> m_fwTaetig;
+    struct Clipboard {
+        bool filled = false;
+        double start = 0;
+        double end = 0;
+        QString memo;
+        TItemData data;
+        QList<QPair<QString, QVariant>> params;  // ZeitParam columns of the copied work entry
+    } m_clipboard;
     std::unique_ptr<TLogfile> m_log;
     std::unique_ptr<TZeitAufw> m_zaw;
 };
+
+// The calendar's settings of the user settings file, unit the default of the unit; checked.
+TKalenderSettings ReadKalenderSettings(int unit);
+// Writes them (the unit only while the database sets none); a failure is logged as a warning.
+void SaveKalenderSettings(const TKalenderSettings& s);
+// The entries' font of the fonts file [Kalender]; the defaults where it is missing or unreadable.
+TKalenderFont ReadKalenderFont(const QString& file);
+// Field nr (1 to KalenderFilterFieldCount) of the calendar's filter dialog; null outside.
+TFilterField* KalenderFilterField(int nr);
+constexpr int KalenderFilterFieldCount = 8;
 
 // "Klasse: Meldung" of an exception, as the calendar shows and logs it.
 QString KalenderErrorText(const std::exception& e);

@@ -729,21 +729,21 @@ TPopUpForm* TKalenderTabelle::createPicker(QWidget* owner, const QString& field)
     TPopUpForm* picker = nullptr;
     if (field == QLatin1String("DATUM")) {
         const QDate d = mem.RecNo() >= 0 ? mem.FieldValue(field).toDate() : QDate();
-        picker = new TPopUpFormKalender(owner, m_owner->m_holidayRegion);
+        picker = new TPopUpFormKalender(owner, m_owner->Kern().ShownHolidayRegion());
         picker->SetIndex((d.isValid() ? d : QDate::currentDate()).toString(QStringLiteral("dd.MM.yyyy")));
     } else if (field == QLatin1String("PROJ_NR")) {
-        m_owner->loadPrjDataset();
+        m_owner->Kern().LoadFavourites(CurrentUserName());
         auto* p = new TPopUpFormWahlPrjTree(owner, prjFilterForPicker());
-        p->SetFw(m_owner->m_fwPrj.get());
+        p->SetFw(m_owner->Kern().FavouritePrj());
         p->SetIndex(value);
         picker = p;
     } else if (field == QLatin1String("Kuerzel")) {
         picker = new TPopUpFormWahlMA(owner, m_owner->RechteFilterR, false);
         picker->SetIndex(value);
     } else if (field == QLatin1String("BEZEICH")) {
-        m_owner->loadPrjDataset();
+        m_owner->Kern().LoadFavourites(CurrentUserName());
         auto* p = new TPopUpFormWahlTaetig(owner, QString());
-        p->fw = m_owner->m_fwTaetig.get();
+        p->fw = m_owner->Kern().FavouriteTaetig();
         p->SetIndex(value);
         p->PopUpClosed = [this, p](TPopUpForm*, int mr, const QString& result) { PickerClosed(QStringLiteral("BEZEICH"), mr, result, p->Bemerkung()); };
         return p;
