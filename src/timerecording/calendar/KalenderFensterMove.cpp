@@ -46,8 +46,6 @@ void showMoveError(const std::exception& e) { ShowErrorMsg(KalenderSaveErrorText
 
 int minutesOf(double fraction) { return DayFractionToMinutes(fraction); }
 
-}
-
 }  // namespace
 
 void TKalenderFenster::connectMoves()
