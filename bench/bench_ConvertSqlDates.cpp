@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kLimit = 14.0;  // measured about 9.4: the long filter grown twice as slow fails
+constexpr double kLimit = 13.0;  // measured about 9.4: the long filter grown twice as slow fails
 
 QString Filter(int dates)
 {

@@ -72,7 +72,7 @@ Band overviewBand(const QString& engine)
 }
 Band previewBand(const QString& engine)
 {
-    return engine == QLatin1String("SQLite") ? Band{1.3, 0.5} : Band{1.8, 0.7};
+    return engine == QLatin1String("SQLite") ? Band{1.3, 0.5} : Band{1.6, 0.6};
 }
 constexpr int kEntries = 1000000;
 constexpr int kEmployees = 200;

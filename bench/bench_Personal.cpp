@@ -1,10 +1,14 @@
-// The employee window "Personal", SQLite, three verdicts:
+// The employee window "Personal", SQLite, four verdicts:
 //  - Opening: from creating the window to its first record painted (the grid's rows and the
 //    name edit), with 2,000 employees against the same with 200 (the same two years of weekly
 //    hours and target hours per employee): at most 1.3. The fair baseline for a wait that must
 //    not grow with the staff is the same window on a tenth of it. (The window reads the
 //    first rows of the grid to show the first record and the rest after its first paint; the
 //    time until every row is in is printed.)
+//  - The same opening with 2,000 employees against the plainest way to the same first screen:
+//    a plain QWidget form of the same controls (below) made over the first screen's rows,
+//    filled with the first employee and painted, within 0.5 to 1.3: a window that got slower at
+//    every size, which the growth check cannot see, fails here.
 //  - A record step (the next employee, the window repainted, page "Arbeitszeit" shown) against
 //    the plain way of the same step: the statements the step runs (weekly hours, the shown
 //    year's target hours) prepared once and read into vectors, and a plain QWidget form of the
@@ -88,9 +92,12 @@ namespace {
 // step grown twice as slow (about 1.5) must fail.
 constexpr double kOpenLimit = 1.3;
 constexpr double kOpenFloor = 0.65;
-// The opening against the plain form: the window's own cost on top of the form.
-constexpr double kOpenPlainLimit = 1e9;
-constexpr double kOpenPlainFloor = 0;
+// The opening against the plain form of the same controls with the first screen's rows: the
+// window's own cost on top of the form.
+// Measured about 0.8: either side grown twice as slow falls out of the band.
+constexpr double kOpenPlainLimit = 1.3;
+constexpr double kOpenPlainFloor = 0.5;
+constexpr int kFirstScreenRows = 50;
 constexpr double kStepLimit = 1.25;
 constexpr double kStepFloor = 0.48;
 constexpr double kGenerateLimit = 1.25;
@@ -301,12 +308,15 @@ bool medianRatio(const MedianSpec& spec)
 // them, and per step the two statements the window runs, prepared once, read into vectors.
 class PlainForm {
 public:
-    explicit PlainForm(const QSqlDatabase& db)
+    // firstRows > 0: only the rows of the first screen, as the window reads them before its
+    // first paint.
+    explicit PlainForm(const QSqlDatabase& db, int firstRows = 0)
         : m_db(db)
     {
         const SqlDialect& dialect = SqlDialect::of(db);
         QSqlQuery q = ExecQuery(db, QStringLiteral("SELECT * FROM Kostenstellen WHERE %1 ORDER BY NR")
-                                        .arg(dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true)));
+                                        .arg(dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true))
+                                    + (firstRows > 0 ? dialect.limit(firstRows) : QString()));
         const QSqlRecord rec = q.record();
         const std::array<QString, 7> fields{QStringLiteral("NR"),       QStringLiteral("BEZEICH"),  QStringLiteral("Kuerzel"),
                                             QStringLiteral("Region"),   QStringLiteral("EintrDat"), QStringLiteral("AustrDat"),
@@ -617,7 +627,7 @@ bool windowVerdicts(const TestDatabase& few, const TestDatabase& many, const Tes
     const auto plainOpen = [&] {
         QElapsedTimer timer;
         timer.start();
-        PlainForm form(many.db());
+        PlainForm form(many.db(), kFirstScreenRows);
         form.step(0);
         return double(timer.nsecsElapsed()) / 1e6;
     };

@@ -2,10 +2,14 @@
 // function computes per record; 100,000 rows make 1,875 pages), timed from the click that
 // opens it, as the user waits. Each ratio sets the preview against the same work done the
 // plainest way, so that a side made twice as slow fails it:
-// - click to first page shown, 2,000 pages against 50 (limit 2): the preview lays the first
+// - click to first page shown, 2,000 pages against 50 (limit 1.6): the preview lays the first
 //   page out and shows it while the rest is laid out in slices, so the report's size must not
 //   show; laying the whole report out first would take about a hundred times as long. Measured
 //   0.45 to 1.26 on this busy machine.
+// - the same click with 2,000 pages against the plainest way to that first page: the engine
+//   lays one page out and its display list is painted into an image of the view (band 1.3 to 4;
+//   measured 2.6 to 2.9, the window's controls on top of the page): a preview that got slower
+//   at every size, which the growth check cannot see, fails here.
 // - flipping to the next page until the window has repainted, against painting that page's
 //   display list into an image of the view's size (band 0.7 to 1.8; measured 1.06 to 1.35). The fair
 //   baseline is the page's own drawing, so the flip is timed with the page view and its bars;
@@ -38,8 +42,9 @@ namespace {
 
 // The click to the first page against laying that page out and painting it: the window's own
 // cost (its controls, the slices' start) on top of the page.
-constexpr double kFirstPageLimit = 1e9;
-constexpr double kFirstPageFloor = 0;
+// Measured about 2.6: either side grown twice as slow falls out of the band.
+constexpr double kFirstPageLimit = 4.0;
+constexpr double kFirstPageFloor = 1.3;
 // Flipping measured 1.06 to 1.35 against painting: either side grown twice as slow falls out.
 constexpr double kFlipLimit = 1.8;
 constexpr double kFlipFloor = 0.7;
@@ -199,12 +204,12 @@ int main(int argc, char** argv)
 
     // 1. click to first page: the report's size must not show
     {
-        BenchRatio spec{QStringLiteral("Preview: click to first page, 2,000 pages against 50"), 2.0,
+        BenchRatio spec{QStringLiteral("Preview: click to first page, 2,000 pages against 50"), 1.6,
                         {QStringLiteral("2,000 pages"), {}, {}, {}, {}, [&] { return clickToFirstPage(large.report); }},
                         {QStringLiteral("50 pages"), {}, {}, {}, {}, [&] { return clickToFirstPage(small.report); }}};
         const BenchVerdict v = MeasureRatio(spec);
         if (!v.pass) {
-            std::printf("FAIL: the first page of 2,000 pages shows more than 2 times later than that of 50\n");
+            std::printf("FAIL: the first page of 2,000 pages shows more than 1.6 times later than that of 50\n");
             pass = false;
         }
     }

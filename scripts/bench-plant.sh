@@ -6,8 +6,11 @@
 #   scripts/bench-plant.sh [-n RUNS] [-p "none program baseline"] BINARY...
 #
 # RUNS (default 5) runs of each program under each plant; each run's output is kept in
-# bench-plant-logs/ under the current directory. Exit status 1 when a plant passed a run or a
-# clean run failed.
+# bench-plant-logs/ under the current directory. A program's run fails when one of its verdicts
+# fails, so under a plant each verdict is also looked at on its own: every ratio verdict with a
+# limit (the lines "...: attempt N, ... ratio R (band or limit)") must fail in every planted run;
+# those that passed are named. Exit status 1 when a plant passed a run or a verdict, or a clean
+# run failed.
 set -u
 runs=5
 plants="none program baseline"
@@ -23,6 +26,24 @@ if [ $# -eq 0 ]; then
   echo "usage: $0 [-n RUNS] [-p PLANTS] BINARY..." >&2
   exit 2
 fi
+# The ratio verdicts with a limit that a log shows passing (an attempt within its band and no
+# line saying every attempt lay outside it), separated by "; ".
+verdicts_passed() {
+  python3 -S - "$1" <<'PY'
+import re, sys
+attempt = re.compile(r"^(.*?): attempt \d+,.* ratio [0-9.]+ \((band|limit) [^)]*\)\s*$")
+failed = re.compile(r"^(.*?): ratio (above|below|outside) .* in all \d+ attempts")
+seen, lost = [], set()
+for line in open(sys.argv[1], errors="replace"):
+    m = attempt.match(line)
+    if m and m.group(1) not in seen:
+        seen.append(m.group(1))
+    m = failed.match(line)
+    if m:
+        lost.add(m.group(1))
+print("; ".join(t for t in seen if t not in lost))
+PY
+}
 logs=bench-plant-logs
 mkdir -p "$logs"
 status=0
@@ -39,6 +60,13 @@ for binary in "$@"; do
         VARODAN_BENCH_PLANT=$plant "$binary" >"$log" 2>&1
       fi
       rc=$?
+      if [ "$plant" != none ]; then
+        passed=$(verdicts_passed "$log")
+        if [ -n "$passed" ]; then
+          echo "$name ($plant, run $i): verdicts that passed the plant: $passed" >&2
+          status=1
+        fi
+      fi
       # 1 is a verdict; anything else (a crash, a missing database) is no answer
       if [ $rc -eq 1 ]; then
         failed=$((failed + 1))

@@ -91,11 +91,28 @@ test_headers[True] = test_headers[False] + pch_list("VARODAN_PCH_GUI")
 pch_dir = os.path.join(build, "check-includes-pch")
 test_pchs = {}  # header path -> (command to make it, folder)
 
+# The donors take the include folders of the Qt modules whose headers they hold (Qt Sql, and Qt
+# Widgets and Gui for widget tests), which a test program that does not link them lacks.
+qt_dirs = {}
+for e in json.load(open(compdb)):
+    words = shlex.split(e.get("command", ""))
+    for i, w in enumerate(words[:-1]):
+        if w in ("-isystem", "-I"):
+            m = re.search(r"/(QtSql|QtWidgets|QtGui)$", words[i + 1])
+            if m:
+                qt_dirs.setdefault(m.group(1), words[i + 1])
+
 def with_test_pch(entry, args, src):
     """A test batch without a precompiled header: the member's arguments with its folder's header."""
     if not pch or "-include-pch" in args or not re.search(r"/tests/", entry["file"]):
         return args, None
     gui = any("QtWidgets" in a for a in args)
+    extra = []
+    for module in ["QtSql"] + (["QtWidgets", "QtGui"] if gui else []):
+        if module in qt_dirs and qt_dirs[module] not in args:
+            extra += ["-isystem", qt_dirs[module]]
+    args = args[:src] + extra + args[src:]
+    src += len(extra)
     flags = args[:src] + args[src + 1:]
     flags = [a for a in flags if a != "-fsyntax-only"]
     key = hashlib.sha1((" ".join(flags) + str(gui)).encode()).hexdigest()[:16]
