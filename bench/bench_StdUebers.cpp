@@ -42,7 +42,7 @@ namespace {
 
 // The ratio measured 1.1 to 1.3; one run swings by up to twice between runs, so the verdict
 // takes the median of the rounds. Either side grown twice as slow falls out of the band.
-constexpr double kLimit = 1.9;
+constexpr double kLimit = 1.8;
 constexpr double kFloor = 0.75;
 constexpr double kGapLimitMs = 100;
 constexpr int kEmployees = 200;
