@@ -368,7 +368,7 @@ const std::array<QLatin1String, pfCount> kPersFieldNames{
 static_assert(pfCount == 14, "TPersonalKern::m_fieldPos holds one position per field");
 
 // the year box's upper bound
-constexpr int kPersLastYear = 2099;
+constexpr int kKernLastYear = 2099;
 constexpr int kPersFirstYear = 1900;
 }  // namespace
 
@@ -446,7 +446,7 @@ TSollJahr TPersonalKern::JahrBeimSchritt(const QSqlDatabase& db, const TPersonal
         m_aktJahr = QDate::currentDate().year();
     // the year box's range: an entry after its last year widens it
     const int min = MinJahr(rec);
-    m_aktJahr = std::clamp(m_aktJahr, min, std::max(min, kPersLastYear));
+    m_aktJahr = std::clamp(m_aktJahr, min, std::max(min, kKernLastYear));
     return JahrNeuLesen(db, rec, visible);
 }
 
