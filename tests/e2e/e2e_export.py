@@ -67,12 +67,7 @@ def main():
     while save is not None and save.getRole() not in DIALOG:
         save = save.parent
     type_text(name, target)
-    for caption in ("Save", "Speichern"):
-        button = find(save, caption, BUTTON)
-        if button:
-            break
-    else:
-        fail("the save dialog has no save button")
+    caption = wait_for("the save button", lambda: next((c for c in ("Save", "Speichern") if find(save, c, BUTTON)), None))
     click(save, caption)
     wait_for("the written file", lambda: os.path.exists(target) or None)
     wait_for("the dialog to close", lambda: not window(app, "Export Zeiten") or None)

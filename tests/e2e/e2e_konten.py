@@ -20,7 +20,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (MENU, click, close_menu, fail, first_start, find, find_containing,  # noqa: E402
+from e2e_pellix import (MENU, click, close_menu, control, fail, first_start, find, find_containing,  # noqa: E402
                         find_in_dialogs, login, menu_bar, open_menu, poll, press, shot, start, type_text,
                         wait_exit, wait_for, menu, window)
 
@@ -39,7 +39,7 @@ def open_cost_groups(app):
     shot("konten-kostengruppen.png")
     if find(app, NOTE, (pyatspi.ROLE_LABEL,)):
         print("cost groups: this database has none, the note is shown", flush=True)
-    elif not find(app, "Typ", (pyatspi.ROLE_PUSH_BUTTON,)).getState().contains(pyatspi.STATE_ENABLED):
+    elif not control(app, "Typ", (pyatspi.ROLE_PUSH_BUTTON,)).getState().contains(pyatspi.STATE_ENABLED):
         fail("the cost groups window holds the table but its type button is off")
 
 
@@ -120,7 +120,7 @@ def toggle(cell):
 
 def holiday_step(app):
     dlg, grid = holidays_page(app)
-    neujahr = find(grid, "Neujahr", CELL)
+    neujahr = control(grid, "Neujahr", CELL)
     if not ticked(neujahr):
         fail("the region's New Year is not ticked")
     toggle(neujahr)
@@ -154,7 +154,7 @@ def holiday_step(app):
 
 def holidays_kept(app):
     dlg, grid = holidays_page(app)
-    if ticked(find(grid, "Neujahr", CELL)):
+    if ticked(control(grid, "Neujahr", CELL)):
         fail("New Year is ticked again after the restart")
     cell = wait_for("the new holiday after the restart", lambda: find(grid, "Betriebsausflug", CELL))
     if not ticked(cell):

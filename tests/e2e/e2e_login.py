@@ -63,10 +63,10 @@ def change_password(app):
     e2e.click(app, "Passwort ändern")
     neu = e2e.wait_for("the new-password dialog", lambda: e2e.window(app, "Neues Passwort"))
     e2e.type_text(e2e.wait_for("altes Passwort", lambda: e2e.find(neu, "altes Passwort", e2e.TEXT)), e2e.PASSWORD)
-    e2e.type_text(e2e.find(neu, "neues Passwort", e2e.TEXT), NEW_PASSWORD)
-    e2e.type_text(e2e.find(neu, "Wiederholung", e2e.TEXT), NEW_PASSWORD)
+    e2e.type_text(e2e.control(neu, "neues Passwort", e2e.TEXT), NEW_PASSWORD)
+    e2e.type_text(e2e.control(neu, "Wiederholung", e2e.TEXT), NEW_PASSWORD)
     save_shot("login-new-password.png")
-    e2e.press(e2e.find(neu, "OK", e2e.BUTTON))
+    e2e.press(e2e.control(neu, "OK", e2e.BUTTON))
     confirm_message(app, "Das Passwort wurde geändert.")
     e2e.type_text(e2e.field(app, "Passwort"), NEW_PASSWORD)
     e2e.click(app, "OK")
@@ -76,7 +76,7 @@ def change_password(app):
 
 def mobile_dialog(app):
     e2e.wait_for("the mobile login", lambda: e2e.find(app, "Firma", e2e.TEXT))
-    return owning_dialog(e2e.find(app, "Firma", e2e.TEXT))
+    return owning_dialog(e2e.control(app, "Firma", e2e.TEXT))
 
 
 def main():
@@ -98,12 +98,12 @@ def main():
         # Second start: the mobile login; AM is known locally, the service is not asked.
         process, app = e2e.start(binary, env)
         dlg = mobile_dialog(app)
-        if not e2e.find(dlg, "Hinweis", None):
+        if not e2e.poll(lambda: e2e.find(dlg, "Hinweis", None), e2e.TIMEOUT):
             e2e.fail("no hint without a stored firm")
-        e2e.type_text(e2e.find(dlg, "Firma", e2e.TEXT), "Acme")
-        e2e.type_text(e2e.find(dlg, "Passwort", e2e.TEXT), NEW_PASSWORD)
+        e2e.type_text(e2e.control(dlg, "Firma", e2e.TEXT), "Acme")
+        e2e.type_text(e2e.control(dlg, "Passwort", e2e.TEXT), NEW_PASSWORD)
         save_shot("login-mobile.png")
-        e2e.press(e2e.find(dlg, "OK", e2e.BUTTON))
+        e2e.press(e2e.control(dlg, "OK", e2e.BUTTON))
         e2e.wait_for("the logged-in main window", lambda: e2e.find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
         if "checklogin.php" in service_asked(log):
             e2e.fail("a local login asked the service")
@@ -113,10 +113,10 @@ def main():
         # Third start: a user only the service knows comes in through the wizard.
         process, app = e2e.start(binary, env)
         dlg = mobile_dialog(app)
-        e2e.type_text(e2e.find(dlg, "Firma", e2e.TEXT), "Acme")
-        e2e.type_text(e2e.find(dlg, "Benutzer", e2e.TEXT), "NEU")
-        e2e.type_text(e2e.find(dlg, "Passwort", e2e.TEXT), SERVICE_PASSWORD)
-        e2e.press(e2e.find(dlg, "OK", e2e.BUTTON))
+        e2e.type_text(e2e.control(dlg, "Firma", e2e.TEXT), "Acme")
+        e2e.type_text(e2e.control(dlg, "Benutzer", e2e.TEXT), "NEU")
+        e2e.type_text(e2e.control(dlg, "Passwort", e2e.TEXT), SERVICE_PASSWORD)
+        e2e.press(e2e.control(dlg, "OK", e2e.BUTTON))
         e2e.finish_first_wizard(app)
         e2e.wait_for("the new user's main window", lambda: e2e.find(app, "Benutzer: NEU", (pyatspi.ROLE_LABEL,)))
         if "checklogin.php" not in service_asked(log):

@@ -130,7 +130,7 @@ def project_colour(app, shots):
     e2e.press(e2e.wait_for("dieses Projekt", lambda: e2e.find(dialog, "Standardfarbe dieses Projekt", e2e.BUTTON)))
     time.sleep(0.5)
     xshot.save_root(os.path.join(shots, "projektfarben.png"))
-    e2e.press(e2e.find(dialog, "OK", e2e.BUTTON))
+    e2e.press(e2e.control(dialog, "OK", e2e.BUTTON))
     e2e.wait_for("Projektfarben to close", lambda: not e2e.window(app, "Projektfarben"))
     if options is not None:
         e2e.press(e2e.wait_for("OK of the options", lambda: e2e.find(options, "OK", e2e.BUTTON)))

@@ -211,6 +211,12 @@ def type_text(acc, text):
     acc.queryEditableText().setTextContents(text)
 
 
+def control(root, name, roles=None):
+    """A control that must be there, awaited: read once right after its window showed, a busy
+    program may not have answered for it yet."""
+    return wait_for(name, lambda: find(root, name, roles))
+
+
 def field(app, name):
     return wait_for("field " + name, lambda: find(app, name, TEXT))
 

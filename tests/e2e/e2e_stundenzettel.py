@@ -173,12 +173,9 @@ def export_pdf(app, preview, pdf, choose_type=True):
         name = e2e.wait_for("the suggested name", name_ending(".xlsx"))
     e2e.type_text(name, pdf)
     existed = os.path.getmtime(pdf) if os.path.exists(pdf) else None
-    for caption in ("Save", "Speichern"):
-        if e2e.find(save, caption, e2e.BUTTON):
-            e2e.click(save, caption)
-            break
-    else:
-        e2e.fail("the export dialog has no save button")
+    caption = e2e.wait_for("the save button", lambda: next(
+        (c for c in ("Save", "Speichern") if e2e.find(save, c, e2e.BUTTON)), None))
+    e2e.click(save, caption)
     if existed is not None:
         yes = e2e.wait_for("the question to replace the file", lambda: next(
             (acc for acc in e2e.walk(app) if acc.getRole() in e2e.BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING)

@@ -63,11 +63,11 @@ def owning_dialog(acc):
 def mobile_login(app, user, password):
     """The mobile login with a firm: a user the service knows."""
     e2e.wait_for("the mobile login", lambda: e2e.find(app, "Firma", e2e.TEXT))
-    dlg = owning_dialog(e2e.find(app, "Firma", e2e.TEXT))
-    e2e.type_text(e2e.find(dlg, "Firma", e2e.TEXT), "Acme")
-    e2e.type_text(e2e.find(dlg, "Benutzer", e2e.TEXT), user)
-    e2e.type_text(e2e.find(dlg, "Passwort", e2e.TEXT), password)
-    e2e.press(e2e.find(dlg, "OK", e2e.BUTTON))
+    dlg = owning_dialog(e2e.control(app, "Firma", e2e.TEXT))
+    e2e.type_text(e2e.control(dlg, "Firma", e2e.TEXT), "Acme")
+    e2e.type_text(e2e.control(dlg, "Benutzer", e2e.TEXT), user)
+    e2e.type_text(e2e.control(dlg, "Passwort", e2e.TEXT), password)
+    e2e.press(e2e.control(dlg, "OK", e2e.BUTTON))
 
 
 def cell_texts(app):
@@ -121,7 +121,7 @@ def main():
         xshot.save_root(os.path.join(shots, "sync-first.png"))
         e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(owning_dialog(label), "OK", e2e.BUTTON)))
         start = e2e.wait_for("the button Start", lambda: e2e.find(app, "Start", e2e.BUTTON))
-        download = e2e.find(app, "Stammdaten von Server holen", (pyatspi.ROLE_CHECK_BOX,))
+        download = e2e.control(app, "Stammdaten von Server holen", (pyatspi.ROLE_CHECK_BOX,))
         if download is None or not download.getState().contains(pyatspi.STATE_CHECKED):
             e2e.fail("master data are not chosen before the first run")
         e2e.press(start)
