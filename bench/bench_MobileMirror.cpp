@@ -196,6 +196,12 @@ void resetZeiten(const MirrorFixture& f)
     ExecSql(f.db, QStringLiteral("DELETE FROM ZeitParam"));
     ExecSql(f.db, QStringLiteral("DELETE FROM Zeiten WHERE IdMobile > 0"));
     t.commit();
+    // Every timed run starts from an empty write-ahead log, so that SQLite's checkpoint (its
+    // page writes and syncs) falls where a run's own writes fill the log, the same in every
+    // run, and not where the runs before it left the log: a mirror run right after another
+    // measured half of one after the baseline, and a program grown twice as slow passed.
+    if (SqlDialect::of(f.db).engine() == DbEngine::Sqlite)
+        ExecQuery(f.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 int mirrorZeiten(const MirrorFixture& f)
@@ -368,18 +374,28 @@ bool run(const char* engine, const QSqlDatabase& db)
         ok = false;
     };
     // The median of rounds in which both sides met the same load decides.
-    const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double limit) {
+    const auto measure = [&](const QString& what, const BenchSide& mirror, const BenchSide& plain, double limit,
+                             bool byRound = false, double floor = 0) {
         BenchRatio spec{QStringLiteral("%1: %2").arg(QLatin1String(engine), what), limit, mirror, plain};
-        spec.floor = limit / 2;
+        spec.floor = floor > 0 ? floor : limit / 2;
         spec.median = true;
+        spec.byRound = byRound;
+        if (byRound)
+            spec.roundMs = 600;
         ok = MeasureRatio(spec).pass && ok;
     };
     const auto zeitenReset = [&] { resetZeiten(f); };
     const auto zeitenPosted = BenchSide{QStringLiteral("prepared inserts + grouped totals"),
                                         [&] { insertZeiten(f, parseZeitenPlainly(f.zeitenXml), true); }, zeitenReset};
 
+    // A few runs of a side back to back in each round: a mirror right after one of its own side
+    // finds its code and pages warm, one right after the baseline's does not, and taking turns
+    // run by run let a program grown twice as slow measure 1.5 times on SQLite (1.63 to 1.78
+    // against its limit 1.8). So taken, SQLite measured 0.92 to 1.06 (band 0.7 to 1.6) and 1.83
+    // to 2.15 grown twice as slow; PostgreSQL 1.32 to 1.44 and 2.12 to 2.85.
     measure(QStringLiteral("first mirror of %1 time entries").arg(kEntries),
-            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted, 1.8);
+            {QStringLiteral("mirror"), [&] { neu = mirrorZeiten(f); }, zeitenReset}, zeitenPosted, pg ? 1.8 : 1.6, true,
+            pg ? 0 : 0.7);
     check("new time entries", neu, kEntries);
     // The second mirror finds every entry in place: both sides start from a mirrored table.
     resetZeiten(f);
