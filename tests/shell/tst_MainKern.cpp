@@ -82,6 +82,10 @@ private Q_SLOTS:
     void filterProjectsStored();
     void eraseWindowKeys_data();
     void eraseWindowKeys();
+    void viewLoad_data();
+    void viewLoad();
+    void viewBox_data();
+    void viewBox();
 };
 
 void TstMainKern::childCommands_data()
@@ -571,6 +575,99 @@ void TstMainKern::eraseWindowKeys()
     QStringList sections = TIniFile(file).ReadSections();
     sections.sort();
     QCOMPARE(sections, left);
+}
+
+void TstMainKern::viewLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("sections");  // of the view's file; "-" first: no file
+    QTest::addColumn<QStringList>("open");      // "form=window" in list order
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("close");
+    QTest::addColumn<QStringList>("steps");  // "window" opened with the file's geometry, "window-" without
+    QTest::addColumn<QString>("active");
+    const QStringList none{"-"};
+    const QStringList three{"ProjFenster=FrmProj", "KlndFenster=FrmKlnd", "AufwFenster=FrmAufw"};
+    QTest::newRow("invalid name") << "../Woche" << none << three << int(TViewLoad::Kind::Refused) << QStringList()
+                                  << QStringList() << "";
+    QTest::newRow("last layout never kept") << LastViewName() << none << three << int(TViewLoad::Kind::LastMissing)
+                                            << QStringList() << QStringList() << "";
+    QTest::newRow("named view not stored is empty") << "Woche" << none << three << int(TViewLoad::Kind::Plan)
+                                                    << QStringList{"FrmAufw", "FrmKlnd", "FrmProj"} << QStringList()
+                                                    << "";
+    QTest::newRow("closes by window name what the view lacks")
+        << "Woche" << QStringList{"VarodanMainForm", "KlndFenster", "UnbekanntFenster", "ActiveWindow"} << three
+        << int(TViewLoad::Kind::Plan) << QStringList{"FrmAufw", "FrmProj"} << QStringList{"FrmKlnd"} << "KlndFenster";
+    QTest::newRow("predefined view forgets the file's geometry")
+        << "Woche" << QStringList{"ProjFenster", "PreDefView", "AufwFenster"} << QStringList{"KlndFenster=FrmKlnd"}
+        << int(TViewLoad::Kind::Plan) << QStringList{"FrmKlnd"} << QStringList{"FrmProj", "predef1", "FrmAufw-"} << "";
+}
+
+// Loading a view reads its file: which open windows close (by their window names), which open
+// and whether with the file's geometry; an invalid name and a last layout never kept do not.
+void TstMainKern::viewLoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, sections);
+    QFETCH(QStringList, open);
+    QFETCH(int, kind);
+    QFETCH(QStringList, close);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, active);
+    QTemporaryDir dir;
+    const TViewStore store(dir.path());
+    if (sections.value(0) != QLatin1String("-")) {
+        TIniFile ini(store.PathOf(name));
+        for (const QString& s : std::as_const(sections))
+            ini.WriteString(s,
+                            s == QLatin1String("PreDefView")     ? QStringLiteral("View")
+                            : s == QLatin1String("ActiveWindow") ? QStringLiteral("ActiveWindow")
+                                                                 : QStringLiteral("Left"),
+                            s == QLatin1String("ActiveWindow") ? QStringLiteral("KlndFenster") : QStringLiteral("1"));
+        ini.UpdateFile();
+    }
+    std::vector<TOpenView> openViews;
+    for (const QString& o : std::as_const(open))
+        openViews.push_back({o.section(QLatin1Char('='), 0, 0), o.section(QLatin1Char('='), 1)});
+    const QMap<QString, QString> windows{
+        {"KlndFenster", "FrmKlnd"}, {"ProjFenster", "FrmProj"}, {"AufwFenster", "FrmAufw"}};
+    const TViewLoad load = ReadViewLoad(dir.path(), name, QStringLiteral("VarodanMainForm"), openViews,
+                                        [&windows](const QString& form) { return windows.value(form); });
+    QCOMPARE(int(load.kind), kind);
+    QCOMPARE(load.closeWindows, close);
+    QStringList got;
+    for (const TViewLoadPlan::Step& step : load.plan.steps)
+        got << (step.window.isEmpty() ? QStringLiteral("predef%1").arg(step.preDefView)
+                                      : step.window + (step.withFile ? QString() : QStringLiteral("-")));
+    QCOMPARE(got, steps);
+    QCOMPARE(load.plan.activeForm, active);
+    QCOMPARE(load.plan.mainGeometry, sections.contains(QStringLiteral("VarodanMainForm")));
+    if (load.kind == TViewLoad::Kind::Plan)
+        QCOMPARE(load.path, store.PathOf(name));
+}
+
+void TstMainKern::viewBox_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("current");
+    QTest::newRow("nothing showed") << "" << -1;
+    QTest::newRow("named view stays") << "Woche" << 2;
+    QTest::newRow("removed view") << "Monat" << -1;
+    QTest::newRow("view named like the predefined one") << "Vordefinierte Ansicht" << 3;
+}
+
+// The views box after a change of the folder: the predefined view first without its "&", the
+// named view that showed stays selected.
+void TstMainKern::viewBox()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, current);
+    const TViewBox box = ViewBoxOf(QStringLiteral("&Vordefinierte Ansicht"),
+                                   {QStringLiteral("Tag"), QStringLiteral("Woche"), QStringLiteral("Vordefinierte Ansicht")},
+                                   shown);
+    QCOMPARE(box.entries,
+             (QStringList{"Vordefinierte Ansicht", "Tag", "Woche", "Vordefinierte Ansicht"}));
+    QCOMPARE(box.current, current);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)
