@@ -10,6 +10,8 @@
 #include "ViewsWork.h"
 #include "VarodanError.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void viewLoad();
     void viewBox_data();
     void viewBox();
+    void buildSteps_data();
+    void buildSteps();
 };
 
 void TstMainKern::childCommands_data()
@@ -668,6 +672,58 @@ void TstMainKern::viewBox()
     QCOMPARE(box.entries,
              (QStringList{"Vordefinierte Ansicht", "Tag", "Woche", "Vordefinierte Ansicht"}));
     QCOMPARE(box.current, current);
+}
+
+void TstMainKern::buildSteps_data()
+{
+    QTest::addColumn<QString>("entry");  // "parent/name"
+    QTest::addColumn<bool>("texts");     // the language file has the caption texts
+    // caption | menu | bar | hint ("~" none) | tool tip | joins the table | route | icon
+    QTest::addColumn<QString>("step");
+    QTest::newRow("window command of the table")
+        << "Extras1/Synchronisieren1" << true
+        << "Synchronisieren ...|Extras1Menu||Synchronisieren ...|Synchronisieren ...|table|window:FrmSync|:/icons/TB_SYNC.svg";
+    QTest::newRow("dialog command of the table")
+        << "Extras1/Optionen1" << true << "&Optionen ...|Extras1Menu||Optionen ...|Optionen ...|table|dialog:DlgOptionen|";
+    QTest::newRow("table command that routes nothing")
+        << "Projekte1/ProjekteBearbeiten1" << true << "&Bearbeiten|Projekte1Menu||Bearbeiten|Bearbeiten|table||";
+    QTest::newRow("command outside the table") << "Datei1/Beenden1" << true << "&Beenden|Datei1Menu||Beenden|Beenden|||";
+    QTest::newRow("own trigger with its language text")
+        << "Ansicht1/PreDefAnsicht1" << true << "Kalender&ansicht|Ansicht1Menu||Kalenderansicht||table||";
+    QTest::newRow("language file without the text")
+        << "Ansicht1/PreDefAnsicht1" << false << "&Kalenderansicht|Ansicht1Menu||Kalenderansicht||table||";
+    QTest::newRow("stateful submenu")
+        << "Datei1/Projekte1" << true << "&Projekte|Datei1Menu||Projekte||table||:/icons/TB_PROJEKT.svg";
+    QTest::newRow("plain submenu") << "Datei1/Stammdaten1" << true << "&Stammdaten|Datei1Menu||Stammdaten||||";
+    QTest::newRow("top menu") << "/Datei1" << true << "&Datei|||~||||";
+    QTest::newRow("shared in a menu joins the table")
+        << "Auswertungen1/Drucken1" << true << "|Auswertungen1Menu||~||table||";
+    QTest::newRow("shared in a tool bar stays out") << "atbReport/Drucken1" << true << "||atbReport|~||||:/icons/TB_PRINT.svg";
+    QTest::newRow("shared outside the table") << "Bearbeiten1/Filterdefinieren1" << true << "|Bearbeiten1Menu||~||||";
+    QTest::newRow("action of the main window") << "/TB_ApplyFilter" << true << "Filter setzen|||~|Filter anwenden|||";
+}
+
+// How the window builds an entry: its caption, where it goes, the hint kept for the table's
+// tool tips, whether its state follows the table and which window or dialog it opens.
+void TstMainKern::buildSteps()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, texts);
+    QFETCH(QString, step);
+    const std::vector<TMainBuildStep> steps = MainBuildSteps([texts](int nr) {
+        return texts && nr == 5305 ? QStringLiteral("Kalender&ansicht") : QString();
+    });
+    QCOMPARE(steps.size(), MainCommandItems().size());
+    const auto it = std::find_if(steps.cbegin(), steps.cend(), [&entry](const TMainBuildStep& s) {
+        return QString::fromUtf8(s.item->parent) + QLatin1Char('/') + s.name == entry;
+    });
+    QVERIFY(it != steps.cend());
+    const QString route = it->route == TCmdNeed::Window   ? QStringLiteral("window:") + it->target
+                          : it->route == TCmdNeed::Dialog ? QStringLiteral("dialog:") + it->target
+                                                          : QString();
+    const QStringList got{it->caption, it->menu, it->bar, it->hint.isNull() ? QStringLiteral("~") : it->hint,
+                          it->toolTip, it->table ? QStringLiteral("table") : QString(), route, it->icon};
+    QCOMPARE(got.join(QLatin1Char('|')), step);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

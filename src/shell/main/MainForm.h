@@ -169,8 +169,7 @@ private:
     // The rights check of an extras command (ExtrasCommandRefusal); shows the refusing text.
     bool extrasRefused(const QString& command);
     // MainFormCommands.cpp
-    QAction* command(const QString& name, const QString& caption);
-    void buildItem(const TMainItem& item);
+    void buildItem(const TMainBuildStep& step);
     void buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar);
     void runVerb(TMainVerb verb, TChildCommand child);
     void defineFilter();
