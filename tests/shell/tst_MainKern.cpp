@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +91,9 @@ private Q_SLOTS:
     void viewBox();
     void buildSteps_data();
     void buildSteps();
+    void barRights_data();
+    void barRights();
+    void states();
 };
 
 void TstMainKern::childCommands_data()
@@ -724,6 +728,106 @@ void TstMainKern::buildSteps()
     const QStringList got{it->caption, it->menu, it->bar, it->hint.isNull() ? QStringLiteral("~") : it->hint,
                           it->toolTip, it->table ? QStringLiteral("table") : QString(), route, it->icon};
     QCOMPARE(got.join(QLatin1Char('|')), step);
+}
+
+void TstMainKern::barRights_data()
+{
+    // steps: "deny", "allow", "calendar" (only the calendar's right), "off" (rights do not
+    // hide commands, all denied), "toggle:<bar>" (the user shows or hides it)
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("log");  // per rights step: "-bar" hidden, "+bar" shown
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("bars without a visible command hide and come back")
+        << QStringList{"deny", "allow"} << QStringList{"-atbStandard -atbBasicData", "+atbStandard +atbBasicData"}
+        << QStringList();
+    QTest::newRow("one bar keeps a command") << QStringList{"calendar"} << QStringList{"-atbBasicData"}
+                                             << QStringList{"atbBasicData"};
+    QTest::newRow("a bar the user hid stays hidden")
+        << QStringList{"toggle:atbStandard", "deny", "allow"} << QStringList{"-atbBasicData", "+atbBasicData"}
+        << QStringList();
+    QTest::newRow("the user's choice ends the rights' doing")
+        << QStringList{"deny", "toggle:atbStandard", "toggle:atbStandard", "allow"}
+        << QStringList{"-atbStandard -atbBasicData", "+atbBasicData"} << QStringList();
+    QTest::newRow("hidden bars are not hidden twice") << QStringList{"deny", "deny"}
+                                                      << QStringList{"-atbStandard -atbBasicData", ""}
+                                                      << QStringList{"atbStandard", "atbBasicData"};
+    QTest::newRow("rights that hide nothing") << QStringList{"off"} << QStringList{""} << QStringList();
+}
+
+// The tool bars the rights hide: only while they hide commands, never a bar the user hid, and a
+// bar comes back only when the rights had hidden it.
+void TstMainKern::barRights()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, kept);
+    int right = 2;  // no right
+    QString only;
+    TMainKern kern([&](const QString& area, int) { return only.isEmpty() || area == only ? right : 2; });
+    kern.LoginSucceeded();
+    kern.RightsApplied();
+    TCommandContext env;
+    env.formListNames = {"FrmKlnd", "FrmProj", "FrmTlst2", "FrmPers", "FrmKsGr", "FrmTlst", "FrmTaet", "FrmStdVorg"};
+    QSet<QString> hidden;
+    QStringList got;
+    for (const QString& step : std::as_const(steps)) {
+        if (step.startsWith(QLatin1String("toggle:"))) {
+            const QString bar = step.mid(7);
+            if (!hidden.remove(bar))
+                hidden.insert(bar);
+            kern.BarChosen(bar);
+            continue;
+        }
+        right = step == QLatin1String("allow") || step == QLatin1String("calendar") ? 3 : 2;
+        only = step == QLatin1String("calendar") ? QStringLiteral("FrmKlnd") : QString();
+        env.rechteAusblenden = step != QLatin1String("off");
+        const TBarChanges changes =
+            kern.BarRights(kern.CommandContext(env), [&hidden](const QString& bar) { return hidden.contains(bar); });
+        QStringList entry;
+        for (const QString& bar : changes.hide) {
+            entry << QLatin1Char('-') + bar;
+            hidden.insert(bar);
+        }
+        for (const QString& bar : changes.show) {
+            entry << QLatin1Char('+') + bar;
+            hidden.remove(bar);
+        }
+        got << entry.join(QLatin1Char(' '));
+    }
+    QCOMPARE(got, log);
+    QCOMPARE(kern.HiddenByRights(), kept);
+}
+
+// The states of the window's own controls: the busy phase takes their input, the Stammdaten
+// menu follows its commands, the tasks and the predefined view their table rows.
+void TstMainKern::states()
+{
+    int right = 3;
+    TMainKern kern([&right](const QString&, int) { return right; });
+    TCommandContext env;
+    env.formListNames = {"FrmKlnd", "FrmPers", "FrmKsGr", "FrmTaet", "FrmTlst", "FrmStdVorg",
+                         "FrmStd1", "FrmSync", "FrmProj", "FrmPrj1"};
+    env.windowRegistered = [](const QString& window) { return window != QLatin1String("FrmSync"); };
+    const QStringList names{"Tb_Kalender", "Tb_Personal"};
+    QVERIFY(!kern.States(kern.CommandContext(env), names).controls);  // busy until the start ends
+    kern.LoginSucceeded();
+    kern.RightsApplied();
+    TMainStates st = kern.States(kern.CommandContext(env), names);
+    QVERIFY(st.controls);
+    QVERIFY(st.stammdaten);
+    QCOMPARE(int(st.table.size()), 2);
+    QVERIFY(st.table[0].visible && st.table[0].enabled);
+    QCOMPARE(int(st.tasks.size()), 4);
+    QCOMPARE(st.tasks[3].first, 302);
+    QVERIFY(!st.tasks[3].second.enabled);  // the sync window is not registered
+    QVERIFY(st.tasks[0].second.enabled);
+    QVERIFY(st.firstView.visible);
+    right = 2;  // no right anywhere
+    st = kern.States(kern.CommandContext(env), names);
+    QVERIFY(!st.stammdaten);
+    QVERIFY(!st.table[1].visible);
+    QVERIFY(!st.tasks[0].second.visible);
+    QVERIFY(!st.firstView.visible);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

@@ -226,7 +226,6 @@ private:
     QMenu* m_mnuStammdaten = nullptr;
     QMenu* m_mnuSymbol = nullptr;
     QList<QToolBar*> m_toolBars;
-    QList<QToolBar*> m_hiddenByRights;
     QDockWidget* m_toolPanel = nullptr;
     TFrameAufgaben* m_frameAufgaben = nullptr;
     TReportCommands* m_reportCommands = nullptr;

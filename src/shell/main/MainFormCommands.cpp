@@ -244,7 +244,7 @@ void TVarodanMainForm::fillSymbolMenu(QMenu* menu, const QString& suffix)
             if (!t)
                 return;
             t->setVisible(t->isHidden());
-            m_hiddenByRights.removeAll(t);
+            m_kern->BarChosen(t->objectName());
             if (!t->isHidden())
                 SetLargeSymbols(m_largeSymbols);  // a bar shown again takes the current size
             updateSymbolChecks();
@@ -350,10 +350,13 @@ TCommandContext TVarodanMainForm::CommandContext() const
 
 void TVarodanMainForm::ApplyCommandStates()
 {
-    const TCommandContext ctx = CommandContext();
-    const bool busy = m_kern->Busy();
-    for (QAction* a : std::as_const(m_tableCommands)) {
-        const TCommandState st = CommandState(a->objectName(), ctx);
+    QStringList names;
+    for (QAction* a : std::as_const(m_tableCommands))
+        names << a->objectName();
+    const TMainStates states = m_kern->States(CommandContext(), names);
+    for (int i = 0; i < m_tableCommands.size(); ++i) {
+        QAction* a = m_tableCommands.at(i);
+        const TCommandState& st = states.table.at(i);
         a->setVisible(st.visible);
         a->setEnabled(st.enabled);
         a->setToolTip(st.toolTip.isEmpty() ? a->property(kHint).toString() : st.toolTip);
@@ -364,56 +367,37 @@ void TVarodanMainForm::ApplyCommandStates()
         for (QAction* a : t->actions())
             if (QWidget* w = t->widgetForAction(a); w && m_tableCommands.contains(a))
                 w->setAccessibleDescription(a->isEnabled() ? QString() : a->toolTip());
-    const bool stammdaten = AnyVisible(StammdatenCommands(), ctx);
-    m_mnuStammdaten->menuAction()->setVisible(stammdaten);
-    m_stammdatenAction->setVisible(stammdaten);
-    m_stammdatenAction->setEnabled(!busy);
-    for (int id : {102, 202, 301, 302}) {
-        const TCommandState st = CommandState(TaskCommandName(id), ctx);
+    m_mnuStammdaten->menuAction()->setVisible(states.stammdaten);
+    m_stammdatenAction->setVisible(states.stammdaten);
+    m_stammdatenAction->setEnabled(states.controls);
+    for (const auto& [id, st] : states.tasks) {
         if (TAufgData* d = m_frameAufgaben->FindItemByID(id))
             d->Visible = st.visible;
         m_frameAufgaben->SetTaskState(id, st.enabled, st.toolTip);
     }
     m_frameAufgaben->AufgabenEinlesen();
-    m_frameAufgaben->setEnabled(!busy);  // stays off until the first busy phase ended
+    m_frameAufgaben->setEnabled(states.controls);  // stays off until the first busy phase ended
     for (QAction* topItem : menuBar()->actions())
-        topItem->setEnabled(!busy);
-    m_comboAnsicht->setEnabled(!busy);
-    if (m_comboAnsicht->count() > 0) {
-        const TCommandState st = CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx);
-        if (auto* model = qobject_cast<QStandardItemModel*>(m_comboAnsicht->model()))
-            if (QStandardItem* first = model->item(0)) {
-                first->setEnabled(st.visible && st.enabled);
-                first->setToolTip(st.toolTip);
-            }
+        topItem->setEnabled(states.controls);
+    m_comboAnsicht->setEnabled(states.controls);
+    if (auto* model = qobject_cast<QStandardItemModel*>(m_comboAnsicht->model()); model && model->item(0)) {
+        model->item(0)->setEnabled(states.firstView.visible && states.firstView.enabled);
+        model->item(0)->setToolTip(states.firstView.toolTip);
     }
     if (m_tbWarningAction)
         m_tbWarning->setEnabled(HasWindowFactory(QStringLiteral("FrmSync")));
-    m_reportCommands->ApplyStates(busy);
+    m_reportCommands->ApplyStates(m_kern->Busy());
 }
 
 void TVarodanMainForm::ApplyMenuRights()
 {
     m_kern->RightsApplied();
     ApplyCommandStates();
-    if (GlobalVars().RechteAusblenden) {
-        const TCommandContext ctx = CommandContext();
-        const QList<QPair<QToolBar*, QStringList>> bars = {
-            {ToolBar(QStringLiteral("atbStandard")), StandardBarCommands()},
-            {ToolBar(QStringLiteral("atbBasicData")), BasicDataBarCommands()},
-        };
-        for (const auto& [t, names] : bars) {
-            if (!AnyVisible(names, ctx)) {
-                if (!t->isHidden()) {
-                    t->hide();
-                    m_hiddenByRights.append(t);
-                }
-            } else if (m_hiddenByRights.removeAll(t) > 0) {
-                // Shown again only when the rights had hidden it; the user's choice stays.
-                t->show();
-            }
-        }
-    }
+    const TBarChanges bars = m_kern->BarRights(CommandContext(), [this](const QString& bar) { return ToolBar(bar)->isHidden(); });
+    for (const QString& bar : bars.hide)
+        ToolBar(bar)->hide();
+    for (const QString& bar : bars.show)
+        ToolBar(bar)->show();  // shown again only when the rights had hidden it
     guardedCall([this] { LoadToolPanelState(); });
     FillViewCombo();
 }
@@ -438,8 +422,8 @@ void TVarodanMainForm::SaveToolBarLayout()
 {
     // Bars the rights hid are kept as the user left them.
     if (layoutStore().Active())
-        for (QToolBar* t : std::as_const(m_hiddenByRights))
-            t->show();
+        for (const QString& bar : m_kern->HiddenByRights())
+            ToolBar(bar)->show();
     layoutStore().WriteToolBarState(saveState(kToolBarStateVersion));
 }
 

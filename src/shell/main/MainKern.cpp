@@ -42,6 +42,41 @@ TCommandContext TMainKern::CommandContext(TCommandContext env) const
     return env;
 }
 
+TMainStates TMainKern::States(const TCommandContext& ctx, const QStringList& tableNames) const
+{
+    TMainStates st;
+    for (const QString& name : tableNames)
+        st.table.push_back(CommandState(name, ctx));
+    st.stammdaten = AnyVisible(StammdatenCommands(), ctx);
+    st.controls = !m_busy;
+    for (int id : {102, 202, 301, 302})
+        st.tasks.emplace_back(id, CommandState(TaskCommandName(id), ctx));
+    st.firstView = CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx);
+    return st;
+}
+
+TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden)
+{
+    TBarChanges changes;
+    if (!ctx.rechteAusblenden)
+        return changes;
+    const std::pair<QString, QStringList> bars[] = {
+        {QStringLiteral("atbStandard"), StandardBarCommands()},
+        {QStringLiteral("atbBasicData"), BasicDataBarCommands()},
+    };
+    for (const auto& [bar, names] : bars) {
+        if (!AnyVisible(names, ctx)) {
+            if (!hidden(bar)) {
+                changes.hide << bar;
+                m_hiddenByRights << bar;
+            }
+        } else if (m_hiddenByRights.removeAll(bar) > 0) {
+            changes.show << bar;
+        }
+    }
+    return changes;
+}
+
 namespace {
 
 // Runs a call on the window; what it raises comes back as the outcome.

@@ -9,6 +9,8 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // The active child window as the main window's core sees it: its caption, its typed record
 // commands and its filter. The main window wraps its child windows in it.
@@ -79,6 +81,21 @@ struct TMainLayout {
     bool largeSymbols = false;
 };
 
+// What the command states come to for the window's own controls.
+struct TMainStates {
+    std::vector<TCommandState> table;  // of the names asked for, in their order
+    bool stammdaten = false;           // the "Stammdaten" menu and its tool button show
+    bool controls = false;             // menus, task panel, views box and that button take input
+    std::vector<std::pair<int, TCommandState>> tasks;  // the task panel's routed tasks by id
+    TCommandState firstView;           // the views box's predefined view
+};
+
+// The tool bars a rights change hides or shows again.
+struct TBarChanges {
+    QStringList hide;
+    QStringList show;
+};
+
 // The main window's layout in the registry file: the tool bars' state under the product's key,
 // the task panel, the last report and the symbol size in the window's section of its
 // "Windows" key. Without a registry file nothing is read or kept. A damaged value reads as its
@@ -137,6 +154,17 @@ public:
     // the core adds the edition, login, rights and busy state.
     TCommandContext CommandContext(TCommandContext env) const;
 
+    // The states of the table's commands (tableNames) and of the window's own controls.
+    TMainStates States(const TCommandContext& ctx, const QStringList& tableNames) const;
+    // While the rights hide commands, a tool bar without a visible command is hidden (hidden:
+    // whether a bar is hidden now); one the rights hid shows again when a command returns. The
+    // user's own choice stays.
+    TBarChanges BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden);
+    // The user showed or hid the bar: it is no longer the rights' doing.
+    void BarChosen(const QString& bar) { m_hiddenByRights.removeAll(bar); }
+    // The bars the rights hide now; they are kept as the user left them.
+    QStringList HiddenByRights() const { return m_hiddenByRights; }
+
     // ---- commands
     // A typed command on the active window (none: Nothing). An exception of the window is
     // returned, never thrown.
@@ -176,4 +204,5 @@ private:
     bool m_pellixLayout = true;
     bool m_keepLayout = false;  // the session got past the login
     TCommandGroups m_groups;
+    QStringList m_hiddenByRights;
 };
