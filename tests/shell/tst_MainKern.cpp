@@ -9,9 +9,11 @@
 #include "IniFile.h"
 #include "ViewsWork.h"
 #include "VarodanError.h"
+#include "ExtrasWork.h"
 
 #include <algorithm>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void barRights_data();
     void barRights();
     void states();
+    void createDatabaseRefused_data();
+    void createDatabaseRefused();
 };
 
 void TstMainKern::childCommands_data()
@@ -828,6 +832,37 @@ void TstMainKern::states()
     QVERIFY(!st.table[1].visible);
     QVERIFY(!st.tasks[0].second.visible);
     QVERIFY(!st.firstView.visible);
+}
+
+void TstMainKern::createDatabaseRefused_data()
+{
+    QTest::addColumn<QString>("folder");  // "~" the temporary folder holding a database file
+    QTest::newRow("relative folder") << "relativ/db";
+    QTest::newRow("folder holding a database") << "~";
+}
+
+// A refused folder is said before any window closes, so nothing is lost when the user picks
+// another folder.
+void TstMainKern::createDatabaseRefused()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    if (folder == QLatin1String("~")) {
+        folder = dir.path() + QLatin1Char('/');
+        QFile file(folder + QStringLiteral("Alt.db"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    bool closed = false;
+    QString refusal;
+    try {
+        TMainKern::CreateDatabase({QStringLiteral("Neu"), QString(), folder, false}, QStringLiteral("Bitte warten"),
+                                  [&closed] { closed = true; });
+    } catch (const VarodanError& e) {
+        refusal = e.message();
+    }
+    QCOMPARE(refusal, NewDbFolderRefusal(folder));
+    QVERIFY(!refusal.isEmpty());
+    QVERIFY(!closed);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

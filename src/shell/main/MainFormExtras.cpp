@@ -27,8 +27,6 @@
 #include "SqlDialect.h"
 #include "ConnectionFactory.h"
 #include "UserOptions.h"
-#include "VarodanError.h"
-#include "WaitDialog.h"
 #include "WindowDispatcher.h"
 
 #include <QDesktopServices>
@@ -205,22 +203,8 @@ void TVarodanMainForm::CreateNewDatabase()
     // Created while the dialog shows: a refused folder or a failed creation (server not
     // reachable) keeps the input for another OK.
     dlg.SetCreate([this, &dlg] {
-        const QString folder = dlg.NewDBPath();
-        if (!folder.isEmpty()) {
-            const QString refusal = NewDbFolderRefusal(folder);
-            if (!refusal.isEmpty())
-                throw VarodanError(refusal);
-        }
-        CloseAllWindows();
-        TWaitDialog wait;
-        wait.BeginWait(extrasMsg(231));
-        try {
-            CreateNewDatabaseAt(dlg.NewDBName(), dlg.NewDBDescription(), folder, dlg.CreateData());
-        } catch (...) {
-            wait.EndWait();
-            throw;
-        }
-        wait.EndWait();
+        TMainKern::CreateDatabase({dlg.NewDBName(), dlg.NewDBDescription(), dlg.NewDBPath(), dlg.CreateData()},
+                                  extrasMsg(231), [this] { CloseAllWindows(); });
     });
     dlg.exec();
 }

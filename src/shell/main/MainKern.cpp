@@ -4,6 +4,7 @@
 #include "ExtIniFile.h"
 #include "ExtrasWork.h"
 #include "VarodanError.h"
+#include "WaitDialog.h"
 #include "ViewsWork.h"
 
 #include <utility>
@@ -200,6 +201,23 @@ TTaskPlan TMainKern::TaskPlan(int taskId)
         break;
     }
     return plan;
+}
+
+void TMainKern::CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows)
+{
+    if (!input.folder.isEmpty())
+        if (const QString refusal = NewDbFolderRefusal(input.folder); !refusal.isEmpty())
+            throw VarodanError(refusal);
+    closeWindows();
+    TWaitDialog wait;
+    wait.BeginWait(waitText);
+    try {
+        CreateNewDatabaseAt(input.name, input.description, input.folder, input.defaultData);
+    } catch (...) {
+        wait.EndWait();
+        throw;
+    }
+    wait.EndWait();
 }
 
 TStartView TMainKern::StartView(int defaultView, const QString& defaultViewName)

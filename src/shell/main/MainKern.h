@@ -96,6 +96,14 @@ struct TBarChanges {
     QStringList show;
 };
 
+// What the new-database dialog was confirmed with.
+struct TNewDatabase {
+    QString name;
+    QString description;
+    QString folder;  // empty: on the database server
+    bool defaultData = false;
+};
+
 // The main window's layout in the registry file: the tool bars' state under the product's key,
 // the task panel, the last report and the symbol size in the window's section of its
 // "Windows" key. Without a registry file nothing is read or kept. A damaged value reads as its
@@ -189,6 +197,10 @@ public:
     static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
                                  const std::function<bool(const QString& section)>& filterProjectsOf);
     static TTaskPlan TaskPlan(int taskId);
+    // "Neue Datenbank" confirmed: a refused folder throws its text before anything closes; then
+    // the windows close and the database is made while the wait window shows waitText. Engine
+    // errors are thrown; the dialog keeps its input for another OK either way.
+    static void CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows);
     // defaultView: 0 none, 1 the layout of the last end, 2 the named view (an invalid name opens
     // none).
     static TStartView StartView(int defaultView, const QString& defaultViewName);
