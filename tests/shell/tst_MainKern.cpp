@@ -98,6 +98,9 @@ private Q_SLOTS:
     void states();
     void createDatabaseRefused_data();
     void createDatabaseRefused();
+    void loginCompleted_data();
+    void loginCompleted();
+    void optionViews();
 };
 
 void TstMainKern::childCommands_data()
@@ -863,6 +866,56 @@ void TstMainKern::createDatabaseRefused()
     QCOMPARE(refusal, NewDbFolderRefusal(folder));
     QVERIFY(!refusal.isEmpty());
     QVERIFY(!closed);
+}
+
+void TstMainKern::loginCompleted_data()
+{
+    QTest::addColumn<QString>("facts");  // letters: n network mode, s server set, a attendance
+    QTest::addColumn<int>("defaultView");
+    QTest::addColumn<bool>("connect");
+    QTest::addColumn<bool>("note");
+    QTest::addColumn<QString>("view");  // "" none
+    QTest::newRow("plain login") << "" << 0 << false << false << "";
+    QTest::newRow("network mode with a server") << "ns" << 0 << true << false << "";
+    QTest::newRow("network mode without a server") << "n" << 0 << false << false << "";
+    QTest::newRow("server outside network mode") << "s" << 0 << false << false << "";
+    QTest::newRow("attendance program switched on") << "a" << 0 << false << true << "";
+    QTest::newRow("last layout") << "" << 1 << false << false << LastViewName();
+    QTest::newRow("named view") << "" << 2 << false << false << "Woche";
+}
+
+// What follows a login: the server link only in network mode with a server, the note on the
+// attendance program, the report menu built by the first login only, the start view, and from
+// now on the layout is kept and the record commands wait for a window.
+void TstMainKern::loginCompleted()
+{
+    QFETCH(QString, facts);
+    QFETCH(int, defaultView);
+    QFETCH(bool, connect);
+    QFETCH(bool, note);
+    QFETCH(QString, view);
+    TMainKern kern({});
+    kern.LoginSucceeded();
+    const TLoginFacts f{facts.contains(QLatin1Char('n')), facts.contains(QLatin1Char('s')),
+                        facts.contains(QLatin1Char('a')), defaultView, QStringLiteral("Woche")};
+    QVERIFY(!kern.ClosePlan(0, false).layout);
+    const TAfterLoginPlan plan = kern.LoginCompleted(f);
+    QCOMPARE(plan.connectServer, connect);
+    QCOMPARE(plan.note.isEmpty(), !note);
+    QCOMPARE(plan.view.name, view);
+    QVERIFY(plan.buildReportMenu);
+    QVERIFY(!kern.Groups().record && !kern.Groups().filter && kern.Groups().clipboard);
+    QVERIFY(kern.ClosePlan(0, false).layout);
+    QVERIFY(!kern.LoginCompleted(f).buildReportMenu);  // a second user's login
+}
+
+// The start views the options dialog offers: the command keeps the views box as it is, message
+// 2043's road leaves out its empty entries.
+void TstMainKern::optionViews()
+{
+    const QStringList box{"Kalenderansicht", "", "Woche"};
+    QCOMPARE(TMainKern::OptionViews(box, true), box);
+    QCOMPARE(TMainKern::OptionViews(box, false), (QStringList{"Kalenderansicht", "Woche"}));
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

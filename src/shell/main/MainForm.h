@@ -229,7 +229,6 @@ private:
     QDockWidget* m_toolPanel = nullptr;
     TFrameAufgaben* m_frameAufgaben = nullptr;
     TReportCommands* m_reportCommands = nullptr;
-    bool m_reportMenuBuilt = false;
     TMyComboBox* m_comboAnsicht = nullptr;
     QAction* m_tbLargeSymbols = nullptr;
     QAction* m_aufgabenleiste = nullptr;

@@ -1,5 +1,4 @@
 // The commands of "&Extras" and "&Datei" on options, databases, exports and definitions.
-#include "AllParams.h"
 #include "CalendarOptionsTarget.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
@@ -22,11 +21,9 @@
 #include "OptionPages.h"
 #include "OptionenReactions.h"
 #include "ProgramInfo.h"
-#include "ProjektParam.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "ConnectionFactory.h"
-#include "UserOptions.h"
 #include "WindowDispatcher.h"
 
 #include <QDesktopServices>
@@ -167,17 +164,9 @@ int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reacti
         QStringList views;
         for (int i = 0; i < m_comboAnsicht->count(); ++i)
             views << m_comboAnsicht->itemText(i);
-        // The command copies the box with its separator entry; message 2043 without it.
-        if (!reactions)
-            views.removeAll(QString());
-        dlg.SetViewEntries(views);
+        dlg.SetViewEntries(TMainKern::OptionViews(views, reactions));
         // Saved while the dialog shows: a failed save (server not reachable) keeps its input.
-        // The database first, so a refused save leaves the user file as it was too.
-        dlg.SetSaveOptions([&before] {
-            if (DatabaseName().compare(before.database, Qt::CaseInsensitive) == 0)
-                SaveDBOptions();
-            SaveUserOptions();
-        });
+        dlg.SetSaveOptions([&before] { TMainKern::SaveOptions(before.database); });
         outcome.ok = dlg.exec() == QDialog::Accepted;
         outcome.fontChanged = dlg.FontChanged();
         outcome.calRefresh = dlg.CalRefresherf();
@@ -221,10 +210,7 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
-    const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), [] {
-        const TProjektParamList* tl = AllParams() ? AllParams()->TlParams() : nullptr;
-        return tl && tl->IsParamDefActive();
-    });
+    const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
     if (outcome.kind == TMainOutcome::Kind::Refused)
         ShowMessageDlg(extrasMsg(outcome.textNo), mtWarning, mbOK);
     else

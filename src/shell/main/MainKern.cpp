@@ -1,8 +1,13 @@
 #include "MainKern.h"
 
+#include "AllParams.h"
+#include "ConnectionGlobals.h"
+#include "DBOptions.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "ExtrasWork.h"
+#include "ProjektParam.h"
+#include "UserOptions.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
 #include "ViewsWork.h"
@@ -27,6 +32,42 @@ void TMainKern::AfterLogin()
 {
     m_groups.record = false;
     m_groups.filter = false;
+}
+
+TAfterLoginPlan TMainKern::LoginCompleted(const TLoginFacts& facts)
+{
+    TAfterLoginPlan plan;
+    plan.connectServer = facts.networkMode && facts.serverSet;
+    // The attendance program is a Windows program; it cannot be started here.
+    if (facts.attendance)
+        plan.note = QStringLiteral("Das Anwesenheitsprogramm ist nicht verfügbar.");
+    AfterLogin();
+    plan.buildReportMenu = !m_reportMenuBuilt;
+    m_reportMenuBuilt = true;
+    LayoutApplied();
+    plan.view = StartView(facts.defaultView, facts.defaultViewName);
+    return plan;
+}
+
+bool TMainKern::ParamDefsInUse()
+{
+    const TProjektParamList* tl = AllParams() ? AllParams()->TlParams() : nullptr;
+    return tl && tl->IsParamDefActive();
+}
+
+QStringList TMainKern::OptionViews(const QStringList& boxEntries, bool command)
+{
+    QStringList views = boxEntries;
+    if (!command)
+        views.removeAll(QString());
+    return views;
+}
+
+void TMainKern::SaveOptions(const QString& databaseBefore)
+{
+    if (DatabaseName().compare(databaseBefore, Qt::CaseInsensitive) == 0)
+        SaveDBOptions();
+    SaveUserOptions();
 }
 
 int TMainKern::Right(const QString& area, int defaultRight) const

@@ -67,6 +67,23 @@ struct TStartView {
     QString name;  // the view's name; LastViewName() for Last
 };
 
+// What the session knows when a login succeeded.
+struct TLoginFacts {
+    bool networkMode = false;
+    bool serverSet = false;   // a server host is configured
+    bool attendance = false;  // the attendance program is switched on
+    int defaultView = 0;      // option "Standardansicht" (see StartView)
+    QString defaultViewName;
+};
+
+// What follows a successful login, in its order.
+struct TAfterLoginPlan {
+    bool connectServer = false;    // the server link goes up before the session registers
+    QString note;                  // for the status bar; empty: none
+    bool buildReportMenu = false;  // only the first login builds the report menu
+    TStartView view;
+};
+
 // What the main window keeps when it closes.
 struct TClosePlan {
     bool lastView = false;  // the open windows as the view of the next start
@@ -145,6 +162,9 @@ public:
     void LoginSucceeded();
     // After the login the record and filter commands wait for a window that asks for them.
     void AfterLogin();
+    // A login succeeded and the windows are about to be offered: the record and filter commands
+    // wait for a window (AfterLogin), the layout is kept from now on, and the plan says the rest.
+    TAfterLoginPlan LoginCompleted(const TLoginFacts& facts);
     // The user's layout is read after the login: from now on it is kept at the end.
     void LayoutApplied() { m_keepLayout = true; }
     void RightsApplied() { m_rightsLoaded = true; }
@@ -187,6 +207,15 @@ public:
     // paramDefActive is asked only when the parameter definitions' answer depends on it.
     TMainOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
                                const std::function<bool()>& paramDefActive = {}) const;
+    // Whether the parameter definitions are in use (the partial services' list says so; none:
+    // not), asked for the definitions' command.
+    static bool ParamDefsInUse();
+    // The views the options dialog offers as start view: the views box's entries; the options
+    // command keeps the box's separator entry, message 2043's road leaves empty entries out.
+    static QStringList OptionViews(const QStringList& boxEntries, bool command);
+    // Saves the options dialog's values: the database's only while the database it opened on is
+    // still the active one, then the user's (so a refused save leaves the user file alone).
+    static void SaveOptions(const QString& databaseBefore);
     // A window command: the address window is refused with an outside address source; the
     // windows that start filtered by projects open the project window first while the value
     // stored in their section is on (filterProjectsOf is asked only for those).
@@ -215,6 +244,7 @@ private:
     bool m_busy = true;
     bool m_pellixLayout = true;
     bool m_keepLayout = false;  // the session got past the login
+    bool m_reportMenuBuilt = false;
     TCommandGroups m_groups;
     QStringList m_hiddenByRights;
 };
