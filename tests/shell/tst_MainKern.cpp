@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "ViewsWork.h"
 #include "VarodanError.h"
+#include "ConnectionGlobals.h"
 #include "ExtrasWork.h"
 
 #include <algorithm>
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void loginCompleted_data();
     void loginCompleted();
     void optionViews();
+    void exportTable_data();
+    void exportTable();
 };
 
 void TstMainKern::childCommands_data()
@@ -916,6 +919,80 @@ void TstMainKern::optionViews()
     const QStringList box{"Kalenderansicht", "", "Woche"};
     QCOMPARE(TMainKern::OptionViews(box, true), box);
     QCOMPARE(TMainKern::OptionViews(box, false), (QStringList{"Kalenderansicht", "Woche"}));
+}
+
+namespace {
+
+class FakeExportTarget final : public TTableExportTarget {
+public:
+    QString why;  // not empty: nothing to export
+    QStringList* log = nullptr;
+    QString Caption() const override { return QStringLiteral("Stunden: Mai"); }
+    bool Available(QString& reason) override
+    {
+        reason = why;
+        return why.isEmpty();
+    }
+    void Export(const QString& file) override { *log << QStringLiteral("export ") + file; }
+};
+
+}  // namespace
+
+void TstMainKern::exportTable_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("chosen");  // the file given by the caller
+    QTest::addColumn<QString>("picked");  // the file the dialog gives; "" cancelled
+    QTest::addColumn<bool>("openIt");
+    QTest::addColumn<bool>("exported");
+    QTest::addColumn<QStringList>("log");
+    const QString out = QStringLiteral("/tmp/aus/tab.csv");
+    QTest::newRow("no data window") << false << "" << "" << out << true << false << QStringList();
+    QTest::newRow("window has nothing to export") << true << "Keine Daten" << "" << out << true << false
+                                                  << QStringList{"tell Keine Daten"};
+    QTest::newRow("file given by the caller") << true << "" << out << "" << true << true << QStringList{"export " + out};
+    QTest::newRow("dialog cancelled") << true << "" << "" << "" << true << false
+                                      << QStringList{"dialog Tab_Stunden Mai.csv"};
+    QTest::newRow("chosen and opened") << true << "" << "" << out << true << true
+                                       << QStringList{"dialog Tab_Stunden Mai.csv", "export " + out,
+                                                      "ask Stunden: Mai", "open " + out};
+    QTest::newRow("chosen, not opened") << true << "" << "" << out << false << true
+                                        << QStringList{"dialog Tab_Stunden Mai.csv", "export " + out, "ask Stunden: Mai"};
+}
+
+// The table export: the window's refusal is told, only a file the user picked is offered to
+// open, and the export folder follows the written file.
+void TstMainKern::exportTable()
+{
+    QFETCH(bool, window);
+    QFETCH(QString, why);
+    QFETCH(QString, chosen);
+    QFETCH(QString, picked);
+    QFETCH(bool, openIt);
+    QFETCH(bool, exported);
+    QFETCH(QStringList, log);
+    SetExportDir(QStringLiteral("/tmp/vorher/"));
+    QStringList got;
+    FakeExportTarget target;
+    target.why = why;
+    target.log = &got;
+    TTableExportEnv env;
+    env.chooseFile = [&](const TExportFileDialog& d) {
+        got << QStringLiteral("dialog ") + d.file;
+        if (d.folder != QLatin1String("/tmp/vorher/") || d.suffix != QLatin1String("csv") || !d.filter.contains(d.selectedFilter))
+            got << QStringLiteral("bad dialog");
+        return picked;
+    };
+    env.tell = [&](const QString& text) { got << QStringLiteral("tell ") + text; };
+    env.askOpen = [&](const QString& caption) {
+        got << QStringLiteral("ask ") + caption;
+        return openIt;
+    };
+    env.open = [&](const QString& file) { got << QStringLiteral("open ") + file; };
+    QCOMPARE(TMainKern::ExportTable(window ? &target : nullptr, chosen, env), exported);
+    QCOMPARE(got, log);
+    QCOMPARE(ExportDir(), exported ? QStringLiteral("/tmp/aus/") : QStringLiteral("/tmp/vorher/"));
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

@@ -29,7 +29,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -49,6 +48,31 @@ QString extrasMsg(int id, const QString& repl = QString())
 TCalendarOptionsTarget* calendarTarget(QWidget* calendar)
 {
     return calendar ? dynamic_cast<TCalendarOptionsTarget*>(calendar) : nullptr;
+}
+
+// The active data window as the table export's target.
+class TableExportTarget final : public TTableExportTarget {
+public:
+    explicit TableExportTarget(TDatenFormular* data) : m_data(data) {}
+    QString Caption() const override { return m_data->windowTitle(); }
+    bool Available(QString& why) override { return m_data->ExportierenAvailable(why); }
+    void Export(const QString& file) override { m_data->Exportieren(file); }
+
+private:
+    TDatenFormular* m_data;
+};
+
+QString chooseExportFile(QWidget* parent, const TExportFileDialog& spec)
+{
+    QFileDialog dlg(parent, QStringLiteral("Export"), spec.folder);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setNameFilter(spec.filter);
+    dlg.selectNameFilter(spec.selectedFilter);
+    dlg.setDefaultSuffix(spec.suffix);
+    dlg.selectFile(spec.file);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
 }
 
 }  // namespace
@@ -236,32 +260,15 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
     if (extrasRefused(QStringLiteral("DlgExportTabelle")))
         return false;
     auto* data = qobject_cast<TDatenFormular*>(activeChild());
-    if (!data)
-        return false;
-    QString msg;
-    if (!data->ExportierenAvailable(msg)) {
-        ShowMessageDlg(msg, mtInformation, mbOK);
-        return false;
-    }
-    QString file = chosenFile;
-    if (file.isEmpty()) {
-        const QString caption = data->windowTitle();
-        QFileDialog dlg(this, QStringLiteral("Export"), ExportDir());
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setNameFilter(ExportTableFilter({QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("xlsx")}));
-        dlg.selectNameFilter(ExportTableFilter({QStringLiteral("csv")}));
-        dlg.setDefaultSuffix(QStringLiteral("csv"));
-        dlg.selectFile(ExportTableFileName(caption, QStringLiteral("csv")));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return false;
-        file = dlg.selectedFiles().constFirst();
-    }
-    data->Exportieren(file);
-    if (chosenFile.isEmpty()
-        && ShowMessageDlg(extrasMsg(130, data->windowTitle()), mtConfirmation, mbYes | mbNo) == mrYes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-    SetExportDir(QFileInfo(file).absolutePath() + QLatin1Char('/'));
-    return true;
+    TableExportTarget target(data);
+    TTableExportEnv env;
+    env.chooseFile = [this](const TExportFileDialog& spec) { return chooseExportFile(this, spec); };
+    env.tell = [](const QString& text) { ShowMessageDlg(text, mtInformation, mbOK); };
+    env.askOpen = [](const QString& caption) {
+        return ShowMessageDlg(extrasMsg(130, caption), mtConfirmation, mbYes | mbNo) == mrYes;
+    };
+    env.open = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    return TMainKern::ExportTable(data ? &target : nullptr, chosenFile, env);
 }
 
 int TVarodanMainForm::EditParamDefs(const QString& paramTable, int helpContext)

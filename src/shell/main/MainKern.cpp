@@ -12,6 +12,8 @@
 #include "WaitDialog.h"
 #include "ViewsWork.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 TMainKern::TMainKern(TRight right) : m_right(std::move(right)) {}
@@ -242,6 +244,30 @@ TTaskPlan TMainKern::TaskPlan(int taskId)
         break;
     }
     return plan;
+}
+
+bool TMainKern::ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env)
+{
+    if (!target)
+        return false;
+    if (QString why; !target->Available(why)) {
+        env.tell(why);
+        return false;
+    }
+    QString file = chosenFile;
+    if (file.isEmpty()) {
+        const QString csv = QStringLiteral("csv");
+        file = env.chooseFile({ExportDir(),
+                               ExportTableFilter({csv, QStringLiteral("txt"), QStringLiteral("xlsx")}),
+                               ExportTableFilter({csv}), csv, ExportTableFileName(target->Caption(), csv)});
+        if (file.isEmpty())
+            return false;
+    }
+    target->Export(file);
+    if (chosenFile.isEmpty() && env.askOpen(target->Caption()))
+        env.open(file);
+    SetExportDir(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+    return true;
 }
 
 void TMainKern::CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows)

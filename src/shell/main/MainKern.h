@@ -113,6 +113,33 @@ struct TBarChanges {
     QStringList show;
 };
 
+// The active data window as the table export sees it.
+class TTableExportTarget {
+public:
+    virtual ~TTableExportTarget() = default;
+    virtual QString Caption() const = 0;
+    // False when the window has nothing to export now; why says so.
+    virtual bool Available(QString& why) = 0;
+    virtual void Export(const QString& file) = 0;
+};
+
+// The save dialog of the table export.
+struct TExportFileDialog {
+    QString folder;
+    QString filter;          // every format the windows write
+    QString selectedFilter;  // CSV first
+    QString suffix;
+    QString file;            // proposed from the window's caption
+};
+
+// What the table export asks of the user.
+struct TTableExportEnv {
+    std::function<QString(const TExportFileDialog&)> chooseFile;  // empty: cancelled
+    std::function<void(const QString& text)> tell;
+    std::function<bool(const QString& caption)> askOpen;  // open the written file?
+    std::function<void(const QString& file)> open;
+};
+
 // What the new-database dialog was confirmed with.
 struct TNewDatabase {
     QString name;
@@ -226,6 +253,10 @@ public:
     static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
                                  const std::function<bool(const QString& section)>& filterProjectsOf);
     static TTaskPlan TaskPlan(int taskId);
+    // "aktive Tabelle" on the active data window (none: nothing happens): what the window
+    // refuses is told; an empty chosenFile asks for the file and only then offers to open the
+    // written file. The export folder follows the file. False when nothing was exported.
+    static bool ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env);
     // "Neue Datenbank" confirmed: a refused folder throws its text before anything closes; then
     // the windows close and the database is made while the wait window shows waitText. Engine
     // errors are thrown; the dialog keeps its input for another OK either way.
