@@ -9,9 +9,15 @@
 #include "IniFile.h"
 #include "ViewsWork.h"
 #include "VarodanError.h"
+#include "ConnectionGlobals.h"
+#include "ExtrasWork.h"
 
+#include <algorithm>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +88,22 @@ private Q_SLOTS:
     void filterProjectsStored();
     void eraseWindowKeys_data();
     void eraseWindowKeys();
+    void viewLoad_data();
+    void viewLoad();
+    void viewBox_data();
+    void viewBox();
+    void buildSteps_data();
+    void buildSteps();
+    void barRights_data();
+    void barRights();
+    void states();
+    void createDatabaseRefused_data();
+    void createDatabaseRefused();
+    void loginCompleted_data();
+    void loginCompleted();
+    void optionViews();
+    void exportTable_data();
+    void exportTable();
 };
 
 void TstMainKern::childCommands_data()
@@ -571,6 +593,406 @@ void TstMainKern::eraseWindowKeys()
     QStringList sections = TIniFile(file).ReadSections();
     sections.sort();
     QCOMPARE(sections, left);
+}
+
+void TstMainKern::viewLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("sections");  // of the view's file; "-" first: no file
+    QTest::addColumn<QStringList>("open");      // "form=window" in list order
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("close");
+    QTest::addColumn<QStringList>("steps");  // "window" opened with the file's geometry, "window-" without
+    QTest::addColumn<QString>("active");
+    const QStringList none{"-"};
+    const QStringList three{"ProjFenster=FrmProj", "KlndFenster=FrmKlnd", "AufwFenster=FrmAufw"};
+    QTest::newRow("invalid name") << "../Woche" << none << three << int(TViewLoad::Kind::Refused) << QStringList()
+                                  << QStringList() << "";
+    QTest::newRow("last layout never kept") << LastViewName() << none << three << int(TViewLoad::Kind::LastMissing)
+                                            << QStringList() << QStringList() << "";
+    QTest::newRow("named view not stored is empty") << "Woche" << none << three << int(TViewLoad::Kind::Plan)
+                                                    << QStringList{"FrmAufw", "FrmKlnd", "FrmProj"} << QStringList()
+                                                    << "";
+    QTest::newRow("closes by window name what the view lacks")
+        << "Woche" << QStringList{"VarodanMainForm", "KlndFenster", "UnbekanntFenster", "ActiveWindow"} << three
+        << int(TViewLoad::Kind::Plan) << QStringList{"FrmAufw", "FrmProj"} << QStringList{"FrmKlnd"} << "KlndFenster";
+    QTest::newRow("predefined view forgets the file's geometry")
+        << "Woche" << QStringList{"ProjFenster", "PreDefView", "AufwFenster"} << QStringList{"KlndFenster=FrmKlnd"}
+        << int(TViewLoad::Kind::Plan) << QStringList{"FrmKlnd"} << QStringList{"FrmProj", "predef1", "FrmAufw-"} << "";
+}
+
+// Loading a view reads its file: which open windows close (by their window names), which open
+// and whether with the file's geometry; an invalid name and a last layout never kept do not.
+void TstMainKern::viewLoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, sections);
+    QFETCH(QStringList, open);
+    QFETCH(int, kind);
+    QFETCH(QStringList, close);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, active);
+    QTemporaryDir dir;
+    const TViewStore store(dir.path());
+    if (sections.value(0) != QLatin1String("-")) {
+        TIniFile ini(store.PathOf(name));
+        for (const QString& s : std::as_const(sections))
+            ini.WriteString(s,
+                            s == QLatin1String("PreDefView")     ? QStringLiteral("View")
+                            : s == QLatin1String("ActiveWindow") ? QStringLiteral("ActiveWindow")
+                                                                 : QStringLiteral("Left"),
+                            s == QLatin1String("ActiveWindow") ? QStringLiteral("KlndFenster") : QStringLiteral("1"));
+        ini.UpdateFile();
+    }
+    std::vector<TOpenView> openViews;
+    for (const QString& o : std::as_const(open))
+        openViews.push_back({o.section(QLatin1Char('='), 0, 0), o.section(QLatin1Char('='), 1)});
+    const QMap<QString, QString> windows{
+        {"KlndFenster", "FrmKlnd"}, {"ProjFenster", "FrmProj"}, {"AufwFenster", "FrmAufw"}};
+    const TViewLoad load = ReadViewLoad(dir.path(), name, QStringLiteral("VarodanMainForm"), openViews,
+                                        [&windows](const QString& form) { return windows.value(form); });
+    QCOMPARE(int(load.kind), kind);
+    QCOMPARE(load.closeWindows, close);
+    QStringList got;
+    for (const TViewLoadPlan::Step& step : load.plan.steps)
+        got << (step.window.isEmpty() ? QStringLiteral("predef%1").arg(step.preDefView)
+                                      : step.window + (step.withFile ? QString() : QStringLiteral("-")));
+    QCOMPARE(got, steps);
+    QCOMPARE(load.plan.activeForm, active);
+    QCOMPARE(load.plan.mainGeometry, sections.contains(QStringLiteral("VarodanMainForm")));
+    if (load.kind == TViewLoad::Kind::Plan)
+        QCOMPARE(load.path, store.PathOf(name));
+}
+
+void TstMainKern::viewBox_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("current");
+    QTest::newRow("nothing showed") << "" << -1;
+    QTest::newRow("named view stays") << "Woche" << 2;
+    QTest::newRow("removed view") << "Monat" << -1;
+    QTest::newRow("view named like the predefined one") << "Vordefinierte Ansicht" << 3;
+}
+
+// The views box after a change of the folder: the predefined view first without its "&", the
+// named view that showed stays selected.
+void TstMainKern::viewBox()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, current);
+    const TViewBox box = ViewBoxOf(QStringLiteral("&Vordefinierte Ansicht"),
+                                   {QStringLiteral("Tag"), QStringLiteral("Woche"), QStringLiteral("Vordefinierte Ansicht")},
+                                   shown);
+    QCOMPARE(box.entries,
+             (QStringList{"Vordefinierte Ansicht", "Tag", "Woche", "Vordefinierte Ansicht"}));
+    QCOMPARE(box.current, current);
+}
+
+void TstMainKern::buildSteps_data()
+{
+    QTest::addColumn<QString>("entry");  // "parent/name"
+    QTest::addColumn<bool>("texts");     // the language file has the caption texts
+    // caption | menu | bar | hint ("~" none) | tool tip | joins the table | route | icon
+    QTest::addColumn<QString>("step");
+    QTest::newRow("window command of the table")
+        << "Extras1/Synchronisieren1" << true
+        << "Synchronisieren ...|Extras1Menu||Synchronisieren ...|Synchronisieren ...|table|window:FrmSync|:/icons/TB_SYNC.svg";
+    QTest::newRow("dialog command of the table")
+        << "Extras1/Optionen1" << true << "&Optionen ...|Extras1Menu||Optionen ...|Optionen ...|table|dialog:DlgOptionen|";
+    QTest::newRow("table command that routes nothing")
+        << "Projekte1/ProjekteBearbeiten1" << true << "&Bearbeiten|Projekte1Menu||Bearbeiten|Bearbeiten|table||";
+    QTest::newRow("command outside the table") << "Datei1/Beenden1" << true << "&Beenden|Datei1Menu||Beenden|Beenden|||";
+    QTest::newRow("own trigger with its language text")
+        << "Ansicht1/PreDefAnsicht1" << true << "Kalender&ansicht|Ansicht1Menu||Kalenderansicht||table||";
+    QTest::newRow("language file without the text")
+        << "Ansicht1/PreDefAnsicht1" << false << "&Kalenderansicht|Ansicht1Menu||Kalenderansicht||table||";
+    QTest::newRow("stateful submenu")
+        << "Datei1/Projekte1" << true << "&Projekte|Datei1Menu||Projekte||table||:/icons/TB_PROJEKT.svg";
+    QTest::newRow("plain submenu") << "Datei1/Stammdaten1" << true << "&Stammdaten|Datei1Menu||Stammdaten||||";
+    QTest::newRow("top menu") << "/Datei1" << true << "&Datei|||~||||";
+    QTest::newRow("shared in a menu joins the table")
+        << "Auswertungen1/Drucken1" << true << "|Auswertungen1Menu||~||table||";
+    QTest::newRow("shared in a tool bar stays out") << "atbReport/Drucken1" << true << "||atbReport|~||||:/icons/TB_PRINT.svg";
+    QTest::newRow("shared outside the table") << "Bearbeiten1/Filterdefinieren1" << true << "|Bearbeiten1Menu||~||||";
+    QTest::newRow("action of the main window") << "/TB_ApplyFilter" << true << "Filter setzen|||~|Filter anwenden|||";
+}
+
+// How the window builds an entry: its caption, where it goes, the hint kept for the table's
+// tool tips, whether its state follows the table and which window or dialog it opens.
+void TstMainKern::buildSteps()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, texts);
+    QFETCH(QString, step);
+    const std::vector<TMainBuildStep> steps = MainBuildSteps([texts](int nr) {
+        return texts && nr == 5305 ? QStringLiteral("Kalender&ansicht") : QString();
+    });
+    QCOMPARE(steps.size(), MainCommandItems().size());
+    const auto it = std::find_if(steps.cbegin(), steps.cend(), [&entry](const TMainBuildStep& s) {
+        return QString::fromUtf8(s.item->parent) + QLatin1Char('/') + s.name == entry;
+    });
+    QVERIFY(it != steps.cend());
+    const QString route = it->route == TCmdNeed::Window   ? QStringLiteral("window:") + it->target
+                          : it->route == TCmdNeed::Dialog ? QStringLiteral("dialog:") + it->target
+                                                          : QString();
+    const QStringList got{it->caption, it->menu, it->bar, it->hint.isNull() ? QStringLiteral("~") : it->hint,
+                          it->toolTip, it->table ? QStringLiteral("table") : QString(), route, it->icon};
+    QCOMPARE(got.join(QLatin1Char('|')), step);
+}
+
+void TstMainKern::barRights_data()
+{
+    // steps: "deny", "allow", "calendar" (only the calendar's right), "off" (rights do not
+    // hide commands, all denied), "toggle:<bar>" (the user shows or hides it)
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("log");  // per rights step: "-bar" hidden, "+bar" shown
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("bars without a visible command hide and come back")
+        << QStringList{"deny", "allow"} << QStringList{"-atbStandard -atbBasicData", "+atbStandard +atbBasicData"}
+        << QStringList();
+    QTest::newRow("one bar keeps a command") << QStringList{"calendar"} << QStringList{"-atbBasicData"}
+                                             << QStringList{"atbBasicData"};
+    QTest::newRow("a bar the user hid stays hidden")
+        << QStringList{"toggle:atbStandard", "deny", "allow"} << QStringList{"-atbBasicData", "+atbBasicData"}
+        << QStringList();
+    QTest::newRow("the user's choice ends the rights' doing")
+        << QStringList{"deny", "toggle:atbStandard", "toggle:atbStandard", "allow"}
+        << QStringList{"-atbStandard -atbBasicData", "+atbBasicData"} << QStringList();
+    QTest::newRow("hidden bars are not hidden twice") << QStringList{"deny", "deny"}
+                                                      << QStringList{"-atbStandard -atbBasicData", ""}
+                                                      << QStringList{"atbStandard", "atbBasicData"};
+    QTest::newRow("rights that hide nothing") << QStringList{"off"} << QStringList{""} << QStringList();
+}
+
+// The tool bars the rights hide: only while they hide commands, never a bar the user hid, and a
+// bar comes back only when the rights had hidden it.
+void TstMainKern::barRights()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, kept);
+    int right = 2;  // no right
+    QString only;
+    TMainKern kern([&](const QString& area, int) { return only.isEmpty() || area == only ? right : 2; });
+    kern.LoginSucceeded();
+    kern.RightsApplied();
+    TCommandContext env;
+    env.formListNames = {"FrmKlnd", "FrmProj", "FrmTlst2", "FrmPers", "FrmKsGr", "FrmTlst", "FrmTaet", "FrmStdVorg"};
+    QSet<QString> hidden;
+    QStringList got;
+    for (const QString& step : std::as_const(steps)) {
+        if (step.startsWith(QLatin1String("toggle:"))) {
+            const QString bar = step.mid(7);
+            if (!hidden.remove(bar))
+                hidden.insert(bar);
+            kern.BarChosen(bar);
+            continue;
+        }
+        right = step == QLatin1String("allow") || step == QLatin1String("calendar") ? 3 : 2;
+        only = step == QLatin1String("calendar") ? QStringLiteral("FrmKlnd") : QString();
+        env.rechteAusblenden = step != QLatin1String("off");
+        const TBarChanges changes =
+            kern.BarRights(kern.CommandContext(env), [&hidden](const QString& bar) { return hidden.contains(bar); });
+        QStringList entry;
+        for (const QString& bar : changes.hide) {
+            entry << QLatin1Char('-') + bar;
+            hidden.insert(bar);
+        }
+        for (const QString& bar : changes.show) {
+            entry << QLatin1Char('+') + bar;
+            hidden.remove(bar);
+        }
+        got << entry.join(QLatin1Char(' '));
+    }
+    QCOMPARE(got, log);
+    QCOMPARE(kern.HiddenByRights(), kept);
+}
+
+// The states of the window's own controls: the busy phase takes their input, the Stammdaten
+// menu follows its commands, the tasks and the predefined view their table rows.
+void TstMainKern::states()
+{
+    int right = 3;
+    TMainKern kern([&right](const QString&, int) { return right; });
+    TCommandContext env;
+    env.formListNames = {"FrmKlnd", "FrmPers", "FrmKsGr", "FrmTaet", "FrmTlst", "FrmStdVorg",
+                         "FrmStd1", "FrmSync", "FrmProj", "FrmPrj1"};
+    env.windowRegistered = [](const QString& window) { return window != QLatin1String("FrmSync"); };
+    const QStringList names{"Tb_Kalender", "Tb_Personal"};
+    QVERIFY(!kern.States(kern.CommandContext(env), names).controls);  // busy until the start ends
+    kern.LoginSucceeded();
+    kern.RightsApplied();
+    TMainStates st = kern.States(kern.CommandContext(env), names);
+    QVERIFY(st.controls);
+    QVERIFY(st.stammdaten);
+    QCOMPARE(int(st.table.size()), 2);
+    QVERIFY(st.table[0].visible && st.table[0].enabled);
+    QCOMPARE(int(st.tasks.size()), 4);
+    QCOMPARE(st.tasks[3].first, 302);
+    QVERIFY(!st.tasks[3].second.enabled);  // the sync window is not registered
+    QVERIFY(st.tasks[0].second.enabled);
+    QVERIFY(st.firstView.visible);
+    right = 2;  // no right anywhere
+    st = kern.States(kern.CommandContext(env), names);
+    QVERIFY(!st.stammdaten);
+    QVERIFY(!st.table[1].visible);
+    QVERIFY(!st.tasks[0].second.visible);
+    QVERIFY(!st.firstView.visible);
+}
+
+void TstMainKern::createDatabaseRefused_data()
+{
+    QTest::addColumn<QString>("folder");  // "~" the temporary folder holding a database file
+    QTest::newRow("relative folder") << "relativ/db";
+    QTest::newRow("folder holding a database") << "~";
+}
+
+// A refused folder is said before any window closes, so nothing is lost when the user picks
+// another folder.
+void TstMainKern::createDatabaseRefused()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    if (folder == QLatin1String("~")) {
+        folder = dir.path() + QLatin1Char('/');
+        QFile file(folder + QStringLiteral("Alt.db"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    bool closed = false;
+    QString refusal;
+    try {
+        TMainKern::CreateDatabase({QStringLiteral("Neu"), QString(), folder, false}, QStringLiteral("Bitte warten"),
+                                  [&closed] { closed = true; });
+    } catch (const VarodanError& e) {
+        refusal = e.message();
+    }
+    QCOMPARE(refusal, NewDbFolderRefusal(folder));
+    QVERIFY(!refusal.isEmpty());
+    QVERIFY(!closed);
+}
+
+void TstMainKern::loginCompleted_data()
+{
+    QTest::addColumn<QString>("facts");  // letters: n network mode, s server set, a attendance
+    QTest::addColumn<int>("defaultView");
+    QTest::addColumn<bool>("connect");
+    QTest::addColumn<bool>("note");
+    QTest::addColumn<QString>("view");  // "" none
+    QTest::newRow("plain login") << "" << 0 << false << false << "";
+    QTest::newRow("network mode with a server") << "ns" << 0 << true << false << "";
+    QTest::newRow("network mode without a server") << "n" << 0 << false << false << "";
+    QTest::newRow("server outside network mode") << "s" << 0 << false << false << "";
+    QTest::newRow("attendance program switched on") << "a" << 0 << false << true << "";
+    QTest::newRow("last layout") << "" << 1 << false << false << LastViewName();
+    QTest::newRow("named view") << "" << 2 << false << false << "Woche";
+}
+
+// What follows a login: the server link only in network mode with a server, the note on the
+// attendance program, the report menu built by the first login only, the start view, and from
+// now on the layout is kept and the record commands wait for a window.
+void TstMainKern::loginCompleted()
+{
+    QFETCH(QString, facts);
+    QFETCH(int, defaultView);
+    QFETCH(bool, connect);
+    QFETCH(bool, note);
+    QFETCH(QString, view);
+    TMainKern kern({});
+    kern.LoginSucceeded();
+    const TLoginFacts f{facts.contains(QLatin1Char('n')), facts.contains(QLatin1Char('s')),
+                        facts.contains(QLatin1Char('a')), defaultView, QStringLiteral("Woche")};
+    QVERIFY(!kern.ClosePlan(0, false).layout);
+    const TAfterLoginPlan plan = kern.LoginCompleted(f);
+    QCOMPARE(plan.connectServer, connect);
+    QCOMPARE(plan.note.isEmpty(), !note);
+    QCOMPARE(plan.view.name, view);
+    QVERIFY(plan.buildReportMenu);
+    QVERIFY(!kern.Groups().record && !kern.Groups().filter && kern.Groups().clipboard);
+    QVERIFY(kern.ClosePlan(0, false).layout);
+    QVERIFY(!kern.LoginCompleted(f).buildReportMenu);  // a second user's login
+}
+
+// The start views the options dialog offers: the command keeps the views box as it is, message
+// 2043's road leaves out its empty entries.
+void TstMainKern::optionViews()
+{
+    const QStringList box{"Kalenderansicht", "", "Woche"};
+    QCOMPARE(TMainKern::OptionViews(box, true), box);
+    QCOMPARE(TMainKern::OptionViews(box, false), (QStringList{"Kalenderansicht", "Woche"}));
+}
+
+namespace {
+
+class FakeExportTarget final : public TTableExportTarget {
+public:
+    QString why;  // not empty: nothing to export
+    QStringList* log = nullptr;
+    QString Caption() const override { return QStringLiteral("Stunden: Mai"); }
+    bool Available(QString& reason) override
+    {
+        reason = why;
+        return why.isEmpty();
+    }
+    void Export(const QString& file) override { *log << QStringLiteral("export ") + file; }
+};
+
+}  // namespace
+
+void TstMainKern::exportTable_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("chosen");  // the file given by the caller
+    QTest::addColumn<QString>("picked");  // the file the dialog gives; "" cancelled
+    QTest::addColumn<bool>("openIt");
+    QTest::addColumn<bool>("exported");
+    QTest::addColumn<QStringList>("log");
+    const QString out = QStringLiteral("/tmp/aus/tab.csv");
+    QTest::newRow("no data window") << false << "" << "" << out << true << false << QStringList();
+    QTest::newRow("window has nothing to export") << true << "Keine Daten" << "" << out << true << false
+                                                  << QStringList{"tell Keine Daten"};
+    QTest::newRow("file given by the caller") << true << "" << out << "" << true << true << QStringList{"export " + out};
+    QTest::newRow("dialog cancelled") << true << "" << "" << "" << true << false
+                                      << QStringList{"dialog Tab_Stunden Mai.csv"};
+    QTest::newRow("chosen and opened") << true << "" << "" << out << true << true
+                                       << QStringList{"dialog Tab_Stunden Mai.csv", "export " + out,
+                                                      "ask Stunden: Mai", "open " + out};
+    QTest::newRow("chosen, not opened") << true << "" << "" << out << false << true
+                                        << QStringList{"dialog Tab_Stunden Mai.csv", "export " + out, "ask Stunden: Mai"};
+}
+
+// The table export: the window's refusal is told, only a file the user picked is offered to
+// open, and the export folder follows the written file.
+void TstMainKern::exportTable()
+{
+    QFETCH(bool, window);
+    QFETCH(QString, why);
+    QFETCH(QString, chosen);
+    QFETCH(QString, picked);
+    QFETCH(bool, openIt);
+    QFETCH(bool, exported);
+    QFETCH(QStringList, log);
+    SetExportDir(QStringLiteral("/tmp/vorher/"));
+    QStringList got;
+    FakeExportTarget target;
+    target.why = why;
+    target.log = &got;
+    TTableExportEnv env;
+    env.chooseFile = [&](const TExportFileDialog& d) {
+        got << QStringLiteral("dialog ") + d.file;
+        if (d.folder != QLatin1String("/tmp/vorher/") || d.suffix != QLatin1String("csv") || !d.filter.contains(d.selectedFilter))
+            got << QStringLiteral("bad dialog");
+        return picked;
+    };
+    env.tell = [&](const QString& text) { got << QStringLiteral("tell ") + text; };
+    env.askOpen = [&](const QString& caption) {
+        got << QStringLiteral("ask ") + caption;
+        return openIt;
+    };
+    env.open = [&](const QString& file) { got << QStringLiteral("open ") + file; };
+    QCOMPARE(TMainKern::ExportTable(window ? &target : nullptr, chosen, env), exported);
+    QCOMPARE(got, log);
+    QCOMPARE(ExportDir(), exported ? QStringLiteral("/tmp/aus/") : QStringLiteral("/tmp/vorher/"));
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainKern)

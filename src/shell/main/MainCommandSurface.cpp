@@ -1,5 +1,7 @@
 #include "MainCommandSurface.h"
 
+#include <QSet>
+
 namespace {
 
 using K = TMainItemKind;
@@ -218,4 +220,68 @@ const std::vector<TMainSymbolEntry>& MainSymbolEntries()
         {"symbAnsicht", "&Ansicht", "atbView"},         {"symbBearbeiten", "&Bearbeiten", "atbEdit"},
     };
     return entries;
+}
+
+std::vector<TMainBuildStep> MainBuildSteps(const std::function<QString(int)>& text)
+{
+    const std::vector<TMainItem>& items = MainCommandItems();
+    QSet<QString> bars;
+    for (const TMainItem& item : items)
+        if (item.kind == K::ToolBar)
+            bars.insert(QString::fromUtf8(item.name));
+    std::vector<TMainBuildStep> steps;
+    steps.reserve(items.size());
+    for (const TMainItem& item : items) {
+        TMainBuildStep s;
+        s.item = &item;
+        s.name = QString::fromUtf8(item.name);
+        s.caption = QString::fromUtf8(item.caption);
+        if (const QString t = item.captionText && text ? text(item.captionText) : QString(); !t.isEmpty())
+            s.caption = t;
+        const QString parent = QString::fromUtf8(item.parent);
+        if (bars.contains(parent))
+            s.bar = parent;
+        else if (!parent.isEmpty())
+            s.menu = parent + QStringLiteral("Menu");
+        if (*item.icon)
+            s.icon = QStringLiteral(":/icons/") + QString::fromUtf8(item.icon) + QStringLiteral(".svg");
+        const QString plain = QString(s.caption).remove(QLatin1Char('&'));
+        const TCommandDef* def = FindCommand(s.name);
+        switch (item.kind) {
+        case K::Menu:
+        case K::SubMenu:
+            if (item.kind == K::SubMenu)
+                s.hint = plain;
+            s.table = item.flags & MainStateful;
+            break;
+        case K::Shared:
+            // A routed command of the table waits, like the others, for what it needs.
+            s.table = !s.menu.isEmpty() && def;
+            break;
+        case K::Action:
+            s.toolTip = QString::fromUtf8(item.hint);
+            break;
+        case K::Command:
+            s.hint = plain;
+            if (item.flags & MainOwnTrigger) {
+                s.table = true;
+                break;
+            }
+            s.toolTip = plain;
+            if (def) {
+                s.table = true;
+                if (def->need == TCmdNeed::Window || def->need == TCmdNeed::Dialog) {
+                    s.route = def->need;
+                    s.target = QString::fromUtf8(def->target);
+                }
+            }
+            break;
+        case K::ToolBar:
+        case K::Separator:
+        case K::Special:
+            break;
+        }
+        steps.push_back(std::move(s));
+    }
+    return steps;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "ChildCommands.h"
+#include "CommandStates.h"
+
+#include <QString>
+
+#include <functional>
 
 #include <vector>
 
@@ -82,3 +87,21 @@ struct TMainSymbolEntry {
     const char* bar;
 };
 const std::vector<TMainSymbolEntry>& MainSymbolEntries();
+
+// An entry as the window builds it: its texts resolved, the place it goes, whether its state
+// follows the command table and what the table routes it to.
+struct TMainBuildStep {
+    const TMainItem* item = nullptr;
+    QString name;
+    QString caption;  // the language text when the file has it
+    QString menu;     // object name of the menu it goes into; empty: none
+    QString bar;      // object name of the tool bar it goes into; empty: none
+    QString hint;     // the tool tip kept while the table says nothing; null: none kept
+    QString toolTip;  // empty: Qt's own
+    QString icon;     // resource path; empty: none
+    bool table = false;  // a shared entry takes its tool tip as its hint when it joins
+    TCmdNeed route = TCmdNeed::Nothing;  // Window or Dialog: triggering opens target
+    QString target;
+};
+// text: a language text by number, empty when the file lacks it.
+std::vector<TMainBuildStep> MainBuildSteps(const std::function<QString(int)>& text);

@@ -652,34 +652,27 @@ bool TVarodanMainForm::Login()
 
 void TVarodanMainForm::AfterLogin()
 {
-    // In network mode the link goes up here and the session registers; a server that fails
-    // is reported and the program goes on without it.
-    guardedCall([this] {
-        if (m_serverLink->NetworkMode() && !ServerHost().isEmpty())
+    const TAfterLoginPlan plan = m_kern->LoginCompleted({m_serverLink->NetworkMode(), !ServerHost().isEmpty(),
+                                                         GlobalVars().OptFennick, Global() ? Global()->DefaultView : 0,
+                                                         Global() ? Global()->DefaultViewName : QString()});
+    // A server that fails is reported and the program goes on without it.
+    guardedCall([this, &plan] {
+        if (plan.connectServer)
             m_serverLink->Connect(ServerHost());
         m_serverLink->Register();
     });
     GlobalVars().UserRegion = GetKuerzelRegion(CurrentUserName());
-    // The attendance program is a Windows program; it cannot be started here.
-    if (GlobalVars().OptFennick)
-        statusBar()->showMessage(QStringLiteral("Das Anwesenheitsprogramm ist nicht verfügbar."), 5000);
-    m_kern->AfterLogin();
+    if (!plan.note.isEmpty())
+        statusBar()->showMessage(plan.note, 5000);
     applyCommandGroups();
-    if (!m_reportMenuBuilt) {
-        m_reportMenuBuilt = true;
+    if (plan.buildReportMenu)
         guardedCall([this] { m_reportCommands->BuildReportMenu(GlobalVars().RechteAusblenden); });
-    }
     guardedCall([this] { m_reportCommands->BuildUserReportMenu(); });
     ApplyMenuRights();
-    m_kern->LayoutApplied();
-    // The start view: the last layout, or a named view of the views box.
-    const TStartView view = Global() ? TMainKern::StartView(Global()->DefaultView, Global()->DefaultViewName)
-                                     : TStartView{};
-    if (view.kind == TStartView::Kind::Named)
-        if (const int i = m_comboAnsicht->findText(view.name); i > 0)
-            m_comboAnsicht->setCurrentIndex(i);
-    if (view.kind != TStartView::Kind::None)
-        guardedCall([this, &view] { LoadView(view.name); });
+    if (const int i = m_comboAnsicht->findText(plan.view.name); i > 0 && plan.view.kind == TStartView::Kind::Named)
+        m_comboAnsicht->setCurrentIndex(i);
+    if (plan.view.kind != TStartView::Kind::None)
+        guardedCall([this, &plan] { LoadView(plan.view.name); });
     // A new mobile account has no projects yet: the user is sent to the synchronisation.
     guardedCall([this] {
         if (HasWindowFactory(QStringLiteral("FrmSync")) && FirstSyncDue(PrgData())) {

@@ -169,8 +169,7 @@ private:
     // The rights check of an extras command (ExtrasCommandRefusal); shows the refusing text.
     bool extrasRefused(const QString& command);
     // MainFormCommands.cpp
-    QAction* command(const QString& name, const QString& caption);
-    void buildItem(const TMainItem& item);
+    void buildItem(const TMainBuildStep& step);
     void buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar);
     void runVerb(TMainVerb verb, TChildCommand child);
     void defineFilter();
@@ -227,11 +226,9 @@ private:
     QMenu* m_mnuStammdaten = nullptr;
     QMenu* m_mnuSymbol = nullptr;
     QList<QToolBar*> m_toolBars;
-    QList<QToolBar*> m_hiddenByRights;
     QDockWidget* m_toolPanel = nullptr;
     TFrameAufgaben* m_frameAufgaben = nullptr;
     TReportCommands* m_reportCommands = nullptr;
-    bool m_reportMenuBuilt = false;
     TMyComboBox* m_comboAnsicht = nullptr;
     QAction* m_tbLargeSymbols = nullptr;
     QAction* m_aufgabenleiste = nullptr;

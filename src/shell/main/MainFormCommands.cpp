@@ -41,8 +41,6 @@ const int kToolBarStateVersion = 1;
 const char* const kHint = "hint";
 const char* const kBar = "bar";
 
-QIcon commandIcon(const QString& resource) { return QIcon(QStringLiteral(":/icons/") + resource + QStringLiteral(".svg")); }
-
 QString withoutAmp(QString text) { return text.remove(QLatin1Char('&')); }
 
 // A standard key by its name ("Cut"), else a key in portable text ("Ctrl+Ins").
@@ -56,30 +54,11 @@ QKeySequence keyOf(const char* key)
 
 }  // namespace
 
-// Commands that show a modal dialog run queued, so the menu (or a screen reader's click)
-// returns before the dialog's own event loop starts.
-QAction* TVarodanMainForm::command(const QString& name, const QString& caption)
-{
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    a->setProperty(kHint, withoutAmp(caption));
-    a->setToolTip(withoutAmp(caption));
-    if (const TCommandDef* def = FindCommand(name)) {
-        m_tableCommands.append(a);
-        const QString target = QString::fromUtf8(def->target);
-        if (def->need == TCmdNeed::Window)
-            connect(a, &QAction::triggered, this, [this, target] { openCommand(target); });
-        else if (def->need == TCmdNeed::Dialog)
-            connect(a, &QAction::triggered, this, [this, target] { runDialogCommand(target); }, Qt::QueuedConnection);
-    }
-    return a;
-}
-
 void TVarodanMainForm::createActions()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
-    for (const TMainItem& item : MainCommandItems())
-        buildItem(item);
+    for (const TMainBuildStep& step : MainBuildSteps([](int nr) { return SprachStrings() ? SprachStrings()->LoadStr(nr) : QString(); }))
+        buildItem(step);
     for (QAction* a : std::as_const(m_clipboardActions))
         m_clipboardKeys.append(a->shortcut());
     m_tbApplyFilter = Action(QStringLiteral("TB_ApplyFilter"));
@@ -95,38 +74,29 @@ void TVarodanMainForm::createActions()
 }
 
 // One entry of the command surface: its control, its place, its group and what it runs.
-void TVarodanMainForm::buildItem(const TMainItem& item)
+// Commands that show a modal dialog run queued, so the menu (or a screen reader's click)
+// returns before the dialog's own event loop starts.
+void TVarodanMainForm::buildItem(const TMainBuildStep& step)
 {
-    const QString name = QString::fromUtf8(item.name);
-    const QString icon = QString::fromUtf8(item.icon);
-    QString caption = QString::fromUtf8(item.caption);
-    if (const QString text = item.captionText && SprachStrings() ? SprachStrings()->LoadStr(item.captionText) : QString();
-        !text.isEmpty())
-        caption = text;
-    QMenu* menu = *item.parent ? findChild<QMenu*>(QString::fromUtf8(item.parent) + QStringLiteral("Menu")) : nullptr;
-    QToolBar* bar = *item.parent ? ToolBar(QString::fromUtf8(item.parent)) : nullptr;
+    const TMainItem& item = *step.item;
+    QMenu* menu = step.menu.isEmpty() ? nullptr : findChild<QMenu*>(step.menu);
+    QToolBar* bar = step.bar.isEmpty() ? nullptr : ToolBar(step.bar);
     QAction* a = nullptr;
     switch (item.kind) {
     case TMainItemKind::Menu:
     case TMainItemKind::SubMenu: {
-        QMenu* m = item.kind == TMainItemKind::Menu ? menuBar()->addMenu(caption) : new QMenu(caption, menu);
-        m->setObjectName(name + QStringLiteral("Menu"));
-        m->menuAction()->setObjectName(name);
+        QMenu* m = item.kind == TMainItemKind::Menu ? menuBar()->addMenu(step.caption) : new QMenu(step.caption, menu);
+        m->setObjectName(step.name + QStringLiteral("Menu"));
         m->setToolTipsVisible(true);
-        if (item.kind == TMainItemKind::SubMenu) {
-            m->menuAction()->setProperty(kHint, withoutAmp(caption));
+        if (item.kind == TMainItemKind::SubMenu)
             menu->addMenu(m);
-        }
-        if (item.flags & MainStateful)
-            m_tableCommands.append(m->menuAction());
-        if (!icon.isEmpty())
-            m->menuAction()->setIcon(commandIcon(icon));
-        return;
+        a = m->menuAction();
+        break;
     }
     case TMainItemKind::ToolBar: {
-        auto* t = new QToolBar(caption, this);
-        t->setObjectName(name);
-        t->setAccessibleName(caption);
+        auto* t = new QToolBar(step.caption, this);
+        t->setObjectName(step.name);
+        t->setAccessibleName(step.caption);
         t->setIconSize(QSize(16, 16));
         // the button that shows the symbols a narrow bar hides is a checkable tool button
         if (auto* more = t->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
@@ -145,44 +115,40 @@ void TVarodanMainForm::buildItem(const TMainItem& item)
         buildSpecial(item, menu, bar);
         return;
     case TMainItemKind::Shared:
-        a = Action(name);
-        // A routed command of the table waits, like the others, for what it needs.
-        if (menu && FindCommand(name) && !m_tableCommands.contains(a)) {
-            a->setProperty(kHint, a->toolTip());
-            m_tableCommands.append(a);
-        }
+        a = Action(step.name);
         break;
     case TMainItemKind::Action:
-        a = new QAction(caption, this);
-        a->setObjectName(name);
-        if (*item.hint)
-            a->setToolTip(QString::fromUtf8(item.hint));
-        addAction(a);
-        if (item.group != TMainGroup::None)
-            (item.group == TMainGroup::Record ? m_recordActions
-             : item.group == TMainGroup::Filter ? m_filterActions
-                                                : m_clipboardActions)
-                .append(a);
-        break;
     case TMainItemKind::Command:
-        if (item.flags & MainOwnTrigger) {
-            a = new QAction(caption, this);
-            a->setObjectName(name);
-            a->setProperty(kHint, withoutAmp(caption));
-            m_tableCommands.append(a);
-        } else {
-            a = command(name, caption);
-        }
+        a = new QAction(step.caption, this);
+        if (item.kind == TMainItemKind::Action)
+            addAction(a);
         break;
     }
-    if (!icon.isEmpty())
-        a->setIcon(commandIcon(icon));
+    a->setObjectName(step.name);
+    if (!step.hint.isNull())
+        a->setProperty(kHint, step.hint);
+    if (!step.toolTip.isEmpty())
+        a->setToolTip(step.toolTip);
+    if (step.table && !m_tableCommands.contains(a)) {
+        if (item.kind == TMainItemKind::Shared)
+            a->setProperty(kHint, a->toolTip());
+        m_tableCommands.append(a);
+    }
+    if (!step.icon.isEmpty())
+        a->setIcon(QIcon(step.icon));
+    if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu)
+        return;
     if (menu)
         menu->addAction(a);
     else if (bar)
         bar->addAction(a);
     if (item.kind == TMainItemKind::Shared)
         return;
+    if (item.group != TMainGroup::None)
+        (item.group == TMainGroup::Record ? m_recordActions
+         : item.group == TMainGroup::Filter ? m_filterActions
+                                            : m_clipboardActions)
+            .append(a);
     if (*item.key)
         a->setShortcut(keyOf(item.key));
     if (item.flags & MainCheckable) {
@@ -191,6 +157,10 @@ void TVarodanMainForm::buildItem(const TMainItem& item)
     }
     if (item.tag)
         a->setProperty("tag", item.tag);
+    if (step.route == TCmdNeed::Window)
+        connect(a, &QAction::triggered, this, [this, target = step.target] { openCommand(target); });
+    else if (step.route == TCmdNeed::Dialog)
+        connect(a, &QAction::triggered, this, [this, target = step.target] { runDialogCommand(target); }, Qt::QueuedConnection);
     if (item.verb != TMainVerb::None)
         connect(a, &QAction::triggered, this, [this, verb = item.verb, child = item.child] { runVerb(verb, child); },
                 item.queued ? Qt::QueuedConnection : Qt::AutoConnection);
@@ -205,7 +175,7 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
         m_reportCommands->AttachToolBar(bar);
     } else if (name == QLatin1String("AdvToolBarMenuButton1")) {
         // The menu button shows the "&Stammdaten" submenu itself, so both always agree.
-        m_stammdatenAction = new QAction(commandIcon(QStringLiteral("TB_STAMMDATEN")), QStringLiteral("Stammdaten"), this);
+        m_stammdatenAction = new QAction(QIcon(QStringLiteral(":/icons/TB_STAMMDATEN.svg")), QStringLiteral("Stammdaten"), this);
         m_stammdatenAction->setObjectName(name);
         m_stammdatenAction->setMenu(findChild<QMenu*>(QStringLiteral("Stammdaten1Menu")));
         bar->addAction(m_stammdatenAction);
@@ -274,7 +244,7 @@ void TVarodanMainForm::fillSymbolMenu(QMenu* menu, const QString& suffix)
             if (!t)
                 return;
             t->setVisible(t->isHidden());
-            m_hiddenByRights.removeAll(t);
+            m_kern->BarChosen(t->objectName());
             if (!t->isHidden())
                 SetLargeSymbols(m_largeSymbols);  // a bar shown again takes the current size
             updateSymbolChecks();
@@ -380,10 +350,13 @@ TCommandContext TVarodanMainForm::CommandContext() const
 
 void TVarodanMainForm::ApplyCommandStates()
 {
-    const TCommandContext ctx = CommandContext();
-    const bool busy = m_kern->Busy();
-    for (QAction* a : std::as_const(m_tableCommands)) {
-        const TCommandState st = CommandState(a->objectName(), ctx);
+    QStringList names;
+    for (QAction* a : std::as_const(m_tableCommands))
+        names << a->objectName();
+    const TMainStates states = m_kern->States(CommandContext(), names);
+    for (int i = 0; i < m_tableCommands.size(); ++i) {
+        QAction* a = m_tableCommands.at(i);
+        const TCommandState& st = states.table.at(i);
         a->setVisible(st.visible);
         a->setEnabled(st.enabled);
         a->setToolTip(st.toolTip.isEmpty() ? a->property(kHint).toString() : st.toolTip);
@@ -394,56 +367,37 @@ void TVarodanMainForm::ApplyCommandStates()
         for (QAction* a : t->actions())
             if (QWidget* w = t->widgetForAction(a); w && m_tableCommands.contains(a))
                 w->setAccessibleDescription(a->isEnabled() ? QString() : a->toolTip());
-    const bool stammdaten = AnyVisible(StammdatenCommands(), ctx);
-    m_mnuStammdaten->menuAction()->setVisible(stammdaten);
-    m_stammdatenAction->setVisible(stammdaten);
-    m_stammdatenAction->setEnabled(!busy);
-    for (int id : {102, 202, 301, 302}) {
-        const TCommandState st = CommandState(TaskCommandName(id), ctx);
+    m_mnuStammdaten->menuAction()->setVisible(states.stammdaten);
+    m_stammdatenAction->setVisible(states.stammdaten);
+    m_stammdatenAction->setEnabled(states.controls);
+    for (const auto& [id, st] : states.tasks) {
         if (TAufgData* d = m_frameAufgaben->FindItemByID(id))
             d->Visible = st.visible;
         m_frameAufgaben->SetTaskState(id, st.enabled, st.toolTip);
     }
     m_frameAufgaben->AufgabenEinlesen();
-    m_frameAufgaben->setEnabled(!busy);  // stays off until the first busy phase ended
+    m_frameAufgaben->setEnabled(states.controls);  // stays off until the first busy phase ended
     for (QAction* topItem : menuBar()->actions())
-        topItem->setEnabled(!busy);
-    m_comboAnsicht->setEnabled(!busy);
-    if (m_comboAnsicht->count() > 0) {
-        const TCommandState st = CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx);
-        if (auto* model = qobject_cast<QStandardItemModel*>(m_comboAnsicht->model()))
-            if (QStandardItem* first = model->item(0)) {
-                first->setEnabled(st.visible && st.enabled);
-                first->setToolTip(st.toolTip);
-            }
+        topItem->setEnabled(states.controls);
+    m_comboAnsicht->setEnabled(states.controls);
+    if (auto* model = qobject_cast<QStandardItemModel*>(m_comboAnsicht->model()); model && model->item(0)) {
+        model->item(0)->setEnabled(states.firstView.visible && states.firstView.enabled);
+        model->item(0)->setToolTip(states.firstView.toolTip);
     }
     if (m_tbWarningAction)
         m_tbWarning->setEnabled(HasWindowFactory(QStringLiteral("FrmSync")));
-    m_reportCommands->ApplyStates(busy);
+    m_reportCommands->ApplyStates(m_kern->Busy());
 }
 
 void TVarodanMainForm::ApplyMenuRights()
 {
     m_kern->RightsApplied();
     ApplyCommandStates();
-    if (GlobalVars().RechteAusblenden) {
-        const TCommandContext ctx = CommandContext();
-        const QList<QPair<QToolBar*, QStringList>> bars = {
-            {ToolBar(QStringLiteral("atbStandard")), StandardBarCommands()},
-            {ToolBar(QStringLiteral("atbBasicData")), BasicDataBarCommands()},
-        };
-        for (const auto& [t, names] : bars) {
-            if (!AnyVisible(names, ctx)) {
-                if (!t->isHidden()) {
-                    t->hide();
-                    m_hiddenByRights.append(t);
-                }
-            } else if (m_hiddenByRights.removeAll(t) > 0) {
-                // Shown again only when the rights had hidden it; the user's choice stays.
-                t->show();
-            }
-        }
-    }
+    const TBarChanges bars = m_kern->BarRights(CommandContext(), [this](const QString& bar) { return ToolBar(bar)->isHidden(); });
+    for (const QString& bar : bars.hide)
+        ToolBar(bar)->hide();
+    for (const QString& bar : bars.show)
+        ToolBar(bar)->show();  // shown again only when the rights had hidden it
     guardedCall([this] { LoadToolPanelState(); });
     FillViewCombo();
 }
@@ -468,8 +422,8 @@ void TVarodanMainForm::SaveToolBarLayout()
 {
     // Bars the rights hid are kept as the user left them.
     if (layoutStore().Active())
-        for (QToolBar* t : std::as_const(m_hiddenByRights))
-            t->show();
+        for (const QString& bar : m_kern->HiddenByRights())
+            ToolBar(bar)->show();
     layoutStore().WriteToolBarState(saveState(kToolBarStateVersion));
 }
 

@@ -1,5 +1,4 @@
 // The commands of "&Extras" and "&Datei" on options, databases, exports and definitions.
-#include "AllParams.h"
 #include "CalendarOptionsTarget.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
@@ -22,19 +21,14 @@
 #include "OptionPages.h"
 #include "OptionenReactions.h"
 #include "ProgramInfo.h"
-#include "ProjektParam.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "ConnectionFactory.h"
-#include "UserOptions.h"
-#include "VarodanError.h"
-#include "WaitDialog.h"
 #include "WindowDispatcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -54,6 +48,31 @@ QString extrasMsg(int id, const QString& repl = QString())
 TCalendarOptionsTarget* calendarTarget(QWidget* calendar)
 {
     return calendar ? dynamic_cast<TCalendarOptionsTarget*>(calendar) : nullptr;
+}
+
+// The active data window as the table export's target.
+class TableExportTarget final : public TTableExportTarget {
+public:
+    explicit TableExportTarget(TDatenFormular* data) : m_data(data) {}
+    QString Caption() const override { return m_data->windowTitle(); }
+    bool Available(QString& why) override { return m_data->ExportierenAvailable(why); }
+    void Export(const QString& file) override { m_data->Exportieren(file); }
+
+private:
+    TDatenFormular* m_data;
+};
+
+QString chooseExportFile(QWidget* parent, const TExportFileDialog& spec)
+{
+    QFileDialog dlg(parent, QStringLiteral("Export"), spec.folder);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setNameFilter(spec.filter);
+    dlg.selectNameFilter(spec.selectedFilter);
+    dlg.setDefaultSuffix(spec.suffix);
+    dlg.selectFile(spec.file);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
 }
 
 }  // namespace
@@ -169,17 +188,9 @@ int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reacti
         QStringList views;
         for (int i = 0; i < m_comboAnsicht->count(); ++i)
             views << m_comboAnsicht->itemText(i);
-        // The command copies the box with its separator entry; message 2043 without it.
-        if (!reactions)
-            views.removeAll(QString());
-        dlg.SetViewEntries(views);
+        dlg.SetViewEntries(TMainKern::OptionViews(views, reactions));
         // Saved while the dialog shows: a failed save (server not reachable) keeps its input.
-        // The database first, so a refused save leaves the user file as it was too.
-        dlg.SetSaveOptions([&before] {
-            if (DatabaseName().compare(before.database, Qt::CaseInsensitive) == 0)
-                SaveDBOptions();
-            SaveUserOptions();
-        });
+        dlg.SetSaveOptions([&before] { TMainKern::SaveOptions(before.database); });
         outcome.ok = dlg.exec() == QDialog::Accepted;
         outcome.fontChanged = dlg.FontChanged();
         outcome.calRefresh = dlg.CalRefresherf();
@@ -205,22 +216,8 @@ void TVarodanMainForm::CreateNewDatabase()
     // Created while the dialog shows: a refused folder or a failed creation (server not
     // reachable) keeps the input for another OK.
     dlg.SetCreate([this, &dlg] {
-        const QString folder = dlg.NewDBPath();
-        if (!folder.isEmpty()) {
-            const QString refusal = NewDbFolderRefusal(folder);
-            if (!refusal.isEmpty())
-                throw VarodanError(refusal);
-        }
-        CloseAllWindows();
-        TWaitDialog wait;
-        wait.BeginWait(extrasMsg(231));
-        try {
-            CreateNewDatabaseAt(dlg.NewDBName(), dlg.NewDBDescription(), folder, dlg.CreateData());
-        } catch (...) {
-            wait.EndWait();
-            throw;
-        }
-        wait.EndWait();
+        TMainKern::CreateDatabase({dlg.NewDBName(), dlg.NewDBDescription(), dlg.NewDBPath(), dlg.CreateData()},
+                                  extrasMsg(231), [this] { CloseAllWindows(); });
     });
     dlg.exec();
 }
@@ -237,10 +234,7 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
-    const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), [] {
-        const TProjektParamList* tl = AllParams() ? AllParams()->TlParams() : nullptr;
-        return tl && tl->IsParamDefActive();
-    });
+    const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
     if (outcome.kind == TMainOutcome::Kind::Refused)
         ShowMessageDlg(extrasMsg(outcome.textNo), mtWarning, mbOK);
     else
@@ -266,32 +260,15 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
     if (extrasRefused(QStringLiteral("DlgExportTabelle")))
         return false;
     auto* data = qobject_cast<TDatenFormular*>(activeChild());
-    if (!data)
-        return false;
-    QString msg;
-    if (!data->ExportierenAvailable(msg)) {
-        ShowMessageDlg(msg, mtInformation, mbOK);
-        return false;
-    }
-    QString file = chosenFile;
-    if (file.isEmpty()) {
-        const QString caption = data->windowTitle();
-        QFileDialog dlg(this, QStringLiteral("Export"), ExportDir());
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setNameFilter(ExportTableFilter({QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("xlsx")}));
-        dlg.selectNameFilter(ExportTableFilter({QStringLiteral("csv")}));
-        dlg.setDefaultSuffix(QStringLiteral("csv"));
-        dlg.selectFile(ExportTableFileName(caption, QStringLiteral("csv")));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return false;
-        file = dlg.selectedFiles().constFirst();
-    }
-    data->Exportieren(file);
-    if (chosenFile.isEmpty()
-        && ShowMessageDlg(extrasMsg(130, data->windowTitle()), mtConfirmation, mbYes | mbNo) == mrYes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-    SetExportDir(QFileInfo(file).absolutePath() + QLatin1Char('/'));
-    return true;
+    TableExportTarget target(data);
+    TTableExportEnv env;
+    env.chooseFile = [this](const TExportFileDialog& spec) { return chooseExportFile(this, spec); };
+    env.tell = [](const QString& text) { ShowMessageDlg(text, mtInformation, mbOK); };
+    env.askOpen = [](const QString& caption) {
+        return ShowMessageDlg(extrasMsg(130, caption), mtConfirmation, mbYes | mbNo) == mrYes;
+    };
+    env.open = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    return TMainKern::ExportTable(data ? &target : nullptr, chosenFile, env);
 }
 
 int TVarodanMainForm::EditParamDefs(const QString& paramTable, int helpContext)

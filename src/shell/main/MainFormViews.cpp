@@ -4,7 +4,6 @@
 #include "ExtIniFile.h"
 #include "FormList.h"
 #include "FormPosition.h"
-#include "IniFile.h"
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MyComboBox.h"
@@ -15,12 +14,11 @@
 #include "WindowDispatcher.h"
 #include "WindowList.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMdiArea>
-#include <QStandardItemModel>
+
+#include <vector>
 
 using mainform::guardedCall;
 
@@ -30,6 +28,14 @@ void viewMsg(int nr)
 {
     if (SprachStrings())
         SprachStrings()->MsgBox(nr, QString());
+}
+
+QStringList entriesOf(const QComboBox& box)
+{
+    QStringList entries;
+    for (int i = 0; i < box.count(); ++i)
+        entries << box.itemText(i);
+    return entries;
 }
 
 }  // namespace
@@ -65,57 +71,40 @@ void TVarodanMainForm::SaveView(const QString& name, bool withMainWindow)
 
 void TVarodanMainForm::LoadView(const QString& name)
 {
-    const TViewStore store(ViewsFolder());
-    const QString path = store.PathOf(name);
-    if (path.isEmpty()) {
-        viewMsg(1305);
+    std::vector<TOpenView> open;
+    for (int i = 0; WindowList() && i < WindowList()->Count(); ++i)
+        if (const TWindowListItem* item = WindowList()->GetItem(i); item->Form)
+            open.push_back({item->Form->objectName(), item->Fenstername});
+    const TViewLoad load = ReadViewLoad(ViewsFolder(), name, objectName(), open, [](const QString& formName) {
+        const TFormItem* item = FormList() ? FormList()->FormItemByFormName(formName) : nullptr;
+        return item ? item->Name : QString();
+    });
+    if (load.kind != TViewLoad::Kind::Plan) {
+        if (load.kind == TViewLoad::Kind::Refused)
+            viewMsg(1305);
+        else
+            OpenWindow(QStringLiteral("FrmProj"));  // opens nothing in this program
         return;
     }
-    if (name == LastViewName() && !QFileInfo::exists(path)) {
-        OpenWindow(QStringLiteral("FrmProj"));  // opens nothing in this program
-        return;
-    }
-    const TIniFile ini(path);  // a missing named view is an empty one
-    QStringList openForms;
-    const QList<QWidget*> children = openChildren();
-    for (QWidget* w : children)
-        openForms << w->objectName();
-    const TViewLoadPlan plan = PlanViewLoad(
-        ini.ReadSections(), ini.ReadString(QStringLiteral("ActiveWindow"), QStringLiteral("ActiveWindow"), QString()),
-        objectName(), openForms,
-        [](const QString& formName) {
-            const TFormItem* item = FormList() ? FormList()->FormItemByFormName(formName) : nullptr;
-            return item ? item->Name : QString();
-        },
-        ini.ReadInteger(QStringLiteral("PreDefView"), QStringLiteral("View"), 0));
-    if (plan.mainGeometry)
-        LoadFormPositionExt(TExtIniTyp::teInifile, path, this, nullptr, false, true, fsNormal, true, true);
+    if (load.plan.mainGeometry)
+        LoadFormPositionExt(TExtIniTyp::teInifile, load.path, this, nullptr, false, true, fsNormal, true, true);
     // Closed at once, without waiting in a nested event loop.
-    for (const QString& formName : plan.closeForms) {
-        if (!WindowList())
-            break;
-        QWidget* w = WindowList()->FindFormByName(formName);
-        for (int i = 0; w && i < WindowList()->Count(); ++i)
-            if (WindowList()->GetItem(i)->Form.data() == w)
-                CloseWindow(WindowList()->GetItem(i)->Fenstername);
-    }
-    for (const TViewLoadPlan::Step& step : plan.steps) {
-        if (step.window.isEmpty()) {
-            if (step.preDefView == 1)
-                PreDefAnsicht1();
-            continue;
-        }
-        OpenWindow(step.window, step.withFile ? path : QString());
-    }
-    if (!plan.fileForgotten)
+    for (const QString& window : load.closeWindows)
+        CloseWindow(window);
+    for (const TViewLoadPlan::Step& step : load.plan.steps)
+        if (!step.window.isEmpty())
+            OpenWindow(step.window, step.withFile ? load.path : QString());
+        else if (step.preDefView == 1)
+            PreDefAnsicht1();
+    if (!load.plan.fileForgotten)
         for (QWidget* w : openChildren())
             if (auto* child = qobject_cast<TvroChildForm*>(w))
-                child->GroesseLesen(path);
-    if (!plan.activeForm.isEmpty() && WindowList())
-        if (QWidget* w = WindowList()->FindFormByName(plan.activeForm)) {
-            WindowList()->ActivateWindow(w);
-            raiseWindow(w);
-        }
+                child->GroesseLesen(load.path);
+    if (QWidget* w = WindowList() && !load.plan.activeForm.isEmpty() ? WindowList()->FindFormByName(load.plan.activeForm)
+                                                                    : nullptr) {
+        WindowList()->ActivateWindow(w);
+        raiseWindow(w);
+    }
 }
 
 void TVarodanMainForm::PreDefAnsicht1()
@@ -130,19 +119,11 @@ void TVarodanMainForm::PreDefAnsicht1()
 
 void TVarodanMainForm::FillViewCombo()
 {
-    const QString selected = m_comboAnsicht->currentIndex() > 0 ? m_comboAnsicht->currentText() : QString();
+    const TViewBox box = ViewBoxOf(Action(QStringLiteral("PreDefAnsicht1"))->text(), TViewStore(ViewsFolder()).Names(),
+                                   m_comboAnsicht->currentIndex() > 0 ? m_comboAnsicht->currentText() : QString());
     m_comboAnsicht->clear();
-    QString preDef = Action(QStringLiteral("PreDefAnsicht1"))->text();
-    m_comboAnsicht->addItem(preDef.remove(QLatin1Char('&')));
-    const QStringList names = TViewStore(ViewsFolder()).Names();
-    m_comboAnsicht->addItems(names);
-    m_comboAnsicht->setCurrentIndex(-1);
-    if (!selected.isEmpty())
-        for (int i = m_comboAnsicht->count() - 1; i > 0; --i)
-            if (m_comboAnsicht->itemText(i) == selected) {
-                m_comboAnsicht->setCurrentIndex(i);
-                break;
-            }
+    m_comboAnsicht->addItems(box.entries);
+    m_comboAnsicht->setCurrentIndex(box.current);
     ApplyCommandStates();
 }
 
@@ -162,13 +143,9 @@ void TVarodanMainForm::AnsichtenManager()
     dlg.exec();
     switch (dlg.Action()) {
     case TDialogAnsicht::aOpen: {
-        const QString name = dlg.AnsichtName();
-        LoadView(name);
-        for (int i = m_comboAnsicht->count() - 1; i > 0; --i)
-            if (m_comboAnsicht->itemText(i) == name) {
-                m_comboAnsicht->setCurrentIndex(i);
-                break;
-            }
+        LoadView(dlg.AnsichtName());
+        if (const int i = ViewBoxIndex(entriesOf(*m_comboAnsicht), dlg.AnsichtName()); i > 0)
+            m_comboAnsicht->setCurrentIndex(i);
         break;
     }
     case TDialogAnsicht::aSave:

@@ -1,10 +1,18 @@
 #include "MainKern.h"
 
+#include "AllParams.h"
+#include "ConnectionGlobals.h"
+#include "DBOptions.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "ExtrasWork.h"
+#include "ProjektParam.h"
+#include "UserOptions.h"
 #include "VarodanError.h"
+#include "WaitDialog.h"
 #include "ViewsWork.h"
+
+#include <QFileInfo>
 
 #include <utility>
 
@@ -28,6 +36,42 @@ void TMainKern::AfterLogin()
     m_groups.filter = false;
 }
 
+TAfterLoginPlan TMainKern::LoginCompleted(const TLoginFacts& facts)
+{
+    TAfterLoginPlan plan;
+    plan.connectServer = facts.networkMode && facts.serverSet;
+    // The attendance program is a Windows program; it cannot be started here.
+    if (facts.attendance)
+        plan.note = QStringLiteral("Das Anwesenheitsprogramm ist nicht verfügbar.");
+    AfterLogin();
+    plan.buildReportMenu = !m_reportMenuBuilt;
+    m_reportMenuBuilt = true;
+    LayoutApplied();
+    plan.view = StartView(facts.defaultView, facts.defaultViewName);
+    return plan;
+}
+
+bool TMainKern::ParamDefsInUse()
+{
+    const TProjektParamList* tl = AllParams() ? AllParams()->TlParams() : nullptr;
+    return tl && tl->IsParamDefActive();
+}
+
+QStringList TMainKern::OptionViews(const QStringList& boxEntries, bool command)
+{
+    QStringList views = boxEntries;
+    if (!command)
+        views.removeAll(QString());
+    return views;
+}
+
+void TMainKern::SaveOptions(const QString& databaseBefore)
+{
+    if (DatabaseName().compare(databaseBefore, Qt::CaseInsensitive) == 0)
+        SaveDBOptions();
+    SaveUserOptions();
+}
+
 int TMainKern::Right(const QString& area, int defaultRight) const
 {
     return m_right ? m_right(area, defaultRight) : defaultRight;
@@ -40,6 +84,41 @@ TCommandContext TMainKern::CommandContext(TCommandContext env) const
     env.busy = m_busy;
     env.right = [this](const QString& area) { return Right(area, -1); };
     return env;
+}
+
+TMainStates TMainKern::States(const TCommandContext& ctx, const QStringList& tableNames) const
+{
+    TMainStates st;
+    for (const QString& name : tableNames)
+        st.table.push_back(CommandState(name, ctx));
+    st.stammdaten = AnyVisible(StammdatenCommands(), ctx);
+    st.controls = !m_busy;
+    for (int id : {102, 202, 301, 302})
+        st.tasks.emplace_back(id, CommandState(TaskCommandName(id), ctx));
+    st.firstView = CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx);
+    return st;
+}
+
+TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden)
+{
+    TBarChanges changes;
+    if (!ctx.rechteAusblenden)
+        return changes;
+    const std::pair<QString, QStringList> bars[] = {
+        {QStringLiteral("atbStandard"), StandardBarCommands()},
+        {QStringLiteral("atbBasicData"), BasicDataBarCommands()},
+    };
+    for (const auto& [bar, names] : bars) {
+        if (!AnyVisible(names, ctx)) {
+            if (!hidden(bar)) {
+                changes.hide << bar;
+                m_hiddenByRights << bar;
+            }
+        } else if (m_hiddenByRights.removeAll(bar) > 0) {
+            changes.show << bar;
+        }
+    }
+    return changes;
 }
 
 namespace {
@@ -165,6 +244,47 @@ TTaskPlan TMainKern::TaskPlan(int taskId)
         break;
     }
     return plan;
+}
+
+bool TMainKern::ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env)
+{
+    if (!target)
+        return false;
+    if (QString why; !target->Available(why)) {
+        env.tell(why);
+        return false;
+    }
+    QString file = chosenFile;
+    if (file.isEmpty()) {
+        const QString csv = QStringLiteral("csv");
+        file = env.chooseFile({ExportDir(),
+                               ExportTableFilter({csv, QStringLiteral("txt"), QStringLiteral("xlsx")}),
+                               ExportTableFilter({csv}), csv, ExportTableFileName(target->Caption(), csv)});
+        if (file.isEmpty())
+            return false;
+    }
+    target->Export(file);
+    if (chosenFile.isEmpty() && env.askOpen(target->Caption()))
+        env.open(file);
+    SetExportDir(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+    return true;
+}
+
+void TMainKern::CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows)
+{
+    if (!input.folder.isEmpty())
+        if (const QString refusal = NewDbFolderRefusal(input.folder); !refusal.isEmpty())
+            throw VarodanError(refusal);
+    closeWindows();
+    TWaitDialog wait;
+    wait.BeginWait(waitText);
+    try {
+        CreateNewDatabaseAt(input.name, input.description, input.folder, input.defaultData);
+    } catch (...) {
+        wait.EndWait();
+        throw;
+    }
+    wait.EndWait();
 }
 
 TStartView TMainKern::StartView(int defaultView, const QString& defaultViewName)

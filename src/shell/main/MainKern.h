@@ -9,6 +9,8 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // The active child window as the main window's core sees it: its caption, its typed record
 // commands and its filter. The main window wraps its child windows in it.
@@ -65,6 +67,23 @@ struct TStartView {
     QString name;  // the view's name; LastViewName() for Last
 };
 
+// What the session knows when a login succeeded.
+struct TLoginFacts {
+    bool networkMode = false;
+    bool serverSet = false;   // a server host is configured
+    bool attendance = false;  // the attendance program is switched on
+    int defaultView = 0;      // option "Standardansicht" (see StartView)
+    QString defaultViewName;
+};
+
+// What follows a successful login, in its order.
+struct TAfterLoginPlan {
+    bool connectServer = false;    // the server link goes up before the session registers
+    QString note;                  // for the status bar; empty: none
+    bool buildReportMenu = false;  // only the first login builds the report menu
+    TStartView view;
+};
+
 // What the main window keeps when it closes.
 struct TClosePlan {
     bool lastView = false;  // the open windows as the view of the next start
@@ -77,6 +96,56 @@ struct TMainLayout {
     TToolPanelDock dock;  // the task panel
     int lastReport = 701;
     bool largeSymbols = false;
+};
+
+// What the command states come to for the window's own controls.
+struct TMainStates {
+    std::vector<TCommandState> table;  // of the names asked for, in their order
+    bool stammdaten = false;           // the "Stammdaten" menu and its tool button show
+    bool controls = false;             // menus, task panel, views box and that button take input
+    std::vector<std::pair<int, TCommandState>> tasks;  // the task panel's routed tasks by id
+    TCommandState firstView;           // the views box's predefined view
+};
+
+// The tool bars a rights change hides or shows again.
+struct TBarChanges {
+    QStringList hide;
+    QStringList show;
+};
+
+// The active data window as the table export sees it.
+class TTableExportTarget {
+public:
+    virtual ~TTableExportTarget() = default;
+    virtual QString Caption() const = 0;
+    // False when the window has nothing to export now; why says so.
+    virtual bool Available(QString& why) = 0;
+    virtual void Export(const QString& file) = 0;
+};
+
+// The save dialog of the table export.
+struct TExportFileDialog {
+    QString folder;
+    QString filter;          // every format the windows write
+    QString selectedFilter;  // CSV first
+    QString suffix;
+    QString file;            // proposed from the window's caption
+};
+
+// What the table export asks of the user.
+struct TTableExportEnv {
+    std::function<QString(const TExportFileDialog&)> chooseFile;  // empty: cancelled
+    std::function<void(const QString& text)> tell;
+    std::function<bool(const QString& caption)> askOpen;  // open the written file?
+    std::function<void(const QString& file)> open;
+};
+
+// What the new-database dialog was confirmed with.
+struct TNewDatabase {
+    QString name;
+    QString description;
+    QString folder;  // empty: on the database server
+    bool defaultData = false;
 };
 
 // The main window's layout in the registry file: the tool bars' state under the product's key,
@@ -120,6 +189,9 @@ public:
     void LoginSucceeded();
     // After the login the record and filter commands wait for a window that asks for them.
     void AfterLogin();
+    // A login succeeded and the windows are about to be offered: the record and filter commands
+    // wait for a window (AfterLogin), the layout is kept from now on, and the plan says the rest.
+    TAfterLoginPlan LoginCompleted(const TLoginFacts& facts);
     // The user's layout is read after the login: from now on it is kept at the end.
     void LayoutApplied() { m_keepLayout = true; }
     void RightsApplied() { m_rightsLoaded = true; }
@@ -137,6 +209,17 @@ public:
     // the core adds the edition, login, rights and busy state.
     TCommandContext CommandContext(TCommandContext env) const;
 
+    // The states of the table's commands (tableNames) and of the window's own controls.
+    TMainStates States(const TCommandContext& ctx, const QStringList& tableNames) const;
+    // While the rights hide commands, a tool bar without a visible command is hidden (hidden:
+    // whether a bar is hidden now); one the rights hid shows again when a command returns. The
+    // user's own choice stays.
+    TBarChanges BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden);
+    // The user showed or hid the bar: it is no longer the rights' doing.
+    void BarChosen(const QString& bar) { m_hiddenByRights.removeAll(bar); }
+    // The bars the rights hide now; they are kept as the user left them.
+    QStringList HiddenByRights() const { return m_hiddenByRights; }
+
     // ---- commands
     // A typed command on the active window (none: Nothing). An exception of the window is
     // returned, never thrown.
@@ -151,6 +234,15 @@ public:
     // paramDefActive is asked only when the parameter definitions' answer depends on it.
     TMainOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
                                const std::function<bool()>& paramDefActive = {}) const;
+    // Whether the parameter definitions are in use (the partial services' list says so; none:
+    // not), asked for the definitions' command.
+    static bool ParamDefsInUse();
+    // The views the options dialog offers as start view: the views box's entries; the options
+    // command keeps the box's separator entry, message 2043's road leaves empty entries out.
+    static QStringList OptionViews(const QStringList& boxEntries, bool command);
+    // Saves the options dialog's values: the database's only while the database it opened on is
+    // still the active one, then the user's (so a refused save leaves the user file alone).
+    static void SaveOptions(const QString& databaseBefore);
     // A window command: the address window is refused with an outside address source; the
     // windows that start filtered by projects open the project window first while the value
     // stored in their section is on (filterProjectsOf is asked only for those).
@@ -161,6 +253,14 @@ public:
     static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
                                  const std::function<bool(const QString& section)>& filterProjectsOf);
     static TTaskPlan TaskPlan(int taskId);
+    // "aktive Tabelle" on the active data window (none: nothing happens): what the window
+    // refuses is told; an empty chosenFile asks for the file and only then offers to open the
+    // written file. The export folder follows the file. False when nothing was exported.
+    static bool ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env);
+    // "Neue Datenbank" confirmed: a refused folder throws its text before anything closes; then
+    // the windows close and the database is made while the wait window shows waitText. Engine
+    // errors are thrown; the dialog keeps its input for another OK either way.
+    static void CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows);
     // defaultView: 0 none, 1 the layout of the last end, 2 the named view (an invalid name opens
     // none).
     static TStartView StartView(int defaultView, const QString& defaultViewName);
@@ -175,5 +275,7 @@ private:
     bool m_busy = true;
     bool m_pellixLayout = true;
     bool m_keepLayout = false;  // the session got past the login
+    bool m_reportMenuBuilt = false;
     TCommandGroups m_groups;
+    QStringList m_hiddenByRights;
 };

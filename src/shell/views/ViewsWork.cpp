@@ -133,3 +133,50 @@ TViewLoadPlan PlanViewLoad(const QStringList& sections, const QString& active, c
     }
     return plan;
 }
+
+TViewLoad ReadViewLoad(const QString& folder, const QString& name, const QString& mainFormName,
+                       const std::vector<TOpenView>& open, const std::function<QString(const QString&)>& windowOf)
+{
+    TViewLoad load;
+    load.path = TViewStore(folder).PathOf(name);
+    if (load.path.isEmpty())
+        return load;
+    if (name == LastViewName() && !QFileInfo::exists(load.path)) {
+        load.kind = TViewLoad::Kind::LastMissing;
+        return load;
+    }
+    load.kind = TViewLoad::Kind::Plan;
+    const TIniFile ini(load.path);
+    QStringList openForms;
+    for (const TOpenView& o : open)
+        openForms << o.formName;
+    load.plan = PlanViewLoad(ini.ReadSections(),
+                             ini.ReadString(QStringLiteral("ActiveWindow"), QStringLiteral("ActiveWindow"), QString()),
+                             mainFormName, openForms, windowOf,
+                             ini.ReadInteger(QStringLiteral("PreDefView"), QStringLiteral("View"), 0));
+    // A form open twice closes through its first window.
+    for (const QString& formName : std::as_const(load.plan.closeForms)) {
+        const auto it = std::find_if(open.cbegin(), open.cend(), [&](const TOpenView& o) { return o.formName == formName; });
+        if (it != open.cend())
+            load.closeWindows << it->windowName;
+    }
+    return load;
+}
+
+TViewBox ViewBoxOf(const QString& preDefCaption, const QStringList& names, const QString& shown)
+{
+    TViewBox box;
+    box.entries << QString(preDefCaption).remove(QLatin1Char('&'));
+    box.entries << names;
+    if (!shown.isEmpty())
+        box.current = ViewBoxIndex(box.entries, shown);
+    return box;
+}
+
+int ViewBoxIndex(const QStringList& entries, const QString& name)
+{
+    for (int i = entries.size() - 1; i > 0; --i)
+        if (entries.at(i) == name)
+            return i;
+    return -1;
+}

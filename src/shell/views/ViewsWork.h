@@ -63,3 +63,37 @@ struct TViewLoadPlan {
 TViewLoadPlan PlanViewLoad(const QStringList& sections, const QString& active, const QString& mainFormName,
                            const QStringList& openForms, const std::function<QString(const QString&)>& windowOf,
                            int preDefView);
+
+// An open window as a view sees it: its form's object name and its window name.
+struct TOpenView {
+    QString formName;
+    QString windowName;
+};
+
+// What loading a named view comes to, its file read.
+struct TViewLoad {
+    enum class Kind {
+        Refused,      // an invalid name: message 1305
+        LastMissing,  // the last layout was never kept: the project window only
+        Plan,         // the plan of its file
+    };
+    Kind kind = Kind::Refused;
+    QString path;
+    TViewLoadPlan plan;
+    QStringList closeWindows;  // the window names of the plan's closeForms, in its order
+};
+// open: the open windows in list order; windowOf as for PlanViewLoad. A missing named view is
+// an empty one.
+TViewLoad ReadViewLoad(const QString& folder, const QString& name, const QString& mainFormName,
+                       const std::vector<TOpenView>& open, const std::function<QString(const QString&)>& windowOf);
+
+// The views box: the predefined view first (its caption without "&"), then the named views.
+struct TViewBox {
+    QStringList entries;
+    int current = -1;  // -1: none shows
+};
+// shown: the named view the box showed before (empty: none or the predefined one); it stays
+// selected while it is still there.
+TViewBox ViewBoxOf(const QString& preDefCaption, const QStringList& names, const QString& shown);
+// The entry of a named view: the last one of that text past the predefined one; -1 none.
+int ViewBoxIndex(const QStringList& entries, const QString& name);
