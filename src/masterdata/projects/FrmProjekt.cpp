@@ -29,6 +29,7 @@
 #include "TeilleistungenWork.h"
 #include "WindowTable.h"
 
+#include <QScopeGuard>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,19 +50,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The window's own filterable fields, before the parameters.
-struct PrjOwnField {
-    const char* field;
-    const char* label;
-    char type;
-};
-constexpr PrjOwnField kPrjOwnFields[] = {
-    {"PROJ_NR", "Projekt-Nr.", 'S'},         {"PROJ_BESCH", "Beschreibung", 'S'},
-    {"AUFTR_SUM", "Auftragssumme", 'F'},     {"Abgeschlossen", "Abgeschlossen", 'B'},
-    {"Beginn_Datum", "Datum Beginn", 'D'},   {"Abschl_Datum", "Datum Abschl.", 'D'},
-};
-constexpr int kPrjOwnFieldCount = int(std::size(kPrjOwnFields));
 
 TProjektParamList* prjParams()
 {
@@ -324,44 +312,21 @@ void TProjektFenster::buildControls()
 
 void TProjektFenster::FillSearchFields()
 {
-    QList<TFilterField*> fields;
-    const int n = GetFilterFieldsCount();
-    for (int nr = 1; nr <= n; ++nr)
-        if (TFilterField* f = GetFilterField(nr))
-            fields << f;
-    const QStringList names = PrjSearchFieldNames(fields);
-    m_searchFields.clear();
+    const TProjektSuchfelder felder = TProjektKern::Suchfelder(ParamList);
+    m_searchFields = felder.Felder;
     CbSuchFeld->clear();
-    for (const QString& name : names)
-        for (const TFilterField* f : fields)
-            if (f->DisplayName == name) {
-                CbSuchFeld->addItem(name);
-                m_searchFields << f->FieldName;
-                break;
-            }
-    qDeleteAll(fields);
-    const int desc = m_searchFields.indexOf(QStringLiteral("PROJ_BESCH"));
-    CbSuchFeld->setCurrentIndex(desc >= 0 ? desc : 0);
+    CbSuchFeld->addItems(felder.Namen);
+    CbSuchFeld->setCurrentIndex(felder.Start);
 }
 
 int TProjektFenster::GetFilterFieldsCount()
 {
-    return PrjFilterFieldsCount(ParamList, kPrjOwnFieldCount);
+    return TProjektKern::FilterFelderAnzahl(ParamList);
 }
 
 TFilterField* TProjektFenster::GetFilterField(int nr)
 {
-    if (nr >= 1 && nr <= kPrjOwnFieldCount) {
-        const PrjOwnField& own = kPrjOwnFields[nr - 1];
-        auto* f = new TFilterField;
-        f->FieldName = QString::fromLatin1(own.field);
-        f->TableName = QStringLiteral("Projekte");
-        f->DisplayName = QString::fromUtf8(own.label);
-        f->FieldTyp = QLatin1Char(own.type);
-        f->Index = nr;
-        return f;
-    }
-    return PrjParamFilterField(ParamList, kPrjOwnFieldCount, nr);
+    return TProjektKern::FilterFeld(ParamList, nr);
 }
 
 TCheckFilter* TProjektFenster::CreateCheckFilter()
@@ -381,11 +346,8 @@ void TProjektFenster::SetBaseSQL(QStringList& lines)
 
 void TProjektFenster::SetSQL()
 {
-    if (Ansichtsmodus == -1) {
-        TExtIniFile store(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
-                          TExtIniTyp::teRegistry);
-        Ansichtsmodus = ReadPrjWindowSettings(store, objectName()).ViewMode;
-    }
+    if (Ansichtsmodus == -1)
+        Ansichtsmodus = TProjektKern::GespeicherteAnsicht(objectName());
     if (Ansichtsmodus == 2 || m_suchenLaeuft)  // the search dialog holds the grid's table
         return;
     ImmerFilter = {};
@@ -443,17 +405,14 @@ void TProjektFenster::SearchTree()
     if (CbSuchFeld->currentIndex() < 0)
         return;
     BtnSucheBeenden->setVisible(!EditSuchText->text().isEmpty());
-    m_doOnTreeChange = false;
-    try {
+    {
+        m_doOnTreeChange = false;
+        const auto back = qScopeGuard([this] { m_doOnTreeChange = true; });
         fillTree();
         sortTree();
         StartSearchTimer(1000);
         selectFirst(false);
-    } catch (...) {
-        m_doOnTreeChange = true;
-        throw;
     }
-    m_doOnTreeChange = true;
     ShowRecordCounter();
 }
 
@@ -463,8 +422,13 @@ void TProjektFenster::SearchTimerFired()
     const QModelIndex first = TreeNt->model()->index(0, 0);
     if (!first.isValid())
         return;
-    const TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(first));
+    const TPrjTreeItem* pti = ptiAt(first);
     announce(pti);
+}
+
+TPrjTreeItem* TProjektFenster::ptiAt(const QModelIndex& index) const
+{
+    return m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(index));
 }
 
 void TProjektFenster::announce(const TPrjTreeItem* pti)
@@ -477,17 +441,14 @@ void TProjektFenster::ReloadTree(bool fromDb)
 {
     if (!FormVisible)
         return;
-    FormVisible = false;
-    try {
+    {
+        FormVisible = false;
+        const auto back = qScopeGuard([this] { FormVisible = true; });
         if (fromDb)
             GetPrjTree()->LoadFromDB(true);
         fillTree();
         sortTree();
-    } catch (...) {
-        FormVisible = true;
-        throw;
     }
-    FormVisible = true;
     ShowRecordCounter();
     selectFirst(true);
     if (Ansichtsmodus != 3 && GlobalVars().ProjectLinkActive)
@@ -532,8 +493,7 @@ void TProjektFenster::selectFirst(bool announce)
     TreeNt->expand(first);
     TreeNt->setCurrentIndex(first);
     m_doOnTreeChange = was;
-    SelectProject(m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(first)),
-                  announce);
+    SelectProject(ptiAt(first), announce);
 }
 
 void TProjektFenster::currentNodeChanged()
@@ -541,7 +501,7 @@ void TProjektFenster::currentNodeChanged()
     if (!FormVisible || !m_doOnTreeChange)
         return;
     const QModelIndex cur = TreeNt->currentIndex();
-    TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(cur));
+    TPrjTreeItem* pti = ptiAt(cur);
     if (Ansichtsmodus == 3) {
         AktProj.clear();
         SetSQL();
@@ -585,14 +545,9 @@ void TProjektFenster::ProjectLinkChanged(QObject* sender, const QString& prjNr)
 {
     if (prjNr.isEmpty() || sender == this)
         return;
-    GlobalVars().ProjectLinkActive = false;
-    try {
-        selectPrjNr(prjNr);
-    } catch (...) {
-        GlobalVars().ProjectLinkActive = true;
-        throw;
-    }
-    GlobalVars().ProjectLinkActive = true;
+    GlobalVars().ProjectLinkActive = false;  // not announced back
+    const auto back = qScopeGuard([] { GlobalVars().ProjectLinkActive = true; });
+    selectPrjNr(prjNr);
 }
 
 void TProjektFenster::SetFocusRecordField(qint64 ID, const QString& FieldName)
@@ -675,24 +630,10 @@ QString TProjektFenster::GetBenachrichtigungCaption()
 
 void TProjektFenster::ShowRecordCounter()
 {
-    // The position counts the nodes above the focused one as the tree shows them.
-    const QModelIndex cur = TreeNt->currentIndex().siblingAtColumn(0);
-    int pos = 0;
-    if (cur.isValid()) {
-        const QAbstractItemModel* m = TreeNt->model();
-        std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int r = 0; r < m->rowCount(parent); ++r) {
-                const QModelIndex i = m->index(r, 0, parent);
-                ++pos;
-                if (i == cur || walk(i))
-                    return true;
-            }
-            return false;
-        };
-        if (!walk({}))
-            pos = 0;
-    }
-    LbTreeRecNr->setText(QStringLiteral("%1 %2 %3").arg(pos).arg(VonStr).arg(m_model->NodeCount()));
+    LbTreeRecNr->setText(QStringLiteral("%1 %2 %3")
+                             .arg(TProjektKern::BaumPosition(*TreeNt->model(), TreeNt->currentIndex()))
+                             .arg(VonStr)
+                             .arg(m_model->NodeCount()));
 }
 
 void TProjektFenster::ShowTree(bool show)
@@ -849,17 +790,12 @@ void TProjektFenster::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     guarded([this] {
-        if (fIniFileName.isEmpty()) {
-            TExtIniFile store(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName()
-                                                      + QStringLiteral("\\Windows"),
-                              TExtIniTyp::teRegistry);
-            if (!store.KeyExists(objectName())) {
-                // First opening: the narrow tree layout.
-                const int h = ParentPanel() ? ParentPanel()->height() : height();
-                SetBoundsRelToParent(0, 0, 450, h);
-                SetAnsicht(2);
-                SplitterOben->setSizes({std::max(0, h - 400), 0, 400});  // tree, no grid, details
-            }
+        if (fIniFileName.isEmpty() && !TProjektKern::LayoutGespeichert(objectName())) {
+            // First opening: the narrow tree layout.
+            const int h = ParentPanel() ? ParentPanel()->height() : height();
+            SetBoundsRelToParent(0, 0, 450, h);
+            SetAnsicht(2);
+            SplitterOben->setSizes({std::max(0, h - 400), 0, 400});  // tree, no grid, details
         }
         SendShellMsg(ShellMsg::ProjectWindowOpened, 0, 0);
         CbAbgeschl->blockSignals(true);

@@ -24,6 +24,7 @@
 #include "ShellMsg.h"
 #include "TeilleistungenWork.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
@@ -127,10 +128,8 @@ void TProjektFenster::buildNodeMenu(QHBoxLayout* treeBar)
 
 void TProjektFenster::ProjektLoeschen()
 {
-    if (kern().NurLesen()) {
-        ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+    if (readOnlySaid())
         return;
-    }
     TPrjLoeschUmfang umfang;
     if (PrjLoeschDialog(this, 100, AktProj, umfang) != mrYes)
         return;
@@ -142,16 +141,13 @@ void TProjektFenster::ProjektLoeschen()
 
 void TProjektFenster::selectAfterChange(const QString& prjNr)
 {
-    const bool visible = FormVisible;
-    FormVisible = false;  // the refill's own selection is not a choice of the user
-    try {
+    {
+        const bool visible = FormVisible;
+        FormVisible = false;  // the refill's own selection is not a choice of the user
+        const auto back = qScopeGuard([&] { FormVisible = visible; });
         fillTree();
         sortTree();
-    } catch (...) {
-        FormVisible = visible;
-        throw;
     }
-    FormVisible = visible;
     if (!selectPrjNr(prjNr))
         selectFirst(false);
     ShowRecordCounter();
@@ -214,15 +210,11 @@ void TProjektFenster::ProjektordnerOeffnen()
 
 void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
 {
-    const QModelIndex idx = TreeNt->indexAt(pos);
-    const TPrjTreeItem* ziel =
-        idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+    const TPrjTreeItem* ziel = ptiAt(TreeNt->indexAt(pos));
     if (dragPrj.isEmpty() || !ziel || ziel->PrjNr() == dragPrj)
         return;
-    if (kern().NurLesen()) {
-        ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+    if (readOnlySaid())
         return;
-    }
     const QString zielNr = ziel->PrjNr();
     if (AskYesNo(prjMenuText(2301, "Soll das Projekt %s unter das Projekt %s verschoben werden?", {dragPrj, zielNr}), mrYes)
         != mrYes)
@@ -244,9 +236,7 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
         if (!(me->buttons() & Qt::LeftButton) || kern().NurLesen()
             || (me->position().toPoint() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
             return false;
-        const QModelIndex idx = TreeNt->indexAt(m_dragStart);
-        const TPrjTreeItem* pti =
-            idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+        const TPrjTreeItem* pti = ptiAt(TreeNt->indexAt(m_dragStart));
         if (!pti)
             return false;
         DragPrj = pti->PrjNr();
@@ -297,20 +287,12 @@ void TProjektFenster::SetAppointmentSource(std::shared_ptr<TAppointmentSource> s
 
 bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
 {
-    const QModelIndex idx = TreeNt->indexAt(pos);
-    const TPrjTreeItem* pti =
-        idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+    const TPrjTreeItem* pti = ptiAt(TreeNt->indexAt(pos));
     if (!pti || !m_dropList)
         return false;
-    // The mail program's description of the items, else its group descriptor.
-    QByteArray descriptor;
-    for (const char* kind : {"Object Descriptor", "FileGroupDescriptor"})
-        for (const QString& f : data->formats())
-            if (descriptor.isEmpty() && f.contains(QLatin1String(kind), Qt::CaseInsensitive))
-                descriptor = data->data(f);
     bool saved = false;
     guarded([&] {
-        const TDropCheck check = m_dropList->CheckDrop(descriptor);
+        const TDropCheck check = m_dropList->CheckDrop(TProjektKern::DropBeschreibung(*data));
         if (!check.error.isEmpty())
             ShowErrorMsg(check.error);
         if (check)
@@ -345,18 +327,12 @@ void TProjektFenster::inTableView(const std::function<void()>& fn)
         return;
     }
     const QList<int> oben = SplitterOben->sizes();
-    const auto back = [&] {
+    const auto back = qScopeGuard([&] {
         SetAnsicht(2);
         SplitterOben->setSizes(oben);
-    };
-    try {
-        SetAnsicht(3);  // reads all projects into the grid
-        fn();
-    } catch (...) {
-        back();
-        throw;
-    }
-    back();
+    });
+    SetAnsicht(3);  // reads all projects into the grid
+    fn();
 }
 
 void TProjektFenster::PrintPreview()
@@ -382,21 +358,15 @@ void TProjektFenster::Suchen()
     // condition, and a hit selects the project's node.
     const TPrjTreeFilter f = treeFilter();
     const TSqlCondition immer = ImmerFilter;
-    const auto restore = [&] {
+    const auto restore = qScopeGuard([&] {
         m_suchenLaeuft = false;
         ImmerFilter = immer;
         SetSQL();
-    };
-    try {
-        ImmerFilter = {};
-        ImmerFilter.Text = f.Condition.Text;
-        ImmerFilter.Binds = f.Condition.Binds;
-        TDatenFormular::SetSQL();
-        m_suchenLaeuft = true;
-        TDatenFormular::Suchen();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
+    ImmerFilter = {};
+    ImmerFilter.Text = f.Condition.Text;
+    ImmerFilter.Binds = f.Condition.Binds;
+    TDatenFormular::SetSQL();
+    m_suchenLaeuft = true;
+    TDatenFormular::Suchen();
 }
