@@ -696,6 +696,53 @@ private Q_SLOTS:
         QVERIFY(!such.Felder.contains(QStringLiteral("AUFTR_SUM")));
     }
 
+    // The grid's pickers: the closed flag and both dates always; a parameter with choices (its
+    // list-only flag along), a date, a memo or an address; a plain text or number none.
+    void pickerSpalten_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("wahl");
+        QTest::addColumn<QString>("expect");  // the parameter's entry; empty: none
+        QTest::newRow("choices, list only") << int(iftString) << int(ppwListe) << "P:1";
+        QTest::newRow("date") << int(iftDate) << int(ppwNone) << "P:0";
+        QTest::newRow("memo") << int(iftMemo) << int(ppwNone) << "P:0";
+        QTest::newRow("address") << int(iftAdress) << int(ppwNone) << "P:0";
+        QTest::newRow("plain text") << int(iftString) << int(ppwNone) << "";
+        QTest::newRow("number") << int(iftFloat) << int(ppwNone) << "";
+    }
+    void pickerSpalten()
+    {
+        QFETCH(int, typ);
+        QFETCH(int, wahl);
+        QFETCH(QString, expect);
+        TAllParams all(true);
+        TProjektParam* p = all.ProjParams()->Add();
+        p->SetDisplayName(QStringLiteral("P"));
+        p->Typ = TvroFieldType(typ);
+        p->Wahl = TPPWahlTyp(wahl);
+        p->NurLst = wahl != ppwNone;
+        QStringList spalten;
+        for (const TProjektPickerSpalte& c : TProjektKern::PickerSpalten(all.ProjParams()))
+            spalten << c.Feld + u':' + QString::number(int(c.NurListe));
+        QCOMPARE(spalten.mid(0, 3).join(u','), QStringLiteral("Abgeschlossen:0,Beginn_Datum:0,Abschl_Datum:0"));
+        QCOMPARE(spalten.mid(3).join(u','), expect);
+    }
+
+    // The current project's texts, and the heading of all projects without one.
+    void kopf()
+    {
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        const TProjektKopf a = TProjektKern::Kopf(tree.FindPrjByNr(QStringLiteral("A.1")));
+        QCOMPARE(a.Nr, QStringLiteral("Projekt-Nr.: A.1"));
+        QCOMPARE(a.Bez, QStringLiteral("Bezeichnung: Projekt A.1"));
+        QVERIFY(a.Summe.startsWith(QStringLiteral("Auftragssumme: 0")));
+        QVERIFY(a.Ueberschrift.startsWith(QStringLiteral("Unterprojekte von A.1")));
+        const TProjektKopf alle = TProjektKern::Kopf(nullptr);
+        QCOMPARE(alle.Ueberschrift, QStringLiteral("alle Projekte"));
+        QVERIFY(alle.Nr.isEmpty());
+    }
+
     // The gross-sum parameter: only with the customer option; rights above 2 do not see it.
     void bruttoParam_data()
     {

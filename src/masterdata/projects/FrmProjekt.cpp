@@ -457,25 +457,23 @@ void TProjektFenster::ReloadTree(bool fromDb)
 
 void TProjektFenster::ApplyFilter()
 {
-    if (Ansichtsmodus == 3) {
+    if (Ansichtsmodus == 3)
         TDatenFormular::ApplyFilter();
-        return;
-    }
-    FilterActive = true;
-    const bool visible = FormVisible;
-    FormVisible = false;
-    fillTree();
-    FormVisible = visible;
-    selectFirst(false);
+    else
+        filterTree(true);
 }
 
 void TProjektFenster::DeleteFilter()
 {
-    if (Ansichtsmodus == 3) {
+    if (Ansichtsmodus == 3)
         TDatenFormular::DeleteFilter();
-        return;
-    }
-    FilterActive = false;
+    else
+        filterTree(false);
+}
+
+void TProjektFenster::filterTree(bool active)
+{
+    FilterActive = active;
     const bool visible = FormVisible;
     FormVisible = false;
     fillTree();
@@ -505,7 +503,7 @@ void TProjektFenster::currentNodeChanged()
     if (Ansichtsmodus == 3) {
         AktProj.clear();
         SetSQL();
-        LabelUeberschrift->setText(MasterdataText(2001, "alle Projekte"));
+        LabelUeberschrift->setText(TProjektKern::Kopf(nullptr).Ueberschrift);
         return;
     }
     SelectProject(pti, true);
@@ -516,13 +514,14 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
     if (!pti || pti->PrjNr() == AktProj)
         return;
     AktProj = pti->PrjNr();
-    LabelProjNr->setText(QStringLiteral("Projekt-Nr.: ") + pti->PrjNr());
-    LabelBesch->setText(QStringLiteral("Bezeichnung: ") + pti->PrjBez());
-    LabelAuftrSum->setText(QStringLiteral("Auftragssumme: ") + QLocale().toString(pti->AuftrSum(), 'f', 2));
+    const TProjektKopf kopf = TProjektKern::Kopf(pti);
+    LabelProjNr->setText(kopf.Nr);
+    LabelBesch->setText(kopf.Bez);
+    LabelAuftrSum->setText(kopf.Summe);
     showDetails(pti);
     if (Ansichtsmodus == 1 && FormVisible) {
         SetSQL();
-        LabelUeberschrift->setText(MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName()));
+        LabelUeberschrift->setText(kopf.Ueberschrift);
     }
     ShowRecordCounter();
     if (announce)
@@ -705,7 +704,7 @@ void TProjektFenster::SetAnsicht(int mode)
     case 3:
         gridArea->show();
         ShowTree(false);
-        LabelUeberschrift->setText(MasterdataText(2001, "alle Projekte"));
+        LabelUeberschrift->setText(TProjektKern::Kopf(nullptr).Ueberschrift);
         break;
     }
     if (Formvisible && Ansichtsmodus != 2)

@@ -218,6 +218,8 @@ private:
     void defineFields();
     void FillSearchFields();
     void fillTree();
+    // Outside the table view the window's filter applies to the tree (active) or leaves it.
+    void filterTree(bool active);
     void sortTree();
     void SelectProject(TPrjTreeItem* pti, bool announce);
     void selectFirst(bool announce);

@@ -178,13 +178,8 @@ void TProjektFenster::buildDetailPages()
     PageControl2->setTabVisible(budget, false);
 
     // Pickers of the grid and its filter bar.
-    for (const char* f : {"Abgeschlossen", "Beginn_Datum", "Abschl_Datum"})
-        PopUpCols->Add(QString::fromLatin1(f), false, true);
-    for (int i = 0; ParamList && i < ParamList->Count(); ++i) {
-        const TProjektParam* p = ParamList->Items(i);
-        if (p->Wahl != ppwNone || p->Typ == iftDate || p->Typ == iftMemo || p->Typ == iftAdress)
-            PopUpCols->Add(p->FieldName(), p->NurLst, true);
-    }
+    for (const TProjektPickerSpalte& spalte : TProjektKern::PickerSpalten(ParamList))
+        PopUpCols->Add(spalte.Feld, spalte.NurListe, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return CreateGridPicker(owner); };
     buildRecordPages();
 }

@@ -482,6 +482,28 @@ TProjektSuchfelder TProjektKern::Suchfelder(const TProjektParamList* params)
     return out;
 }
 
+QList<TProjektPickerSpalte> TProjektKern::PickerSpalten(const TProjektParamList* params)
+{
+    QList<TProjektPickerSpalte> spalten;
+    for (const char* f : {"Abgeschlossen", "Beginn_Datum", "Abschl_Datum"})
+        spalten.append({QString::fromLatin1(f), false});
+    for (int i = 0; params && i < params->Count(); ++i) {
+        const TProjektParam* p = params->Items(i);
+        if (p->Wahl != ppwNone || p->Typ == iftDate || p->Typ == iftMemo || p->Typ == iftAdress)
+            spalten.append({p->FieldName(), p->NurLst});
+    }
+    return spalten;
+}
+
+TProjektKopf TProjektKern::Kopf(const TPrjTreeItem* pti)
+{
+    if (!pti)
+        return {{}, {}, {}, MasterdataText(2001, "alle Projekte")};
+    return {QStringLiteral("Projekt-Nr.: ") + pti->PrjNr(), QStringLiteral("Bezeichnung: ") + pti->PrjBez(),
+            QStringLiteral("Auftragssumme: ") + QLocale().toString(pti->AuftrSum(), 'f', 2),
+            MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName())};
+}
+
 TProjektParam* TProjektKern::BruttoParam(TProjektParamList* params, bool option, int recht)
 {
     TProjektParam* brutto = nullptr;

@@ -140,6 +140,22 @@ struct TProjektGridPost {
     QString Vorschlag;  // the number a new row starts with
 };
 
+// The texts the window shows of the current project: number, description and order sum on
+// "Allgemein", and the grid's heading of its sub-projects (2000); without a project the
+// heading of all projects (2001).
+struct TProjektKopf {
+    QString Nr;
+    QString Bez;
+    QString Summe;
+    QString Ueberschrift;
+};
+
+// A grid column with a picker, and whether it takes only the picker's values.
+struct TProjektPickerSpalte {
+    QString Feld;
+    bool NurListe = false;
+};
+
 // The search combo's entries over the tree: display names and their fields, and the one
 // chosen first (the description).
 struct TProjektSuchfelder {
@@ -293,6 +309,10 @@ public:
     static int FilterFelderAnzahl(const TProjektParamList* params);
     static TFilterField* FilterFeld(const TProjektParamList* params, int nr);
     static TProjektSuchfelder Suchfelder(const TProjektParamList* params);
+    // The grid columns with a picker: the closed flag, the two dates, and the parameters with
+    // choices, dates, memos or addresses.
+    static QList<TProjektPickerSpalte> PickerSpalten(const TProjektParamList* params);
+    static TProjektKopf Kopf(const TPrjTreeItem* pti);
     // The customer option's gross-sum parameter ("AsumBrutto") in params, hidden from rights
     // above 2, who see no order sums; nullptr without the option or the parameter.
     static TProjektParam* BruttoParam(TProjektParamList* params, bool option, int recht);
