@@ -743,6 +743,48 @@ private Q_SLOTS:
         QVERIFY(alle.Nr.isEmpty());
     }
 
+    // The window's parts: the tree opened again takes the upper half when it was collapsed (the
+    // hidden grid nothing), keeps its size when open, and collapses to nothing; the details
+    // below or beside the tree leave the tree its size; the grid of mode 1 gets room when it
+    // has none; a stored first size leaves the second the rest, never below 0.
+    void teilung_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<int>("arg");  // shown grid (TeilungBaum), below (TeilungDetails), first (TeilungAb)
+        QTest::addColumn<QString>("expect");  // "-": unchanged
+        QTest::newRow("tree opens: half") << "auf" << QList<int>{0, 301} << 1 << "150,151";
+        QTest::newRow("tree opens, grid hidden") << "auf" << QList<int>{1, 100, 200} << 0 << "150,0,151";
+        QTest::newRow("tree open stays") << "auf" << QList<int>{120, 180} << 1 << "-";
+        QTest::newRow("tree collapses") << "zu" << QList<int>{120, 0, 180} << 0 << "0,300";
+        QTest::newRow("details below") << "details" << QList<int>{120, 180} << 1 << "120,0,180";
+        QTest::newRow("details beside") << "details" << QList<int>{120, 0, 180} << 0 << "120,180";
+        QTest::newRow("grid without room") << "grid" << QList<int>{301, 0} << 0 << "150,151";
+        QTest::newRow("grid with room") << "grid" << QList<int>{200, 100} << 0 << "-";
+        QTest::newRow("stored first") << "ab" << QList<int>{100, 200} << 50 << "50,250";
+        QTest::newRow("stored first beyond") << "ab" << QList<int>{100, 200} << 400 << "400,0";
+    }
+    void teilung()
+    {
+        QFETCH(QString, art);
+        QFETCH(QList<int>, sizes);
+        QFETCH(int, arg);
+        QFETCH(QString, expect);
+        std::optional<QList<int>> neu;
+        if (art == QLatin1String("auf") || art == QLatin1String("zu"))
+            neu = TProjektKern::TeilungBaum(sizes, {true, arg != 0, true}, art == QLatin1String("auf"));
+        else if (art == QLatin1String("details"))
+            neu = TProjektKern::TeilungDetails(sizes, arg != 0);
+        else if (art == QLatin1String("grid"))
+            neu = TProjektKern::TeilungGrid(sizes);
+        else
+            neu = TProjektKern::TeilungAb(sizes, arg);
+        QStringList text;
+        for (int size : neu.value_or(QList<int>{}))
+            text << QString::number(size);
+        QCOMPARE(neu ? text.join(u',') : QStringLiteral("-"), expect);
+    }
+
     // The gross-sum parameter: only with the customer option; rights above 2 do not see it.
     void bruttoParam_data()
     {

@@ -637,23 +637,12 @@ void TProjektFenster::ShowRecordCounter()
 
 void TProjektFenster::ShowTree(bool show)
 {
-    QList<int> sizes = SplitterOben->sizes();
-    int total = 0;
-    for (int size : sizes)
-        total += size;
-    if (show) {
-        if (sizes.value(0) <= 1) {
-            // the upper half for the tree, the rest for what shows below it
-            for (int i = 1; i < sizes.size(); ++i)
-                sizes[i] = SplitterOben->widget(i)->isHidden() ? 0 : total - total / 2;
-            sizes[0] = total / 2;
-            SplitterOben->setSizes(sizes);
-        }
-        SplitterOben->handle(1)->setEnabled(true);
-    } else {
-        SplitterOben->setSizes({0, total});
-        SplitterOben->handle(1)->setEnabled(false);
-    }
+    QList<bool> shown;
+    for (int i = 0; i < SplitterOben->count(); ++i)
+        shown << !SplitterOben->widget(i)->isHidden();
+    if (const auto sizes = TProjektKern::TeilungBaum(SplitterOben->sizes(), shown, show))
+        SplitterOben->setSizes(*sizes);
+    SplitterOben->handle(1)->setEnabled(show);
 }
 
 void TProjektFenster::placeDetails(bool belowTree)
@@ -662,20 +651,12 @@ void TProjektFenster::placeDetails(bool belowTree)
     if (PageControl2->parentWidget() == target)
         return;
     const QList<int> before = SplitterOben->sizes();
-    int total = 0;
-    for (int size : before)
-        total += size;
-    const int upper = before.value(0);
-    if (belowTree) {
+    if (belowTree)
         m_splitTreeSizes = SplitterTree->sizes();
-        SplitterOben->addWidget(PageControl2);  // after the (hidden) grid
-        SplitterOben->setSizes({upper, 0, std::max(0, total - upper)});
-    } else {
-        SplitterTree->addWidget(PageControl2);
-        SplitterOben->setSizes({upper, std::max(0, total - upper)});
-        if (!m_splitTreeSizes.isEmpty())
-            SplitterTree->setSizes(m_splitTreeSizes);
-    }
+    target->addWidget(PageControl2);  // below: after the (hidden) grid
+    SplitterOben->setSizes(TProjektKern::TeilungDetails(before, belowTree));
+    if (!belowTree && !m_splitTreeSizes.isEmpty())
+        SplitterTree->setSizes(m_splitTreeSizes);
 }
 
 void TProjektFenster::SetAnsicht(int mode)
@@ -685,16 +666,14 @@ void TProjektFenster::SetAnsicht(int mode)
     // Mode 2 has no panel beside the tree: the details go below it.
     placeDetails(Ansichtsmodus == 2);
     switch (Ansichtsmodus) {
-    case 1: {
+    case 1:
         SplitterOben->widget(0)->show();
         PageControl2->show();
         gridArea->show();
         ShowTree(true);
-        const QList<int> sizes = SplitterOben->sizes();
-        if (sizes.value(1) == 0)  // the grid below needs room again
-            SplitterOben->setSizes({sizes.value(0) / 2, sizes.value(0) - sizes.value(0) / 2});
+        if (const auto sizes = TProjektKern::TeilungGrid(SplitterOben->sizes()))
+            SplitterOben->setSizes(*sizes);
         break;
-    }
     case 2:
         SplitterOben->widget(0)->show();
         PageControl2->show();
@@ -718,14 +697,10 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     if (s.TabSheet2 > -100 && s.TabSheet2 < PageControl2->count())
         PageControl2->setCurrentIndex(s.TabSheet2);
     int mode = s.ViewMode;
-    if (s.Split > -100 || s.Split2 > -100) {
-        QList<int> v = SplitterOben->sizes();
-        if (s.Split > -100)
-            SplitterOben->setSizes({s.Split, std::max(0, v.value(0) + v.value(1) - s.Split)});
-        QList<int> h = SplitterTree->sizes();
-        if (s.Split2 > -100 && mode != 2)
-            SplitterTree->setSizes({s.Split2, std::max(0, h.value(0) + h.value(1) - s.Split2)});
-    }
+    if (s.Split > -100)
+        SplitterOben->setSizes(TProjektKern::TeilungAb(SplitterOben->sizes(), s.Split));
+    if (s.Split2 > -100 && mode != 2)
+        SplitterTree->setSizes(TProjektKern::TeilungAb(SplitterTree->sizes(), s.Split2));
     const bool compact = PrjWindowCompactStart(ProgramVariantFlags(), RegIniFile.Typ() == TExtIniTyp::teRegistry,
                                                RegIniFile.ValueExists(objectName(), QStringLiteral("Col0")));
     if (compact) {

@@ -548,6 +548,53 @@ int TProjektKern::GespeicherteAnsicht(const QString& section)
     return ReadPrjWindowSettings(store, section).ViewMode;
 }
 
+namespace {
+
+int prjSumme(const QList<int>& sizes)
+{
+    int total = 0;
+    for (int size : sizes)
+        total += size;
+    return total;
+}
+
+}  // namespace
+
+std::optional<QList<int>> TProjektKern::TeilungBaum(const QList<int>& sizes, const QList<bool>& shown, bool show)
+{
+    const int total = prjSumme(sizes);
+    if (!show)
+        return QList<int>{0, total};
+    if (sizes.value(0) > 1)
+        return std::nullopt;
+    QList<int> neu = sizes;
+    // the upper half for the tree, the rest for what shows below it
+    for (int i = 1; i < neu.size(); ++i)
+        neu[i] = shown.value(i) ? total - total / 2 : 0;
+    if (!neu.isEmpty())
+        neu[0] = total / 2;
+    return neu;
+}
+
+QList<int> TProjektKern::TeilungDetails(const QList<int>& sizes, bool unten)
+{
+    const int upper = sizes.value(0);
+    const int rest = std::max(0, prjSumme(sizes) - upper);
+    return unten ? QList<int>{upper, 0, rest} : QList<int>{upper, rest};
+}
+
+std::optional<QList<int>> TProjektKern::TeilungGrid(const QList<int>& sizes)
+{
+    if (sizes.value(1) != 0)
+        return std::nullopt;
+    return QList<int>{sizes.value(0) / 2, sizes.value(0) - sizes.value(0) / 2};
+}
+
+QList<int> TProjektKern::TeilungAb(const QList<int>& sizes, int first)
+{
+    return {first, std::max(0, sizes.value(0) + sizes.value(1) - first)};
+}
+
 int TProjektKern::BaumPosition(const QAbstractItemModel& model, const QModelIndex& index)
 {
     const QModelIndex cur = index.siblingAtColumn(0);

@@ -328,6 +328,20 @@ public:
     static bool LayoutGespeichert(const QString& section);
     static int GespeicherteAnsicht(const QString& section);
 
+    // ---- the window's parts: the sizes of its upper splitter (the tree's part first, the grid,
+    // in view mode 2 the details below) and of the one beside the tree
+    // The tree shown again (show), or collapsed: a collapsed tree (1 or less) gets the upper
+    // half of the total, each shown part after it the rest, hidden ones 0; an open one keeps its
+    // sizes (none). Collapsed: nothing for the tree, the total for the part after it.
+    static std::optional<QList<int>> TeilungBaum(const QList<int>& sizes, const QList<bool>& shown, bool show);
+    // The details moved below the tree (a third part after the hidden grid) or beside it: the
+    // tree keeps its size, the details or the grid take the rest.
+    static QList<int> TeilungDetails(const QList<int>& sizes, bool unten);
+    // View mode 1: a grid without room shares the tree's part half and half; none when it has room.
+    static std::optional<QList<int>> TeilungGrid(const QList<int>& sizes);
+    // A stored size of the first part: the second takes the rest of the two (never below 0).
+    static QList<int> TeilungAb(const QList<int>& sizes, int first);
+
     // ---- queries
     // The number of the project with this row id; empty when there is none.
     static QString PrjNrOfId(qint64 id);
