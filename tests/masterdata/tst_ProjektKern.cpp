@@ -829,6 +829,16 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(TProjektKern::DropBeschreibung(data)), expect);
     }
 
+    // A project dragged in the tree comes back as its number; other data holds none.
+    void projektZiehen()
+    {
+        const std::unique_ptr<QMimeData> gezogen(TProjektKern::ProjektZiehen(QStringLiteral("Ä.1")));
+        QCOMPARE(TProjektKern::GezogenesProjekt(*gezogen), std::optional<QString>(QStringLiteral("Ä.1")));
+        QMimeData text;
+        text.setText(QStringLiteral("Ä.1"));
+        QVERIFY(!TProjektKern::GezogenesProjekt(text));
+    }
+
     // The counter's position of a node among those shown above it, into collapsed branches.
     void baumPosition_data()
     {

@@ -40,10 +40,9 @@
 #include <QTreeView>
 #include <QLabel>
 
-namespace {
+#include <optional>
 
-// A project number dragged inside the tree.
-constexpr char kPrjDragMime[] = "application/x-varodan-prjnr";
+namespace {
 
 TProjektFenster::ProjectLinkSource& prjLinkSource()
 {
@@ -240,10 +239,8 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
         if (!pti)
             return false;
         DragPrj = pti->PrjNr();
-        auto* mime = new QMimeData;
-        mime->setData(QString::fromLatin1(kPrjDragMime), DragPrj.toUtf8());
         auto* drag = new QDrag(TreeNt->viewport());
-        drag->setMimeData(mime);
+        drag->setMimeData(TProjektKern::ProjektZiehen(DragPrj));
         drag->exec(Qt::MoveAction);
         DragPrj.clear();
         return true;
@@ -251,7 +248,7 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* de = static_cast<QDragMoveEvent*>(event);
-        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime))) {
+        if (!TProjektKern::GezogenesProjekt(*de->mimeData())) {
             if (!m_dropList)
                 m_dropList = std::make_shared<TDropTerminListZeiten>();
             if (!m_dropList->DragOver(de->mimeData()->formats()))
@@ -263,16 +260,11 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     case QEvent::Drop: {
         auto* de = static_cast<QDropEvent*>(event);
         de->acceptProposedAction();
-        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime))) {
-            const QPoint pos = de->position().toPoint();
-            // booked appointments show in the calendar when it is open
-            if (dropAppointments(de->mimeData(), pos))
-                SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
-            return true;
-        }
-        const QString prjNr = QString::fromUtf8(de->mimeData()->data(QString::fromLatin1(kPrjDragMime)));
         const QPoint pos = de->position().toPoint();
-        guarded([&] { DropProjectAt(prjNr, pos); });
+        if (const std::optional<QString> prjNr = TProjektKern::GezogenesProjekt(*de->mimeData()))
+            guarded([&] { DropProjectAt(*prjNr, pos); });
+        else if (dropAppointments(de->mimeData(), pos))  // booked ones show in the calendar when it is open
+            SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
         return true;
     }
     default:

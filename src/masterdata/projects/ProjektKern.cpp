@@ -517,6 +517,27 @@ TProjektParam* TProjektKern::BruttoParam(TProjektParamList* params, bool option,
     return brutto;
 }
 
+namespace {
+
+// A project number dragged inside the tree.
+constexpr char kPrjDragMime[] = "application/x-varodan-prjnr";
+
+}  // namespace
+
+QMimeData* TProjektKern::ProjektZiehen(const QString& prjNr)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kPrjDragMime), prjNr.toUtf8());
+    return mime;
+}
+
+std::optional<QString> TProjektKern::GezogenesProjekt(const QMimeData& data)
+{
+    if (!data.hasFormat(QString::fromLatin1(kPrjDragMime)))
+        return std::nullopt;
+    return QString::fromUtf8(data.data(QString::fromLatin1(kPrjDragMime)));
+}
+
 QByteArray TProjektKern::DropBeschreibung(const QMimeData& data)
 {
     QByteArray descriptor;

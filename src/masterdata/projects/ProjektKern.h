@@ -319,6 +319,10 @@ public:
     // The mail program's description of dropped items (else its group descriptor); empty
     // without either.
     static QByteArray DropBeschreibung(const QMimeData& data);
+    // A project dragged inside the tree: its number in the tree's own format (the caller owns
+    // the data), and the number back from dropped data; none when it holds no project.
+    static QMimeData* ProjektZiehen(const QString& prjNr);
+    static std::optional<QString> GezogenesProjekt(const QMimeData& data);
     // The position of index among the nodes above it as the tree shows them (1 for the first,
     // counted into expanded and collapsed branches alike); 0 when the model lacks it.
     static int BaumPosition(const QAbstractItemModel& model, const QModelIndex& index);
