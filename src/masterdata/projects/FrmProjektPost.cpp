@@ -27,12 +27,11 @@
 
 void TProjektFenster::installPostHooks()
 {
-    // the core reads the window's right as it is when the hook runs
-    m_kern.GridHooksSetzen(MemTable(), [this] {
-        kern();
+    const auto bereit = [this] {
+        kern();  // the core reads the window's right as it is when a hook runs
         return !EreignisseIgnorieren;
-    },
-                           [this] { return PrjNrVorschlag(); });
+    };
+    m_kern.GridHooksSetzen(MemTable(), bereit, [this] { return PrjNrVorschlag(); });
 }
 
 void TProjektFenster::releasePostHooks()
