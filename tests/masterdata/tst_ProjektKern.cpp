@@ -2,13 +2,17 @@
 // "Allgemein" with its refusals, rename and sub-project question, the answer to it, what the
 // window applies after it, the tree and grid after a grid post, the queries and writes of its
 // commands.
+#include "AllParams.h"
 #include "DriverError.h"
+#include "FilterDefs.h"
 #include "MemTable.h"
 #include "PrjColumnWork.h"
 #include "PrjPostWork.h"
 #include "PrjTestTables.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "PrjTreeModel.h"
+#include "ProjektParam.h"
 #include "ProjektWork.h"
 #include "ProjektKern.h"
 #include "SqlExec.h"
@@ -17,6 +21,7 @@
 #include "VarodanError.h"
 #include "VroTypes.h"
 
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -374,8 +379,12 @@ private Q_SLOTS:
             QVERIFY(in.Status);
             in.StatusAngezeigt = shown;
         }
+        TMemTable grid;  // the sub-projects the grid shows follow a new number
+        pkGrid(grid, db);
+        in.Grid = &grid;
         const TProjektOutcome o = kern.PostProjekt(in, tree, kHeute);
         QCOMPARE(int(o.kind), kind);
+        QCOMPARE(pkGridColumn(grid, "VORG"), QStringLiteral(",%1,A.1,").arg(prj == QLatin1String("A") ? nr : QStringLiteral("A")));
         const TProjektNachPost& n = o.nachPost;
         QCOMPARE(n.NummerMelden, melden);
         QCOMPARE(n.AbschlGeaendert, abschl);
@@ -389,6 +398,8 @@ private Q_SLOTS:
         QCOMPARE(n.BezNeu, in.Bez);
         QCOMPARE(n.Id, idOf(nr));
         QCOMPARE(n.Abgeschlossen, kern.Record().Abgeschlossen);
+        // the refresh lines tell the effort and invoice windows of the changed description
+        QCOMPARE(kern.GridRefreshZeilen({}, QStringLiteral("PC")).size(), 2);
     }
 
     // After the post the tree's node takes the new number (its sub-projects stay found) and
@@ -561,6 +572,294 @@ private Q_SLOTS:
             for (TPrjTreeItem* d = pti->FirstChild(); d; d = d->NextSubOf(pti))
                 QCOMPARE(tree.FindPrjByNr(d->PrjNr()), d);  // the sub-projects stay found
         }
+    }
+
+    // A grid post through the core's hooks: an edit notes the row's number and description, an
+    // insert starts on the proposal; a read-only right refuses both (unless the record set's
+    // events are ignored); the write carries a new number into the rows below and the current
+    // project, or, refused, shows the number that stays; the refresh lines follow the numbers.
+    void gridPost_data()
+    {
+        QTest::addColumn<int>("recht");
+        QTest::addColumn<bool>("bereit");  // the record set's events count
+        QTest::addColumn<QString>("zeile");  // the row edited; empty: a new row below A
+        QTest::addColumn<QString>("neu");    // the number typed ("!": the write fails)
+        QTest::addColumn<QString>("expect");  // PROJ_NR after, VORG of the rows, the current project, refresh lines
+        QTest::newRow("renamed") << 2 << true << "A.1" << "X" << "X|,A,X,|X|2";
+        QTest::newRow("description only") << 2 << true << "A.1" << "A.1" << "A.1|,A,A.1,|A.1|2";
+        QTest::newRow("rename refused") << 2 << true << "A.1" << "!" << "A.1|,A,A.1,|A.1|refused";
+        QTest::newRow("new row") << 2 << true << "" << "N" << "N|,A,A.1,,A|A.1|0";
+        QTest::newRow("read only: edit") << 1 << true << "A.1" << "X" << "2277";
+        QTest::newRow("read only: new row") << 4 << true << "" << "N" << "2277";
+        QTest::newRow("read only, events ignored") << 4 << false << "A.1" << "A.1" << "ignored";
+    }
+    void gridPost()
+    {
+        QFETCH(int, recht);
+        QFETCH(bool, bereit);
+        QFETCH(QString, zeile);
+        QFETCH(QString, neu);
+        QFETCH(QString, expect);
+        const QSqlDatabase db = m_db.db();
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TMemTable mem;
+        pkGrid(mem, db);
+        TProjektKern kern;
+        kern.Recht = recht;
+        int gefragt = 0;
+        kern.GridHooksSetzen(mem, [&] { return bereit; }, [&] { return ++gefragt, QStringLiteral("N"); });
+        const auto loesen = qScopeGuard([&] { kern.GridHooksLoesen(mem); });
+        const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));
+        try {
+            if (zeile.isEmpty()) {
+                mem.Append();
+            } else {
+                mem.SetRecNo(mem.LocateText(nr, zeile, false));
+                mem.Edit();
+            }
+        } catch (const VarodanError& e) {
+            QCOMPARE(QString::number(e.textNumber()), expect);
+            QCOMPARE(gefragt, 0);
+            return;
+        }
+        if (!bereit) {  // nothing refused, nothing noted
+            QCOMPARE(QStringLiteral("ignored"), expect);
+            QCOMPARE(kern.GridPost().AltNr, QString());
+            return;
+        }
+        QCOMPARE(gefragt, zeile.isEmpty() ? 1 : 0);
+        QCOMPARE(mem.FieldValue(QStringLiteral("PROJ_NR")).toString(), zeile.isEmpty() ? QStringLiteral("N") : zeile);
+        if (!zeile.isEmpty())
+            mem.SetFieldValue(QStringLiteral("PROJ_BESCH"), QStringLiteral("Neu"));
+        if (neu != QLatin1String("!"))
+            mem.SetFieldValue(QStringLiteral("PROJ_NR"), neu);
+        else
+            mem.SetFieldValue(QStringLiteral("PROJ_NR"), QStringLiteral("X"));
+        kern.GridVorPost(mem, tree.FindPrjByNr(QStringLiteral("A")));
+        QString aktProj = QStringLiteral("A.1");
+        QString refresh;
+        try {
+            kern.GridSchreiben(mem, [&] {
+                if (neu == QLatin1String("!"))
+                    throw VarodanError(QStringLiteral("kaputt"));
+                if (zeile.isEmpty())
+                    pkInsert(db, neu, QStringLiteral("A"), 2);
+            });
+            kern.GridNachPost(tree, mem, aktProj);
+            refresh = QString::number(kern.GridRefreshZeilen({}, QStringLiteral("PC")).size());
+        } catch (const PrjNrRenameError&) {
+            refresh = QStringLiteral("refused");
+        }
+        QCOMPARE(QStringList({mem.FieldValue(QStringLiteral("PROJ_NR")).toString(), pkGridColumn(mem, "VORG"), aktProj, refresh})
+                     .join(u'|'),
+                 expect);
+    }
+
+    // The grid record's special function and address cells, and what the window shows of it.
+    void gridZelle()
+    {
+        TMemTable leer;
+        leer.LoadFromSql(m_db.db(), QStringLiteral("SELECT ID, PROJ_NR, Sonder FROM Projekte WHERE PROJ_NR = 'none'"), {});
+        TProjektKern::SonderSetzen(leer, 3);  // no record: nothing
+        QVERIFY(!leer.Editing());
+        QCOMPARE(TProjektKern::ZeileNrSonder(leer), qMakePair(QString(), 0));
+        TMemTable mem;
+        pkGrid(mem, m_db.db());
+        mem.SetRecNo(mem.LocateText(mem.FieldIndex(QStringLiteral("PROJ_NR")), QStringLiteral("A.1"), false));
+        TProjektKern::SonderSetzen(mem, 3);
+        QVERIFY(mem.Editing());
+        QCOMPARE(TProjektKern::ZeileNrSonder(mem), qMakePair(QStringLiteral("A.1"), 3));
+        // an address cell without its companion takes the name alone
+        QCOMPARE(TProjektKern::AdressDaten(mem, QStringLiteral("PROJ_BESCH")), QString());
+        TProjektKern::AdresseSetzen(mem, QStringLiteral("PROJ_BESCH"), QStringLiteral("Firma"), QStringLiteral("data"));
+        QCOMPARE(mem.FieldValue(QStringLiteral("PROJ_BESCH")).toString(), QStringLiteral("Firma"));
+    }
+
+    // The filterable fields: six of the window's own, then one per parameter; the search combo
+    // offers the text fields by name, the description first.
+    void felder()
+    {
+        const TProjektParamList* params = m_params->ProjParams();
+        QCOMPARE(TProjektKern::FilterFelderAnzahl(params), 7);
+        QStringList namen;
+        for (int nr = 0; nr <= 8; ++nr) {
+            std::unique_ptr<TFilterField> f(TProjektKern::FilterFeld(params, nr));
+            namen << (f ? f->FieldName + u':' + f->FieldTyp : QStringLiteral("-"));
+        }
+        QCOMPARE(namen.join(u','), QStringLiteral("-,PROJ_NR:S,PROJ_BESCH:S,AUFTR_SUM:F,Abgeschlossen:B,Beginn_Datum:D,"
+                                                  "Abschl_Datum:D,Status:S,-"));
+        const TProjektSuchfelder such = TProjektKern::Suchfelder(params);
+        QCOMPARE(such.Namen.size(), such.Felder.size());
+        QCOMPARE(such.Felder.value(such.Start), QStringLiteral("PROJ_BESCH"));
+        QVERIFY(such.Felder.contains(QStringLiteral("PROJ_NR")));
+        QVERIFY(!such.Felder.contains(QStringLiteral("AUFTR_SUM")));
+    }
+
+    // The grid's pickers: the closed flag and both dates always; a parameter with choices (its
+    // list-only flag along), a date, a memo or an address; a plain text or number none.
+    void pickerSpalten_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("wahl");
+        QTest::addColumn<QString>("expect");  // the parameter's entry; empty: none
+        QTest::newRow("choices, list only") << int(iftString) << int(ppwListe) << "P:1";
+        QTest::newRow("date") << int(iftDate) << int(ppwNone) << "P:0";
+        QTest::newRow("memo") << int(iftMemo) << int(ppwNone) << "P:0";
+        QTest::newRow("address") << int(iftAdress) << int(ppwNone) << "P:0";
+        QTest::newRow("plain text") << int(iftString) << int(ppwNone) << "";
+        QTest::newRow("number") << int(iftFloat) << int(ppwNone) << "";
+    }
+    void pickerSpalten()
+    {
+        QFETCH(int, typ);
+        QFETCH(int, wahl);
+        QFETCH(QString, expect);
+        TAllParams all(true);
+        TProjektParam* p = all.ProjParams()->Add();
+        p->SetDisplayName(QStringLiteral("P"));
+        p->Typ = TvroFieldType(typ);
+        p->Wahl = TPPWahlTyp(wahl);
+        p->NurLst = wahl != ppwNone;
+        QStringList spalten;
+        for (const TProjektPickerSpalte& c : TProjektKern::PickerSpalten(all.ProjParams()))
+            spalten << c.Feld + u':' + QString::number(int(c.NurListe));
+        QCOMPARE(spalten.mid(0, 3).join(u','), QStringLiteral("Abgeschlossen:0,Beginn_Datum:0,Abschl_Datum:0"));
+        QCOMPARE(spalten.mid(3).join(u','), expect);
+    }
+
+    // The current project's texts, and the heading of all projects without one.
+    void kopf()
+    {
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        const TProjektKopf a = TProjektKern::Kopf(tree.FindPrjByNr(QStringLiteral("A.1")));
+        QCOMPARE(a.Nr, QStringLiteral("Projekt-Nr.: A.1"));
+        QCOMPARE(a.Bez, QStringLiteral("Bezeichnung: Projekt A.1"));
+        QVERIFY(a.Summe.startsWith(QStringLiteral("Auftragssumme: 0")));
+        QVERIFY(a.Ueberschrift.startsWith(QStringLiteral("Unterprojekte von A.1")));
+        const TProjektKopf alle = TProjektKern::Kopf(nullptr);
+        QCOMPARE(alle.Ueberschrift, QStringLiteral("alle Projekte"));
+        QVERIFY(alle.Nr.isEmpty());
+    }
+
+    // The window's parts: the tree opened again takes the upper half when it was collapsed (the
+    // hidden grid nothing), keeps its size when open, and collapses to nothing; the details
+    // below or beside the tree leave the tree its size; the grid of mode 1 gets room when it
+    // has none; a stored first size leaves the second the rest, never below 0.
+    void teilung_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<int>("arg");  // shown grid (TeilungBaum), below (TeilungDetails), first (TeilungAb)
+        QTest::addColumn<QString>("expect");  // "-": unchanged
+        QTest::newRow("tree opens: half") << "auf" << QList<int>{0, 301} << 1 << "150,151";
+        QTest::newRow("tree opens, grid hidden") << "auf" << QList<int>{1, 100, 200} << 0 << "150,0,151";
+        QTest::newRow("tree open stays") << "auf" << QList<int>{120, 180} << 1 << "-";
+        QTest::newRow("tree collapses") << "zu" << QList<int>{120, 0, 180} << 0 << "0,300";
+        QTest::newRow("details below") << "details" << QList<int>{120, 180} << 1 << "120,0,180";
+        QTest::newRow("details beside") << "details" << QList<int>{120, 0, 180} << 0 << "120,180";
+        QTest::newRow("grid without room") << "grid" << QList<int>{301, 0} << 0 << "150,151";
+        QTest::newRow("grid with room") << "grid" << QList<int>{200, 100} << 0 << "-";
+        QTest::newRow("stored first") << "ab" << QList<int>{100, 200} << 50 << "50,250";
+        QTest::newRow("stored first beyond") << "ab" << QList<int>{100, 200} << 400 << "400,0";
+    }
+    void teilung()
+    {
+        QFETCH(QString, art);
+        QFETCH(QList<int>, sizes);
+        QFETCH(int, arg);
+        QFETCH(QString, expect);
+        std::optional<QList<int>> neu;
+        if (art == QLatin1String("auf") || art == QLatin1String("zu"))
+            neu = TProjektKern::TeilungBaum(sizes, {true, arg != 0, true}, art == QLatin1String("auf"));
+        else if (art == QLatin1String("details"))
+            neu = TProjektKern::TeilungDetails(sizes, arg != 0);
+        else if (art == QLatin1String("grid"))
+            neu = TProjektKern::TeilungGrid(sizes);
+        else
+            neu = TProjektKern::TeilungAb(sizes, arg);
+        QStringList text;
+        for (int size : neu.value_or(QList<int>{}))
+            text << QString::number(size);
+        QCOMPARE(neu ? text.join(u',') : QStringLiteral("-"), expect);
+    }
+
+    // The gross-sum parameter: only with the customer option; rights above 2 do not see it.
+    void bruttoParam_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<int>("recht");
+        QTest::addColumn<QString>("expect");  // "-": none; else whether it is visible
+        QTest::newRow("option, right 2") << true << 2 << "visible";
+        QTest::newRow("option, right 3") << true << 3 << "hidden";
+        QTest::newRow("no option") << false << 2 << "-";
+    }
+    void bruttoParam()
+    {
+        QFETCH(bool, option);
+        QFETCH(int, recht);
+        QFETCH(QString, expect);
+        TAllParams all(true);
+        TProjektParam* p = all.ProjParams()->Add();
+        p->SetDisplayName(QStringLiteral("AsumBrutto"));
+        p->Visible = true;
+        TProjektParam* found = TProjektKern::BruttoParam(all.ProjParams(), option, recht);
+        QCOMPARE(!found ? QStringLiteral("-") : found->Visible ? QStringLiteral("visible") : QStringLiteral("hidden"), expect);
+        if (found)
+            QCOMPARE(found, p);
+    }
+
+    // Dropped mail items: their description, else the group descriptor, by format name in any case.
+    void dropBeschreibung_data()
+    {
+        QTest::addColumn<QStringList>("formats");  // each format holds its own name
+        QTest::addColumn<QString>("expect");
+        QTest::newRow("description") << QStringList{"x/filegroupdescriptor", "x/Object Descriptor"} << "x/Object Descriptor";
+        QTest::newRow("group descriptor") << QStringList{"text/plain", "x/FileGroupDescriptorW"} << "x/FileGroupDescriptorW";
+        QTest::newRow("neither") << QStringList{"text/plain"} << "";
+    }
+    void dropBeschreibung()
+    {
+        QFETCH(QStringList, formats);
+        QFETCH(QString, expect);
+        QMimeData data;
+        for (const QString& f : formats)
+            data.setData(f, f.toUtf8());
+        QCOMPARE(QString::fromUtf8(TProjektKern::DropBeschreibung(data)), expect);
+    }
+
+    // A project dragged in the tree comes back as its number; other data holds none.
+    void projektZiehen()
+    {
+        const std::unique_ptr<QMimeData> gezogen(TProjektKern::ProjektZiehen(QStringLiteral("Ä.1")));
+        QCOMPARE(TProjektKern::GezogenesProjekt(*gezogen), std::optional<QString>(QStringLiteral("Ä.1")));
+        QMimeData text;
+        text.setText(QStringLiteral("Ä.1"));
+        QVERIFY(!TProjektKern::GezogenesProjekt(text));
+    }
+
+    // The counter's position of a node among those shown above it, into collapsed branches.
+    void baumPosition_data()
+    {
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<int>("pos");
+        QTest::newRow("first") << "A" << 1;
+        QTest::newRow("in a branch") << "A.1.1" << 3;
+        QTest::newRow("after a branch") << "C" << 4;
+        QTest::newRow("none") << "" << 0;
+    }
+    void baumPosition()
+    {
+        QFETCH(QString, prj);
+        QFETCH(int, pos);
+        TPrjTree tree;
+        tree.LoadFromDB(true);
+        TPrjTreeModel model;
+        model.Fill(tree, false, true);
+        const QModelIndex index = prj.isEmpty() ? QModelIndex() : model.FindTreeNtItem(prj, true);
+        QCOMPARE(index.isValid(), !prj.isEmpty());
+        QCOMPARE(TProjektKern::BaumPosition(model, index.siblingAtColumn(1)), pos);
     }
 
     // The tree's move: rows first, then the node below its new parent; a refused move (a

@@ -29,6 +29,7 @@
 #include "TeilleistungenWork.h"
 #include "WindowTable.h"
 
+#include <QScopeGuard>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,19 +50,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The window's own filterable fields, before the parameters.
-struct PrjOwnField {
-    const char* field;
-    const char* label;
-    char type;
-};
-constexpr PrjOwnField kPrjOwnFields[] = {
-    {"PROJ_NR", "Projekt-Nr.", 'S'},         {"PROJ_BESCH", "Beschreibung", 'S'},
-    {"AUFTR_SUM", "Auftragssumme", 'F'},     {"Abgeschlossen", "Abgeschlossen", 'B'},
-    {"Beginn_Datum", "Datum Beginn", 'D'},   {"Abschl_Datum", "Datum Abschl.", 'D'},
-};
-constexpr int kPrjOwnFieldCount = int(std::size(kPrjOwnFields));
 
 TProjektParamList* prjParams()
 {
@@ -324,44 +312,21 @@ void TProjektFenster::buildControls()
 
 void TProjektFenster::FillSearchFields()
 {
-    QList<TFilterField*> fields;
-    const int n = GetFilterFieldsCount();
-    for (int nr = 1; nr <= n; ++nr)
-        if (TFilterField* f = GetFilterField(nr))
-            fields << f;
-    const QStringList names = PrjSearchFieldNames(fields);
-    m_searchFields.clear();
+    const TProjektSuchfelder felder = TProjektKern::Suchfelder(ParamList);
+    m_searchFields = felder.Felder;
     CbSuchFeld->clear();
-    for (const QString& name : names)
-        for (const TFilterField* f : fields)
-            if (f->DisplayName == name) {
-                CbSuchFeld->addItem(name);
-                m_searchFields << f->FieldName;
-                break;
-            }
-    qDeleteAll(fields);
-    const int desc = m_searchFields.indexOf(QStringLiteral("PROJ_BESCH"));
-    CbSuchFeld->setCurrentIndex(desc >= 0 ? desc : 0);
+    CbSuchFeld->addItems(felder.Namen);
+    CbSuchFeld->setCurrentIndex(felder.Start);
 }
 
 int TProjektFenster::GetFilterFieldsCount()
 {
-    return PrjFilterFieldsCount(ParamList, kPrjOwnFieldCount);
+    return TProjektKern::FilterFelderAnzahl(ParamList);
 }
 
 TFilterField* TProjektFenster::GetFilterField(int nr)
 {
-    if (nr >= 1 && nr <= kPrjOwnFieldCount) {
-        const PrjOwnField& own = kPrjOwnFields[nr - 1];
-        auto* f = new TFilterField;
-        f->FieldName = QString::fromLatin1(own.field);
-        f->TableName = QStringLiteral("Projekte");
-        f->DisplayName = QString::fromUtf8(own.label);
-        f->FieldTyp = QLatin1Char(own.type);
-        f->Index = nr;
-        return f;
-    }
-    return PrjParamFilterField(ParamList, kPrjOwnFieldCount, nr);
+    return TProjektKern::FilterFeld(ParamList, nr);
 }
 
 TCheckFilter* TProjektFenster::CreateCheckFilter()
@@ -381,11 +346,8 @@ void TProjektFenster::SetBaseSQL(QStringList& lines)
 
 void TProjektFenster::SetSQL()
 {
-    if (Ansichtsmodus == -1) {
-        TExtIniFile store(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
-                          TExtIniTyp::teRegistry);
-        Ansichtsmodus = ReadPrjWindowSettings(store, objectName()).ViewMode;
-    }
+    if (Ansichtsmodus == -1)
+        Ansichtsmodus = TProjektKern::GespeicherteAnsicht(objectName());
     if (Ansichtsmodus == 2 || m_suchenLaeuft)  // the search dialog holds the grid's table
         return;
     ImmerFilter = {};
@@ -443,17 +405,14 @@ void TProjektFenster::SearchTree()
     if (CbSuchFeld->currentIndex() < 0)
         return;
     BtnSucheBeenden->setVisible(!EditSuchText->text().isEmpty());
-    m_doOnTreeChange = false;
-    try {
+    {
+        m_doOnTreeChange = false;
+        const auto back = qScopeGuard([this] { m_doOnTreeChange = true; });
         fillTree();
         sortTree();
         StartSearchTimer(1000);
         selectFirst(false);
-    } catch (...) {
-        m_doOnTreeChange = true;
-        throw;
     }
-    m_doOnTreeChange = true;
     ShowRecordCounter();
 }
 
@@ -463,8 +422,13 @@ void TProjektFenster::SearchTimerFired()
     const QModelIndex first = TreeNt->model()->index(0, 0);
     if (!first.isValid())
         return;
-    const TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(first));
+    const TPrjTreeItem* pti = ptiAt(first);
     announce(pti);
+}
+
+TPrjTreeItem* TProjektFenster::ptiAt(const QModelIndex& index) const
+{
+    return m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(index));
 }
 
 void TProjektFenster::announce(const TPrjTreeItem* pti)
@@ -477,17 +441,14 @@ void TProjektFenster::ReloadTree(bool fromDb)
 {
     if (!FormVisible)
         return;
-    FormVisible = false;
-    try {
+    {
+        FormVisible = false;
+        const auto back = qScopeGuard([this] { FormVisible = true; });
         if (fromDb)
             GetPrjTree()->LoadFromDB(true);
         fillTree();
         sortTree();
-    } catch (...) {
-        FormVisible = true;
-        throw;
     }
-    FormVisible = true;
     ShowRecordCounter();
     selectFirst(true);
     if (Ansichtsmodus != 3 && GlobalVars().ProjectLinkActive)
@@ -496,25 +457,23 @@ void TProjektFenster::ReloadTree(bool fromDb)
 
 void TProjektFenster::ApplyFilter()
 {
-    if (Ansichtsmodus == 3) {
+    if (Ansichtsmodus == 3)
         TDatenFormular::ApplyFilter();
-        return;
-    }
-    FilterActive = true;
-    const bool visible = FormVisible;
-    FormVisible = false;
-    fillTree();
-    FormVisible = visible;
-    selectFirst(false);
+    else
+        filterTree(true);
 }
 
 void TProjektFenster::DeleteFilter()
 {
-    if (Ansichtsmodus == 3) {
+    if (Ansichtsmodus == 3)
         TDatenFormular::DeleteFilter();
-        return;
-    }
-    FilterActive = false;
+    else
+        filterTree(false);
+}
+
+void TProjektFenster::filterTree(bool active)
+{
+    FilterActive = active;
     const bool visible = FormVisible;
     FormVisible = false;
     fillTree();
@@ -532,8 +491,7 @@ void TProjektFenster::selectFirst(bool announce)
     TreeNt->expand(first);
     TreeNt->setCurrentIndex(first);
     m_doOnTreeChange = was;
-    SelectProject(m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(first)),
-                  announce);
+    SelectProject(ptiAt(first), announce);
 }
 
 void TProjektFenster::currentNodeChanged()
@@ -541,11 +499,11 @@ void TProjektFenster::currentNodeChanged()
     if (!FormVisible || !m_doOnTreeChange)
         return;
     const QModelIndex cur = TreeNt->currentIndex();
-    TPrjTreeItem* pti = m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(cur));
+    TPrjTreeItem* pti = ptiAt(cur);
     if (Ansichtsmodus == 3) {
         AktProj.clear();
         SetSQL();
-        LabelUeberschrift->setText(MasterdataText(2001, "alle Projekte"));
+        LabelUeberschrift->setText(TProjektKern::Kopf(nullptr).Ueberschrift);
         return;
     }
     SelectProject(pti, true);
@@ -556,13 +514,14 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
     if (!pti || pti->PrjNr() == AktProj)
         return;
     AktProj = pti->PrjNr();
-    LabelProjNr->setText(QStringLiteral("Projekt-Nr.: ") + pti->PrjNr());
-    LabelBesch->setText(QStringLiteral("Bezeichnung: ") + pti->PrjBez());
-    LabelAuftrSum->setText(QStringLiteral("Auftragssumme: ") + QLocale().toString(pti->AuftrSum(), 'f', 2));
+    const TProjektKopf kopf = TProjektKern::Kopf(pti);
+    LabelProjNr->setText(kopf.Nr);
+    LabelBesch->setText(kopf.Bez);
+    LabelAuftrSum->setText(kopf.Summe);
     showDetails(pti);
     if (Ansichtsmodus == 1 && FormVisible) {
         SetSQL();
-        LabelUeberschrift->setText(MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName()));
+        LabelUeberschrift->setText(kopf.Ueberschrift);
     }
     ShowRecordCounter();
     if (announce)
@@ -585,14 +544,9 @@ void TProjektFenster::ProjectLinkChanged(QObject* sender, const QString& prjNr)
 {
     if (prjNr.isEmpty() || sender == this)
         return;
-    GlobalVars().ProjectLinkActive = false;
-    try {
-        selectPrjNr(prjNr);
-    } catch (...) {
-        GlobalVars().ProjectLinkActive = true;
-        throw;
-    }
-    GlobalVars().ProjectLinkActive = true;
+    GlobalVars().ProjectLinkActive = false;  // not announced back
+    const auto back = qScopeGuard([] { GlobalVars().ProjectLinkActive = true; });
+    selectPrjNr(prjNr);
 }
 
 void TProjektFenster::SetFocusRecordField(qint64 ID, const QString& FieldName)
@@ -675,45 +629,20 @@ QString TProjektFenster::GetBenachrichtigungCaption()
 
 void TProjektFenster::ShowRecordCounter()
 {
-    // The position counts the nodes above the focused one as the tree shows them.
-    const QModelIndex cur = TreeNt->currentIndex().siblingAtColumn(0);
-    int pos = 0;
-    if (cur.isValid()) {
-        const QAbstractItemModel* m = TreeNt->model();
-        std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int r = 0; r < m->rowCount(parent); ++r) {
-                const QModelIndex i = m->index(r, 0, parent);
-                ++pos;
-                if (i == cur || walk(i))
-                    return true;
-            }
-            return false;
-        };
-        if (!walk({}))
-            pos = 0;
-    }
-    LbTreeRecNr->setText(QStringLiteral("%1 %2 %3").arg(pos).arg(VonStr).arg(m_model->NodeCount()));
+    LbTreeRecNr->setText(QStringLiteral("%1 %2 %3")
+                             .arg(TProjektKern::BaumPosition(*TreeNt->model(), TreeNt->currentIndex()))
+                             .arg(VonStr)
+                             .arg(m_model->NodeCount()));
 }
 
 void TProjektFenster::ShowTree(bool show)
 {
-    QList<int> sizes = SplitterOben->sizes();
-    int total = 0;
-    for (int size : sizes)
-        total += size;
-    if (show) {
-        if (sizes.value(0) <= 1) {
-            // the upper half for the tree, the rest for what shows below it
-            for (int i = 1; i < sizes.size(); ++i)
-                sizes[i] = SplitterOben->widget(i)->isHidden() ? 0 : total - total / 2;
-            sizes[0] = total / 2;
-            SplitterOben->setSizes(sizes);
-        }
-        SplitterOben->handle(1)->setEnabled(true);
-    } else {
-        SplitterOben->setSizes({0, total});
-        SplitterOben->handle(1)->setEnabled(false);
-    }
+    QList<bool> shown;
+    for (int i = 0; i < SplitterOben->count(); ++i)
+        shown << !SplitterOben->widget(i)->isHidden();
+    if (const auto sizes = TProjektKern::TeilungBaum(SplitterOben->sizes(), shown, show))
+        SplitterOben->setSizes(*sizes);
+    SplitterOben->handle(1)->setEnabled(show);
 }
 
 void TProjektFenster::placeDetails(bool belowTree)
@@ -722,20 +651,12 @@ void TProjektFenster::placeDetails(bool belowTree)
     if (PageControl2->parentWidget() == target)
         return;
     const QList<int> before = SplitterOben->sizes();
-    int total = 0;
-    for (int size : before)
-        total += size;
-    const int upper = before.value(0);
-    if (belowTree) {
+    if (belowTree)
         m_splitTreeSizes = SplitterTree->sizes();
-        SplitterOben->addWidget(PageControl2);  // after the (hidden) grid
-        SplitterOben->setSizes({upper, 0, std::max(0, total - upper)});
-    } else {
-        SplitterTree->addWidget(PageControl2);
-        SplitterOben->setSizes({upper, std::max(0, total - upper)});
-        if (!m_splitTreeSizes.isEmpty())
-            SplitterTree->setSizes(m_splitTreeSizes);
-    }
+    target->addWidget(PageControl2);  // below: after the (hidden) grid
+    SplitterOben->setSizes(TProjektKern::TeilungDetails(before, belowTree));
+    if (!belowTree && !m_splitTreeSizes.isEmpty())
+        SplitterTree->setSizes(m_splitTreeSizes);
 }
 
 void TProjektFenster::SetAnsicht(int mode)
@@ -745,16 +666,14 @@ void TProjektFenster::SetAnsicht(int mode)
     // Mode 2 has no panel beside the tree: the details go below it.
     placeDetails(Ansichtsmodus == 2);
     switch (Ansichtsmodus) {
-    case 1: {
+    case 1:
         SplitterOben->widget(0)->show();
         PageControl2->show();
         gridArea->show();
         ShowTree(true);
-        const QList<int> sizes = SplitterOben->sizes();
-        if (sizes.value(1) == 0)  // the grid below needs room again
-            SplitterOben->setSizes({sizes.value(0) / 2, sizes.value(0) - sizes.value(0) / 2});
+        if (const auto sizes = TProjektKern::TeilungGrid(SplitterOben->sizes()))
+            SplitterOben->setSizes(*sizes);
         break;
-    }
     case 2:
         SplitterOben->widget(0)->show();
         PageControl2->show();
@@ -764,7 +683,7 @@ void TProjektFenster::SetAnsicht(int mode)
     case 3:
         gridArea->show();
         ShowTree(false);
-        LabelUeberschrift->setText(MasterdataText(2001, "alle Projekte"));
+        LabelUeberschrift->setText(TProjektKern::Kopf(nullptr).Ueberschrift);
         break;
     }
     if (Formvisible && Ansichtsmodus != 2)
@@ -778,14 +697,10 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     if (s.TabSheet2 > -100 && s.TabSheet2 < PageControl2->count())
         PageControl2->setCurrentIndex(s.TabSheet2);
     int mode = s.ViewMode;
-    if (s.Split > -100 || s.Split2 > -100) {
-        QList<int> v = SplitterOben->sizes();
-        if (s.Split > -100)
-            SplitterOben->setSizes({s.Split, std::max(0, v.value(0) + v.value(1) - s.Split)});
-        QList<int> h = SplitterTree->sizes();
-        if (s.Split2 > -100 && mode != 2)
-            SplitterTree->setSizes({s.Split2, std::max(0, h.value(0) + h.value(1) - s.Split2)});
-    }
+    if (s.Split > -100)
+        SplitterOben->setSizes(TProjektKern::TeilungAb(SplitterOben->sizes(), s.Split));
+    if (s.Split2 > -100 && mode != 2)
+        SplitterTree->setSizes(TProjektKern::TeilungAb(SplitterTree->sizes(), s.Split2));
     const bool compact = PrjWindowCompactStart(ProgramVariantFlags(), RegIniFile.Typ() == TExtIniTyp::teRegistry,
                                                RegIniFile.ValueExists(objectName(), QStringLiteral("Col0")));
     if (compact) {
@@ -849,17 +764,12 @@ void TProjektFenster::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     guarded([this] {
-        if (fIniFileName.isEmpty()) {
-            TExtIniFile store(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName()
-                                                      + QStringLiteral("\\Windows"),
-                              TExtIniTyp::teRegistry);
-            if (!store.KeyExists(objectName())) {
-                // First opening: the narrow tree layout.
-                const int h = ParentPanel() ? ParentPanel()->height() : height();
-                SetBoundsRelToParent(0, 0, 450, h);
-                SetAnsicht(2);
-                SplitterOben->setSizes({std::max(0, h - 400), 0, 400});  // tree, no grid, details
-            }
+        if (fIniFileName.isEmpty() && !TProjektKern::LayoutGespeichert(objectName())) {
+            // First opening: the narrow tree layout.
+            const int h = ParentPanel() ? ParentPanel()->height() : height();
+            SetBoundsRelToParent(0, 0, 450, h);
+            SetAnsicht(2);
+            SplitterOben->setSizes({std::max(0, h - 400), 0, 400});  // tree, no grid, details
         }
         SendShellMsg(ShellMsg::ProjectWindowOpened, 0, 0);
         CbAbgeschl->blockSignals(true);

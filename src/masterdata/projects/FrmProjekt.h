@@ -178,6 +178,8 @@ private:
     // A refused outcome as the user is told: an engine's refusal by its German sentence (its
     // text under "Details"), then the message; throws, so that the command stops there.
     [[noreturn]] void refuse(const TProjektOutcome& outcome);
+    // Under a read-only right: says so (2277) and answers true.
+    bool readOnlySaid();
     void buildControls();
     void installPostHooks();
     void releasePostHooks();
@@ -188,6 +190,11 @@ private:
     // Before the tree leaves an edited record: question 2321, Yes posts, No cancels.
     void leavePrjRecord();
     void treeAfterPost();
+    // Refills the tree with the current project's node current again (the tree's change
+    // handler off), then runs then.
+    void refillKeepingCurrent(const std::function<void()>& then);
+    // The node behind an index of the tree view; nullptr for none.
+    TPrjTreeItem* ptiAt(const QModelIndex& index) const;
     void buildDetailPages();
     void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);
@@ -211,6 +218,8 @@ private:
     void defineFields();
     void FillSearchFields();
     void fillTree();
+    // Outside the table view the window's filter applies to the tree (active) or leaves it.
+    void filterTree(bool active);
     void sortTree();
     void SelectProject(TPrjTreeItem* pti, bool announce);
     void selectFirst(bool announce);
@@ -229,7 +238,6 @@ private:
     QAction* m_actAnywhere = nullptr;
     QAction* m_actSubProj = nullptr;
     QStringList m_searchFields;        // field names behind the combo's entries
-    int m_inheritedFilterFieldsCount = -1;
     bool m_doOnTreeChange = true;
     bool m_shownOnce = false;
     int m_treeReloadListener = 0;
@@ -237,18 +245,12 @@ private:
     QStringList m_paramLoaded;      // their texts as loaded, to see a change
     bool m_doSonderClick = true;
     int m_dragSection = -1;           // header section pressed for a drag
-    QString m_prjNrAlt;               // the grid record's number before the edit, or the insert marker
-    QString m_prjNrNeu;
-    QString m_bezAlt;
-    QString m_bezNeu;
-    QString m_prjNrVorschlag;         // the number a new grid record starts with
     TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
     bool m_inParamChanged = false;
     TProjektKern m_kern;  // the record on "Allgemein", its post, the commands' queries and writes
     bool m_prjEdit = false;
     bool m_loadingRecord = false;
     bool m_askingRename = false;
-    QList<std::function<void()>> m_baseHooks;  // the record set's hooks before installPostHooks
     QPoint m_dragStart;               // where the left button went down on a node
     QString DragPrj;                  // the project being dragged in the tree
     std::shared_ptr<TDropTerminListZeiten> m_dropList;  // appointments dropped on a node

@@ -96,6 +96,14 @@ TProjektKern& TProjektFenster::kern()
     return m_kern;
 }
 
+bool TProjektFenster::readOnlySaid()
+{
+    const TProjektOutcome recht = kern().Schreibrecht();
+    if (recht.refused())
+        ShowInfoMsg(recht.message);
+    return recht.refused();
+}
+
 void TProjektFenster::refuse(const TProjektOutcome& outcome)
 {
     if (outcome.engine)
@@ -146,6 +154,7 @@ void TProjektFenster::PostProjekt()
     in.Abgeschlossen = CbAbgeschlossen->isChecked();
     in.Gesperrt = CbGesperrt->isChecked();
     in.Bearbeitet = m_prjEdit;
+    in.Grid = &MemTable();
     if (GlobalVars().OptQuarne && (in.Status = TProjektKern::StatusParam(ParamList))) {
         in.Params = ParamList;
         in.StatusAngezeigt = FrameParameter->GetValueByName(*in.Status);
@@ -160,7 +169,6 @@ void TProjektFenster::PostProjekt()
     BtnBearbeitungAbbrechen->setEnabled(false);
     if (AktProj == nach.AltNr)
         AktProj = nach.NeuNr;  // the grid's next query asks for its sub-projects by the new number
-    TProjektKern::GridFolgtUmbenennung(MemTable(), nach.AltNr, nach.NeuNr);
     if (m_paramPrj == nach.AltNr) {  // the parameters now belong to the new number
         m_paramPrj = nach.NeuNr;
         FrameParameter->SetPrjNr(m_paramPrj);
@@ -170,10 +178,6 @@ void TProjektFenster::PostProjekt()
         SendShellMsg(ShellMsg::ProjectNumberChanged, nach.AltNr, 0);
     if (m_kern.KnotenNachPost(*GetPrjTree()))
         TreeNt->viewport()->update();
-    m_prjNrAlt = nach.AltNr;
-    m_prjNrNeu = nach.NeuNr;
-    m_bezAlt = nach.BezAlt;
-    m_bezNeu = nach.BezNeu;
     SendRefreshAfterPost(nach.Id);
     if (outcome.kind == TProjektOutcome::Kind::Question) {
         QStringList links = outcome.question.Links;

@@ -24,6 +24,7 @@
 #include "ShellMsg.h"
 #include "TeilleistungenWork.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
@@ -39,10 +40,9 @@
 #include <QTreeView>
 #include <QLabel>
 
-namespace {
+#include <optional>
 
-// A project number dragged inside the tree.
-constexpr char kPrjDragMime[] = "application/x-varodan-prjnr";
+namespace {
 
 TProjektFenster::ProjectLinkSource& prjLinkSource()
 {
@@ -127,10 +127,8 @@ void TProjektFenster::buildNodeMenu(QHBoxLayout* treeBar)
 
 void TProjektFenster::ProjektLoeschen()
 {
-    if (kern().NurLesen()) {
-        ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+    if (readOnlySaid())
         return;
-    }
     TPrjLoeschUmfang umfang;
     if (PrjLoeschDialog(this, 100, AktProj, umfang) != mrYes)
         return;
@@ -142,16 +140,13 @@ void TProjektFenster::ProjektLoeschen()
 
 void TProjektFenster::selectAfterChange(const QString& prjNr)
 {
-    const bool visible = FormVisible;
-    FormVisible = false;  // the refill's own selection is not a choice of the user
-    try {
+    {
+        const bool visible = FormVisible;
+        FormVisible = false;  // the refill's own selection is not a choice of the user
+        const auto back = qScopeGuard([&] { FormVisible = visible; });
         fillTree();
         sortTree();
-    } catch (...) {
-        FormVisible = visible;
-        throw;
     }
-    FormVisible = visible;
     if (!selectPrjNr(prjNr))
         selectFirst(false);
     ShowRecordCounter();
@@ -214,15 +209,11 @@ void TProjektFenster::ProjektordnerOeffnen()
 
 void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
 {
-    const QModelIndex idx = TreeNt->indexAt(pos);
-    const TPrjTreeItem* ziel =
-        idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+    const TPrjTreeItem* ziel = ptiAt(TreeNt->indexAt(pos));
     if (dragPrj.isEmpty() || !ziel || ziel->PrjNr() == dragPrj)
         return;
-    if (kern().NurLesen()) {
-        ShowInfoMsg(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+    if (readOnlySaid())
         return;
-    }
     const QString zielNr = ziel->PrjNr();
     if (AskYesNo(prjMenuText(2301, "Soll das Projekt %s unter das Projekt %s verschoben werden?", {dragPrj, zielNr}), mrYes)
         != mrYes)
@@ -244,16 +235,12 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
         if (!(me->buttons() & Qt::LeftButton) || kern().NurLesen()
             || (me->position().toPoint() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
             return false;
-        const QModelIndex idx = TreeNt->indexAt(m_dragStart);
-        const TPrjTreeItem* pti =
-            idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+        const TPrjTreeItem* pti = ptiAt(TreeNt->indexAt(m_dragStart));
         if (!pti)
             return false;
         DragPrj = pti->PrjNr();
-        auto* mime = new QMimeData;
-        mime->setData(QString::fromLatin1(kPrjDragMime), DragPrj.toUtf8());
         auto* drag = new QDrag(TreeNt->viewport());
-        drag->setMimeData(mime);
+        drag->setMimeData(TProjektKern::ProjektZiehen(DragPrj));
         drag->exec(Qt::MoveAction);
         DragPrj.clear();
         return true;
@@ -261,7 +248,7 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* de = static_cast<QDragMoveEvent*>(event);
-        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime))) {
+        if (!TProjektKern::GezogenesProjekt(*de->mimeData())) {
             if (!m_dropList)
                 m_dropList = std::make_shared<TDropTerminListZeiten>();
             if (!m_dropList->DragOver(de->mimeData()->formats()))
@@ -273,16 +260,11 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     case QEvent::Drop: {
         auto* de = static_cast<QDropEvent*>(event);
         de->acceptProposedAction();
-        if (!de->mimeData()->hasFormat(QString::fromLatin1(kPrjDragMime))) {
-            const QPoint pos = de->position().toPoint();
-            // booked appointments show in the calendar when it is open
-            if (dropAppointments(de->mimeData(), pos))
-                SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
-            return true;
-        }
-        const QString prjNr = QString::fromUtf8(de->mimeData()->data(QString::fromLatin1(kPrjDragMime)));
         const QPoint pos = de->position().toPoint();
-        guarded([&] { DropProjectAt(prjNr, pos); });
+        if (const std::optional<QString> prjNr = TProjektKern::GezogenesProjekt(*de->mimeData()))
+            guarded([&] { DropProjectAt(*prjNr, pos); });
+        else if (dropAppointments(de->mimeData(), pos))  // booked ones show in the calendar when it is open
+            SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
         return true;
     }
     default:
@@ -297,20 +279,12 @@ void TProjektFenster::SetAppointmentSource(std::shared_ptr<TAppointmentSource> s
 
 bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
 {
-    const QModelIndex idx = TreeNt->indexAt(pos);
-    const TPrjTreeItem* pti =
-        idx.isValid() ? m_model->PtiFromIndex(static_cast<QSortFilterProxyModel*>(TreeNt->model())->mapToSource(idx)) : nullptr;
+    const TPrjTreeItem* pti = ptiAt(TreeNt->indexAt(pos));
     if (!pti || !m_dropList)
         return false;
-    // The mail program's description of the items, else its group descriptor.
-    QByteArray descriptor;
-    for (const char* kind : {"Object Descriptor", "FileGroupDescriptor"})
-        for (const QString& f : data->formats())
-            if (descriptor.isEmpty() && f.contains(QLatin1String(kind), Qt::CaseInsensitive))
-                descriptor = data->data(f);
     bool saved = false;
     guarded([&] {
-        const TDropCheck check = m_dropList->CheckDrop(descriptor);
+        const TDropCheck check = m_dropList->CheckDrop(TProjektKern::DropBeschreibung(*data));
         if (!check.error.isEmpty())
             ShowErrorMsg(check.error);
         if (check)
@@ -345,18 +319,12 @@ void TProjektFenster::inTableView(const std::function<void()>& fn)
         return;
     }
     const QList<int> oben = SplitterOben->sizes();
-    const auto back = [&] {
+    const auto back = qScopeGuard([&] {
         SetAnsicht(2);
         SplitterOben->setSizes(oben);
-    };
-    try {
-        SetAnsicht(3);  // reads all projects into the grid
-        fn();
-    } catch (...) {
-        back();
-        throw;
-    }
-    back();
+    });
+    SetAnsicht(3);  // reads all projects into the grid
+    fn();
 }
 
 void TProjektFenster::PrintPreview()
@@ -382,21 +350,15 @@ void TProjektFenster::Suchen()
     // condition, and a hit selects the project's node.
     const TPrjTreeFilter f = treeFilter();
     const TSqlCondition immer = ImmerFilter;
-    const auto restore = [&] {
+    const auto restore = qScopeGuard([&] {
         m_suchenLaeuft = false;
         ImmerFilter = immer;
         SetSQL();
-    };
-    try {
-        ImmerFilter = {};
-        ImmerFilter.Text = f.Condition.Text;
-        ImmerFilter.Binds = f.Condition.Binds;
-        TDatenFormular::SetSQL();
-        m_suchenLaeuft = true;
-        TDatenFormular::Suchen();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
+    ImmerFilter = {};
+    ImmerFilter.Text = f.Condition.Text;
+    ImmerFilter.Binds = f.Condition.Binds;
+    TDatenFormular::SetSQL();
+    m_suchenLaeuft = true;
+    TDatenFormular::Suchen();
 }

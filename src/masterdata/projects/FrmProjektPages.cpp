@@ -178,13 +178,8 @@ void TProjektFenster::buildDetailPages()
     PageControl2->setTabVisible(budget, false);
 
     // Pickers of the grid and its filter bar.
-    for (const char* f : {"Abgeschlossen", "Beginn_Datum", "Abschl_Datum"})
-        PopUpCols->Add(QString::fromLatin1(f), false, true);
-    for (int i = 0; ParamList && i < ParamList->Count(); ++i) {
-        const TProjektParam* p = ParamList->Items(i);
-        if (p->Wahl != ppwNone || p->Typ == iftDate || p->Typ == iftMemo || p->Typ == iftAdress)
-            PopUpCols->Add(p->FieldName(), p->NurLst, true);
-    }
+    for (const TProjektPickerSpalte& spalte : TProjektKern::PickerSpalten(ParamList))
+        PopUpCols->Add(spalte.Feld, spalte.NurListe, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return CreateGridPicker(owner); };
     buildRecordPages();
 }
@@ -199,16 +194,8 @@ void TProjektFenster::buildRecordPages()
     RgSonderRecord->setObjectName(QStringLiteral("RgSonderRecord"));
     sl->addStretch(1);
     PageControl1->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
-    connect(RgSonderRecord, &QButtonGroup::idClicked, this, [this](int value) {
-        guarded([this, value] {
-            TMemTable& t = MemTable();
-            if (t.RecNo() < 0 || t.FieldIndex(QStringLiteral("Sonder")) < 0)
-                return;
-            if (!t.Editing())
-                t.Edit();
-            t.SetFieldValue(QStringLiteral("Sonder"), value);
-        });
-    });
+    connect(RgSonderRecord, &QButtonGroup::idClicked, this,
+            [this](int value) { guarded([this, value] { TProjektKern::SonderSetzen(MemTable(), value); }); });
     auto* tlPage = new QWidget;
     auto* tl = new QVBoxLayout(tlPage);
     FrameTeillstRecord = new TFrameTeilleistungen(tlPage);
@@ -221,9 +208,8 @@ void TProjektFenster::buildRecordPages()
 
 void TProjektFenster::DoAfterScroll()
 {
-    TMemTable& t = MemTable();
-    const QString nr = t.RecNo() >= 0 ? t.FieldValue(QStringLiteral("PROJ_NR")).toString() : QString();
-    if (QAbstractButton* b = RgSonderRecord->button(t.RecNo() >= 0 ? t.FieldValue(QStringLiteral("Sonder")).toInt() : 0))
+    const auto [nr, sonder] = TProjektKern::ZeileNrSonder(MemTable());
+    if (QAbstractButton* b = RgSonderRecord->button(sonder))
         b->setChecked(true);
     FrameTeillstRecord->GetTeillstg(nr);
     // Without the tree the grid's record is the current project.
@@ -309,18 +295,10 @@ TPopUpForm* TProjektFenster::CreateGridPicker(QWidget* owner)
         const AdrParamDialog& dialog = prjAdrParamDialog();
         if (!dialog)
             return nullptr;
-        const QString dataField = w.field + QStringLiteral("_Data");
         QString name = w.start;
-        QString data = MemTable().FieldValue(dataField).toString();
+        QString data = TProjektKern::AdressDaten(MemTable(), w.field);
         if (dialog(this, QStringLiteral("Projektparameter Adresse"), name, data))
-            guarded([&] {
-                TMemTable& t = MemTable();
-                if (!t.Editing())
-                    t.Edit();
-                t.SetFieldValue(w.field, name);
-                if (t.FieldIndex(dataField) >= 0)
-                    t.SetFieldValue(dataField, data);
-            });
+            guarded([&] { TProjektKern::AdresseSetzen(MemTable(), w.field, name, data); });
         return nullptr;
     }
     TPopUpForm* form = w.art == Art::Datum    ? new TPopUpFormKalender(owner, GlobalVars().UserRegion)

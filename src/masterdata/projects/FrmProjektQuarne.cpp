@@ -11,6 +11,7 @@
 #include "ProjektWork.h"
 #include "TeilleistungenWork.h"
 
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,13 +23,7 @@
 void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
 {
     const bool option = GlobalVars().OptQuarne;
-    if (option && ParamList)
-        for (int i = 0; i < ParamList->Count(); ++i)
-            if (ParamList->Items(i)->FieldName().compare(QLatin1String("AsumBrutto"), Qt::CaseInsensitive) == 0) {
-                m_grossParam = ParamList->Items(i);
-                if (Recht > 2)
-                    m_grossParam->Visible = false;  // order sums are not shown to these levels
-            }
+    m_grossParam = TProjektKern::BruttoParam(ParamList, option, Recht);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("RowAuftrSumBrutto"));
     auto* rl = new QHBoxLayout(row);
@@ -89,14 +84,9 @@ void TProjektFenster::ParamChanged(const QString& name, const QString& neu)
     const QString text = *brutto;
     // writing the gross sum into the grid must not come back here
     m_inParamChanged = true;
+    const auto back = qScopeGuard([this] { m_inParamChanged = false; });
     EditAuftrSumBrutto->setText(text);
-    try {
-        FrameParameter->SetValueByName(*m_grossParam, text);
-    } catch (...) {
-        m_inParamChanged = false;
-        throw;
-    }
-    m_inParamChanged = false;
+    FrameParameter->SetValueByName(*m_grossParam, text);
 }
 
 void TProjektFenster::SetAuftragssumme(double value)

@@ -4,6 +4,8 @@
 #include "ConnectionFactory.h"
 #include "DriverError.h"
 #include "ExceptionText.h"
+#include "ExtIniFile.h"
+#include "FilterDefs.h"
 #include "Global.h"
 #include "GlobalFunctions.h"
 #include "MemTable.h"
@@ -12,6 +14,7 @@
 #include "PrjQuarneWork.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProgramInfo.h"
 #include "ProjParamValues.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
@@ -22,9 +25,16 @@
 #include "VarodanError.h"
 #include "VroTypes.h"
 
+#include <QAbstractItemModel>
+#include <QByteArray>
 #include <QLocale>
+#include <QMimeData>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
 
 TProjektOutcome TProjektOutcome::Of(Kind kind)
 {
@@ -212,6 +222,12 @@ TProjektOutcome TProjektKern::PostProjekt(TProjektEingabe in, const TPrjTree& tr
     n.NeuNr = m_record.Nr;
     n.BezAlt = m_vorher.Bez;
     n.BezNeu = m_record.Bez;
+    if (in.Grid)  // the grid's next post must not write the old number back
+        GridFolgtUmbenennung(*in.Grid, n.AltNr, n.NeuNr);
+    m_grid.AltNr = n.AltNr;  // the refresh lines name the project as a grid post would
+    m_grid.NeuNr = n.NeuNr;
+    m_grid.BezAlt = n.BezAlt;
+    m_grid.BezNeu = n.BezNeu;
     n.Id = m_record.Id;
     n.Abgeschlossen = m_record.Abgeschlossen;
     n.NummerMelden = n.AltNr != n.NeuNr && GlobalVars().ProjectLinkActive;
@@ -303,6 +319,319 @@ TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable
     folge.NummerMelden = GlobalVars().ProjectLinkActive && (neu || altNr != neuNr);
     folge.MeldeNr = neu ? QVariant(0) : QVariant(altNr);
     return folge;
+}
+
+void TProjektKern::GridHooksSetzen(TMemTable& mem, std::function<bool()> bereit, std::function<QString()> vorschlag)
+{
+    m_gridBase = {mem.BeforeEdit, mem.BeforeInsert, mem.OnNewRecord};
+    // after the record set's step: a read-only right refuses, then the post's own step
+    const auto hook = [this, bereit](const std::function<void()>& base, std::function<void()> own) {
+        return [this, bereit, base, own = std::move(own)] {
+            if (base)
+                base();
+            if (!bereit())
+                return;
+            if (NurLesen())
+                throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
+            own();
+        };
+    };
+    mem.BeforeEdit = hook(mem.BeforeEdit, [this, &mem] {
+        m_grid.AltNr = prjFeld(mem, "PROJ_NR").toString();
+        m_grid.BezAlt = prjFeld(mem, "PROJ_BESCH").toString();
+    });
+    mem.BeforeInsert = hook(mem.BeforeInsert, [this, vorschlag] {
+        m_grid.Vorschlag = vorschlag();
+        m_grid.AltNr = QLatin1String(PrjNrInsertMarker);
+        m_grid.BezAlt.clear();
+    });
+    mem.OnNewRecord = [this, &mem, bereit, base = mem.OnNewRecord] {
+        if (base)
+            base();
+        if (bereit())
+            prjFeldSetzen(mem, "PROJ_NR", m_grid.Vorschlag);
+    };
+}
+
+void TProjektKern::GridHooksLoesen(TMemTable& mem)
+{
+    if (m_gridBase.size() != 3)
+        return;
+    mem.BeforeEdit = m_gridBase.at(0);
+    mem.BeforeInsert = m_gridBase.at(1);
+    mem.OnNewRecord = m_gridBase.at(2);
+    m_gridBase.clear();
+}
+
+void TProjektKern::GridVorPost(TMemTable& mem, const TPrjTreeItem* vorg)
+{
+    ZeileVorPost(mem, m_grid.AltNr == QLatin1String(PrjNrInsertMarker), vorg);
+    m_grid.NeuNr = prjFeld(mem, "PROJ_NR").toString();
+    m_grid.BezNeu = prjFeld(mem, "PROJ_BESCH").toString();
+}
+
+void TProjektKern::GridSchreiben(TMemTable& mem, const std::function<void()>& write)
+{
+    try {
+        PrjUmbenennenUndSchreiben(m_grid.AltNr, m_grid.NeuNr, write);
+    } catch (const PrjNrRenameError&) {
+        prjFeldSetzen(mem, "PROJ_NR", m_grid.AltNr);  // the record shows the number that stays
+        throw;
+    }
+    GridFolgtUmbenennung(mem, m_grid.AltNr, m_grid.NeuNr);
+}
+
+TProjektBaumFolge TProjektKern::GridNachPost(TPrjTree& tree, const TMemTable& mem, QString& aktProj) const
+{
+    const TProjektBaumFolge folge = BaumNachGridPost(tree, mem, m_grid.AltNr, m_grid.NeuNr);
+    if (aktProj == m_grid.AltNr && m_grid.AltNr != QLatin1String(PrjNrInsertMarker))
+        aktProj = m_grid.NeuNr;
+    return folge;
+}
+
+QStringList TProjektKern::GridRefreshZeilen(const QStringList& base, const QString& computer) const
+{
+    return PrjRefreshLinesPost(base, computer, m_grid.AltNr, m_grid.NeuNr, m_grid.BezNeu != m_grid.BezAlt);
+}
+
+void TProjektKern::SonderSetzen(TMemTable& grid, int sonder)
+{
+    if (grid.RecNo() < 0 || grid.FieldIndex(QStringLiteral("Sonder")) < 0)
+        return;
+    if (!grid.Editing())
+        grid.Edit();
+    grid.SetFieldValue(QStringLiteral("Sonder"), sonder);
+}
+
+QPair<QString, int> TProjektKern::ZeileNrSonder(const TMemTable& grid)
+{
+    if (grid.RecNo() < 0)
+        return {QString(), 0};
+    return {grid.FieldValue(QStringLiteral("PROJ_NR")).toString(), grid.FieldValue(QStringLiteral("Sonder")).toInt()};
+}
+
+QString TProjektKern::AdressDaten(const TMemTable& grid, const QString& field)
+{
+    return grid.FieldValue(field + QStringLiteral("_Data")).toString();
+}
+
+void TProjektKern::AdresseSetzen(TMemTable& grid, const QString& field, const QString& name, const QString& data)
+{
+    const QString dataField = field + QStringLiteral("_Data");
+    if (!grid.Editing())
+        grid.Edit();
+    grid.SetFieldValue(field, name);
+    if (grid.FieldIndex(dataField) >= 0)
+        grid.SetFieldValue(dataField, data);
+}
+
+namespace {
+
+// The window's own filterable fields, before the parameters.
+struct PrjOwnField {
+    const char* field;
+    const char* label;
+    char type;
+};
+constexpr PrjOwnField kPrjOwnFields[] = {
+    {"PROJ_NR", "Projekt-Nr.", 'S'},         {"PROJ_BESCH", "Beschreibung", 'S'},
+    {"AUFTR_SUM", "Auftragssumme", 'F'},     {"Abgeschlossen", "Abgeschlossen", 'B'},
+    {"Beginn_Datum", "Datum Beginn", 'D'},   {"Abschl_Datum", "Datum Abschl.", 'D'},
+};
+constexpr int kPrjOwnFieldCount = int(std::size(kPrjOwnFields));
+
+}  // namespace
+
+int TProjektKern::FilterFelderAnzahl(const TProjektParamList* params)
+{
+    return PrjFilterFieldsCount(params, kPrjOwnFieldCount);
+}
+
+TFilterField* TProjektKern::FilterFeld(const TProjektParamList* params, int nr)
+{
+    if (nr >= 1 && nr <= kPrjOwnFieldCount) {
+        const PrjOwnField& own = kPrjOwnFields[nr - 1];
+        auto* f = new TFilterField;
+        f->FieldName = QString::fromLatin1(own.field);
+        f->TableName = QStringLiteral("Projekte");
+        f->DisplayName = QString::fromUtf8(own.label);
+        f->FieldTyp = QLatin1Char(own.type);
+        f->Index = nr;
+        return f;
+    }
+    return PrjParamFilterField(params, kPrjOwnFieldCount, nr);
+}
+
+TProjektSuchfelder TProjektKern::Suchfelder(const TProjektParamList* params)
+{
+    QList<TFilterField*> fields;
+    const int n = FilterFelderAnzahl(params);
+    for (int nr = 1; nr <= n; ++nr)
+        if (TFilterField* f = FilterFeld(params, nr))
+            fields << f;
+    TProjektSuchfelder out;
+    for (const QString& name : PrjSearchFieldNames(fields))
+        for (const TFilterField* f : fields)
+            if (f->DisplayName == name) {
+                out.Namen << name;
+                out.Felder << f->FieldName;
+                break;
+            }
+    qDeleteAll(fields);
+    out.Start = std::max(0, int(out.Felder.indexOf(QStringLiteral("PROJ_BESCH"))));
+    return out;
+}
+
+QList<TProjektPickerSpalte> TProjektKern::PickerSpalten(const TProjektParamList* params)
+{
+    QList<TProjektPickerSpalte> spalten;
+    for (const char* f : {"Abgeschlossen", "Beginn_Datum", "Abschl_Datum"})
+        spalten.append({QString::fromLatin1(f), false});
+    for (int i = 0; params && i < params->Count(); ++i) {
+        const TProjektParam* p = params->Items(i);
+        if (p->Wahl != ppwNone || p->Typ == iftDate || p->Typ == iftMemo || p->Typ == iftAdress)
+            spalten.append({p->FieldName(), p->NurLst});
+    }
+    return spalten;
+}
+
+TProjektKopf TProjektKern::Kopf(const TPrjTreeItem* pti)
+{
+    if (!pti)
+        return {{}, {}, {}, MasterdataText(2001, "alle Projekte")};
+    return {QStringLiteral("Projekt-Nr.: ") + pti->PrjNr(), QStringLiteral("Bezeichnung: ") + pti->PrjBez(),
+            QStringLiteral("Auftragssumme: ") + QLocale().toString(pti->AuftrSum(), 'f', 2),
+            MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName())};
+}
+
+TProjektParam* TProjektKern::BruttoParam(TProjektParamList* params, bool option, int recht)
+{
+    TProjektParam* brutto = nullptr;
+    if (option && params)
+        for (int i = 0; i < params->Count(); ++i)
+            if (params->Items(i)->FieldName().compare(QLatin1String("AsumBrutto"), Qt::CaseInsensitive) == 0) {
+                brutto = params->Items(i);
+                if (recht > 2)
+                    brutto->Visible = false;  // order sums are not shown to these levels
+            }
+    return brutto;
+}
+
+namespace {
+
+// A project number dragged inside the tree.
+constexpr char kPrjDragMime[] = "application/x-varodan-prjnr";
+
+}  // namespace
+
+QMimeData* TProjektKern::ProjektZiehen(const QString& prjNr)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kPrjDragMime), prjNr.toUtf8());
+    return mime;
+}
+
+std::optional<QString> TProjektKern::GezogenesProjekt(const QMimeData& data)
+{
+    if (!data.hasFormat(QString::fromLatin1(kPrjDragMime)))
+        return std::nullopt;
+    return QString::fromUtf8(data.data(QString::fromLatin1(kPrjDragMime)));
+}
+
+QByteArray TProjektKern::DropBeschreibung(const QMimeData& data)
+{
+    QByteArray descriptor;
+    for (const char* kind : {"Object Descriptor", "FileGroupDescriptor"})
+        for (const QString& f : data.formats())
+            if (descriptor.isEmpty() && f.contains(QLatin1String(kind), Qt::CaseInsensitive))
+                descriptor = data.data(f);
+    return descriptor;
+}
+
+namespace {
+
+TExtIniFile prjLayoutStore()
+{
+    return TExtIniFile(RegistryFileName(), QStringLiteral("Software\\") + RegistryProductName() + QStringLiteral("\\Windows"),
+                       TExtIniTyp::teRegistry);
+}
+
+}  // namespace
+
+bool TProjektKern::LayoutGespeichert(const QString& section)
+{
+    return prjLayoutStore().KeyExists(section);
+}
+
+int TProjektKern::GespeicherteAnsicht(const QString& section)
+{
+    TExtIniFile store = prjLayoutStore();
+    return ReadPrjWindowSettings(store, section).ViewMode;
+}
+
+namespace {
+
+int prjSumme(const QList<int>& sizes)
+{
+    int total = 0;
+    for (int size : sizes)
+        total += size;
+    return total;
+}
+
+}  // namespace
+
+std::optional<QList<int>> TProjektKern::TeilungBaum(const QList<int>& sizes, const QList<bool>& shown, bool show)
+{
+    const int total = prjSumme(sizes);
+    if (!show)
+        return QList<int>{0, total};
+    if (sizes.value(0) > 1)
+        return std::nullopt;
+    QList<int> neu = sizes;
+    // the upper half for the tree, the rest for what shows below it
+    for (int i = 1; i < neu.size(); ++i)
+        neu[i] = shown.value(i) ? total - total / 2 : 0;
+    if (!neu.isEmpty())
+        neu[0] = total / 2;
+    return neu;
+}
+
+QList<int> TProjektKern::TeilungDetails(const QList<int>& sizes, bool unten)
+{
+    const int upper = sizes.value(0);
+    const int rest = std::max(0, prjSumme(sizes) - upper);
+    return unten ? QList<int>{upper, 0, rest} : QList<int>{upper, rest};
+}
+
+std::optional<QList<int>> TProjektKern::TeilungGrid(const QList<int>& sizes)
+{
+    if (sizes.value(1) != 0)
+        return std::nullopt;
+    return QList<int>{sizes.value(0) / 2, sizes.value(0) - sizes.value(0) / 2};
+}
+
+QList<int> TProjektKern::TeilungAb(const QList<int>& sizes, int first)
+{
+    return {first, std::max(0, sizes.value(0) + sizes.value(1) - first)};
+}
+
+int TProjektKern::BaumPosition(const QAbstractItemModel& model, const QModelIndex& index)
+{
+    const QModelIndex cur = index.siblingAtColumn(0);
+    if (!cur.isValid())
+        return 0;
+    int pos = 0;
+    const std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < model.rowCount(parent); ++r) {
+            const QModelIndex i = model.index(r, 0, parent);
+            ++pos;
+            if (i == cur || walk(i))
+                return true;
+        }
+        return false;
+    };
+    return walk({}) ? pos : 0;
 }
 
 bool TProjektKern::Verschieben(TPrjTree& tree, const QString& prjNr, const QString& zielNr) const

@@ -2,11 +2,13 @@
 
 #include "PrjPostWork.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -15,7 +17,11 @@
 #include <vector>
 
 class DriverError;
+class QAbstractItemModel;
+class QMimeData;
+class QModelIndex;
 struct TActionFailure;
+class TFilterField;
 class TMemTable;
 class TPrjColumnDefList;
 struct TPrjWindowSettings;
@@ -121,6 +127,41 @@ struct TProjektEingabe {
     const TProjektParamList* Params = nullptr;
     QString StatusAngezeigt;
     bool HatUnterprojekte = false;  // a changed closed flag asks whether they follow
+    TMemTable* Grid = nullptr;      // the grid's rows: those below a renamed project follow it
+};
+
+// A grid post's numbers and descriptions: before the edit (the insert marker for a new row)
+// and as posted; the refresh lines and the tree follow them.
+struct TProjektGridPost {
+    QString AltNr;
+    QString NeuNr;
+    QString BezAlt;
+    QString BezNeu;
+    QString Vorschlag;  // the number a new row starts with
+};
+
+// The texts the window shows of the current project: number, description and order sum on
+// "Allgemein", and the grid's heading of its sub-projects (2000); without a project the
+// heading of all projects (2001).
+struct TProjektKopf {
+    QString Nr;
+    QString Bez;
+    QString Summe;
+    QString Ueberschrift;
+};
+
+// A grid column with a picker, and whether it takes only the picker's values.
+struct TProjektPickerSpalte {
+    QString Feld;
+    bool NurListe = false;
+};
+
+// The search combo's entries over the tree: display names and their fields, and the one
+// chosen first (the description).
+struct TProjektSuchfelder {
+    QStringList Namen;
+    QStringList Felder;
+    int Start = 0;
 };
 
 // The project window without widgets: its record on "Allgemein" with the post and the
@@ -172,6 +213,33 @@ public:
     static QString VerlassenFrage(const QString& prjNr);
 
     // ---- grid posts
+    const TProjektGridPost& GridPost() const { return m_grid; }
+    // Hooks the grid's record set: an edit or insert under a read-only right is refused (thrown,
+    // 2277); an edit notes the number and description before it; an insert asks vorschlag for
+    // its number before the row exists (a cancelled question leaves no empty row), and the new
+    // row starts on it. Each after the record set's own hook; nothing while bereit says no
+    // (the window syncs the core's right there). GridHooksLoesen puts the own hooks back.
+    void GridHooksSetzen(TMemTable& mem, std::function<bool()> bereit, std::function<QString()> vorschlag);
+    void GridHooksLoesen(TMemTable& mem);
+    // Before the post: ZeileVorPost for the noted edit or insert, the posted number and
+    // description noted.
+    void GridVorPost(TMemTable& mem, const TPrjTreeItem* vorg);
+    // Writes the row through write, a new number carried everywhere first. A refused rename
+    // (PrjNrRenameError, passed on) leaves the record showing the number that stays; after a
+    // rename the rows below follow it.
+    void GridSchreiben(TMemTable& mem, const std::function<void()>& write);
+    // After the grid's post: BaumNachGridPost with the noted numbers; aktProj follows a rename.
+    TProjektBaumFolge GridNachPost(TPrjTree& tree, const TMemTable& mem, QString& aktProj) const;
+    // The refresh lines after a grid post or a post on "Allgemein" (the base's lines in base).
+    QStringList GridRefreshZeilen(const QStringList& base, const QString& computer) const;
+    // The grid record's special function (put into edit first); nothing without a record.
+    static void SonderSetzen(TMemTable& grid, int sonder);
+    // The grid record's number and special function; empty and 0 without a record.
+    static QPair<QString, int> ZeileNrSonder(const TMemTable& grid);
+    // The address dialog's start data of field (its "_Data" companion), and its result into the
+    // record (put into edit first): the name, and the data where the companion exists.
+    static QString AdressDaten(const TMemTable& grid, const QString& field);
+    static void AdresseSetzen(TMemTable& grid, const QString& field, const QString& name, const QString& data);
     // The grid record before its post: a new row (insert) becomes a sub-project of vorg (none:
     // a main project); every row gets the sort number of its project number.
     static void ZeileVorPost(TMemTable& mem, bool insert, const TPrjTreeItem* vorg);
@@ -235,6 +303,49 @@ public:
     static std::optional<QString> BruttoNachParam(const QString& prjNr, const QString& name, const QString& neu,
                                                   const QString& format);
 
+    // ---- fields, search and view
+    // The window's filterable fields: its own six, then one per parameter. Field nr is 1-based;
+    // nullptr beyond them. The caller owns it.
+    static int FilterFelderAnzahl(const TProjektParamList* params);
+    static TFilterField* FilterFeld(const TProjektParamList* params, int nr);
+    static TProjektSuchfelder Suchfelder(const TProjektParamList* params);
+    // The grid columns with a picker: the closed flag, the two dates, and the parameters with
+    // choices, dates, memos or addresses.
+    static QList<TProjektPickerSpalte> PickerSpalten(const TProjektParamList* params);
+    static TProjektKopf Kopf(const TPrjTreeItem* pti);
+    // The customer option's gross-sum parameter ("AsumBrutto") in params, hidden from rights
+    // above 2, who see no order sums; nullptr without the option or the parameter.
+    static TProjektParam* BruttoParam(TProjektParamList* params, bool option, int recht);
+    // The mail program's description of dropped items (else its group descriptor); empty
+    // without either.
+    static QByteArray DropBeschreibung(const QMimeData& data);
+    // A project dragged inside the tree: its number in the tree's own format (the caller owns
+    // the data), and the number back from dropped data; none when it holds no project.
+    static QMimeData* ProjektZiehen(const QString& prjNr);
+    static std::optional<QString> GezogenesProjekt(const QMimeData& data);
+    // The position of index among the nodes above it as the tree shows them (1 for the first,
+    // counted into expanded and collapsed branches alike); 0 when the model lacks it.
+    static int BaumPosition(const QAbstractItemModel& model, const QModelIndex& index);
+
+    // The window's layout as stored in the registry's section: whether one is stored at all (the
+    // first opening has none), and its view mode (1 without one).
+    static bool LayoutGespeichert(const QString& section);
+    static int GespeicherteAnsicht(const QString& section);
+
+    // ---- the window's parts: the sizes of its upper splitter (the tree's part first, the grid,
+    // in view mode 2 the details below) and of the one beside the tree
+    // The tree shown again (show), or collapsed: a collapsed tree (1 or less) gets the upper
+    // half of the total, each shown part after it the rest, hidden ones 0; an open one keeps its
+    // sizes (none). Collapsed: nothing for the tree, the total for the part after it.
+    static std::optional<QList<int>> TeilungBaum(const QList<int>& sizes, const QList<bool>& shown, bool show);
+    // The details moved below the tree (a third part after the hidden grid) or beside it: the
+    // tree keeps its size, the details or the grid take the rest.
+    static QList<int> TeilungDetails(const QList<int>& sizes, bool unten);
+    // View mode 1: a grid without room shares the tree's part half and half; none when it has room.
+    static std::optional<QList<int>> TeilungGrid(const QList<int>& sizes);
+    // A stored size of the first part: the second takes the rest of the two (never below 0).
+    static QList<int> TeilungAb(const QList<int>& sizes, int first);
+
     // ---- queries
     // The number of the project with this row id; empty when there is none.
     static QString PrjNrOfId(qint64 id);
@@ -250,6 +361,8 @@ public:
     static void InsertOwnRow(const std::function<void()>& insert, const std::function<QVariant()>& id);
 
 private:
+    TProjektGridPost m_grid;
+    QList<std::function<void()>> m_gridBase;  // the record set's own hooks
     TProjektRecord m_record;
     TProjektRecord m_vorher;
     bool m_durchStatus = false;
