@@ -172,15 +172,6 @@ bool TKalenderFenster::showOutcome(const TKalenderOutcome& outcome)
     return outcome.refused();
 }
 
-bool TKalenderFenster::IsPrjLocked(const QString& PrjNr)
-{
-    TKalenderOutcome locked = Kern().LockedProject(PrjNr, true);
-    locked.info = true;
-    return showOutcome(locked);
-}
-
-bool TKalenderFenster::WriteAllowed(const TItemData& d, const QDate& day) { return Kern().WriteAllowed(d, day); }
-
 void TKalenderFenster::DeleteItemChecked(TPlannerItem* item)
 {
     const TKalenderRow* row = RowOf(item);
@@ -202,12 +193,25 @@ void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
     if (!SendMsgList(m_serverLink.data(), lines))
         for (const QString& line : lines)
             SendShellMsg(ShellMsg::RefreshWindow, line, 0);
-    const TKalenderAfterCommit a = Kern().AfterCommit(deleted, saved, !m_aktProjekt.isEmpty());
+    const TKalenderAfterCommit a = Kern().AfterCommit(deleted, saved);
     if (a.projectLink)
-        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{m_aktProjekt, m_aktPrjBez}, ObjectParam(this));
+        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{Kern().AktProjekt(), Kern().AktPrjBez()}, ObjectParam(this));
     if (a.reloadHours)
         SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmStd1"));
     SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 0);
+}
+
+void TKalenderFenster::applyWrite(const TKalenderOutcome& o, const TItemData* saved, bool deleted)
+{
+    if (o.kind == TKalenderOutcome::Kind::Done) {
+        afterCommit(deleted, saved);
+        // only the expenses failed: the entry stays saved
+        if (!o.message.isEmpty())
+            ShowErrorMsg(o.message);
+    } else {
+        showOutcome(o);
+    }
+    loadItems();
 }
 
 // ---- settings and fonts
@@ -225,28 +229,21 @@ void TKalenderFenster::saveSettings() { SaveKalenderSettings({m_unit, m_ansicht,
 
 void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
-    const QString section = objectName();
-    const bool zoom = RegIniFile.ReadBool(section, QStringLiteral("Zoom"), m_zoom);
-    m_aktProjekt = RegIniFile.ReadString(section, QStringLiteral("AktProjekt"), m_aktProjekt);
-    m_aktPrjBez = RegIniFile.ReadString(section, QStringLiteral("AktPrjBez"), m_aktPrjBez);
-    m_filterAuchKalender = RegIniFile.ReadBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
-    m_showCheckPausenInSideBar = RegIniFile.ReadBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
-    const bool hidden = RegIniFile.ReadBool(section, QStringLiteral("ToolPanelHidden"), false);
-    tbbToolPanel->setChecked(!hidden);
-    tbbZoom->setChecked(zoom);  // applies the zoom
-    Tabelle->LoadLayout(section, RegIniFile);
+    const TKalenderWindowState s = ReadKalenderWindowState(
+        RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), m_filterAuchKalender, m_showCheckPausenInSideBar, false});
+    Kern().SetAktProjekt(s.aktProjekt, s.aktPrjBez);
+    m_filterAuchKalender = s.filterAuchKalender;
+    m_showCheckPausenInSideBar = s.checkPausenInSideBar;
+    tbbToolPanel->setChecked(!s.toolPanelHidden);
+    tbbZoom->setChecked(s.zoom);  // applies the zoom
+    Tabelle->LoadLayout(objectName(), RegIniFile);
 }
 
 void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 {
-    const QString section = objectName();
-    RegIniFile.WriteBool(section, QStringLiteral("Zoom"), m_zoom);
-    RegIniFile.WriteString(section, QStringLiteral("AktProjekt"), m_aktProjekt);
-    RegIniFile.WriteString(section, QStringLiteral("AktPrjBez"), m_aktPrjBez);
-    RegIniFile.WriteBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
-    RegIniFile.WriteBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
-    RegIniFile.WriteBool(section, QStringLiteral("ToolPanelHidden"), !tbbToolPanel->isChecked());
-    Tabelle->SaveLayout(section, RegIniFile);
+    WriteKalenderWindowState(RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), m_filterAuchKalender,
+                                                        m_showCheckPausenInSideBar, !tbbToolPanel->isChecked()});
+    Tabelle->SaveLayout(objectName(), RegIniFile);
 }
 
 void TKalenderFenster::FontEinlesen()
@@ -448,13 +445,6 @@ void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRec
     }
     if (l.warning)
         style()->standardIcon(QStyle::SP_MessageBoxWarning).paint(&p, l.warningRect);
-}
-
-bool TKalenderFenster::EntryReadOnly(const TKalenderRow& row)
-{
-    const TKalenderOutcome outcome = Kern().EntryReadOnly(row);
-    showOutcome(outcome);
-    return outcome.refused();
 }
 
 void TKalenderFenster::initExtras()

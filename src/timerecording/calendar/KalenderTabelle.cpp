@@ -499,7 +499,7 @@ void TKalenderTabelle::beforePost()
     item.Memo = row.bemerk;
     item.BesLeist = mem.FieldValue(QStringLiteral("BesLeist")).toBool();
     item.Vorgang = row.vorgNr;
-    if (row.datum.isValid() && row.anzahl > 0.0001 && !m_owner->WriteAllowed(item, row.datum))
+    if (row.datum.isValid() && row.anzahl > 0.0001 && !m_owner->Kern().WriteAllowed(item, row.datum))
         throw VarodanError(tabText(2278), 2278);
 
     // the employee gives cost centre, costs, cost group and the end
