@@ -1254,6 +1254,127 @@ private Q_SLOTS:
         QCOMPARE(KalenderUnitIndex(7), 0);
     }
 
+    // Which filters the entry query of the shown days takes: the window's filter while active,
+    // the quick filter while it counts for the calendar too; a failed query releases the filter.
+    void loadInput_data()
+    {
+        QTest::addColumn<bool>("filterActive");
+        QTest::addColumn<bool>("auchKalender");
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("quick");
+        QTest::newRow("none") << false << false << false << false;
+        QTest::newRow("window filter") << true << false << true << false;
+        QTest::newRow("quick filter for the calendar") << false << true << false << true;
+        QTest::newRow("both") << true << true << true << true;
+    }
+    void loadInput()
+    {
+        QFETCH(bool, filterActive);
+        QFETCH(bool, auchKalender);
+        QFETCH(bool, extended);
+        QFETCH(bool, quick);
+        TKalenderKern kern;
+        QVERIFY(!kern.SetQuickFilters({QStringLiteral("(PROJ_NR = :q)"), {}}, {QStringLiteral("(KUERZEL = :q)"), {}}));
+        QCOMPARE(kern.SetFilterAuchKalender(auchKalender), auchKalender);
+        QVERIFY(!kern.SetFilterAuchKalender(auchKalender));  // unchanged
+        QCOMPARE(kern.SetQuickFilters({QStringLiteral("(PROJ_NR = :q)"), {}}, {QStringLiteral("(KUERZEL = :q)"), {}}), auchKalender);
+        kern.SetFilterActive(filterActive);
+        kern.SetEmployees(QStringLiteral("'CD'"), false, QStringLiteral("AB"));
+        const TKalenderLoadInput in = kern.LoadInput(kMonday, kMonday.addDays(4), QStringLiteral("AB"), {QStringLiteral("(ANZAHL > 1)"), {}});
+        QCOMPARE(in.selectedMa, QStringLiteral("'CD'"));
+        QVERIFY(!in.nurEigene);
+        QCOMPARE(!in.filters.extended.sql.isEmpty(), extended);
+        QCOMPARE(!in.filters.quickZeiten.sql.isEmpty(), quick);
+        QCOMPARE(!in.filters.quickPausen.sql.isEmpty(), quick);
+        QCOMPARE(kern.QuickFilterShown(), quick);
+        QCOMPARE(kern.ReleaseFilter(), filterActive);
+        QVERIFY(!kern.ReleaseFilter());
+        QVERIFY(kern.LoadInput(kMonday, kMonday, {}, {QStringLiteral("(ANZAHL > 1)"), {}}).filters.extended.sql.isEmpty());
+    }
+
+    // The employees shown: one alone (own entries, the read filter, a selection of one) is the
+    // employee of new entries and the pause check; else new entries are the user's and the
+    // check reads the selection. The picker's answer keeps the selection with own entries only.
+    void employees_data()
+    {
+        QTest::addColumn<QString>("filterR");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("nurEigene");
+        QTest::addColumn<QString>("entryEmployee");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("own entries") << QString() << "*" << true << "AB" << "AB";
+        QTest::newRow("all") << QString() << "*" << false << "AB" << "*";
+        QTest::newRow("one chosen") << QString() << "'CD'" << false << "CD" << "CD";
+        QTest::newRow("two chosen") << QString() << "'CD','EF'" << false << "AB" << "'CD','EF'";
+    }
+    void employees()
+    {
+        QFETCH(QString, filterR);
+        QFETCH(QString, selection);
+        QFETCH(bool, nurEigene);
+        QFETCH(QString, entryEmployee);
+        QFETCH(QString, checked);
+        TKalenderKern kern;
+        kern.SetRechte({filterR, {}, {}, {}});
+        kern.SetEmployees(selection, nurEigene, QStringLiteral("AB"));
+        QCOMPARE(kern.EntryEmployee(QStringLiteral("AB")), entryEmployee);
+        QCOMPARE(CheckPausenEmployees(kern.EinUser(), kern.KalSelectedMa()), checked);
+        QCOMPARE(kern.StatusInput(QStringLiteral("AB"), cslExt, kMonday, 5, kMonday).einUser.einUser, kern.EinUser().einUser);
+        QCOMPARE(MonthSumStale(kern.EinUser(), kMonday, 4), kern.EinUser().nurEinUser);
+        QCOMPARE(MonthSumStale(kern.EinUser(), kMonday, 5), false);
+        QCOMPARE(EmployeeChoice(selection, QStringLiteral("AB"), true), selection);
+        QCOMPARE(EmployeeChoice(selection, QString(), false), QStringLiteral("*"));
+        QCOMPARE(EmployeeChoice(selection, QStringLiteral("'CD'"), false), QStringLiteral("'CD'"));
+    }
+
+    // The pause check shows itself in its place while switched on and not hidden by the user.
+    void checkPausenShow_data()
+    {
+        QTest::addColumn<bool>("doCheck");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("sideBar");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("in the side panel") << true << false << false << true << 1;
+        QTest::newRow("in its dialog") << true << false << false << false << 2;
+        QTest::newRow("already shown") << true << true << false << true << 0;
+        QTest::newRow("hidden by the user") << true << false << true << true << 0;
+        QTest::newRow("switched off") << false << false << false << true << 0;
+    }
+    void checkPausenShow()
+    {
+        QFETCH(bool, doCheck);
+        QFETCH(bool, shown);
+        QFETCH(bool, hidden);
+        QFETCH(bool, sideBar);
+        QFETCH(int, mode);
+        Global()->CheckPausen.DoCheck = doCheck;
+        QCOMPARE(CheckPausenAutoShow(shown, hidden, sideBar), mode);
+        QCOMPARE(CheckPausenMode(false, sideBar), 0);
+        QCOMPARE(CheckPausenMode(true, sideBar), sideBar ? 1 : 2);
+    }
+
+    // The look of the days: the weekend's and a holiday's colour, the header's second line for
+    // a holiday, the footer's for the extended status line; a series' progress past a month.
+    void dayLook()
+    {
+        TGlobal& g = *Global();
+        g.Colors.clKalWeekend = 0x111111;
+        g.Colors.clKalHoliday = 0x222222;
+        QCOMPARE(DayBackgroundColor(g, kMonday, QString()), -1);
+        QCOMPARE(DayBackgroundColor(g, kMonday.addDays(5), QString()), 0x111111);
+        QCOMPARE(KalenderHeaderHeight({QString(), QString()}, 96), 16);
+        QCOMPARE(KalenderHeaderHeight({QString(), QStringLiteral("Pfingsten")}, 192), 64);
+        QCOMPARE(KalenderFooterHeight(cslExt, 96), 36);
+        QCOMPARE(KalenderFooterHeight(cslSingle, 96), 18);
+        TSerieInput in;
+        in.first = kMonday;
+        in.last = kMonday.addDays(31);
+        QVERIFY(!SerieShowsProgress(in));
+        in.last = kMonday.addDays(32);
+        QVERIFY(SerieShowsProgress(in));
+    }
+
     // A stored entry as the planner shows it: its place, the caption only when shown, and the
     // lines of its text without the empty ones.
     void shownItem()

@@ -86,8 +86,9 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     m_kern.SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW});
     m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
-    readSettings();
-    m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
+    const TKalenderSettings settings = m_kern.StartSettings(m_unit, CurrentUserName());
+    m_unit = settings.kalenderUnit;
+    m_ansicht = settings.kalenderAnsicht;
     // the entry dialog picks projects and the entries take their colours from the project tree
     if (const QString error = TKalenderKern::LoadPrjTreeOnce(); !error.isEmpty())
         ShowErrorMsg(error);
@@ -113,7 +114,7 @@ void TKalenderFenster::showEvent(QShowEvent* event)
 TKalenderFenster::~TKalenderFenster()
 {
     SavePendingMoves();
-    saveSettings();
+    m_kern.SaveSettings(m_unit, m_ansicht);
 }
 
 void TKalenderFenster::buildControls()
@@ -149,7 +150,7 @@ void TKalenderFenster::buildControls()
     tbbCheckPausen = fensterButton(client, "tbbCheckPausen", QStringLiteral("Pausenregeln prüfen"), true);
     tbbCheckPausen->setVisible(false);
     connect(tbbCheckPausen, &QToolButton::clicked, this,
-            [this](bool on) { ShowKalenderCheckPausen(on ? (m_showCheckPausenInSideBar ? 1 : 2) : 0); });
+            [this](bool on) { ShowKalenderCheckPausen(CheckPausenMode(on, m_showCheckPausenInSideBar)); });
     EditDate = new QLineEdit(client);
     EditDate->setObjectName(QStringLiteral("EditDate"));
     EditDate->setReadOnly(true);
@@ -253,14 +254,10 @@ void TKalenderFenster::buildControls()
             DeleteItemChecked(DayPlanner->SelectedItem());
     };
     DayPlanner->OnSelectionChanged = [this](const TPlannerSelection& sel) {
-        const QDate day = m_firstDay.addDays(sel.pos);
-        if (m_einUser.nurEinUser && day.month() != lbMonatStdTxt->property("month").toInt())
+        if (MonthSumStale(EinUser(), m_firstDay.addDays(sel.pos), lbMonatStdTxt->property("month").toInt()))
             updateStatusLine();
     };
-    DayPlanner->OnItemBalloon = [this](TPlannerItem* item) {
-        const TKalenderRow* row = RowOf(item);
-        return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString();
-    };
+    DayPlanner->OnItemBalloon = [this](TPlannerItem* item) { return KalenderBalloon(RowOf(item)); };
 }
 
 void TKalenderFenster::SetDay(const QDate& day)
@@ -279,9 +276,7 @@ void TKalenderFenster::SetKalenderAnsicht(int ansicht)
 
 void TKalenderFenster::SetKalSelectedMa(const QString& selection, bool nurEigene)
 {
-    m_kalSelectedMa = selection;
-    m_nurEigene = nurEigene;
-    m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
+    m_kern.SetEmployees(selection, nurEigene, CurrentUserName());
     Reload();
 }
 
@@ -357,12 +352,9 @@ void TKalenderFenster::unitChanged(int index)
 
 void TKalenderFenster::setActiveTimes()
 {
-    const int positions = DayPlanner->Positions();
-    for (int p = 0; p < positions; ++p) {
-        const QDate date = m_firstDay.addDays(p);
-        const TActiveRows rows = ActiveRows(Global()->CalendarOptions, date, m_tagesStd.at(size_t(WeekdayIndex(date))), m_unit);
-        DayPlanner->SetActiveRows(p, rows.start, rows.end);
-    }
+    const QList<TActiveRows> rows = ActiveRowsOfDays(Global()->CalendarOptions, m_firstDay, DayPlanner->Positions(), m_tagesStd, m_unit);
+    for (int p = 0; p < rows.size(); ++p)
+        DayPlanner->SetActiveRows(p, rows.at(p).start, rows.at(p).end);
 }
 
 const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
@@ -374,14 +366,10 @@ const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
 void TKalenderFenster::loadItems()
 {
     SavePendingMoves();
-    TKalenderLoadInput in{m_firstDay, m_lastDay, m_nurEigene, CurrentUserName(), m_kalSelectedMa, {}};
-    if (m_filterActive && !FilterSql.IsEmpty())
-        in.filters.extended = {FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())};
-    if (m_filterAuchKalender) {
-        in.filters.quickZeiten = m_quickZeiten;
-        in.filters.quickPausen = m_quickPausen;
-    }
-    lbGefiltert->setVisible(m_filterAuchKalender && !m_quickZeiten.sql.isEmpty());
+    const TKalenderLoadInput in = Kern().LoadInput(
+        m_firstDay, m_lastDay, CurrentUserName(),
+        FilterSql.IsEmpty() ? TKalenderFilter{} : TKalenderFilter{FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())});
+    lbGefiltert->setVisible(Kern().QuickFilterShown());
     QString error;
     QList<TKalenderRow> rows = Kern().LoadEntries(in, &error);
     if (!error.isEmpty()) {
@@ -409,13 +397,8 @@ void TKalenderFenster::loadItems()
 void TKalenderFenster::updateStatusLine()
 {
     const int positions = DayPlanner->Positions();
-    TKalenderStatusInput in;
-    in.einUser = m_einUser;
-    in.user = CurrentUserName();
-    in.mode = StatusMode();
-    in.firstDay = m_firstDay;
-    in.positions = positions;
-    in.month = m_firstDay.addDays(DayPlanner->Selection().pos);
+    const TKalenderStatusInput in =
+        Kern().StatusInput(CurrentUserName(), StatusMode(), m_firstDay, positions, m_firstDay.addDays(DayPlanner->Selection().pos));
     const TKalenderStatus s = Kern().StatusLine(in);
     for (const QString& error : s.errors)
         ShowErrorMsg(error);
@@ -481,7 +464,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
     dlg.fwTaetig = Kern().FavouriteTaetig();
     const TPlannerSelection sel = DayPlanner->Selection();
     const TKalenderEntryOpen open = Kern().OpenEntry(
-        row ? &*row : nullptr, {ztDefault, m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName(), m_firstDay.addDays(sel.pos),
+        row ? &*row : nullptr, {ztDefault, Kern().EntryEmployee(CurrentUserName()), m_firstDay.addDays(sel.pos),
                                 sel.begin, sel.end, m_unit});
     if (showOutcome(open.outcome))
         return;
@@ -491,7 +474,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
     dlg.setAccessibleName(dlg.windowTitle());
     if (open.focusPrj)
         dlg.FocusPrjOnShow();
-    dlg.SetMaEnabled(!m_einUser.nurEinUser);
+    dlg.SetMaEnabled(!EinUser().nurEinUser);
     dlg.SetAktDate(open.day);
     dlg.SetReadOnly(readOnly);
 

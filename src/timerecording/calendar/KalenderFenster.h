@@ -65,7 +65,7 @@ public:
     QDate LastDay() const { return m_lastDay; }
     int KalenderAnsicht() const { return m_ansicht; }
     int KalenderUnit() const { return m_unit; }
-    const TEinUser& EinUser() const { return m_einUser; }
+    const TEinUser& EinUser() const { return m_kern.EinUser(); }
     void SetDay(const QDate& day);
     void SetKalenderAnsicht(int ansicht);
     void SetKalSelectedMa(const QString& selection, bool nurEigene);
@@ -142,7 +142,7 @@ public:
     // FilterAuchKalender is on ("gilt auch für Kalender").
     void SetSchnellFilter(const QList<TFilterBarCell>& cells);
     void SetFilterAuchKalender(bool on);
-    bool FilterAuchKalender() const { return m_filterAuchKalender; }
+    bool FilterAuchKalender() const { return m_kern.FilterAuchKalender(); }
     // The window's filter (the extended filter of the filter dialog) limits the work entries.
     void ApplyFilter() override;
     void DeleteFilter() override;
@@ -188,8 +188,6 @@ private:
     void initExtras();
     void popupMenu(const QPoint& pos);
     void newEntryOfKind(TZeitTyp typ);
-    void readSettings();
-    void saveSettings();
     void setHolidayNames();
     void paintCellBackground(QPainter& p, const QRect& r, int pos, int row);
     void paintItemText(QPainter& p, TPlannerItem* item, const QRect& r);
@@ -226,24 +224,17 @@ private:
     int m_ansicht = 1;
     int m_unit = 15;
     bool m_zoom = true;
-    QString m_kalSelectedMa = QStringLiteral("*");
-    bool m_nurEigene = true;
-    TEinUser m_einUser;
     std::array<double, 7> m_tagesStd{};
     QString m_prjRechteFilter;
     std::unique_ptr<TDialogPlannerItemZeit> m_dialog;
     QString m_prjRechteFilterW;
     QPointer<QTcpSocket> m_serverLink;
     TKalenderKern m_kern;
-    bool m_filterAuchKalender = false;
     bool m_showCheckPausenInSideBar = true;
     QPointer<TFrameCheckPausen> m_frameCheckPausen;
     bool m_checkPausenHidden = false;  // the user hid the check: it stays hidden
     QVBoxLayout* m_sidePanel = nullptr;
-    bool m_filterActive = false;
     bool m_rightRestricted = false;
-    TKalenderFilter m_quickZeiten;
-    TKalenderFilter m_quickPausen;
     std::unique_ptr<TKalenderMove> m_move;
 
     TMyPlanner* DayPlanner = nullptr;

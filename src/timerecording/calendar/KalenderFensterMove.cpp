@@ -252,8 +252,8 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     const QDate day = m_firstDay.addDays(DayPlanner->Selection().pos);
     dlg.SetTyp(ztArbeit);
     dlg.SetItemID(-1);
-    dlg.SetMa(m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName());
-    dlg.SetMaEnabled(!m_einUser.nurEinUser);
+    dlg.SetMa(Kern().EntryEmployee(CurrentUserName()));
+    dlg.SetMaEnabled(!EinUser().nurEinUser);
     dlg.SetStartDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
     dlg.SetEndDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
     dlg.SetAktDate(day);
@@ -297,7 +297,7 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     }
     TWaitDialog wait;
     std::function<bool(int, int)> progress;
-    if (in.first.isValid() && in.first.daysTo(in.last) > 31) {
+    if (SerieShowsProgress(in)) {
         wait.SetProgressBar(true);
         wait.SetCancelButton(true);
         wait.BeginWait(dlg.windowTitle());
@@ -310,17 +310,11 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     const TKalenderOutcome o = Kern().CreateSerie(
         in, [values = params.get()](int id) { TDialogPlannerItemZeit::WriteParameterValues(id, values); }, progress, &lastId,
         [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
-    if (o.kind == TKalenderOutcome::Kind::Done) {
-        if (lastId >= 0)
-            dlg.ParametersWritten(lastId, std::move(params));
-        // as after a delete: other windows refresh and the hours overview sums again
-        afterCommit(true, nullptr);
-    } else {
-        wait.EndWait();
-        showOutcome(o);
-    }
+    if (o.kind == TKalenderOutcome::Kind::Done && lastId >= 0)
+        dlg.ParametersWritten(lastId, std::move(params));
     wait.EndWait();
-    loadItems();
+    // as after a delete: other windows refresh and the hours overview sums again
+    applyWrite(o, nullptr, true);
     // the count of unsent times changed
     PostShellMsg(ShellMsg::UnsentTimesChanged);
 }
@@ -355,8 +349,8 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
     if (project.prjNr.isEmpty())
         return;
     QString kuerzel;
-    if (m_einUser.nurEinUser) {
-        kuerzel = m_einUser.einUser;
+    if (EinUser().nurEinUser) {
+        kuerzel = EinUser().einUser;
     } else {
         TDialogWahlMA dlg(this);
         dlg.SetKuerzel(CurrentUserName());
@@ -378,12 +372,12 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
 void TKalenderFenster::CreateAbsenceItem(TZeitTyp kind)
 {
     SavePendingMoves();
-    if (!m_einUser.nurEinUser) {
+    if (!EinUser().nurEinUser) {
         // the entry dialog for a new entry, the kind preset
         EditItem(nullptr, kind);
         return;
     }
     const TPlannerSelection sel = DayPlanner->Selection();
     TItemData d;
-    applyWrite(Kern().CreateAbsence(kind, m_einUser.einUser, sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d), &d);
+    applyWrite(Kern().CreateAbsence(kind, EinUser().einUser, sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d), &d);
 }

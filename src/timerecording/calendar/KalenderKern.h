@@ -408,6 +408,39 @@ public:
     TKalenderFullDayProject FullDayProject(
         int code, const std::function<QString(int code, const QList<QPair<QString, QString>>& choices)>& choose) const;
 
+    // ---- the shown employees, the settings and the filters (KalenderKernForm.cpp)
+    // Reads the calendar's settings (unit: the window's default) and the employees they show.
+    TKalenderSettings StartSettings(int unit, const QString& user);
+    // Keeps the settings with the window's unit and view.
+    void SaveSettings(int unit, int ansicht) const;
+    // The employees shown: selection ("*": all), own entries only; one employee the read filter
+    // or the selection leaves alone is EinUser.
+    void SetEmployees(const QString& selection, bool nurEigene, const QString& user);
+    const QString& KalSelectedMa() const { return m_kalSelectedMa; }
+    bool NurEigene() const { return m_nurEigene; }
+    const TEinUser& EinUser() const { return m_einUser; }
+    // The employee of new entries and the holidays: the one shown alone, else user.
+    QString EntryEmployee(const QString& user) const { return m_einUser.nurEinUser ? m_einUser.einUser : user; }
+    // The filter bar's quick filter of each table; true when it limits the calendar now.
+    bool SetQuickFilters(const TKalenderFilter& zeiten, const TKalenderFilter& pausen);
+    const TKalenderFilter& QuickZeiten() const { return m_quickZeiten; }
+    // "gilt auch für Kalender"; true when it changed.
+    bool SetFilterAuchKalender(bool on);
+    bool FilterAuchKalender() const { return m_filterAuchKalender; }
+    // The window's filter (of the filter dialog) limits the entries while active.
+    void SetFilterActive(bool on) { m_filterActive = on; }
+    bool FilterActive() const { return m_filterActive; }
+    // A failed query releases an active filter; true when one was active.
+    bool ReleaseFilter();
+    // Whether the quick filter limits the calendar ("Schnellfilter aktiv").
+    bool QuickFilterShown() const { return m_filterAuchKalender && !m_quickZeiten.sql.isEmpty(); }
+    // The entry query of the shown days; extended: the window's filter, used while active.
+    TKalenderLoadInput LoadInput(const QDate& firstDay, const QDate& lastDay, const QString& user,
+                                 const TKalenderFilter& extended) const;
+    // The status line's input of the shown days; month: the selected day's.
+    TKalenderStatusInput StatusInput(const QString& user, TCalShowStatusLine mode, const QDate& firstDay, int positions,
+                                     const QDate& month) const;
+
     // ---- moves, resizes and the calendar's own clipboard (KalenderKernMoves.cpp)
     // A drag of the stored entry row (planner entry key) to position pos of the days from
     // firstDay, starting at row beginRow of unit minutes; withCopy: a Ctrl drag leaves a copy at
@@ -479,6 +512,13 @@ private:
     std::unique_ptr<TZeitAufw> m_zaw;
     QString m_aktProjekt;
     QString m_aktPrjBez;
+    QString m_kalSelectedMa = QStringLiteral("*");
+    bool m_nurEigene = true;
+    TEinUser m_einUser;
+    bool m_filterActive = false;
+    bool m_filterAuchKalender = false;
+    TKalenderFilter m_quickZeiten;
+    TKalenderFilter m_quickPausen;
 };
 
 // The calendar's settings of the user settings file, unit the default of the unit; checked.
@@ -505,6 +545,33 @@ int KalenderUnitOf(const QString& text);
 // The window's state of its section; the defaults where a key is missing.
 TKalenderWindowState ReadKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& defaults);
 void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& state);
+// Whether a series writes long enough to show its progress (more than a month of days).
+bool SerieShowsProgress(const TSerieInput& in);
+// The pause check's mode (0 hidden, 1 in the side panel, 2 in its dialog) of its button.
+int CheckPausenMode(bool on, bool inSideBar);
+// The mode the pause check shows itself in while none is shown: switched on in the options and
+// not hidden by the user; 0 none.
+int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar);
+// The employees the pause check reads: the one shown alone, else the selection.
+QString CheckPausenEmployees(const TEinUser& einUser, const QString& kalSelectedMa);
+// Whether the month figure must be read anew for the selected day: one employee shown alone and
+// another month than the one shown.
+bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownMonth);
+// The balloon of a stored entry; empty for none.
+QString KalenderBalloon(const TKalenderRow* row);
+// The target rows of each shown day from firstDay by the weekdays' target hours.
+QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
+                                    const std::array<double, 7>& tagesStd, int unit);
+// The planner's header: two lines when a day has a holiday; the footer: two lines for the
+// extended status line; in pixels at dpi.
+int KalenderHeaderHeight(const QStringList& holidayNames, int dpi);
+int KalenderFooterHeight(TCalShowStatusLine mode, int dpi);
+// The colour behind a day's cells: weekend or holiday; -1 for a normal day.
+int DayBackgroundColor(const TGlobal& global, const QDate& date, const QString& holiday);
+// The employee choice of the picker: with own entries only the picker answers the user's name
+// and the selection stays as it was; none chosen is all.
+QString EmployeeChoice(const QString& current, const QString& selection, bool nurEigene);
+
 // The box of a time parameter that cannot be read before a save.
 QString KalenderParamErrorText(const std::exception& e);
 

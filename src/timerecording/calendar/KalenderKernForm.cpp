@@ -7,6 +7,9 @@
 #include "Sprache.h"
 #include "WallClock.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString formText(int number)
@@ -30,6 +33,63 @@ void TKalenderKern::TakeProjectLink(const QString& prjNr, const QString& prjBez)
 {
     if (!prjNr.isEmpty() && prjNr != m_aktProjekt)
         SetAktProjekt(prjNr, prjBez);
+}
+
+TKalenderSettings TKalenderKern::StartSettings(int unit, const QString& user)
+{
+    const TKalenderSettings s = ReadKalenderSettings(unit);
+    SetEmployees(s.kalSelectedMa, s.onlyOwnTimeKal, user);
+    return s;
+}
+
+void TKalenderKern::SaveSettings(int unit, int ansicht) const { SaveKalenderSettings({unit, ansicht, m_nurEigene, m_kalSelectedMa}); }
+
+void TKalenderKern::SetEmployees(const QString& selection, bool nurEigene, const QString& user)
+{
+    m_kalSelectedMa = selection;
+    m_nurEigene = nurEigene;
+    m_einUser = EinUserRule(nurEigene, user, m_rechte.filterR, selection);
+}
+
+bool TKalenderKern::SetQuickFilters(const TKalenderFilter& zeiten, const TKalenderFilter& pausen)
+{
+    m_quickZeiten = zeiten;
+    m_quickPausen = pausen;
+    return m_filterAuchKalender;
+}
+
+bool TKalenderKern::SetFilterAuchKalender(bool on)
+{
+    if (on == m_filterAuchKalender)
+        return false;
+    m_filterAuchKalender = on;
+    return true;
+}
+
+bool TKalenderKern::ReleaseFilter()
+{
+    const bool was = m_filterActive;
+    m_filterActive = false;
+    return was;
+}
+
+TKalenderLoadInput TKalenderKern::LoadInput(const QDate& firstDay, const QDate& lastDay, const QString& user,
+                                            const TKalenderFilter& extended) const
+{
+    TKalenderLoadInput in{firstDay, lastDay, m_nurEigene, user, m_kalSelectedMa, {}};
+    if (m_filterActive)
+        in.filters.extended = extended;
+    if (m_filterAuchKalender) {
+        in.filters.quickZeiten = m_quickZeiten;
+        in.filters.quickPausen = m_quickPausen;
+    }
+    return in;
+}
+
+TKalenderStatusInput TKalenderKern::StatusInput(const QString& user, TCalShowStatusLine mode, const QDate& firstDay, int positions,
+                                                const QDate& month) const
+{
+    return {m_einUser, user, mode, firstDay, positions, month};
 }
 
 TKalenderEntryForm TKalenderKern::FormOf(const TKalenderRow& row)
@@ -233,6 +293,63 @@ void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TK
     ini.WriteBool(section, QStringLiteral("FilterAuchKalender"), s.filterAuchKalender);
     ini.WriteBool(section, QStringLiteral("ShowCheckPausenInSideBar"), s.checkPausenInSideBar);
     ini.WriteBool(section, QStringLiteral("ToolPanelHidden"), s.toolPanelHidden);
+}
+
+bool SerieShowsProgress(const TSerieInput& in) { return in.first.isValid() && in.first.daysTo(in.last) > 31; }
+
+int CheckPausenMode(bool on, bool inSideBar) { return on ? (inSideBar ? 1 : 2) : 0; }
+
+int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar)
+{
+    if (shownOrUnable || hiddenByUser || !Global() || !Global()->CheckPausen.DoCheck)
+        return 0;
+    return CheckPausenMode(true, inSideBar);
+}
+
+QString CheckPausenEmployees(const TEinUser& einUser, const QString& kalSelectedMa)
+{
+    return einUser.nurEinUser ? einUser.einUser : kalSelectedMa;
+}
+
+bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownMonth)
+{
+    return einUser.nurEinUser && selectedDay.month() != shownMonth;
+}
+
+QString KalenderBalloon(const TKalenderRow* row) { return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString(); }
+
+QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
+                                    const std::array<double, 7>& tagesStd, int unit)
+{
+    QList<TActiveRows> rows;
+    for (int p = 0; p < positions; ++p) {
+        const QDate date = firstDay.addDays(p);
+        rows << ActiveRows(options, date, tagesStd.at(size_t(WeekdayIndex(date))), unit);
+    }
+    return rows;
+}
+
+int KalenderHeaderHeight(const QStringList& holidayNames, int dpi)
+{
+    const bool any = std::any_of(holidayNames.begin(), holidayNames.end(), [](const QString& n) { return !n.isEmpty(); });
+    return int(std::lround((any ? 32 : 16) * dpi / 96.0));
+}
+
+int KalenderFooterHeight(TCalShowStatusLine mode, int dpi) { return int(std::lround((mode == cslExt ? 36 : 18) * dpi / 96.0)); }
+
+int DayBackgroundColor(const TGlobal& global, const QDate& date, const QString& holiday)
+{
+    const TDayBackground bg = DayBackground(global.CalendarOptions, date, holiday, global.ShowKalHoliday);
+    if (bg == TDayBackground::Normal)
+        return -1;
+    return bg == TDayBackground::Weekend ? global.Colors.clKalWeekend : global.Colors.clKalHoliday;
+}
+
+QString EmployeeChoice(const QString& current, const QString& selection, bool nurEigene)
+{
+    if (nurEigene)
+        return current;
+    return selection.isEmpty() ? QStringLiteral("*") : selection;
 }
 
 QString KalenderParamErrorText(const std::exception& e)
