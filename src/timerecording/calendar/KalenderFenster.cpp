@@ -19,12 +19,10 @@
 #include "MyPlanner.h"
 #include "PlannerItem.h"
 #include "PlannerItemRules.h"
-#include "PlannerLayout.h"
 #include "PrjColumnWork.h"
 #include "ProjParamValues.h"
 #include "Sprache.h"
 #include "VarodanError.h"
-#include "WallClock.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -20,7 +20,6 @@
 #include "Sprache.h"
 #include "TaskDialog.h"
 #include "WaitDialog.h"
-#include "WallClock.h"
 #include "ZeitSerie.h"
 #include "ZeitenMoveRules.h"
 

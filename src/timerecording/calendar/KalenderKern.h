@@ -241,9 +241,10 @@ struct TKalenderWindowState {
     bool toolPanelHidden = false;
 };
 
-// The working-time calendar without widgets: its rights and write-filter rules, the queries of
-// the status line and holidays, and the delete of an entry. Commands return outcomes and never
-// show a box; the window (TKalenderFenster) maps them to boxes and repaints.
+// The working-time calendar without widgets: its rights and write-filter rules, the shown
+// employees and filters, the queries of the shown days, the status line and holidays, the entry
+// dialog's form and every command that writes. Commands return outcomes and never show a box;
+// the window (TKalenderFenster) gathers the input, maps outcomes to boxes and repaints.
 class TKalenderKern final {
 public:
     TKalenderKern();
