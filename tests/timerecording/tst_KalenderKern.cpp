@@ -25,6 +25,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 const QDate kMonday(2024, 5, 6);
@@ -999,6 +1001,405 @@ private Q_SLOTS:
         QVERIFY(q.next());
         QCOMPARE(TEintragKern::ParamIdOf(42), q.value(0).toInt());
         QCOMPARE(TEintragKern::ParamIdOf(43), -1);
+    }
+
+    // The entry dialog as it opens: a stored entry with all its fields (read-only for a locked
+    // project), a new one on the selected rows and the current project, none over midnight.
+    void openEntry_data()
+    {
+        QTest::addColumn<QString>("storedPrj");  // empty: a new entry
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("selBegin");       // rows of 15 minutes
+        QTest::addColumn<int>("selEnd");
+        QTest::addColumn<QString>("aktProjekt");
+        QTest::addColumn<int>("refusedText");    // the dialog does not open
+        QTest::addColumn<int>("title");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<QString>("prjBez");
+        QTest::addColumn<QTime>("start");
+        QTest::addColumn<QTime>("end");
+        QTest::addColumn<bool>("focusPrj");
+        QTest::addColumn<bool>("readOnly");
+        const int work = int(ztArbeit);
+        QTest::newRow("stored") << "P1" << work << 0 << 0 << "P9" << 0 << 5306 << "P1" << "Bürobau" << QTime(8, 0) << QTime(12, 0)
+                                << false << false;
+        QTest::newRow("stored, locked project") << "PL" << work << 0 << 0 << "P9" << 0 << 5306 << "PL" << "Gesperrt" << QTime(8, 0)
+                                                << QTime(12, 0) << false << true;
+        QTest::newRow("new work entry") << QString() << work << 36 << 40 << "P9" << 0 << 5307 << "P9" << "Neunter" << QTime(9, 0)
+                                        << QTime(10, 0) << true << false;
+        QTest::newRow("new pause") << QString() << int(ztPause) << 48 << 50 << QString() << 0 << 5307 << QString() << QString()
+                                   << QTime(12, 0) << QTime(12, 30) << false << false;
+        QTest::newRow("new, end past midnight") << QString() << work << 92 << 97 << "P9" << 5326 << 0 << QString() << QString()
+                                                << QTime() << QTime() << false << false;
+    }
+    void openEntry()
+    {
+        QFETCH(QString, storedPrj);
+        QFETCH(int, kind);
+        QFETCH(int, selBegin);
+        QFETCH(int, selEnd);
+        QFETCH(QString, aktProjekt);
+        QFETCH(int, refusedText);
+        QFETCH(int, title);
+        QFETCH(QString, prjNr);
+        QFETCH(QString, prjBez);
+        QFETCH(QTime, start);
+        QFETCH(QTime, end);
+        QFETCH(bool, focusPrj);
+        QFETCH(bool, readOnly);
+        std::optional<TKalenderRow> row;
+        if (!storedPrj.isEmpty()) {
+            row = storedRow(ztArbeit, storedPrj);
+            row->data.ProjBez = storedPrj == QLatin1String("P1") ? QStringLiteral("Bürobau") : QStringLiteral("Gesperrt");
+            row->data.PauseStd = 0.5;
+            row->data.PauseStartTime = 10 / 24.0;
+        }
+        TKalenderKern kern;
+        kern.SetAktProjekt(aktProjekt, aktProjekt.isEmpty() ? QString() : QStringLiteral("Neunter"));
+        const TKalenderEntryOpen open =
+            kern.OpenEntry(row ? &*row : nullptr, {TZeitTyp(kind), QStringLiteral("AB"), kMonday, selBegin, selEnd, 15});
+        QCOMPARE(open.outcome.textNumber, refusedText);
+        QCOMPARE(open.outcome.refused(), refusedText != 0);
+        if (refusedText != 0) {
+            QVERIFY(open.outcome.info);
+            return;
+        }
+        QCOMPARE(open.title, SprachStrings()->LoadStr(title));
+        const TKalenderEntryForm& f = open.form;
+        QCOMPARE(f.full, bool(row));
+        QCOMPARE(f.id, row ? row->id : -1);
+        QCOMPARE(f.typ, TZeitTyp(row ? int(ztArbeit) : kind));
+        QCOMPARE(f.ma, QStringLiteral("AB"));
+        QCOMPARE(f.prjNr, prjNr);
+        QCOMPARE(f.prjBez, prjBez);
+        QCOMPARE(f.start, QDateTime(kMonday, start));
+        QCOMPARE(f.end, QDateTime(kMonday, end));
+        QCOMPARE(f.pauseStd, row ? 0.5 : 0.0);
+        QCOMPARE(f.pauseStart, row ? QTime(10, 0) : QTime());
+        QCOMPARE(open.focusPrj, focusPrj);
+        QCOMPARE(open.readOnly.refused(), readOnly);
+        QCOMPARE(open.day, kMonday);
+    }
+
+    // What the entry dialog holds comes to the entry written: a pause keeps no project or pause,
+    // an end before the start runs over midnight, a saved work entry's project becomes the
+    // current one; a refusal leaves the dialog on its entry unless the write filter refused.
+    void saveForm_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("fromHour");
+        QTest::addColumn<int>("toHour");
+        QTest::addColumn<QString>("filterW");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("ids");
+        QTest::addColumn<bool>("resetId");
+        QTest::addColumn<QString>("aktProjekt");
+        QTest::addColumn<QString>("savedPrj");
+        QTest::addColumn<double>("savedPause");
+        const int done = int(Kind::Done), refused = int(Kind::Refused);
+        QTest::newRow("work entry") << int(ztArbeit) << 13 << 15 << QString() << done << 1 << false << "P1" << "P1" << 0.5;
+        QTest::newRow("pause") << int(ztPause) << 13 << 15 << QString() << done << 1 << false << "P0" << QString() << 0.0;
+        QTest::newRow("end before start") << int(ztArbeit) << 22 << 2 << QString() << done << 2 << false << "P1" << "P1" << 0.5;
+        QTest::newRow("write filter") << int(ztArbeit) << 13 << 15 << "(KUERZEL='CD')" << refused << 0 << false << "P0" << "P1"
+                                      << 0.5;
+        QTest::newRow("overlap") << int(ztArbeit) << 11 << 13 << QString() << refused << 0 << true << "P0" << "P1" << 0.5;
+    }
+    void saveForm()
+    {
+        QFETCH(int, typ);
+        QFETCH(int, fromHour);
+        QFETCH(int, toHour);
+        QFETCH(QString, filterW);
+        QFETCH(int, kind);
+        QFETCH(int, ids);
+        QFETCH(bool, resetId);
+        QFETCH(QString, aktProjekt);
+        QFETCH(QString, savedPrj);
+        QFETCH(double, savedPause);
+        Global()->CalendarOptions.CheckOverlap = true;
+        storedRow(ztArbeit, QStringLiteral("P1"));  // Monday 08:00-12:00
+        TKalenderKern kern;
+        kern.SetRechte({{}, filterW, {}, {}});
+        kern.SetAktProjekt(QStringLiteral("P0"), QStringLiteral("Alt"));
+        TKalenderEntryForm f;
+        f.typ = TZeitTyp(typ);
+        f.ma = QStringLiteral("AB");
+        f.prjNr = QStringLiteral("P1");
+        f.prjBez = QStringLiteral("Bürobau");
+        f.pauseStd = 0.5;
+        f.start = QDateTime(kMonday, QTime(fromHour, 0));
+        f.end = QDateTime(toHour < fromHour ? kMonday.addDays(1) : kMonday, QTime(toHour, 0));
+        const TKalenderFormSave s = kern.SaveForm(f, nullptr, {});
+        QCOMPARE(int(s.outcome.kind), kind);
+        QCOMPARE(s.ids.size(), ids);
+        QCOMPARE(s.resetId, resetId);
+        QCOMPARE(kern.AktProjekt(), aktProjekt);
+        QCOMPARE(s.saved.PrjNr, savedPrj);
+        QCOMPARE(s.saved.PauseStd, savedPause);
+        QCOMPARE(s.saved.Source, typ == int(ztArbeit) ? sZeiten : sPausen);
+        if (kind == int(Kind::Done))
+            QCOMPARE(s.saved.EndTime > 1, toHour < fromHour);
+    }
+
+    // The answer to the question before a member of a series is deleted.
+    void serieChoice_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("left");
+        using Step = TKalenderSerieDelete::Step;
+        QTest::newRow("whole series") << 100 << int(Step::Serie) << 0;
+        QTest::newRow("from this entry on") << 101 << int(Step::Serie) << 2;
+        QTest::newRow("this entry alone") << 102 << int(Step::Single) << 5;
+        QTest::newRow("nothing") << 103 << int(Step::None) << 5;
+        QTest::newRow("cancelled") << 0 << int(Step::None) << 5;
+    }
+    void serieChoice()
+    {
+        QFETCH(int, choice);
+        QFETCH(int, step);
+        QFETCH(int, left);
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("AB");
+        in.prjNr = QStringLiteral("P1");
+        in.first = kMonday;
+        in.last = kMonday.addDays(4);
+        TZeitSerie serie(db(), GetPrjTree());
+        QVERIFY(serie.Create(in) > 0);
+        const QDate wednesday = kMonday.addDays(2);
+        const TKalenderRow row = LoadKalenderEntries(db(), {wednesday, wednesday, {}, {}, {}, {}}).value(0);
+        QVERIFY(row.data.IdSerie > 0);
+        QVERIFY(TKalenderKern::SerieDeleteQuestion(row).choices.contains(QStringLiteral("08.05.2024")));
+        TKalenderKern kern;
+        const TKalenderSerieDelete r = kern.DeleteSerieChoice(row, choice, {});
+        QCOMPARE(int(r.step), step);
+        QCOMPARE(r.outcome.kind, step == int(TKalenderSerieDelete::Step::Serie) ? Kind::Done : Kind::Allowed);
+        QCOMPARE(zeitenRows().size(), left);
+    }
+
+    // The full day's project: the option's, the tree's only one, or one chosen from several;
+    // what is found is kept as the option, none is told.
+    void fullDayProject_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("vacation");
+        QTest::addColumn<QString>("chosen");  // what the choice answers
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<int>("asked");       // choices offered, 0 not asked
+        QTest::addColumn<int>("told");        // the text told, 0 none
+        QTest::newRow("option") << "P1" << QStringList() << "PL" << "P1" << 0 << 0;
+        QTest::newRow("the only one") << QString() << QStringList{"P1"} << "PL" << "P1" << 0 << 0;
+        QTest::newRow("chosen of several") << QString() << QStringList{"P1", "PL"} << "PL" << "PL" << 2 << 0;
+        QTest::newRow("choice cancelled") << QString() << QStringList{"P1", "PL"} << QString() << QString() << 2 << 0;
+        QTest::newRow("none") << QString() << QStringList() << "PL" << QString() << 0 << 10410;
+    }
+    void fullDayProject()
+    {
+        QFETCH(QString, option);
+        QFETCH(QStringList, vacation);
+        QFETCH(QString, chosen);
+        QFETCH(QString, prjNr);
+        QFETCH(int, asked);
+        QFETCH(int, told);
+        const auto cleanup = qScopeGuard([this] { ExecSql(db(), QStringLiteral("UPDATE Projekte SET Sonder = 0")); });
+        for (const QString& nr : vacation)
+            ExecQuery(db(), QStringLiteral("UPDATE Projekte SET Sonder = 1 WHERE PROJ_NR = :p"), {{QStringLiteral(":p"), nr}});
+        GlobalVars().PrjUrlaub = option;
+        int offered = 0;
+        const TKalenderFullDayProject p = TKalenderKern().FullDayProject(1, [&](int code, const QList<QPair<QString, QString>>& choices) {
+            offered = choices.size();
+            return code == 1 ? chosen : QString();
+        });
+        QCOMPARE(p.prjNr, prjNr);
+        QCOMPARE(offered, asked);
+        QCOMPARE(p.told.size(), told != 0 ? 1 : 0);
+        if (told != 0)
+            QCOMPARE(p.told.first().textNumber, told);
+        QCOMPARE(GlobalVars().PrjUrlaub, prjNr);
+    }
+
+    // The shown days of each view around a Wednesday, the planner's arrows and the units.
+    void view_data()
+    {
+        QTest::addColumn<int>("ansicht");
+        QTest::addColumn<QDate>("firstDay");
+        QTest::addColumn<int>("positions");
+        QTest::addColumn<int>("selPos");
+        QTest::addColumn<int>("prevTip");
+        QTest::addColumn<QDate>("next");
+        const QDate wednesday = kMonday.addDays(2);
+        QTest::newRow("day") << 0 << wednesday << 1 << 0 << 5301 << wednesday.addDays(1);
+        QTest::newRow("work week") << 1 << kMonday << 5 << 2 << 5303 << wednesday.addDays(7);
+        QTest::newRow("week") << 2 << kMonday << 7 << 2 << 5303 << wednesday.addDays(7);
+    }
+    void view()
+    {
+        QFETCH(int, ansicht);
+        QFETCH(QDate, firstDay);
+        QFETCH(int, positions);
+        QFETCH(int, selPos);
+        QFETCH(int, prevTip);
+        QFETCH(QDate, next);
+        const QDate wednesday = kMonday.addDays(2);
+        const TKalenderView v = KalenderView(wednesday, ansicht);
+        QCOMPARE(v.firstDay, firstDay);
+        QCOMPARE(v.lastDay, firstDay.addDays(positions - 1));
+        QCOMPARE(v.captions.size(), positions);
+        QCOMPARE(v.selPos, selPos);
+        QCOMPARE(v.prevTip, SprachStrings()->LoadStr(prevTip).replace(QStringLiteral("/n"), QStringLiteral("\n")));
+        QVERIFY(!v.periodText.isEmpty());
+        QCOMPARE(KalenderStepDay(wednesday, ansicht, true), next);
+        QCOMPARE(KalenderStepDay(next, ansicht, false), wednesday);
+        QCOMPARE(KalenderUnitOf(KalenderUnits().at(KalenderUnitIndex(30))), 30);
+        QCOMPARE(KalenderUnitIndex(7), 0);
+    }
+
+    // Which filters the entry query of the shown days takes: the window's filter while active,
+    // the quick filter while it counts for the calendar too; a failed query releases the filter.
+    void loadInput_data()
+    {
+        QTest::addColumn<bool>("filterActive");
+        QTest::addColumn<bool>("auchKalender");
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("quick");
+        QTest::newRow("none") << false << false << false << false;
+        QTest::newRow("window filter") << true << false << true << false;
+        QTest::newRow("quick filter for the calendar") << false << true << false << true;
+        QTest::newRow("both") << true << true << true << true;
+    }
+    void loadInput()
+    {
+        QFETCH(bool, filterActive);
+        QFETCH(bool, auchKalender);
+        QFETCH(bool, extended);
+        QFETCH(bool, quick);
+        TKalenderKern kern;
+        QVERIFY(!kern.SetQuickFilters({QStringLiteral("(PROJ_NR = :q)"), {}}, {QStringLiteral("(KUERZEL = :q)"), {}}));
+        QCOMPARE(kern.SetFilterAuchKalender(auchKalender), auchKalender);
+        QVERIFY(!kern.SetFilterAuchKalender(auchKalender));  // unchanged
+        QCOMPARE(kern.SetQuickFilters({QStringLiteral("(PROJ_NR = :q)"), {}}, {QStringLiteral("(KUERZEL = :q)"), {}}), auchKalender);
+        kern.SetFilterActive(filterActive);
+        kern.SetEmployees(QStringLiteral("'CD'"), false, QStringLiteral("AB"));
+        const TKalenderLoadInput in = kern.LoadInput(kMonday, kMonday.addDays(4), QStringLiteral("AB"), {QStringLiteral("(ANZAHL > 1)"), {}});
+        QCOMPARE(in.selectedMa, QStringLiteral("'CD'"));
+        QVERIFY(!in.nurEigene);
+        QCOMPARE(!in.filters.extended.sql.isEmpty(), extended);
+        QCOMPARE(!in.filters.quickZeiten.sql.isEmpty(), quick);
+        QCOMPARE(!in.filters.quickPausen.sql.isEmpty(), quick);
+        QCOMPARE(kern.QuickFilterShown(), quick);
+        QCOMPARE(kern.ReleaseFilter(), filterActive);
+        QVERIFY(!kern.ReleaseFilter());
+        QVERIFY(kern.LoadInput(kMonday, kMonday, {}, {QStringLiteral("(ANZAHL > 1)"), {}}).filters.extended.sql.isEmpty());
+    }
+
+    // The employees shown: one alone (own entries, the read filter, a selection of one) is the
+    // employee of new entries and the pause check; else new entries are the user's and the
+    // check reads the selection. The picker's answer keeps the selection with own entries only.
+    void employees_data()
+    {
+        QTest::addColumn<QString>("filterR");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("nurEigene");
+        QTest::addColumn<QString>("entryEmployee");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("own entries") << QString() << "*" << true << "AB" << "AB";
+        QTest::newRow("all") << QString() << "*" << false << "AB" << "*";
+        QTest::newRow("one chosen") << QString() << "'CD'" << false << "CD" << "CD";
+        QTest::newRow("two chosen") << QString() << "'CD','EF'" << false << "AB" << "'CD','EF'";
+    }
+    void employees()
+    {
+        QFETCH(QString, filterR);
+        QFETCH(QString, selection);
+        QFETCH(bool, nurEigene);
+        QFETCH(QString, entryEmployee);
+        QFETCH(QString, checked);
+        TKalenderKern kern;
+        kern.SetRechte({filterR, {}, {}, {}});
+        kern.SetEmployees(selection, nurEigene, QStringLiteral("AB"));
+        QCOMPARE(kern.EntryEmployee(QStringLiteral("AB")), entryEmployee);
+        QCOMPARE(CheckPausenEmployees(kern.EinUser(), kern.KalSelectedMa()), checked);
+        QCOMPARE(kern.StatusInput(QStringLiteral("AB"), cslExt, kMonday, 5, kMonday).einUser.einUser, kern.EinUser().einUser);
+        QCOMPARE(MonthSumStale(kern.EinUser(), kMonday, 4), kern.EinUser().nurEinUser);
+        QCOMPARE(MonthSumStale(kern.EinUser(), kMonday, 5), false);
+        QCOMPARE(EmployeeChoice(selection, QStringLiteral("AB"), true), selection);
+        QCOMPARE(EmployeeChoice(selection, QString(), false), QStringLiteral("*"));
+        QCOMPARE(EmployeeChoice(selection, QStringLiteral("'CD'"), false), QStringLiteral("'CD'"));
+    }
+
+    // The pause check shows itself in its place while switched on and not hidden by the user.
+    void checkPausenShow_data()
+    {
+        QTest::addColumn<bool>("doCheck");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("sideBar");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("in the side panel") << true << false << false << true << 1;
+        QTest::newRow("in its dialog") << true << false << false << false << 2;
+        QTest::newRow("already shown") << true << true << false << true << 0;
+        QTest::newRow("hidden by the user") << true << false << true << true << 0;
+        QTest::newRow("switched off") << false << false << false << true << 0;
+    }
+    void checkPausenShow()
+    {
+        QFETCH(bool, doCheck);
+        QFETCH(bool, shown);
+        QFETCH(bool, hidden);
+        QFETCH(bool, sideBar);
+        QFETCH(int, mode);
+        Global()->CheckPausen.DoCheck = doCheck;
+        QCOMPARE(CheckPausenAutoShow(shown, hidden, sideBar), mode);
+        QCOMPARE(CheckPausenMode(false, sideBar), 0);
+        QCOMPARE(CheckPausenMode(true, sideBar), sideBar ? 1 : 2);
+    }
+
+    // The look of the days: the weekend's and a holiday's colour, the header's second line for
+    // a holiday, the footer's for the extended status line; a series' progress past a month.
+    void dayLook()
+    {
+        TGlobal& g = *Global();
+        g.Colors.clKalWeekend = 0x111111;
+        g.Colors.clKalHoliday = 0x222222;
+        QCOMPARE(DayBackgroundColor(g, kMonday, QString()), -1);
+        QCOMPARE(DayBackgroundColor(g, kMonday.addDays(5), QString()), 0x111111);
+        QCOMPARE(KalenderHeaderHeight({QString(), QString()}, 96), 16);
+        QCOMPARE(KalenderHeaderHeight({QString(), QStringLiteral("Pfingsten")}, 192), 64);
+        QCOMPARE(KalenderFooterHeight(cslExt, 96), 36);
+        QCOMPARE(KalenderFooterHeight(cslSingle, 96), 18);
+        TSerieInput in;
+        in.first = kMonday;
+        in.last = kMonday.addDays(31);
+        QVERIFY(!SerieShowsProgress(in));
+        in.last = kMonday.addDays(32);
+        QVERIFY(SerieShowsProgress(in));
+    }
+
+    // A stored entry as the planner shows it: its place, the caption only when shown, and the
+    // lines of its text without the empty ones.
+    void shownItem()
+    {
+        TKalenderRow row;
+        row.day = kMonday.addDays(1);
+        row.data.Typ = ztArbeit;
+        row.data.PrjNr = QStringLiteral("P1");
+        row.data.ProjBez = QStringLiteral("Bürobau");
+        row.data.Kuerzel = QStringLiteral("AB");
+        row.data.StartTime = 8 / 24.0;
+        row.data.EndTime = 12.5 / 24.0;
+        TCalendarOptions options;
+        options.ShowCalItemTitle = false;
+        TKalenderShownItem s = KalenderShownItem(row, kMonday, options);
+        QCOMPARE(s.pos, 1);
+        QCOMPARE(s.startMin, 480);
+        QCOMPARE(s.endMin, 750);
+        QVERIFY(!s.captionVisible);
+        QVERIFY(s.caption.isEmpty());
+        QCOMPARE(s.text.split(QLatin1Char('\n')).mid(1), (QStringList{"Bürobau", "AB"}));
+        options.ShowCalItemTitle = true;
+        s = KalenderShownItem(row, kMonday, options);
+        QVERIFY(s.captionVisible);
+        QVERIFY(!s.caption.isEmpty());
     }
 };
 

@@ -55,12 +55,13 @@ TFrameCheckPausen* TKalenderFenster::FrameCheckPausen() const { return m_frameCh
 void TKalenderFenster::RunCheckPausen()
 {
     // with the check switched on in the options it shows by itself until the user hides it
-    if (!m_frameCheckPausen && !TDialogCheckPausen::Instance() && !m_checkPausenHidden && m_sidePanel && tbbCheckPausen && Global()
-        && Global()->CheckPausen.DoCheck) {
-        ShowKalenderCheckPausen(m_showCheckPausenInSideBar ? 1 : 2);
+    if (const int mode = CheckPausenAutoShow(m_frameCheckPausen || TDialogCheckPausen::Instance() || !m_sidePanel || !tbbCheckPausen,
+                                             m_checkPausenHidden, m_showCheckPausenInSideBar);
+        mode != 0) {
+        ShowKalenderCheckPausen(mode);
         return;
     }
-    const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : m_kalSelectedMa;
+    const QString ma = CheckPausenEmployees(EinUser(), Kern().KalSelectedMa());
     try {
         if (m_frameCheckPausen) {
             m_frameCheckPausen->SetMa(ma);

@@ -19,12 +19,10 @@
 #include "MyPlanner.h"
 #include "PlannerItem.h"
 #include "PlannerItemRules.h"
-#include "PlannerLayout.h"
 #include "PrjColumnWork.h"
 #include "ProjParamValues.h"
 #include "Sprache.h"
 #include "VarodanError.h"
-#include "WallClock.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -67,7 +65,6 @@ QToolButton* fensterButton(QWidget* parent, const char* name, const QString& tex
     return b;
 }
 
-double fractionOf(const QTime& time) { return time.isValid() ? (time.hour() * 60 + time.minute()) / 1440.0 : 0.0; }
 
 }  // namespace
 
@@ -87,8 +84,9 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     m_kern.SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW});
     m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
-    readSettings();
-    m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
+    const TKalenderSettings settings = m_kern.StartSettings(m_unit, CurrentUserName());
+    m_unit = settings.kalenderUnit;
+    m_ansicht = settings.kalenderAnsicht;
     // the entry dialog picks projects and the entries take their colours from the project tree
     if (const QString error = TKalenderKern::LoadPrjTreeOnce(); !error.isEmpty())
         ShowErrorMsg(error);
@@ -114,7 +112,7 @@ void TKalenderFenster::showEvent(QShowEvent* event)
 TKalenderFenster::~TKalenderFenster()
 {
     SavePendingMoves();
-    saveSettings();
+    m_kern.SaveSettings(m_unit, m_ansicht);
 }
 
 void TKalenderFenster::buildControls()
@@ -150,7 +148,7 @@ void TKalenderFenster::buildControls()
     tbbCheckPausen = fensterButton(client, "tbbCheckPausen", QStringLiteral("Pausenregeln prüfen"), true);
     tbbCheckPausen->setVisible(false);
     connect(tbbCheckPausen, &QToolButton::clicked, this,
-            [this](bool on) { ShowKalenderCheckPausen(on ? (m_showCheckPausenInSideBar ? 1 : 2) : 0); });
+            [this](bool on) { ShowKalenderCheckPausen(CheckPausenMode(on, m_showCheckPausenInSideBar)); });
     EditDate = new QLineEdit(client);
     EditDate->setObjectName(QStringLiteral("EditDate"));
     EditDate->setReadOnly(true);
@@ -160,16 +158,9 @@ void TKalenderFenster::buildControls()
     CBUnit = new QComboBox(client);
     CBUnit->setObjectName(QStringLiteral("CBUnit"));
     CBUnit->setAccessibleName(QStringLiteral("Zeiteinheit"));
-    CBUnit->addItems({QStringLiteral("5 min"), QStringLiteral("10 min"), QStringLiteral("15 min"), QStringLiteral("30 min"),
-                      QStringLiteral("60 min")});
+    CBUnit->addItems(KalenderUnits());
     unitLabel->setBuddy(CBUnit);
-    int unitIndex = 0;
-    for (int i = 0; i < CBUnit->count(); ++i)
-        if (CBUnit->itemText(i).section(QLatin1Char(' '), 0, 0).toInt() == m_unit) {
-            unitIndex = i;
-            break;
-        }
-    CBUnit->setCurrentIndex(unitIndex);
+    CBUnit->setCurrentIndex(KalenderUnitIndex(m_unit));
     CBUnit->setEnabled(!Global()->CalendarOptions.UseGlobalKalenderUnit);
     for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbToolPanel, tbbZoom, tbbMa1, tbbColor, btnAnsicht, tbbCheckPausen})
         bar->addWidget(w);
@@ -248,8 +239,8 @@ void TKalenderFenster::buildControls()
     });
     connect(CBUnit, qOverload<int>(&QComboBox::currentIndexChanged), this, &TKalenderFenster::unitChanged);
     Kalender->OnDayChosen = [this](const QDate& day) { SetDay(day); };
-    DayPlanner->OnPrevClick = [this] { SetDay(m_day.addDays(m_ansicht == 0 ? -1 : -7)); };
-    DayPlanner->OnNextClick = [this] { SetDay(m_day.addDays(m_ansicht == 0 ? 1 : 7)); };
+    DayPlanner->OnPrevClick = [this] { SetDay(KalenderStepDay(m_day, m_ansicht, false)); };
+    DayPlanner->OnNextClick = [this] { SetDay(KalenderStepDay(m_day, m_ansicht, true)); };
     DayPlanner->OnPlannerKeyPress = [this](int key, const TPlannerSelection&) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
             EditItem(nullptr);
@@ -261,14 +252,10 @@ void TKalenderFenster::buildControls()
             DeleteItemChecked(DayPlanner->SelectedItem());
     };
     DayPlanner->OnSelectionChanged = [this](const TPlannerSelection& sel) {
-        const QDate day = m_firstDay.addDays(sel.pos);
-        if (m_einUser.nurEinUser && day.month() != lbMonatStdTxt->property("month").toInt())
+        if (MonthSumStale(EinUser(), m_firstDay.addDays(sel.pos), lbMonatStdTxt->property("month").toInt()))
             updateStatusLine();
     };
-    DayPlanner->OnItemBalloon = [this](TPlannerItem* item) {
-        const TKalenderRow* row = RowOf(item);
-        return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString();
-    };
+    DayPlanner->OnItemBalloon = [this](TPlannerItem* item) { return KalenderBalloon(RowOf(item)); };
 }
 
 void TKalenderFenster::SetDay(const QDate& day)
@@ -287,36 +274,33 @@ void TKalenderFenster::SetKalenderAnsicht(int ansicht)
 
 void TKalenderFenster::SetKalSelectedMa(const QString& selection, bool nurEigene)
 {
-    m_kalSelectedMa = selection;
-    m_nurEigene = nurEigene;
-    m_einUser = EinUserRule(m_nurEigene, CurrentUserName(), RechteFilterR, m_kalSelectedMa);
+    m_kern.SetEmployees(selection, nurEigene, CurrentUserName());
     Reload();
 }
 
 void TKalenderFenster::setView()
 {
-    m_firstDay = FirstDayOfView(m_day, m_ansicht);
-    const int positions = PositionsOfView(m_ansicht);
-    m_lastDay = m_firstDay.addDays(positions - 1);
+    const TKalenderView v = KalenderView(m_day, m_ansicht);
+    m_firstDay = v.firstDay;
+    m_lastDay = v.lastDay;
     tbbKaTag->setChecked(m_ansicht == 0);
     tbbKaArbWoche->setChecked(m_ansicht == 1);
     tbbKaWoche->setChecked(m_ansicht == 2);
     DayPlanner->BeginUpdate();
     DayPlanner->ClearItems();
-    DayPlanner->SetPositions(positions);
+    DayPlanner->SetPositions(v.positions);
     DayPlanner->SetDisplayUnit(m_unit);
-    for (int p = 0; p < positions; ++p)
-        DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p)));
+    for (int p = 0; p < v.positions; ++p)
+        DayPlanner->SetHeaderCaption(p, v.captions.at(p));
     DayPlanner->SetFooterVisible(StatusMode() != cslNone);
-    DayPlanner->PrevButton()->setToolTip(fensterText(m_ansicht == 0 ? 5301 : 5303));
-    DayPlanner->NextButton()->setToolTip(fensterText(m_ansicht == 0 ? 5302 : 5304));
+    DayPlanner->PrevButton()->setToolTip(v.prevTip);
+    DayPlanner->NextButton()->setToolTip(v.nextTip);
     TPlannerSelection sel = DayPlanner->Selection();
-    sel.pos = m_ansicht == 0 ? 0 : int(m_firstDay.daysTo(m_day));
-    sel.pos = std::clamp(sel.pos, 0, positions - 1);
+    sel.pos = v.selPos;
     DayPlanner->SetSelection(sel);
     DayPlanner->EndUpdate();
     setHolidayNames();
-    EditDate->setText(PeriodText(m_firstDay, m_lastDay, m_ansicht));
+    EditDate->setText(v.periodText);
     Kalender->SetWeekSelect(m_ansicht != 0);
     Kalender->SetCalendarDate(m_day);
     applyZoom();
@@ -354,7 +338,7 @@ void TKalenderFenster::resizeEvent(QResizeEvent* event)
 
 void TKalenderFenster::unitChanged(int index)
 {
-    const int unit = CBUnit->itemText(index).section(QLatin1Char(' '), 0, 0).toInt();
+    const int unit = KalenderUnitOf(CBUnit->itemText(index));
     if (unit <= 0 || unit == m_unit)
         return;
     m_unit = unit;
@@ -366,12 +350,9 @@ void TKalenderFenster::unitChanged(int index)
 
 void TKalenderFenster::setActiveTimes()
 {
-    const int positions = DayPlanner->Positions();
-    for (int p = 0; p < positions; ++p) {
-        const QDate date = m_firstDay.addDays(p);
-        const TActiveRows rows = ActiveRows(Global()->CalendarOptions, date, m_tagesStd.at(size_t(WeekdayIndex(date))), m_unit);
-        DayPlanner->SetActiveRows(p, rows.start, rows.end);
-    }
+    const QList<TActiveRows> rows = ActiveRowsOfDays(Global()->CalendarOptions, m_firstDay, DayPlanner->Positions(), m_tagesStd, m_unit);
+    for (int p = 0; p < rows.size(); ++p)
+        DayPlanner->SetActiveRows(p, rows.at(p).start, rows.at(p).end);
 }
 
 const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
@@ -383,37 +364,25 @@ const TKalenderRow* TKalenderFenster::RowOf(const TPlannerItem* item) const
 void TKalenderFenster::loadItems()
 {
     SavePendingMoves();
-    TKalenderLoadInput in{m_firstDay, m_lastDay, m_nurEigene, CurrentUserName(), m_kalSelectedMa, {}};
-    if (m_filterActive && !FilterSql.IsEmpty())
-        in.filters.extended = {FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())};
-    if (m_filterAuchKalender) {
-        in.filters.quickZeiten = m_quickZeiten;
-        in.filters.quickPausen = m_quickPausen;
-    }
-    lbGefiltert->setVisible(m_filterAuchKalender && !m_quickZeiten.sql.isEmpty());
+    const TKalenderLoadInput in = Kern().LoadInput(
+        m_firstDay, m_lastDay, CurrentUserName(),
+        FilterSql.IsEmpty() ? TKalenderFilter{} : TKalenderFilter{FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())});
+    lbGefiltert->setVisible(Kern().QuickFilterShown());
     QString error;
     QList<TKalenderRow> rows = Kern().LoadEntries(in, &error);
     if (!error.isEmpty()) {
         ShowErrorMsg(error);
         queryFailed();
     }
-    const TCalendarOptions& options = Global()->CalendarOptions;
     DayPlanner->BeginUpdate();
     DayPlanner->ClearItems();
     for (TKalenderRow& row : rows) {
-        const int pos = int(m_firstDay.daysTo(row.day));
-        TPlannerItem* item = DayPlanner->AddItem(pos, DayFractionToMinutes(row.data.StartTime), DayFractionToMinutes(row.data.EndTime));
+        const TKalenderShownItem shown = KalenderShownItem(row, m_firstDay, Global()->CalendarOptions);
+        TPlannerItem* item = DayPlanner->AddItem(shown.pos, shown.startMin, shown.endMin);
         item->Tag = row.id;
-        const TItemData& d = row.data;
-        item->CaptionVisible = options.ShowCalItemTitle;
-        // without a caption bar the entry is told by its times and project
-        if (item->CaptionVisible)
-            item->CaptionText = ItemCaption(options.CalItemTitle, d.StartTime, d.EndTime, d.PauseStd);
-        QStringList lines{ItemTitle(d.Typ, d.PrjNr)};
-        for (const QString& part : {d.ProjBez, d.Teilleist, d.Taetig, d.Kuerzel, d.Memo})
-            if (!part.isEmpty())
-                lines << part;
-        item->Text = lines.join(QLatin1Char('\n'));
+        item->CaptionVisible = shown.captionVisible;
+        item->CaptionText = shown.caption;
+        item->Text = shown.text;
         auto record = std::make_unique<TKalenderItemRecord>();
         record->row = std::move(row);
         item->SetRecord(std::move(record));
@@ -426,13 +395,8 @@ void TKalenderFenster::loadItems()
 void TKalenderFenster::updateStatusLine()
 {
     const int positions = DayPlanner->Positions();
-    TKalenderStatusInput in;
-    in.einUser = m_einUser;
-    in.user = CurrentUserName();
-    in.mode = StatusMode();
-    in.firstDay = m_firstDay;
-    in.positions = positions;
-    in.month = m_firstDay.addDays(DayPlanner->Selection().pos);
+    const TKalenderStatusInput in =
+        Kern().StatusInput(CurrentUserName(), StatusMode(), m_firstDay, positions, m_firstDay.addDays(DayPlanner->Selection().pos));
     const TKalenderStatus s = Kern().StatusLine(in);
     for (const QString& error : s.errors)
         ShowErrorMsg(error);
@@ -452,23 +416,27 @@ void TKalenderFenster::updateStatusLine()
     RunCheckPausen();
 }
 
-void TKalenderFenster::fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderRow& row)
+void TKalenderFenster::fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderEntryForm& f)
 {
-    const TItemData& d = row.data;
-    dlg.SetTyp(d.Typ);
-    dlg.SetItemID(row.id);
-    dlg.SetMa(d.Kuerzel);
-    dlg.SetPrjNr(d.PrjNr);
-    dlg.SetPrjBez(d.ProjBez);
-    dlg.SetTeillst(d.Teilleist);
-    dlg.SetTaetig(d.Taetig);
-    dlg.SetVorgang(d.Vorgang);
-    dlg.SetBemerk(d.Memo);
-    dlg.SetBesLeist(d.BesLeist);
-    dlg.SetStartDateTime(WallClockTime(row.day, DayFractionToMinutes(d.StartTime)).at);
-    dlg.SetEndDateTime(WallClockTime(row.day, DayFractionToMinutes(d.EndTime)).at);
-    dlg.SetPauseStd(d.PauseStd);
-    dlg.SetPauseStart(d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime());
+    dlg.SetTyp(f.typ);
+    dlg.SetItemID(f.id);
+    dlg.SetMa(f.ma);
+    dlg.SetPrjNr(f.prjNr);
+    if (f.full || !f.prjNr.isEmpty())
+        dlg.SetPrjBez(f.prjBez);
+    if (f.full) {
+        dlg.SetTeillst(f.teilleist);
+        dlg.SetTaetig(f.taetig);
+        dlg.SetVorgang(f.vorgang);
+        dlg.SetBemerk(f.bemerk);
+        dlg.SetBesLeist(f.besLeist);
+    }
+    dlg.SetStartDateTime(f.start);
+    dlg.SetEndDateTime(f.end);
+    if (f.full) {
+        dlg.SetPauseStd(f.pauseStd);
+        dlg.SetPauseStart(f.pauseStart);
+    }
 }
 
 void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newKind)
@@ -492,36 +460,20 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
     Kern().LoadFavourites(CurrentUserName());
     dlg.fwPrj = Kern().FavouritePrj();
     dlg.fwTaetig = Kern().FavouriteTaetig();
-    const QString ma = m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName();
     const TPlannerSelection sel = DayPlanner->Selection();
-    const QDate day = row ? row->day : m_firstDay.addDays(sel.pos);
-    bool readOnly = false;
-    if (row) {
-        dlg.setWindowTitle(fensterText(5306));
-        fillDialog(dlg, *row);
-        readOnly = EntryReadOnly(*row);
-    } else {
-        const int text = SelectionMidnightText(sel.begin, sel.end, m_unit);
-        if (text != 0) {
-            ShowInfoMsg(fensterText(text));
-            return;
-        }
-        dlg.setWindowTitle(fensterText(5307));
-        dlg.SetTyp(ztDefault);
-        dlg.SetItemID(-1);
-        dlg.SetMa(ma);
-        dlg.SetPrjNr(m_aktProjekt);
-        if (!m_aktProjekt.isEmpty())
-            dlg.SetPrjBez(m_aktPrjBez);
-        dlg.SetStartDateTime(TPlannerLayout::DateTimeOfRow(day, sel.begin, m_unit));
-        dlg.SetEndDateTime(TPlannerLayout::DateTimeOfRow(day, sel.end, m_unit));
-    }
+    const TKalenderEntryOpen open = Kern().OpenEntry(
+        row ? &*row : nullptr, {ztDefault, Kern().EntryEmployee(CurrentUserName()), m_firstDay.addDays(sel.pos),
+                                sel.begin, sel.end, m_unit});
+    if (showOutcome(open.outcome))
+        return;
+    dlg.setWindowTitle(open.title);
+    fillDialog(dlg, open.form);
+    const bool readOnly = showOutcome(open.readOnly);
     dlg.setAccessibleName(dlg.windowTitle());
-    // a new work entry starts at its project
-    if (!row && ztDefault == ztArbeit)
+    if (open.focusPrj)
         dlg.FocusPrjOnShow();
-    dlg.SetMaEnabled(!m_einUser.nurEinUser);
-    dlg.SetAktDate(day);
+    dlg.SetMaEnabled(!EinUser().nurEinUser);
+    dlg.SetAktDate(open.day);
     dlg.SetReadOnly(readOnly);
 
     // OK saves while the dialog is open, so that a refused save keeps the input
@@ -554,66 +506,44 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
 
 bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row, TItemData& d)
 {
-    d = TItemData();
-    d.Typ = dlg.Typ();
-    d.Source = d.Typ == ztArbeit ? sZeiten : sPausen;
-    d.PrjNr = d.Typ == ztArbeit ? dlg.PrjNr() : QString();
-    d.ProjBez = dlg.PrjBez();
-    d.Teilleist = dlg.Teillst();
-    d.Taetig = dlg.Taetig();
-    d.Vorgang = dlg.Vorgang();
-    d.Memo = dlg.Bemerk();
-    d.Kuerzel = dlg.Ma();
-    d.BesLeist = dlg.BesLeist();
-    d.PauseStd = d.Typ == ztArbeit ? dlg.PauseStd() : 0;
-    d.PauseStartTime = d.Typ == ztArbeit ? fractionOf(dlg.PauseStart()) : 0;
-    QDateTime start, end;
+    TKalenderEntryForm f{.typ = dlg.Typ(), .ma = dlg.Ma(), .prjNr = dlg.PrjNr(), .prjBez = dlg.PrjBez(), .teilleist = dlg.Teillst(),
+                         .taetig = dlg.Taetig(), .vorgang = dlg.Vorgang(), .bemerk = dlg.Bemerk(), .besLeist = dlg.BesLeist(),
+                         .pauseStd = dlg.PauseStd(), .pauseStart = dlg.PauseStart()};
     try {
-        start = dlg.StartDateTime();
-        end = dlg.EndDateTime();
+        f.start = dlg.StartDateTime();
+        f.end = dlg.EndDateTime();
     } catch (const VarodanError& e) {
         // the dialog's OK refuses such a time; a caller that fills the dialog itself is told too
         ShowErrorMsg(ExceptionText(e));
         return false;
     }
-    const QDate day = start.date();
-    d.StartTime = fractionOf(start.time());
-    d.EndTime = fractionOf(end.time());
-    if (d.EndTime <= d.StartTime)
-        d.EndTime += 1;
     // the parameter grid is read before the save: nothing inside its transaction calls back
     std::unique_ptr<TProjParamValues> params;
     try {
-        if (d.Typ == ztArbeit)
+        if (f.typ == ztArbeit)
             params = dlg.ParameterValues();
     } catch (const std::exception& e) {
-        ShowErrorMsg(QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+        ShowErrorMsg(KalenderParamErrorText(e));
         return false;
     }
     const TProjParamValues* values = params.get();
-    QList<int> ids;
-    const TKalenderOutcome outcome = Kern().SaveEntry(
-        d, day, row ? &*row : nullptr,
-        [values](int newId) { TDialogPlannerItemZeit::WriteParameterValues(newId, values); }, &ids);
-    if (outcome.kind == TKalenderOutcome::Kind::Done && !ids.isEmpty())
-        dlg.ParametersWritten(ids.last(), std::move(params));
-    if (outcome.kind != TKalenderOutcome::Kind::Done) {
-        // a rolled-back save leaves the dialog on the entry it was opened with
-        if (outcome.textNumber != 2278)
+    const TKalenderFormSave s = Kern().SaveForm(
+        f, row ? &*row : nullptr, [values](int newId) { TDialogPlannerItemZeit::WriteParameterValues(newId, values); });
+    d = s.saved;
+    if (s.outcome.kind == TKalenderOutcome::Kind::Done && !s.ids.isEmpty())
+        dlg.ParametersWritten(s.ids.last(), std::move(params));
+    if (s.outcome.kind != TKalenderOutcome::Kind::Done) {
+        if (s.resetId)
             dlg.SetItemID(row ? row->id : -1);
-        if (outcome.kind == TKalenderOutcome::Kind::Question)
+        if (s.outcome.kind == TKalenderOutcome::Kind::Question)
             offerStoredVersion(dlg, row);
         else
-            ShowErrorMsg(outcome.message);
+            ShowErrorMsg(s.outcome.message);
         return false;
     }
-    if (d.Typ == ztArbeit && !d.PrjNr.isEmpty()) {
-        m_aktProjekt = d.PrjNr;
-        m_aktPrjBez = d.ProjBez;
-    }
     // the expenses failed after the save: told, the entry stays saved
-    if (!outcome.message.isEmpty())
-        ShowErrorMsg(outcome.message);
+    if (!s.outcome.message.isEmpty())
+        ShowErrorMsg(s.outcome.message);
     return true;
 }
 
@@ -631,7 +561,7 @@ void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::opti
         return;
     // the next OK saves over the version now shown
     row = std::move(current);
-    fillDialog(dlg, *row);
+    fillDialog(dlg, TKalenderKern::FormOf(*row));
 }
 
 void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
@@ -716,10 +646,8 @@ void TKalenderFenster::ShowInKalender(int id, const QDate& day)
 
 void TKalenderFenster::ProjectLinkChanged(QObject* sender, const QString& PrjNr, const QString& PrjBez)
 {
-    if (!PrjNr.isEmpty() && PrjNr != m_aktProjekt && sender != this) {
-        m_aktProjekt = PrjNr;
-        m_aktPrjBez = PrjBez;
-    }
+    if (sender != this)
+        Kern().TakeProjectLink(PrjNr, PrjBez);
 }
 
 

@@ -65,7 +65,7 @@ public:
     QDate LastDay() const { return m_lastDay; }
     int KalenderAnsicht() const { return m_ansicht; }
     int KalenderUnit() const { return m_unit; }
-    const TEinUser& EinUser() const { return m_einUser; }
+    const TEinUser& EinUser() const { return m_kern.EinUser(); }
     void SetDay(const QDate& day);
     void SetKalenderAnsicht(int ansicht);
     void SetKalSelectedMa(const QString& selection, bool nurEigene);
@@ -114,13 +114,6 @@ public:
     // The delete of the Delete key, the item menu and the window's command: refused for a
     // locked project (2601) and for a row outside the write filter (5328), else asked (5309).
     void DeleteItemChecked(TPlannerItem* item);
-    // Text 2601 and true when the project is locked in the project tree.
-    bool IsPrjLocked(const QString& PrjNr);
-    // Whether the entry may be written under the write filters; false: text 2278.
-    bool WriteAllowed(const TItemData& d, const QDate& day);
-    // A stored entry opens read-only: locked project (2601), outside the write filter, or the
-    // come/go project.
-    bool EntryReadOnly(const TKalenderRow& row);
     void EnableLog(bool Enable);
     TLogfile* Log() const { return m_kern.Log(); }
     TZeitAufw* Zaw() const { return m_kern.Zaw(); }
@@ -149,7 +142,7 @@ public:
     // FilterAuchKalender is on ("gilt auch für Kalender").
     void SetSchnellFilter(const QList<TFilterBarCell>& cells);
     void SetFilterAuchKalender(bool on);
-    bool FilterAuchKalender() const { return m_filterAuchKalender; }
+    bool FilterAuchKalender() const { return m_kern.FilterAuchKalender(); }
     // The window's filter (the extended filter of the filter dialog) limits the work entries.
     void ApplyFilter() override;
     void DeleteFilter() override;
@@ -174,8 +167,6 @@ public:
     // code 1: vacation, 2: sickness
     void UrlaubKrankheitganztaegigClick(int code);
     void CreateAbsenceItem(TZeitTyp kind);
-    void CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day);
-    QString GetSonderProjekt(int code);
     // The series question for a member of a series; false when the entry is none.
     bool ZeitLoeschenSerie(TPlannerItem* item);
 
@@ -197,8 +188,6 @@ private:
     void initExtras();
     void popupMenu(const QPoint& pos);
     void newEntryOfKind(TZeitTyp typ);
-    void readSettings();
-    void saveSettings();
     void setHolidayNames();
     void paintCellBackground(QPainter& p, const QRect& r, int pos, int row);
     void paintItemText(QPainter& p, TPlannerItem* item, const QRect& r);
@@ -206,11 +195,14 @@ private:
     // After a committed save or delete: the refresh lines, the hours overview, 1073 and, for a
     // confirmed work entry, the project link (2024).
     void afterCommit(bool deleted, const TItemData* saved);
+    // A command's write: done, the others are told (and a failed expense); else its box. Then
+    // the entries are loaded anew.
+    void applyWrite(const TKalenderOutcome& outcome, const TItemData* saved, bool deleted = false);
     void logLine(const QString& text);
     // The outcome's box, if it has a text; true when it refused.
     bool showOutcome(const TKalenderOutcome& outcome);
     // The entry dialog filled with a stored entry.
-    void fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderRow& row);
+    void fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderEntryForm& form);
     // Saves what the entry dialog holds (row: the stored entry edited, none for a new one), an
     // entry over midnight as the entries of its two days in one transaction. False when refused:
     // the user was told, and for a row another workstation changed meanwhile its version was
@@ -232,26 +224,17 @@ private:
     int m_ansicht = 1;
     int m_unit = 15;
     bool m_zoom = true;
-    QString m_kalSelectedMa = QStringLiteral("*");
-    bool m_nurEigene = true;
-    TEinUser m_einUser;
-    QString m_aktProjekt;
-    QString m_aktPrjBez;
     std::array<double, 7> m_tagesStd{};
     QString m_prjRechteFilter;
     std::unique_ptr<TDialogPlannerItemZeit> m_dialog;
     QString m_prjRechteFilterW;
     QPointer<QTcpSocket> m_serverLink;
     TKalenderKern m_kern;
-    bool m_filterAuchKalender = false;
     bool m_showCheckPausenInSideBar = true;
     QPointer<TFrameCheckPausen> m_frameCheckPausen;
     bool m_checkPausenHidden = false;  // the user hid the check: it stays hidden
     QVBoxLayout* m_sidePanel = nullptr;
-    bool m_filterActive = false;
     bool m_rightRestricted = false;
-    TKalenderFilter m_quickZeiten;
-    TKalenderFilter m_quickPausen;
     std::unique_ptr<TKalenderMove> m_move;
 
     TMyPlanner* DayPlanner = nullptr;

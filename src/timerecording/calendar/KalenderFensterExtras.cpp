@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -172,15 +173,6 @@ bool TKalenderFenster::showOutcome(const TKalenderOutcome& outcome)
     return outcome.refused();
 }
 
-bool TKalenderFenster::IsPrjLocked(const QString& PrjNr)
-{
-    TKalenderOutcome locked = Kern().LockedProject(PrjNr, true);
-    locked.info = true;
-    return showOutcome(locked);
-}
-
-bool TKalenderFenster::WriteAllowed(const TItemData& d, const QDate& day) { return Kern().WriteAllowed(d, day); }
-
 void TKalenderFenster::DeleteItemChecked(TPlannerItem* item)
 {
     const TKalenderRow* row = RowOf(item);
@@ -202,51 +194,46 @@ void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
     if (!SendMsgList(m_serverLink.data(), lines))
         for (const QString& line : lines)
             SendShellMsg(ShellMsg::RefreshWindow, line, 0);
-    const TKalenderAfterCommit a = Kern().AfterCommit(deleted, saved, !m_aktProjekt.isEmpty());
+    const TKalenderAfterCommit a = Kern().AfterCommit(deleted, saved);
     if (a.projectLink)
-        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{m_aktProjekt, m_aktPrjBez}, ObjectParam(this));
+        SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{Kern().AktProjekt(), Kern().AktPrjBez()}, ObjectParam(this));
     if (a.reloadHours)
         SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmStd1"));
     SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 0);
 }
 
-// ---- settings and fonts
-
-void TKalenderFenster::readSettings()
+void TKalenderFenster::applyWrite(const TKalenderOutcome& o, const TItemData* saved, bool deleted)
 {
-    const TKalenderSettings s = ReadKalenderSettings(m_unit);
-    m_unit = s.kalenderUnit;
-    m_ansicht = s.kalenderAnsicht;
-    m_nurEigene = s.onlyOwnTimeKal;
-    m_kalSelectedMa = s.kalSelectedMa;
+    if (o.kind == TKalenderOutcome::Kind::Done) {
+        afterCommit(deleted, saved);
+        // only the expenses failed: the entry stays saved
+        if (!o.message.isEmpty())
+            ShowErrorMsg(o.message);
+    } else {
+        showOutcome(o);
+    }
+    loadItems();
 }
 
-void TKalenderFenster::saveSettings() { SaveKalenderSettings({m_unit, m_ansicht, m_nurEigene, m_kalSelectedMa}); }
+// ---- settings and fonts
 
 void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
-    const QString section = objectName();
-    const bool zoom = RegIniFile.ReadBool(section, QStringLiteral("Zoom"), m_zoom);
-    m_aktProjekt = RegIniFile.ReadString(section, QStringLiteral("AktProjekt"), m_aktProjekt);
-    m_aktPrjBez = RegIniFile.ReadString(section, QStringLiteral("AktPrjBez"), m_aktPrjBez);
-    m_filterAuchKalender = RegIniFile.ReadBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
-    m_showCheckPausenInSideBar = RegIniFile.ReadBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
-    const bool hidden = RegIniFile.ReadBool(section, QStringLiteral("ToolPanelHidden"), false);
-    tbbToolPanel->setChecked(!hidden);
-    tbbZoom->setChecked(zoom);  // applies the zoom
-    Tabelle->LoadLayout(section, RegIniFile);
+    const TKalenderWindowState s = ReadKalenderWindowState(
+        RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), Kern().FilterAuchKalender(), m_showCheckPausenInSideBar, false});
+    Kern().SetAktProjekt(s.aktProjekt, s.aktPrjBez);
+    Kern().SetFilterAuchKalender(s.filterAuchKalender);
+    m_showCheckPausenInSideBar = s.checkPausenInSideBar;
+    tbbToolPanel->setChecked(!s.toolPanelHidden);
+    tbbZoom->setChecked(s.zoom);  // applies the zoom
+    Tabelle->LoadLayout(objectName(), RegIniFile);
 }
 
 void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 {
-    const QString section = objectName();
-    RegIniFile.WriteBool(section, QStringLiteral("Zoom"), m_zoom);
-    RegIniFile.WriteString(section, QStringLiteral("AktProjekt"), m_aktProjekt);
-    RegIniFile.WriteString(section, QStringLiteral("AktPrjBez"), m_aktPrjBez);
-    RegIniFile.WriteBool(section, QStringLiteral("FilterAuchKalender"), m_filterAuchKalender);
-    RegIniFile.WriteBool(section, QStringLiteral("ShowCheckPausenInSideBar"), m_showCheckPausenInSideBar);
-    RegIniFile.WriteBool(section, QStringLiteral("ToolPanelHidden"), !tbbToolPanel->isChecked());
-    Tabelle->SaveLayout(section, RegIniFile);
+    WriteKalenderWindowState(RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), Kern().FilterAuchKalender(),
+                                                        m_showCheckPausenInSideBar, !tbbToolPanel->isChecked()});
+    Tabelle->SaveLayout(objectName(), RegIniFile);
 }
 
 void TKalenderFenster::FontEinlesen()
@@ -268,7 +255,7 @@ void TKalenderFenster::RefreshDisplay()
     const TGlobalColors& c = Global()->Colors;
     DayPlanner->InactiveColor = ColorToQColor(c.clKalAusserhalb);
     DayPlanner->SetFooterVisible(StatusMode() != cslNone);
-    DayPlanner->SetFooterHeight(int(std::lround((StatusMode() == cslExt ? 36 : 18) * logicalDpiY() / 96.0)));
+    DayPlanner->SetFooterHeight(KalenderFooterHeight(StatusMode(), logicalDpiY()));
     setActiveTimes();
     applyZoom();
     for (int i = 0; i < DayPlanner->ItemCount(); ++i)
@@ -294,8 +281,8 @@ void TKalenderFenster::ChooseEmployees()
     picker->SetShowGruppen(!(ProgramVariantFlags() & 4));
     picker->SetUserName(CurrentUserName());
     picker->SetKuerzelFilter(KuerzelFilterOf(RechteFilterR));
-    picker->SetIndex(m_kalSelectedMa);
-    picker->SetNurEigeneZeiten(m_nurEigene);
+    picker->SetIndex(Kern().KalSelectedMa());
+    picker->SetNurEigeneZeiten(Kern().NurEigene());
     picker->PopUpClosed = [this](TPopUpForm* sender, int mResult, const QString&) {
         if (mResult != mrOk)
             return;
@@ -311,8 +298,7 @@ void TKalenderFenster::ChooseEmployees()
 
 void TKalenderFenster::TakeEmployeeChoice(const QString& selection, bool nurEigene)
 {
-    // with own entries only the picker answers the user's name; the selection stays as it was
-    SetKalSelectedMa(nurEigene ? m_kalSelectedMa : (selection.isEmpty() ? QStringLiteral("*") : selection), nurEigene);
+    SetKalSelectedMa(EmployeeChoice(Kern().KalSelectedMa(), selection, nurEigene), nurEigene);
     setActiveTimes();
 }
 
@@ -328,6 +314,7 @@ void TKalenderFenster::SetSchnellFilter(const QList<TFilterBarCell>& cells)
     conditions.DatumGanztag = true;
     conditions.cIstLeer = kfText(1027);
     conditions.BoolPair = kfText(50) + QLatin1Char(';') + kfText(51);
+    std::array<TKalenderFilter, 2> quick;
     for (const bool zeiten : {true, false}) {
         QList<TFilterBarCell> own;
         for (TFilterBarCell cell : cells) {
@@ -336,18 +323,16 @@ void TKalenderFenster::SetSchnellFilter(const QList<TFilterBarCell>& cells)
                 own << cell;
         }
         const TSqlCondition c = conditions.Build(own);
-        (zeiten ? m_quickZeiten : m_quickPausen) = {c.Text, c.Binds};
+        quick[zeiten ? 0 : 1] = {c.Text, c.Binds};
     }
-    if (m_filterAuchKalender)
+    if (Kern().SetQuickFilters(quick[0], quick[1]))
         Reload();
 }
 
 void TKalenderFenster::SetFilterAuchKalender(bool on)
 {
-    if (on == m_filterAuchKalender)
-        return;
-    m_filterAuchKalender = on;
-    Reload();
+    if (Kern().SetFilterAuchKalender(on))
+        Reload();
 }
 
 TFilterDialog* TKalenderFenster::CreateFilterDialog()
@@ -359,14 +344,14 @@ TFilterDialog* TKalenderFenster::CreateFilterDialog()
 
 void TKalenderFenster::ApplyFilter()
 {
-    m_filterActive = !FilterSql.IsEmpty();
+    Kern().SetFilterActive(!FilterSql.IsEmpty());
     Reload();
 }
 
 void TKalenderFenster::DeleteFilter()
 {
     TvroChildForm::DeleteFilter();
-    m_filterActive = false;
+    Kern().SetFilterActive(false);
     Reload();
 }
 
@@ -374,16 +359,14 @@ void TKalenderFenster::DeleteFilter()
 
 void TKalenderFenster::setHolidayNames()
 {
-    const QStringList names = Kern().HolidayNames(Global()->ShowKalHoliday, m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName(),
+    const QStringList names = Kern().HolidayNames(Global()->ShowKalHoliday, Kern().EntryEmployee(CurrentUserName()),
                                                   m_firstDay, DayPlanner->Positions());
     HolidayNames.fill(QString());
     for (int p = 0; p < names.size(); ++p) {
         HolidayNames[size_t(p)] = names.at(p);
         DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p), names.at(p)));
     }
-    // two lines when a day has a holiday
-    const bool any = std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.isEmpty(); });
-    const int height = int(std::lround((any ? 32 : 16) * logicalDpiY() / 96.0));
+    const int height = KalenderHeaderHeight(names, logicalDpiY());
     if (DayPlanner->HeaderHeight() != height)
         DayPlanner->SetHeaderHeight(height);
 }
@@ -392,13 +375,9 @@ void TKalenderFenster::paintCellBackground(QPainter& p, const QRect& r, int pos,
 {
     if (DayPlanner->IsSelected(pos, row))
         return;
-    const QDate date = m_firstDay.addDays(pos);
-    const TDayBackground bg =
-        DayBackground(Global()->CalendarOptions, date, HolidayNames.at(size_t(std::clamp(pos, 0, 6))), Global()->ShowKalHoliday);
-    if (bg == TDayBackground::Normal)
-        return;
-    const int color = bg == TDayBackground::Weekend ? Global()->Colors.clKalWeekend : Global()->Colors.clKalHoliday;
-    p.fillRect(r.adjusted(0, 0, 0, -1), ColorToQColor(color));
+    const int color = DayBackgroundColor(*Global(), m_firstDay.addDays(pos), HolidayNames.at(size_t(std::clamp(pos, 0, 6))));
+    if (color != -1)
+        p.fillRect(r.adjusted(0, 0, 0, -1), ColorToQColor(color));
 }
 
 void TKalenderFenster::applyItemLook(TPlannerItem* item)
@@ -406,13 +385,11 @@ void TKalenderFenster::applyItemLook(TPlannerItem* item)
     const TKalenderRow* row = RowOf(item);
     if (!row)
         return;
-    const TItemData& d = row->data;
-    const TItemColors c = ItemColors(Global()->Colors, d.Typ, int(d.ProjColor));
+    const TItemColors c = ItemColors(Global()->Colors, row->data.Typ, int(row->data.ProjColor));
     item->Color = ColorToQColor(c.color);
     item->ColorTo = c.colorTo == -1 ? QColor() : ColorToQColor(c.colorTo);
-    const TCalendarOptions& options = Global()->CalendarOptions;
     if (item->CaptionVisible)
-        item->CaptionText = ItemCaption(options.CalItemTitle, d.StartTime, d.EndTime, d.PauseStd);
+        item->CaptionText = ItemCaption(Global()->CalendarOptions.CalItemTitle, row->data.StartTime, row->data.EndTime, row->data.PauseStd);
 }
 
 void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRect& r)
@@ -450,13 +427,6 @@ void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRec
         style()->standardIcon(QStyle::SP_MessageBoxWarning).paint(&p, l.warningRect);
 }
 
-bool TKalenderFenster::EntryReadOnly(const TKalenderRow& row)
-{
-    const TKalenderOutcome outcome = Kern().EntryReadOnly(row);
-    showOutcome(outcome);
-    return outcome.refused();
-}
-
 void TKalenderFenster::initExtras()
 {
     EnableLog(Global()->CalendarOptions.Log);
@@ -472,7 +442,7 @@ void TKalenderFenster::initExtras()
     DayPlanner->OnPlannerBkgDraw = [this](QPainter& p, const QRect& r, int pos, int row) { paintCellBackground(p, r, pos, row); };
     DayPlanner->OnItemDrawText = [this](QPainter& p, TPlannerItem* item, const QRect& r) { paintItemText(p, item, r); };
     DayPlanner->InactiveColor = ColorToQColor(Global()->Colors.clKalAusserhalb);
-    DayPlanner->SetFooterHeight(int(std::lround((StatusMode() == cslExt ? 36 : 18) * logicalDpiY() / 96.0)));
+    DayPlanner->SetFooterHeight(KalenderFooterHeight(StatusMode(), logicalDpiY()));
     // right level 1 reads only
     DayPlanner->setEnabled(Recht != 1);
     FontEinlesen();
@@ -483,9 +453,8 @@ void TKalenderFenster::initExtras()
 
 void TKalenderFenster::queryFailed()
 {
-    if (!m_filterActive)
+    if (!Kern().ReleaseFilter())
         return;
-    m_filterActive = false;
     // queued: the main window's answer reloads, which must not run inside this load
     PostShellMsg(ShellMsg::CommandState, int(cskFilterButton), 0);
 }

@@ -20,7 +20,6 @@
 #include "Sprache.h"
 #include "TaskDialog.h"
 #include "WaitDialog.h"
-#include "WallClock.h"
 #include "ZeitSerie.h"
 #include "ZeitenMoveRules.h"
 
@@ -44,7 +43,6 @@ QString moveText(int number)
 // A failed save as the user reads it: the rule's own text, else the error named.
 void showMoveError(const std::exception& e) { ShowErrorMsg(KalenderSaveErrorText(e)); }
 
-int minutesOf(double fraction) { return DayFractionToMinutes(fraction); }
 
 }  // namespace
 
@@ -227,15 +225,9 @@ void TKalenderFenster::PasteItem()
     const TPlannerSelection sel = DayPlanner->Selection();
     TItemData d;
     const TKalenderOutcome o = Kern().PasteClipboard(sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d);
-    if (o.kind == TKalenderOutcome::Kind::Done) {
-        afterCommit(false, &d);
-        if (!o.message.isEmpty())
-            ShowErrorMsg(o.message);
-    } else {
-        showOutcome(o);
+    if (o.kind != TKalenderOutcome::Kind::Done)
         m_move->ctrlPressed = false;
-    }
-    loadItems();
+    applyWrite(o, &d);
 }
 
 void TKalenderFenster::CopyToClipBoard()
@@ -259,8 +251,8 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     const QDate day = m_firstDay.addDays(DayPlanner->Selection().pos);
     dlg.SetTyp(ztArbeit);
     dlg.SetItemID(-1);
-    dlg.SetMa(m_einUser.nurEinUser ? m_einUser.einUser : CurrentUserName());
-    dlg.SetMaEnabled(!m_einUser.nurEinUser);
+    dlg.SetMa(Kern().EntryEmployee(CurrentUserName()));
+    dlg.SetMaEnabled(!EinUser().nurEinUser);
     dlg.SetStartDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
     dlg.SetEndDateText(day.toString(QStringLiteral("dd.MM.yyyy")));
     dlg.SetAktDate(day);
@@ -304,7 +296,7 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     }
     TWaitDialog wait;
     std::function<bool(int, int)> progress;
-    if (in.first.isValid() && in.first.daysTo(in.last) > 31) {
+    if (SerieShowsProgress(in)) {
         wait.SetProgressBar(true);
         wait.SetCancelButton(true);
         wait.BeginWait(dlg.windowTitle());
@@ -317,17 +309,11 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     const TKalenderOutcome o = Kern().CreateSerie(
         in, [values = params.get()](int id) { TDialogPlannerItemZeit::WriteParameterValues(id, values); }, progress, &lastId,
         [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
-    if (o.kind == TKalenderOutcome::Kind::Done) {
-        if (lastId >= 0)
-            dlg.ParametersWritten(lastId, std::move(params));
-        // as after a delete: other windows refresh and the hours overview sums again
-        afterCommit(true, nullptr);
-    } else {
-        wait.EndWait();
-        showOutcome(o);
-    }
+    if (o.kind == TKalenderOutcome::Kind::Done && lastId >= 0)
+        dlg.ParametersWritten(lastId, std::move(params));
     wait.EndWait();
-    loadItems();
+    // as after a delete: other windows refresh and the hours overview sums again
+    applyWrite(o, nullptr, true);
     // the count of unsent times changed
     PostShellMsg(ShellMsg::UnsentTimesChanged);
 }
@@ -337,56 +323,33 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
     const TKalenderRow* row = RowOf(item);
     if (!row || row->data.IdSerie <= 0)
         return false;
-    const QString date = row->day.toString(QStringLiteral("dd.MM.yyyy"));
-    const int choice = TaskDialogAuswahl(
-        this, QStringLiteral("Arbeitszeit über längeren Zeitraum löschen"),
-        QStringLiteral("Dieser Zeiteintrag gehört zu einer Arbeitszeitserie über mehrere Tage."),
-        QStringLiteral("Sie können die ganze Serie oder nur einen einzelnen Eintrag daraus löschen."), QStringLiteral("Was soll geschehen?"),
-        QStringLiteral("komplette Arbeitszeitserie löschen\nEinträge ab %1 löschen\nnur den Eintrag vom %1 löschen\nnichts\\nAbbruch").arg(date),
-        false);
-    if (choice == 102) {
+    const TKalenderSerieQuestion q = TKalenderKern::SerieDeleteQuestion(*row);
+    const TKalenderSerieDelete r =
+        Kern().DeleteSerieChoice(*row, TaskDialogAuswahl(this, q.title, q.main, q.content, q.question, q.choices, false),
+                                 [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
+    if (r.step == TKalenderSerieDelete::Step::Single)
         ZeitLoeschen(item, false);
-        return true;
-    }
-    if (choice != 100 && choice != 101)
-        return true;
-    const int idSerie = row->data.IdSerie;
-    const QDateTime from = choice == 101 ? WallClockTime(row->day, minutesOf(row->data.StartTime)).at : QDateTime();
-    const TKalenderOutcome o =
-        Kern().DeleteSerie(idSerie, from, [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
-    if (o.kind == TKalenderOutcome::Kind::Done)
-        afterCommit(true, nullptr);
-    else
-        showOutcome(o);
-    loadItems();
+    else if (r.step == TKalenderSerieDelete::Step::Serie)
+        applyWrite(r.outcome, nullptr, true);
     return true;
-}
-
-QString TKalenderFenster::GetSonderProjekt(int code)
-{
-    const TKalenderSonder s = Kern().SonderProjekt(code);
-    if (showOutcome(s.outcome) || s.choices.isEmpty())
-        return s.prjNr;
-    TDialogPrjSonder dlg(this);
-    dlg.fSonder = code;
-    dlg.SetProjekte(s.choices);
-    return RunDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
 }
 
 void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
 {
     SavePendingMoves();
-    QString prjNr = Kern().StoredSonderProjekt(code);
-    if (prjNr.isEmpty()) {
-        prjNr = GetSonderProjekt(code);
-        if (const QString error = Kern().StoreSonderProjekt(code, prjNr); !error.isEmpty())
-            ShowErrorMsg(error);
-    }
-    if (prjNr.isEmpty())
+    const TKalenderFullDayProject project = Kern().FullDayProject(code, [this](int code, const QList<QPair<QString, QString>>& choices) {
+        TDialogPrjSonder dlg(this);
+        dlg.fSonder = code;
+        dlg.SetProjekte(choices);
+        return RunDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
+    });
+    for (const TKalenderOutcome& o : project.told)
+        showOutcome(o);
+    if (project.prjNr.isEmpty())
         return;
     QString kuerzel;
-    if (m_einUser.nurEinUser) {
-        kuerzel = m_einUser.einUser;
+    if (EinUser().nurEinUser) {
+        kuerzel = EinUser().einUser;
     } else {
         TDialogWahlMA dlg(this);
         dlg.SetKuerzel(CurrentUserName());
@@ -394,45 +357,26 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
         if (RunDialog(dlg) == mrOk)
             kuerzel = dlg.Kuerzel();
     }
-    if (!kuerzel.isEmpty())
-        CreateFullDayItem(prjNr, kuerzel, m_firstDay.addDays(DayPlanner->Selection().pos));
-}
-
-void TKalenderFenster::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day)
-{
+    if (kuerzel.isEmpty())
+        return;
     TItemData d;
-    const TKalenderOutcome o = Kern().CreateFullDayItem(prjNr, kuerzel, day, &d);
-    if (o.kind == TKalenderOutcome::Kind::Nothing)
-        return;
-    // a locked project or a day without target hours is told and changes nothing on show
-    if (o.refused() && (o.textNumber == 2601 || o.info)) {
+    const TKalenderOutcome o = Kern().CreateFullDayItem(project.prjNr, kuerzel, m_firstDay.addDays(DayPlanner->Selection().pos), &d);
+    // nothing to do, or a locked project or a day without target hours: told, nothing changes on show
+    if (o.kind == TKalenderOutcome::Kind::Nothing || (o.refused() && (o.textNumber == 2601 || o.info)))
         showOutcome(o);
-        return;
-    }
-    if (o.kind == TKalenderOutcome::Kind::Done) {
-        afterCommit(false, &d);
-        if (!o.message.isEmpty())
-            ShowErrorMsg(o.message);
-    } else {
-        showOutcome(o);
-    }
-    loadItems();
+    else
+        applyWrite(o, &d);
 }
 
 void TKalenderFenster::CreateAbsenceItem(TZeitTyp kind)
 {
     SavePendingMoves();
-    if (!m_einUser.nurEinUser) {
+    if (!EinUser().nurEinUser) {
         // the entry dialog for a new entry, the kind preset
         EditItem(nullptr, kind);
         return;
     }
     const TPlannerSelection sel = DayPlanner->Selection();
     TItemData d;
-    const TKalenderOutcome o = Kern().CreateAbsence(kind, m_einUser.einUser, sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d);
-    if (o.kind == TKalenderOutcome::Kind::Done)
-        afterCommit(false, &d);
-    else
-        showOutcome(o);
-    loadItems();
+    applyWrite(Kern().CreateAbsence(kind, EinUser().einUser, sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d), &d);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Global.h"
 #include "ItemData.h"
 #include "KalenderOutcome.h"
 #include "KalenderQueries.h"
@@ -16,12 +17,14 @@
 #include <QVariant>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <array>
 #include <exception>
 #include <functional>
 #include <memory>
 
+class TExtIniFile;
 class TFavWorkPrj;
 class TFavWorkTaetig;
 class TFilterField;
@@ -131,9 +134,117 @@ struct TKalenderLoadInput {
     TKalenderFilters filters;
 };
 
-// The working-time calendar without widgets: its rights and write-filter rules, the queries of
-// the status line and holidays, and the delete of an entry. Commands return outcomes and never
-// show a box; the window (TKalenderFenster) maps them to boxes and repaints.
+// What the entry dialog shows and gives back, as plain data. full: a stored entry, every field
+// set; a new entry sets its kind, id, employee, project and times only (the dialog keeps the
+// other inputs of the last one), its project's name only with a project.
+struct TKalenderEntryForm {
+    bool full = true;
+    TZeitTyp typ = ztArbeit;
+    int id = -1;
+    QString ma;
+    QString prjNr;
+    QString prjBez;
+    QString teilleist;
+    QString taetig;
+    QString vorgang;
+    QString bemerk;
+    bool besLeist = false;
+    QDateTime start;
+    QDateTime end;
+    double pauseStd = 0;
+    QTime pauseStart;  // null: the pause lies in the middle of the entry
+};
+
+// Where a new entry opens: its kind, employee and the selected rows of unit minutes on day.
+struct TKalenderNewEntry {
+    TZeitTyp kind = ztArbeit;
+    QString ma;
+    QDate day;
+    int selBegin = 0;
+    int selEnd = 0;
+    int unit = 15;
+};
+
+// The entry dialog as it opens. outcome refused: it does not open (a selection over midnight,
+// info). readOnly refused: the stored entry opens read-only, its message shown when set.
+struct TKalenderEntryOpen {
+    TKalenderOutcome outcome;
+    QString title;
+    TKalenderEntryForm form;
+    TKalenderOutcome readOnly;
+    bool focusPrj = false;  // a new work entry starts at its project
+    QDate day;
+};
+
+// The save of the entry dialog: the outcome, the entry written and the ids written; resetId:
+// the rolled-back save leaves the dialog on the entry it was opened with.
+struct TKalenderFormSave {
+    TKalenderOutcome outcome;
+    TItemData saved;
+    QList<int> ids;
+    bool resetId = false;
+};
+
+// The question before a member of a series is deleted, as the task dialog asks it.
+struct TKalenderSerieQuestion {
+    QString title;
+    QString main;
+    QString content;
+    QString question;
+    QString choices;  // one a line; the task dialog answers 100 for the first
+};
+
+// What the answer to the series question comes to: nothing, the single entry's own delete, or
+// the series' delete with its outcome.
+struct TKalenderSerieDelete {
+    enum class Step { None, Single, Serie };
+    Step step = Step::None;
+    TKalenderOutcome outcome;
+};
+
+// The full day's project of vacation or sickness and the boxes on the way, in their order.
+struct TKalenderFullDayProject {
+    QString prjNr;
+    QList<TKalenderOutcome> told;
+};
+
+// How the shown days look: their range, captions, the tool tips of the arrows, the selected
+// position and the period's text.
+struct TKalenderView {
+    QDate firstDay;
+    QDate lastDay;
+    int positions = 1;
+    QStringList captions;
+    QString prevTip;
+    QString nextTip;
+    int selPos = 0;
+    QString periodText;
+};
+
+// A stored entry as the planner shows it.
+struct TKalenderShownItem {
+    int pos = 0;
+    int startMin = 0;
+    int endMin = 0;
+    bool captionVisible = false;
+    QString caption;
+    QString text;
+};
+
+// The window's state in its section of the window's ini file.
+struct TKalenderWindowState {
+    bool zoom = true;
+    QString aktProjekt;
+    QString aktPrjBez;
+    bool filterAuchKalender = false;
+    bool checkPausenInSideBar = true;
+    bool toolPanelHidden = false;
+};
+
+// The working-time calendar without widgets: its rights and write-filter rules, the shown
+// employees and filters, the queries of the shown days, the status line and holidays, the entry
+// dialog's form and every command that writes. Commands return outcomes and never show a box;
+// the window (TKalenderFenster) gathers the input, maps outcomes to boxes and repaints.
 class TKalenderKern final {
 public:
     TKalenderKern();
@@ -265,6 +376,72 @@ public:
     // meanwhile, or with the error's text.
     TKalenderOutcome DeleteEntry(const TKalenderRow& row);
 
+    // ---- the entry dialog, the series' delete and the full days (KalenderKernForm.cpp)
+    // The project of the last work entry saved here, or the one the linked windows chose; a new
+    // entry opens on it.
+    const QString& AktProjekt() const { return m_aktProjekt; }
+    const QString& AktPrjBez() const { return m_aktPrjBez; }
+    void SetAktProjekt(const QString& prjNr, const QString& prjBez);
+    // Another window's project: taken unless empty or the current one already.
+    void TakeProjectLink(const QString& prjNr, const QString& prjBez);
+    // What the entry dialog shows for a stored entry.
+    static TKalenderEntryForm FormOf(const TKalenderRow& row);
+    // The entry dialog for the stored row, or for a new entry where fresh says.
+    TKalenderEntryOpen OpenEntry(const TKalenderRow* row, const TKalenderNewEntry& fresh) const;
+    // Saves what the entry dialog holds as SaveEntry does (row: the stored entry edited); a work
+    // entry's project becomes the current one.
+    TKalenderFormSave SaveForm(const TKalenderEntryForm& form, const TKalenderRow* row,
+                               const std::function<void(int id)>& postParameter);
+    // After a committed change, with the window's current project.
+    TKalenderAfterCommit AfterCommit(bool deleted, const TItemData* saved) const
+    {
+        return AfterCommit(deleted, saved, !m_aktProjekt.isEmpty());
+    }
+    // The question before the member row of a series is deleted.
+    static TKalenderSerieQuestion SerieDeleteQuestion(const TKalenderRow& row);
+    // The answer of the task dialog: 100 the whole series, 101 its members from the row's start
+    // on, 102 the row alone, else nothing. askRetry as DeleteSerie.
+    TKalenderSerieDelete DeleteSerieChoice(const TKalenderRow& row, int choice,
+                                           const std::function<bool(const QString& question)>& askRetry);
+    // The full day's project of code (1 vacation, 2 sickness): the option's, else the one the
+    // tree holds, else choose picks one of several (empty: none); what is found is kept as the
+    // option.
+    TKalenderFullDayProject FullDayProject(
+        int code, const std::function<QString(int code, const QList<QPair<QString, QString>>& choices)>& choose) const;
+
+    // ---- the shown employees, the settings and the filters (KalenderKernForm.cpp)
+    // Reads the calendar's settings (unit: the window's default) and the employees they show.
+    TKalenderSettings StartSettings(int unit, const QString& user);
+    // Keeps the settings with the window's unit and view.
+    void SaveSettings(int unit, int ansicht) const;
+    // The employees shown: selection ("*": all), own entries only; one employee the read filter
+    // or the selection leaves alone is EinUser.
+    void SetEmployees(const QString& selection, bool nurEigene, const QString& user);
+    const QString& KalSelectedMa() const { return m_kalSelectedMa; }
+    bool NurEigene() const { return m_nurEigene; }
+    const TEinUser& EinUser() const { return m_einUser; }
+    // The employee of new entries and the holidays: the one shown alone, else user.
+    QString EntryEmployee(const QString& user) const { return m_einUser.nurEinUser ? m_einUser.einUser : user; }
+    // The filter bar's quick filter of each table; true when it limits the calendar now.
+    bool SetQuickFilters(const TKalenderFilter& zeiten, const TKalenderFilter& pausen);
+    const TKalenderFilter& QuickZeiten() const { return m_quickZeiten; }
+    // "gilt auch für Kalender"; true when it changed.
+    bool SetFilterAuchKalender(bool on);
+    bool FilterAuchKalender() const { return m_filterAuchKalender; }
+    // The window's filter (of the filter dialog) limits the entries while active.
+    void SetFilterActive(bool on) { m_filterActive = on; }
+    bool FilterActive() const { return m_filterActive; }
+    // A failed query releases an active filter; true when one was active.
+    bool ReleaseFilter();
+    // Whether the quick filter limits the calendar ("Schnellfilter aktiv").
+    bool QuickFilterShown() const { return m_filterAuchKalender && !m_quickZeiten.sql.isEmpty(); }
+    // The entry query of the shown days; extended: the window's filter, used while active.
+    TKalenderLoadInput LoadInput(const QDate& firstDay, const QDate& lastDay, const QString& user,
+                                 const TKalenderFilter& extended) const;
+    // The status line's input of the shown days; month: the selected day's.
+    TKalenderStatusInput StatusInput(const QString& user, TCalShowStatusLine mode, const QDate& firstDay, int positions,
+                                     const QDate& month) const;
+
     // ---- moves, resizes and the calendar's own clipboard (KalenderKernMoves.cpp)
     // A drag of the stored entry row (planner entry key) to position pos of the days from
     // firstDay, starting at row beginRow of unit minutes; withCopy: a Ctrl drag leaves a copy at
@@ -334,6 +511,15 @@ private:
     } m_clipboard;
     std::unique_ptr<TLogfile> m_log;
     std::unique_ptr<TZeitAufw> m_zaw;
+    QString m_aktProjekt;
+    QString m_aktPrjBez;
+    QString m_kalSelectedMa = QStringLiteral("*");
+    bool m_nurEigene = true;
+    TEinUser m_einUser;
+    bool m_filterActive = false;
+    bool m_filterAuchKalender = false;
+    TKalenderFilter m_quickZeiten;
+    TKalenderFilter m_quickPausen;
 };
 
 // The calendar's settings of the user settings file, unit the default of the unit; checked.
@@ -345,6 +531,50 @@ TKalenderFont ReadKalenderFont(const QString& file);
 // Field nr (1 to KalenderFilterFieldCount) of the calendar's filter dialog; null outside.
 TFilterField* KalenderFilterField(int nr);
 constexpr int KalenderFilterFieldCount = 8;
+
+// The shown days of the view (0 day, 1 work week, 2 week) around day.
+TKalenderView KalenderView(const QDate& day, int ansicht);
+// The day a planner arrow leads to: a day in the day view, else a week.
+QDate KalenderStepDay(const QDate& day, int ansicht, bool forward);
+// The stored row as the planner shows it among the days from firstDay.
+TKalenderShownItem KalenderShownItem(const TKalenderRow& row, const QDate& firstDay, const TCalendarOptions& options);
+// The time units the window offers, and the index of unit among them (0 when it is none).
+QStringList KalenderUnits();
+int KalenderUnitIndex(int unit);
+// The unit of an offered text ("15 min"); 0 for none.
+int KalenderUnitOf(const QString& text);
+// The window's state of its section; the defaults where a key is missing.
+TKalenderWindowState ReadKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& defaults);
+void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& state);
+// Whether a series writes long enough to show its progress (more than a month of days).
+bool SerieShowsProgress(const TSerieInput& in);
+// The pause check's mode (0 hidden, 1 in the side panel, 2 in its dialog) of its button.
+int CheckPausenMode(bool on, bool inSideBar);
+// The mode the pause check shows itself in while none is shown: switched on in the options and
+// not hidden by the user; 0 none.
+int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar);
+// The employees the pause check reads: the one shown alone, else the selection.
+QString CheckPausenEmployees(const TEinUser& einUser, const QString& kalSelectedMa);
+// Whether the month figure must be read anew for the selected day: one employee shown alone and
+// another month than the one shown.
+bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownMonth);
+// The balloon of a stored entry; empty for none.
+QString KalenderBalloon(const TKalenderRow* row);
+// The target rows of each shown day from firstDay by the weekdays' target hours.
+QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
+                                    const std::array<double, 7>& tagesStd, int unit);
+// The planner's header: two lines when a day has a holiday; the footer: two lines for the
+// extended status line; in pixels at dpi.
+int KalenderHeaderHeight(const QStringList& holidayNames, int dpi);
+int KalenderFooterHeight(TCalShowStatusLine mode, int dpi);
+// The colour behind a day's cells: weekend or holiday; -1 for a normal day.
+int DayBackgroundColor(const TGlobal& global, const QDate& date, const QString& holiday);
+// The employee choice of the picker: with own entries only the picker answers the user's name
+// and the selection stays as it was; none chosen is all.
+QString EmployeeChoice(const QString& current, const QString& selection, bool nurEigene);
+
+// The box of a time parameter that cannot be read before a save.
+QString KalenderParamErrorText(const std::exception& e);
 
 // "Klasse: Meldung" of an exception, as the calendar shows and logs it.
 QString KalenderErrorText(const std::exception& e);

@@ -274,12 +274,12 @@ void TKalenderTabelle::SetSQL()
     const int keep = CurrentID();
     const QSqlDatabase db = DatabaseConnection();
     TTabelleSqlParts parts;
-    parts.kuerzel = KuerzelCondition(m_owner->m_nurEigene, CurrentUserName(), m_owner->m_kalSelectedMa);
+    parts.kuerzel = KuerzelCondition(m_owner->Kern().NurEigene(), CurrentUserName(), m_owner->Kern().KalSelectedMa());
     parts.rechteFilterR = m_owner->RechteFilterR;
     parts.prjRechteFilter = m_owner->m_prjRechteFilter;
-    if (m_owner->m_filterActive && !m_owner->FilterSql.IsEmpty())
+    if (m_owner->Kern().FilterActive() && !m_owner->FilterSql.IsEmpty())
         parts.extended = {m_owner->FilterSql.Text, m_owner->FilterSql.BindsFor(QDate::currentDate())};
-    parts.quick = m_owner->m_quickZeiten;
+    parts.quick = m_owner->Kern().QuickZeiten();
     parts.prjSortNr = Global()->PrjSortParams().UsePrjSort();
     for (int f = 0; f < mem.FieldCount(); ++f)
         if (mem.Field(f).Tag >= 1000)
@@ -499,7 +499,7 @@ void TKalenderTabelle::beforePost()
     item.Memo = row.bemerk;
     item.BesLeist = mem.FieldValue(QStringLiteral("BesLeist")).toBool();
     item.Vorgang = row.vorgNr;
-    if (row.datum.isValid() && row.anzahl > 0.0001 && !m_owner->WriteAllowed(item, row.datum))
+    if (row.datum.isValid() && row.anzahl > 0.0001 && !m_owner->Kern().WriteAllowed(item, row.datum))
         throw VarodanError(tabText(2278), 2278);
 
     // the employee gives cost centre, costs, cost group and the end

@@ -1,0 +1,358 @@
+// The calendar core's entry dialog, series delete, full days and view: what the window shows and
+// what the user's input comes to, without widgets.
+#include "KalenderKern.h"
+
+#include "ExtIniFile.h"
+#include "PlannerLayout.h"
+#include "Sprache.h"
+#include "WallClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString formText(int number)
+{
+    const TSprachStringsTxt* s = SprachStrings();
+    // the language file writes a line break as "/n"
+    return s ? s->LoadStr(number).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString();
+}
+
+double fractionOf(const QTime& time) { return time.isValid() ? (time.hour() * 60 + time.minute()) / 1440.0 : 0.0; }
+
+}  // namespace
+
+void TKalenderKern::SetAktProjekt(const QString& prjNr, const QString& prjBez)
+{
+    m_aktProjekt = prjNr;
+    m_aktPrjBez = prjBez;
+}
+
+void TKalenderKern::TakeProjectLink(const QString& prjNr, const QString& prjBez)
+{
+    if (!prjNr.isEmpty() && prjNr != m_aktProjekt)
+        SetAktProjekt(prjNr, prjBez);
+}
+
+TKalenderSettings TKalenderKern::StartSettings(int unit, const QString& user)
+{
+    const TKalenderSettings s = ReadKalenderSettings(unit);
+    SetEmployees(s.kalSelectedMa, s.onlyOwnTimeKal, user);
+    return s;
+}
+
+void TKalenderKern::SaveSettings(int unit, int ansicht) const { SaveKalenderSettings({unit, ansicht, m_nurEigene, m_kalSelectedMa}); }
+
+void TKalenderKern::SetEmployees(const QString& selection, bool nurEigene, const QString& user)
+{
+    m_kalSelectedMa = selection;
+    m_nurEigene = nurEigene;
+    m_einUser = EinUserRule(nurEigene, user, m_rechte.filterR, selection);
+}
+
+bool TKalenderKern::SetQuickFilters(const TKalenderFilter& zeiten, const TKalenderFilter& pausen)
+{
+    m_quickZeiten = zeiten;
+    m_quickPausen = pausen;
+    return m_filterAuchKalender;
+}
+
+bool TKalenderKern::SetFilterAuchKalender(bool on)
+{
+    if (on == m_filterAuchKalender)
+        return false;
+    m_filterAuchKalender = on;
+    return true;
+}
+
+bool TKalenderKern::ReleaseFilter()
+{
+    const bool was = m_filterActive;
+    m_filterActive = false;
+    return was;
+}
+
+TKalenderLoadInput TKalenderKern::LoadInput(const QDate& firstDay, const QDate& lastDay, const QString& user,
+                                            const TKalenderFilter& extended) const
+{
+    TKalenderLoadInput in{firstDay, lastDay, m_nurEigene, user, m_kalSelectedMa, {}};
+    if (m_filterActive)
+        in.filters.extended = extended;
+    if (m_filterAuchKalender) {
+        in.filters.quickZeiten = m_quickZeiten;
+        in.filters.quickPausen = m_quickPausen;
+    }
+    return in;
+}
+
+TKalenderStatusInput TKalenderKern::StatusInput(const QString& user, TCalShowStatusLine mode, const QDate& firstDay, int positions,
+                                                const QDate& month) const
+{
+    return {m_einUser, user, mode, firstDay, positions, month};
+}
+
+TKalenderEntryForm TKalenderKern::FormOf(const TKalenderRow& row)
+{
+    const TItemData& d = row.data;
+    TKalenderEntryForm f;
+    f.typ = d.Typ;
+    f.id = row.id;
+    f.ma = d.Kuerzel;
+    f.prjNr = d.PrjNr;
+    f.prjBez = d.ProjBez;
+    f.teilleist = d.Teilleist;
+    f.taetig = d.Taetig;
+    f.vorgang = d.Vorgang;
+    f.bemerk = d.Memo;
+    f.besLeist = d.BesLeist;
+    f.start = WallClockTime(row.day, DayFractionToMinutes(d.StartTime)).at;
+    f.end = WallClockTime(row.day, DayFractionToMinutes(d.EndTime)).at;
+    f.pauseStd = d.PauseStd;
+    f.pauseStart = d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime();
+    return f;
+}
+
+TKalenderEntryOpen TKalenderKern::OpenEntry(const TKalenderRow* row, const TKalenderNewEntry& fresh) const
+{
+    TKalenderEntryOpen open;
+    if (row) {
+        open.day = row->day;
+        open.title = formText(5306);
+        open.form = FormOf(*row);
+        open.readOnly = EntryReadOnly(*row);
+        return open;
+    }
+    open.day = fresh.day;
+    if (const int text = SelectionMidnightText(fresh.selBegin, fresh.selEnd, fresh.unit); text != 0) {
+        open.outcome = TKalenderOutcome::Refuse(text, formText(text), {}, true);
+        return open;
+    }
+    open.title = formText(5307);
+    TKalenderEntryForm& f = open.form;
+    f.full = false;
+    f.typ = fresh.kind;
+    f.ma = fresh.ma;
+    f.prjNr = m_aktProjekt;
+    f.prjBez = m_aktPrjBez;
+    f.start = TPlannerLayout::DateTimeOfRow(fresh.day, fresh.selBegin, fresh.unit);
+    f.end = TPlannerLayout::DateTimeOfRow(fresh.day, fresh.selEnd, fresh.unit);
+    open.focusPrj = fresh.kind == ztArbeit;
+    return open;
+}
+
+TKalenderFormSave TKalenderKern::SaveForm(const TKalenderEntryForm& f, const TKalenderRow* row,
+                                          const std::function<void(int id)>& postParameter)
+{
+    TKalenderFormSave s;
+    TItemData& d = s.saved;
+    const bool work = f.typ == ztArbeit;
+    d.Typ = f.typ;
+    d.Source = work ? sZeiten : sPausen;
+    d.PrjNr = work ? f.prjNr : QString();
+    d.ProjBez = f.prjBez;
+    d.Teilleist = f.teilleist;
+    d.Taetig = f.taetig;
+    d.Vorgang = f.vorgang;
+    d.Memo = f.bemerk;
+    d.Kuerzel = f.ma;
+    d.BesLeist = f.besLeist;
+    d.PauseStd = work ? f.pauseStd : 0;
+    d.PauseStartTime = work ? fractionOf(f.pauseStart) : 0;
+    d.StartTime = fractionOf(f.start.time());
+    d.EndTime = fractionOf(f.end.time());
+    if (d.EndTime <= d.StartTime)
+        d.EndTime += 1;
+    s.outcome = SaveEntry(d, f.start.date(), row, postParameter, &s.ids);
+    if (s.outcome.kind != TKalenderOutcome::Kind::Done) {
+        // the write filter refuses before anything is written: the dialog keeps its entry
+        s.resetId = s.outcome.textNumber != 2278;
+        return s;
+    }
+    if (work && !d.PrjNr.isEmpty())
+        SetAktProjekt(d.PrjNr, d.ProjBez);
+    return s;
+}
+
+TKalenderSerieQuestion TKalenderKern::SerieDeleteQuestion(const TKalenderRow& row)
+{
+    const QString date = row.day.toString(QStringLiteral("dd.MM.yyyy"));
+    return {QStringLiteral("Arbeitszeit über längeren Zeitraum löschen"),
+            QStringLiteral("Dieser Zeiteintrag gehört zu einer Arbeitszeitserie über mehrere Tage."),
+            QStringLiteral("Sie können die ganze Serie oder nur einen einzelnen Eintrag daraus löschen."),
+            QStringLiteral("Was soll geschehen?"),
+            QStringLiteral("komplette Arbeitszeitserie löschen\nEinträge ab %1 löschen\nnur den Eintrag vom %1 löschen\nnichts\\nAbbruch")
+                .arg(date)};
+}
+
+TKalenderSerieDelete TKalenderKern::DeleteSerieChoice(const TKalenderRow& row, int choice,
+                                                      const std::function<bool(const QString& question)>& askRetry)
+{
+    TKalenderSerieDelete r;
+    if (choice == 102)
+        r.step = TKalenderSerieDelete::Step::Single;
+    if (choice != 100 && choice != 101)
+        return r;
+    r.step = TKalenderSerieDelete::Step::Serie;
+    const QDateTime from =
+        choice == 101 ? WallClockTime(row.day, DayFractionToMinutes(row.data.StartTime)).at : QDateTime();
+    r.outcome = DeleteSerie(row.data.IdSerie, from, askRetry);
+    return r;
+}
+
+TKalenderFullDayProject TKalenderKern::FullDayProject(
+    int code, const std::function<QString(int code, const QList<QPair<QString, QString>>& choices)>& choose) const
+{
+    TKalenderFullDayProject r;
+    r.prjNr = StoredSonderProjekt(code);
+    if (!r.prjNr.isEmpty())
+        return r;
+    const TKalenderSonder s = SonderProjekt(code);
+    if (s.outcome.refused())
+        r.told << s.outcome;
+    r.prjNr = s.outcome.refused() || s.choices.isEmpty() ? s.prjNr : (choose ? choose(code, s.choices) : QString());
+    if (const QString error = StoreSonderProjekt(code, r.prjNr); !error.isEmpty())
+        r.told << TKalenderOutcome::Refuse(0, error);
+    return r;
+}
+
+TKalenderView KalenderView(const QDate& day, int ansicht)
+{
+    TKalenderView v;
+    v.firstDay = FirstDayOfView(day, ansicht);
+    v.positions = PositionsOfView(ansicht);
+    v.lastDay = v.firstDay.addDays(v.positions - 1);
+    for (int p = 0; p < v.positions; ++p)
+        v.captions << HeaderCaption(v.firstDay.addDays(p));
+    v.prevTip = formText(ansicht == 0 ? 5301 : 5303);
+    v.nextTip = formText(ansicht == 0 ? 5302 : 5304);
+    v.selPos = std::clamp(ansicht == 0 ? 0 : int(v.firstDay.daysTo(day)), 0, v.positions - 1);
+    v.periodText = PeriodText(v.firstDay, v.lastDay, ansicht);
+    return v;
+}
+
+QDate KalenderStepDay(const QDate& day, int ansicht, bool forward)
+{
+    const int step = ansicht == 0 ? 1 : 7;
+    return day.addDays(forward ? step : -step);
+}
+
+TKalenderShownItem KalenderShownItem(const TKalenderRow& row, const QDate& firstDay, const TCalendarOptions& options)
+{
+    const TItemData& d = row.data;
+    TKalenderShownItem s;
+    s.pos = int(firstDay.daysTo(row.day));
+    s.startMin = DayFractionToMinutes(d.StartTime);
+    s.endMin = DayFractionToMinutes(d.EndTime);
+    s.captionVisible = options.ShowCalItemTitle;
+    // without a caption bar the entry is told by its times and project
+    if (s.captionVisible)
+        s.caption = ItemCaption(options.CalItemTitle, d.StartTime, d.EndTime, d.PauseStd);
+    QStringList lines{ItemTitle(d.Typ, d.PrjNr)};
+    for (const QString& part : {d.ProjBez, d.Teilleist, d.Taetig, d.Kuerzel, d.Memo})
+        if (!part.isEmpty())
+            lines << part;
+    s.text = lines.join(QLatin1Char('\n'));
+    return s;
+}
+
+QStringList KalenderUnits()
+{
+    return {QStringLiteral("5 min"), QStringLiteral("10 min"), QStringLiteral("15 min"), QStringLiteral("30 min"),
+            QStringLiteral("60 min")};
+}
+
+int KalenderUnitOf(const QString& text) { return text.section(QLatin1Char(' '), 0, 0).toInt(); }
+
+int KalenderUnitIndex(int unit)
+{
+    const QStringList units = KalenderUnits();
+    for (int i = 0; i < units.size(); ++i)
+        if (KalenderUnitOf(units.at(i)) == unit)
+            return i;
+    return 0;
+}
+
+TKalenderWindowState ReadKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& defaults)
+{
+    TKalenderWindowState s;
+    s.zoom = ini.ReadBool(section, QStringLiteral("Zoom"), defaults.zoom);
+    s.aktProjekt = ini.ReadString(section, QStringLiteral("AktProjekt"), defaults.aktProjekt);
+    s.aktPrjBez = ini.ReadString(section, QStringLiteral("AktPrjBez"), defaults.aktPrjBez);
+    s.filterAuchKalender = ini.ReadBool(section, QStringLiteral("FilterAuchKalender"), defaults.filterAuchKalender);
+    s.checkPausenInSideBar = ini.ReadBool(section, QStringLiteral("ShowCheckPausenInSideBar"), defaults.checkPausenInSideBar);
+    s.toolPanelHidden = ini.ReadBool(section, QStringLiteral("ToolPanelHidden"), false);
+    return s;
+}
+
+void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& s)
+{
+    ini.WriteBool(section, QStringLiteral("Zoom"), s.zoom);
+    ini.WriteString(section, QStringLiteral("AktProjekt"), s.aktProjekt);
+    ini.WriteString(section, QStringLiteral("AktPrjBez"), s.aktPrjBez);
+    ini.WriteBool(section, QStringLiteral("FilterAuchKalender"), s.filterAuchKalender);
+    ini.WriteBool(section, QStringLiteral("ShowCheckPausenInSideBar"), s.checkPausenInSideBar);
+    ini.WriteBool(section, QStringLiteral("ToolPanelHidden"), s.toolPanelHidden);
+}
+
+bool SerieShowsProgress(const TSerieInput& in) { return in.first.isValid() && in.first.daysTo(in.last) > 31; }
+
+int CheckPausenMode(bool on, bool inSideBar) { return on ? (inSideBar ? 1 : 2) : 0; }
+
+int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar)
+{
+    if (shownOrUnable || hiddenByUser || !Global() || !Global()->CheckPausen.DoCheck)
+        return 0;
+    return CheckPausenMode(true, inSideBar);
+}
+
+QString CheckPausenEmployees(const TEinUser& einUser, const QString& kalSelectedMa)
+{
+    return einUser.nurEinUser ? einUser.einUser : kalSelectedMa;
+}
+
+bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownMonth)
+{
+    return einUser.nurEinUser && selectedDay.month() != shownMonth;
+}
+
+QString KalenderBalloon(const TKalenderRow* row) { return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString(); }
+
+QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
+                                    const std::array<double, 7>& tagesStd, int unit)
+{
+    QList<TActiveRows> rows;
+    for (int p = 0; p < positions; ++p) {
+        const QDate date = firstDay.addDays(p);
+        rows << ActiveRows(options, date, tagesStd.at(size_t(WeekdayIndex(date))), unit);
+    }
+    return rows;
+}
+
+int KalenderHeaderHeight(const QStringList& holidayNames, int dpi)
+{
+    const bool any = std::any_of(holidayNames.begin(), holidayNames.end(), [](const QString& n) { return !n.isEmpty(); });
+    return int(std::lround((any ? 32 : 16) * dpi / 96.0));
+}
+
+int KalenderFooterHeight(TCalShowStatusLine mode, int dpi) { return int(std::lround((mode == cslExt ? 36 : 18) * dpi / 96.0)); }
+
+int DayBackgroundColor(const TGlobal& global, const QDate& date, const QString& holiday)
+{
+    const TDayBackground bg = DayBackground(global.CalendarOptions, date, holiday, global.ShowKalHoliday);
+    if (bg == TDayBackground::Normal)
+        return -1;
+    return bg == TDayBackground::Weekend ? global.Colors.clKalWeekend : global.Colors.clKalHoliday;
+}
+
+QString EmployeeChoice(const QString& current, const QString& selection, bool nurEigene)
+{
+    if (nurEigene)
+        return current;
+    return selection.isEmpty() ? QStringLiteral("*") : selection;
+}
+
+QString KalenderParamErrorText(const std::exception& e)
+{
+    return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e);
+}
