@@ -11,6 +11,7 @@
 #include "FontButton.h"
 #include "MyJvColorButton.h"
 #include "MessageDlg.h"
+#include "ReportDialogRules.h"
 #include "ReportQueries.h"
 #include "SqlDialect.h"
 #include "StringgridExt.h"

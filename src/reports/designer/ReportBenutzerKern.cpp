@@ -8,6 +8,7 @@
 #include "FilterDefs.h"
 #include "MemTable.h"
 #include "ProjektParam.h"
+#include "ReportDialogRules.h"
 #include "ReportSQLWork.h"
 #include "ReportSpalte.h"
 #include "Sprache.h"
@@ -234,6 +235,55 @@ bool TReportBenutzerKern::NewColumnValues(const QString& path, const QString& no
     v.FieldName = path;
     v.Breite = f->DisplayWidth > 0 ? std::min(f->DisplayWidth * 2, 80) : 30;
     return true;
+}
+
+TDesignColumnDialog TReportBenutzerKern::NewColumnDialog(const QString& path, const QString& node, int level) const
+{
+    TDesignColumnDialog d;
+    if (!NewColumnValues(path, node, d.values))
+        return CalcColumnDialog();
+    d.open = true;
+    d.level = level;
+    return d;
+}
+
+TDesignColumnDialog TReportBenutzerKern::CalcColumnDialog() const
+{
+    TDesignColumnDialog d;
+    d.open = true;
+    d.values.CalcField = true;
+    d.values.WertTyp = 1;
+    d.values.Breite = 20;
+    d.treePaths = TreePaths();
+    d.otherFields = OtherCalcFields(-1);
+    return d;
+}
+
+TDesignColumnDialog TReportBenutzerKern::EditColumnDialog(int col) const
+{
+    TDesignColumnDialog d;
+    if (col < 1 || CellText(col, drField).isEmpty())
+        return d;
+    d.open = true;
+    d.col = col;
+    d.level = Level(col);
+    d.values = ColumnValuesOf(col);
+    if (d.values.CalcField) {
+        d.treePaths = TreePaths();
+        d.otherFields = OtherCalcFields(col);
+        d.formula = true;
+    }
+    return d;
+}
+
+TDesignColumnsOutcome TReportBenutzerKern::ConfirmColumn(const TDesignColumnDialog& d, const TDesignColumnValues& v,
+                                                         bool autoPositions, double detailHeightMm)
+{
+    TDesignColumnValues taken = v;
+    if (!taken.CalcField)
+        taken.Formel.clear();
+    return d.col < 0 ? AddColumn(taken, d.level, autoPositions, detailHeightMm)
+                     : EditColumn(d.col, taken, autoPositions, detailHeightMm);
 }
 
 QStringList TReportBenutzerKern::OtherCalcFields(int exceptCol) const
@@ -717,6 +767,38 @@ QString TReportBenutzerKern::KopfZeilenText(int index, const std::array<QString,
     if (index < 1 || index > 6)
         return {};
     return Glob.used ? Glob.texts[size_t(index - 1)] : pages[size_t(index - 1)];
+}
+
+void TReportBenutzerKern::CompleteLayout(TReportLayout& l, bool hasSubtitle,
+                                         const std::function<TReportFont(const QString&)>& fontOf) const
+{
+    // a subtitle of height 0 would not be printed at all
+    if (l.Height(lbSubTitle) <= 0 && hasSubtitle)
+        l.Height(lbSubTitle) = 5;
+    if (!Glob.used)
+        return;
+    l.Height(lbHeader) = Glob.hHeader;
+    l.Height(lbFooter) = Glob.hFooter;
+    l.Frame(lbHeader).SetRahmenTyp(FrameOfText(Glob.riHeader));
+    l.Frame(lbFooter).SetRahmenTyp(FrameOfText(Glob.riFooter));
+    l.Colors[size_t(lbHeader)] = Glob.colHeader;
+    l.Colors[size_t(lbFooter)] = Glob.colFooter;
+    l.Font(lbHeader) = fontOf(Glob.fontHeader);
+    l.Font(lbFooter) = fontOf(Glob.fontFooter);
+}
+
+void TReportBenutzerKern::FillSetup(TReportSetup& s, const std::array<QString, 6>& pages, bool headerPage1) const
+{
+    s.SummierungHierarchie = true;
+    s.HierarchieSummSubProj = true;
+    s.Spalten = Spalten();
+    s.Rows = m_rows;
+    s.Query = m_reportSQL->SQLStr();
+    s.Binds = m_reportSQL->Binds();
+    s.Gruppen = m_groups;
+    for (int i = 1; i <= 6; ++i)
+        s.KopfFuss << KopfZeilenText(i, pages);
+    s.KopfAufSeite1 = HeaderPage1(headerPage1);
 }
 
 TReportBenutzerOutcome TReportBenutzerKern::CheckAccept(bool globUsed, const QString& globName)
