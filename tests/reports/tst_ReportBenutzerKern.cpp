@@ -20,11 +20,14 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VarodanError.h"
+#include "VroTypes.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 // The report designer's core without widgets on the fixture's engine: the statement of the
 // pages and its rows (refusals, preview pages, bound values), the column dialog's cells, the
@@ -972,6 +975,38 @@ private Q_SLOTS:
         QCOMPARE(s.KopfFuss[0], used ? QStringLiteral("global") : QStringLiteral("a"));
         QCOMPARE(s.KopfFuss[5], used ? QString() : QStringLiteral("f"));
         QCOMPARE(s.KopfAufSeite1, !used);
+    }
+
+    // How a stored design's line is translated: the field and formula rows in database form, the
+    // list cells by number, the sort fields with their tables, the header sections' variables;
+    // the pickers and grids that are not stored are passed over. The first match counts.
+    void translationItems_data()
+    {
+        QTest::addColumn<QString>("compo");
+        QTest::addColumn<QString>("prop");
+        QTest::addColumn<int>("typ");  // -1: not translated
+        QTest::addColumn<bool>("hasTableName");
+        QTest::newRow("field row") << "xg" << "CELLS[>0,0]" << int(tt_normal) << true;
+        QTest::newRow("formula row") << "xg" << "CELLS[>0,2]" << int(tt_formel) << true;
+        QTest::newRow("alignment cell") << "xg" << "CELLS[>0,7]" << int(tt_index) << false;
+        QTest::newRow("group function cell") << "xg" << "CELLS[>0,10]" << int(tt_index) << false;
+        QTest::newRow("title row") << "xg" << "CELLS[>0,1]" << -1 << false;
+        QTest::newRow("sort field") << "ComboBoxSort5" << "TEXT" << int(tt_normal) << true;
+        QTest::newRow("footer section") << "mFussRechts" << "LINE*" << int(tt_variable) << false;
+        QTest::newRow("variable picker") << "cbVari" << "ITEMINDEX" << int(tt_ignore) << false;
+        QTest::newRow("filter set names") << "EditFilterEinst" << "ITEM*" << int(tt_ignore) << false;
+        QTest::newRow("preview") << "DBGrid1" << QString() << int(tt_ignore) << false;
+    }
+    void translationItems()
+    {
+        QFETCH(QString, compo);
+        QFETCH(QString, prop);
+        const QList<TTranslationItem> items = TReportBenutzerKern::TranslationItems();
+        const auto it = std::find_if(items.begin(), items.end(),
+                                     [&](const TTranslationItem& t) { return t.Compo == compo && t.Prop == prop; });
+        QTEST(it == items.end() ? -1 : int(it->typ), "typ");
+        QTEST(it != items.end() && it->HasTableName, "hasTableName");
+        QCOMPARE(it != items.end() && it->abk, it != items.end() && it->HasTableName);
     }
 
 private:

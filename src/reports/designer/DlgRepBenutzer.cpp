@@ -122,28 +122,8 @@ TDlgReportBenutzer::TDlgReportBenutzer(const QString& name, const QString& capti
     buildPreviewPage();
     for (int i = 0; i < 4; ++i)
         groupToggled(i);
-    // field row and formula row (stored rows 0 and 2) in database form, the designer's own
-    // list cells as numbers; the preview, the tables grid and the title row are not stored
-    AddTranslationItem(QStringLiteral("xg"), QStringLiteral("CELLS[>0,0]"), true, true, tt_normal);
-    AddTranslationItem(QStringLiteral("xg"), QStringLiteral("CELLS[>0,2]"), true, true, tt_formel);
-    for (int stored : {6, 7, 8, 10})
-        AddTranslationItem(QStringLiteral("xg"), QStringLiteral("CELLS[>0,%1]").arg(stored), false, false, tt_index);
-    for (int i = 0; i < 5; ++i) {
-        AddTranslationItem(ComboBoxSort[size_t(i)]->objectName(), QStringLiteral("ITEM*"), true, true, tt_normal);
-        AddTranslationItem(ComboBoxSort[size_t(i)]->objectName(), QStringLiteral("TEXT"), true, true, tt_normal);
-    }
-    for (QPlainTextEdit* m : Memos)
-        AddTranslationItem(m->objectName(), QStringLiteral("LINE*"), false, false, tt_variable);
-    for (const char* ignored : {"cbVari", "cbFieldGrp"}) {
-        AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEM*"), false, false, tt_ignore);
-        AddTranslationItem(QLatin1String(ignored), QStringLiteral("TEXT"), false, false, tt_ignore);
-        AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEMINDEX"), false, false, tt_ignore);
-    }
-    AddTranslationItem(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, false, tt_ignore);
-    for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
-        AddTranslationItem(QStringLiteral("EditFilterEinst"), QLatin1String(prop), false, false, tt_ignore);
-    for (const char* ignored : {"DBGrid1", "xgTables"})
-        AddTranslationItem(QLatin1String(ignored), QString(), false, false, tt_ignore);
+    for (const TTranslationItem& t : TReportBenutzerKern::TranslationItems())
+        AddTranslationItem(t.Compo, t.Prop, t.HasTableName, t.abk, t.typ);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::okClicked, Qt::UniqueConnection);
     FrameTables->SetReportSQL(&m_kern.ReportSQL());
     FrameTables->OnAfterSelectTable = [this](QObject*) {
