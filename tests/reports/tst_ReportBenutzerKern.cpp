@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "MemTable.h"
 #include "ProgramInfo.h"
+#include "ProjektParam.h"
 #include "RepDesignSchema.h"
 #include "ReportBenutzerKern.h"
 #include "ReportInterfaces.h"
@@ -1007,6 +1008,48 @@ private Q_SLOTS:
         QTEST(it == items.end() ? -1 : int(it->typ), "typ");
         QTEST(it != items.end() && it->HasTableName, "hasTableName");
         QCOMPARE(it != items.end() && it->abk, it != items.end() && it->HasTableName);
+    }
+
+    // The value picker of a condition: a parameter's list comes with its items, a special flag
+    // with its lookup list, and the field is judged with its table.
+    void constantPicker_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("wahl");  // the parameter's pick mode, -1: no parameter
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("lookup");
+        using P = TDesignValuePicker;
+        const QStringList list{QStringLiteral("rot"), QStringLiteral("grün")};
+        QTest::newRow("parameter list") << "PROJEKTE" << "FARBE" << int(ppwListe) << int(P::ParamList) << list << QString();
+        QTest::newRow("parameter list, several") << "PROJEKTE" << "FARBE" << int(ppwListeMulti) << int(P::ParamListMulti)
+                                                 << list << QString();
+        QTest::newRow("parameter of an employee") << "PROJEKTE" << "LEITER" << int(ppwMa) << int(P::Employee)
+                                                  << QStringList() << QString();
+        QTest::newRow("special flag") << "PROJEKTE" << "SONDER" << -1 << int(P::LookupSonder) << QStringList() << "Sonder";
+        QTest::newRow("cost group of a time entry") << "ZEITEN" << "GRUPPE" << -1 << int(P::CostGroup) << QStringList()
+                                                    << QString();
+        QTest::newRow("group of the cost rates") << "KOSTENSAETZE" << "GRUPPE" << -1 << int(P::None) << QStringList()
+                                                 << QString();
+    }
+    void constantPicker()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(int, wahl);
+        TProjektParam param;
+        param.Wahl = TPPWahlTyp(std::max(0, wahl));
+        param.List = {QStringLiteral("rot"), QStringLiteral("grün")};
+        TFilterField def;
+        def.TableName = table;
+        def.FieldName = field;
+        def.FieldTyp = QLatin1Char('S');
+        def.ProjektParam = wahl >= 0 ? &param : nullptr;
+        const TDesignPickerSpec spec = TReportBenutzerKern::ConstantPickerOf(def, QStringLiteral("="));
+        QTEST(int(spec.kind), "kind");
+        QTEST(spec.items, "items");
+        QTEST(spec.lookupName, "lookup");
     }
 
 private:

@@ -584,6 +584,20 @@ bool TReportBenutzerKern::FilterEinstCells(const QString& name, int firstCol, in
     return true;
 }
 
+TDesignPickerSpec TReportBenutzerKern::ConstantPickerOf(const TFilterField& def, const QString& condition)
+{
+    const TProjektParam* param = def.ProjektParam;
+    const QString field = def.TableName.isEmpty() ? def.FieldName : def.TableName + QLatin1Char('.') + def.FieldName;
+    TDesignPickerSpec spec;
+    spec.kind = DesignValuePickerOf(field, def.FieldTyp, param ? int(param->Wahl) : -1, condition);
+    using P = TDesignValuePicker;
+    if ((spec.kind == P::ParamList || spec.kind == P::ParamListMulti) && param)
+        spec.items = param->List;
+    if (spec.kind == P::LookupSonder || spec.kind == P::LookupLocked)
+        spec.lookupName = DesignLookupListOf(def.FieldName, def.ValueLookUpList);
+    return spec;
+}
+
 QStringList TReportBenutzerKern::CustomDataLines() const
 {
     QStringList lines{QStringLiteral("[CustomData]")};

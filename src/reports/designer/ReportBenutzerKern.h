@@ -88,6 +88,14 @@ struct TDesignColumnDialog {
     bool formula = false;     // the dialog shows values.Formel
 };
 
+// The picker a filter condition's value cell offers ("Kostante"): its kind, a parameter's list,
+// the lookup list of a "Sonder" or "Locked" picker.
+struct TDesignPickerSpec {
+    TDesignValuePicker kind = TDesignValuePicker::None;
+    QStringList items;
+    QString lookupName;
+};
+
 // The pages the statement is built from, as they stand.
 struct TDesignQueryInput {
     bool hasTables = true;          // the tree offers a table
@@ -252,6 +260,8 @@ public:
     };
     bool FilterEinstCells(const QString& name, int firstCol, int colEnd, QList<TFilterCell>& cells,
                           int& rowCount) const;
+    // The value picker of a condition on field def whose row has the SQL word condition.
+    static TDesignPickerSpec ConstantPickerOf(const TFilterField& def, const QString& condition);
     // The sets' lines in the design and back.
     QStringList CustomDataLines() const;
     void ReadCustomData(const QStringList& lines, int first);
