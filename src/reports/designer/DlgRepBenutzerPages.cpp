@@ -200,16 +200,16 @@ void TDlgReportBenutzer::buildSortPage()
         auto* box = named(new QComboBox(page), QStringLiteral("ComboBoxSort%1").arg(i + 1), QStringLiteral("Sortierung ") + level);
         ComboBoxSort[size_t(i)] = box;
         g->addWidget(box, i + 1, 1);
-        auto* desc = namedCheck(QStringLiteral("cbAufAb%1").arg(i + 1), QStringLiteral("absteigend"), page);
-        desc->setAccessibleName(QStringLiteral("absteigend ") + level);
+        auto* desc = named(new QCheckBox(QStringLiteral("absteigend"), page), QStringLiteral("cbAufAb%1").arg(i + 1),
+                           QStringLiteral("absteigend ") + level);
         desc->setEnabled(false);
         cbAufAb[size_t(i)] = desc;
         g->addWidget(desc, i + 1, 2);
         connect(box, &QComboBox::activated, this, [this, i] { sortChanged(i); });
         if (i == 4)
             break;
-        auto* grp = namedCheck(QStringLiteral("CBGrp%1").arg(i + 1), QStringLiteral("gruppiert"), page);
-        grp->setAccessibleName(QStringLiteral("gruppiert ") + level);
+        auto* grp = named(new QCheckBox(QStringLiteral("gruppiert"), page), QStringLiteral("CBGrp%1").arg(i + 1),
+                          QStringLiteral("gruppiert ") + level);
         grp->setEnabled(false);
         CBGrp[size_t(i)] = grp;
         g->addWidget(grp, i + 1, 3);
@@ -237,12 +237,9 @@ void TDlgReportBenutzer::buildSortPage()
     g->setRowStretch(8, 1);
     // the title or sum edit used last takes the field of "Feld einfügen:"
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        auto* edit = qobject_cast<QLineEdit*>(now);
-        if (!edit || edit == EditPosGes || std::find(EditPosGrp.begin(), EditPosGrp.end(), edit) != EditPosGrp.end())
-            return;
-        if (edit == EditSummGes || std::find(EditGrpTitel.begin(), EditGrpTitel.end(), edit) != EditGrpTitel.end() ||
-            std::find(EditSumm.begin(), EditSumm.end(), edit) != EditSumm.end())
-            m_lastGrpEdit = edit;
+        const auto in = [now](const auto& edits) { return std::find(edits.begin(), edits.end(), now) != edits.end(); };
+        if (now && (now == EditSummGes || in(EditGrpTitel) || in(EditSumm)))
+            m_lastGrpEdit = static_cast<QLineEdit*>(now);
     });
     Pages->insertWidget(1, page);
     PageControl->insertTab(1, QStringLiteral("Sortierung"));
@@ -332,10 +329,11 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     ll->addWidget(rbLinienSpalten);
     // the base's rows get "Neue Seite" for the detail row and level 1
     if (auto* baseRows = qobject_cast<QGridLayout*>(EditHDetail->parentWidget()->layout())) {
-        CBNeuPageDetail = namedCheck(QStringLiteral("CBNeuPageDetail"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
-        CBNeuPageDetail->setAccessibleName(QStringLiteral("Neue Seite Daten"));
-        CBNeuPageGrp1 = namedCheck(QStringLiteral("CBNeuPageGrp1"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
-        CBNeuPageGrp1->setAccessibleName(QStringLiteral("Neue Seite Ebene 1"));
+        QWidget* parent = EditHDetail->parentWidget();
+        CBNeuPageDetail = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPageDetail"),
+                                QStringLiteral("Neue Seite Daten"));
+        CBNeuPageGrp1 = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPageGrp1"),
+                              QStringLiteral("Neue Seite Ebene 1"));
         baseRows->addWidget(CBNeuPageDetail, 1, 6);
         baseRows->addWidget(CBNeuPageGrp1, 2, 6);
     }
