@@ -279,11 +279,8 @@ TDesignColumnDialog TReportBenutzerKern::EditColumnDialog(int col) const
 TDesignColumnsOutcome TReportBenutzerKern::ConfirmColumn(const TDesignColumnDialog& d, const TDesignColumnValues& v,
                                                          bool autoPositions, double detailHeightMm)
 {
-    TDesignColumnValues taken = v;
-    if (!taken.CalcField)
-        taken.Formel.clear();
-    return d.col < 0 ? AddColumn(taken, d.level, autoPositions, detailHeightMm)
-                     : EditColumn(d.col, taken, autoPositions, detailHeightMm);
+    return d.col < 0 ? AddColumn(v, d.level, autoPositions, detailHeightMm)
+                     : EditColumn(d.col, v, autoPositions, detailHeightMm);
 }
 
 QStringList TReportBenutzerKern::OtherCalcFields(int exceptCol) const
