@@ -1052,6 +1052,25 @@ private Q_SLOTS:
         QTEST(spec.lookupName, "lookup");
     }
 
+    // A variable written into a header section that holds a picture asks first, since the
+    // variable replaces the picture.
+    void headerVariables_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("empty section") << QString() << false;
+        QTest::newRow("text with a variable") << "Seite [Seite]" << false;
+        QTest::newRow("picture") << "Picture:12;30,0;10,0" << true;
+        QTest::newRow("picture after blanks") << "  picture:12" << true;
+    }
+    void headerVariables()
+    {
+        QFETCH(QString, section);
+        const TReportBenutzerOutcome o = TReportBenutzerKern::AskVariableInto(section);
+        QTEST(o.kind == Kind::Question, "asks");
+        QCOMPARE(o.textNumber, o.kind == Kind::Question ? 3028 : 0);
+    }
+
 private:
     TestDatabase m_tdb;
 };

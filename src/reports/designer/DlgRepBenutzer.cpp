@@ -414,12 +414,13 @@ void TDlgReportBenutzer::groupToggled(int level)
 void TDlgReportBenutzer::insertVariable(int index, bool ask)
 {
     QPlainTextEdit* m = m_lastMemo ? m_lastMemo : Memos[0];
-    if (ask && IsPictureText(m->toPlainText())) {
-        if (AskYesNo(DesignText(3028, "Der Abschnitt enthält eine Grafik."), mrYes) != mrYes)
+    const TReportBenutzerOutcome q = ask ? TReportBenutzerKern::AskVariableInto(m->toPlainText()) : TReportBenutzerOutcome();
+    if (q.kind == TReportBenutzerOutcome::Kind::Question) {
+        if (AskYesNo(q.message, mrYes) != mrYes)
             return;
         m->clear();
     }
-    m->insertPlainText(QLatin1Char('[') + DesignText(3030 + index, "") + QLatin1Char(']'));
+    m->insertPlainText(TReportBenutzerKern::VariableText(index));
     m->setFocus();
 }
 

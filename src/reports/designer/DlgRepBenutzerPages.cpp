@@ -475,11 +475,8 @@ void TDlgReportBenutzer::buildHeaderPage()
     }
     m_lastMemo = Memos[0];
     // footer defaults: date left, company in the middle, page number right
-    Memos[3]->setPlainText(DesignText(3036, "gedruckt am") + QStringLiteral(" [") + DesignText(3032, "Datum") +
-                           QLatin1Char(']'));
-    Memos[4]->setPlainText(QLatin1Char('[') + DesignText(3034, "Firma") + QLatin1Char(']'));
-    Memos[5]->setPlainText(DesignText(3030, "Seite") + QStringLiteral(" [") + DesignText(3030, "Seite") +
-                           QLatin1Char(']'));
+    for (int i = 0; i < 3; ++i)
+        Memos[size_t(3 + i)]->setPlainText(TReportBenutzerKern::DefaultFooterTexts()[size_t(i)]);
     auto* vars = new QGroupBox(QStringLiteral("Variablen einfügen"), page);
     auto* vl = new QHBoxLayout(vars);
     cbVari = named(new QComboBox(vars), QStringLiteral("cbVari"), QStringLiteral("Variable"));

@@ -6,6 +6,7 @@
 #include "DatabaseError.h"
 #include "DmTables.h"
 #include "FilterDefs.h"
+#include "GlobalFunctions.h"
 #include "MemTable.h"
 #include "ProjektParam.h"
 #include "ReportDialogRules.h"
@@ -838,6 +839,28 @@ void TReportBenutzerKern::FillSetup(TReportSetup& s, const std::array<QString, 6
     for (int i = 1; i <= 6; ++i)
         s.KopfFuss << KopfZeilenText(i, pages);
     s.KopfAufSeite1 = HeaderPage1(headerPage1);
+}
+
+std::array<QString, 3> TReportBenutzerKern::DefaultFooterTexts()
+{
+    return {DesignText(3036, "gedruckt am") + QStringLiteral(" [") + DesignText(3032, "Datum") + QLatin1Char(']'),
+            QLatin1Char('[') + DesignText(3034, "Firma") + QLatin1Char(']'),
+            DesignText(3030, "Seite") + QStringLiteral(" [") + DesignText(3030, "Seite") + QLatin1Char(']')};
+}
+
+QString TReportBenutzerKern::VariableText(int index)
+{
+    return QLatin1Char('[') + DesignText(3030 + index, "") + QLatin1Char(']');
+}
+
+TReportBenutzerOutcome TReportBenutzerKern::AskVariableInto(const QString& section)
+{
+    if (!IsPictureText(section))
+        return {};
+    TReportBenutzerOutcome o = TReportBenutzerOutcome::Of(TReportBenutzerOutcome::Kind::Question);
+    o.textNumber = 3028;
+    o.message = DesignText(3028, "Der Abschnitt enthält eine Grafik.");
+    return o;
 }
 
 TReportBenutzerOutcome TReportBenutzerKern::CheckAccept(bool globUsed, const QString& globName)

@@ -319,6 +319,14 @@ public:
     // The report's columns, rows, statement, groups and header lines (pages: the page's six
     // sections, headerPage1: its "auf 1. Seite").
     void FillSetup(TReportSetup& s, const std::array<QString, 6>& pages, bool headerPage1) const;
+    // The footer sections a new design starts with: the print date left, the company in the
+    // middle, the page number right.
+    static std::array<QString, 3> DefaultFooterTexts();
+    // Variable index (0 page number .. 5 user) as a header section holds it: "[Seite]".
+    static QString VariableText(int index);
+    // Before a variable button writes into section: the question 3028 when the section holds a
+    // picture (which the variable replaces), else Nothing.
+    static TReportBenutzerOutcome AskVariableInto(const QString& section);
     // OK with "verwenden" on and no setting chosen is refused with 3029.
     static TReportBenutzerOutcome CheckAccept(bool globUsed, const QString& globName);
 
