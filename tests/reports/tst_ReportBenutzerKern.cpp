@@ -1,4 +1,5 @@
 #include "AllParams.h"
+#include "CellRahmenWork.h"
 #include "DBUtil.h"
 #include "DatabaseError.h"
 #include "DmTables.h"
@@ -6,8 +7,11 @@
 #include "Global.h"
 #include "MemTable.h"
 #include "ProgramInfo.h"
+#include "ProjektParam.h"
 #include "RepDesignSchema.h"
 #include "ReportBenutzerKern.h"
+#include "ReportInterfaces.h"
+#include "ReportLayout.h"
 #include "ReportSQLWork.h"
 #include "ReportSpalte.h"
 #include "Sprache.h"
@@ -17,11 +21,14 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VarodanError.h"
+#include "VroTypes.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 // The report designer's core without widgets on the fixture's engine: the statement of the
 // pages and its rows (refusals, preview pages, bound values), the column dialog's cells, the
@@ -629,6 +636,86 @@ private Q_SLOTS:
         QCOMPARE(calc.Titel, QStringLiteral("Doppelt"));
     }
 
+    // The column dialog as each command of the data page opens it, and where its answer goes: a
+    // tree node that names no field offers a calculated column, an edit of a column without a
+    // field opens nothing, an edited calculated column shows its formula and may use the other
+    // columns only.
+    void columnDialogs_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("path");  // the tree node's path, or the column edited ("2")
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("calc");
+        QTest::addColumn<int>("wertTyp");
+        QTest::addColumn<QStringList>("others");  // what a formula may use beside the fields
+        QTest::addColumn<QStringList>("after");   // the fields once the dialog is confirmed
+
+        const QString anzahl = QStringLiteral("Zeiten.Anzahl");
+        const QString doppelt = QStringLiteral("Doppelt");
+        QTest::newRow("tree field") << "new" << anzahl << true << -1 << 2 << false << 1 << QStringList()
+                                    << QStringList{anzahl, QString(), doppelt, QStringLiteral("Neu")};
+        QTest::newRow("tree node without field") << "new" << "Zeiten.Gibtsnicht" << true << -1 << 1 << true << 1
+                                                 << QStringList{anzahl, doppelt}
+                                                 << QStringList{anzahl, QString(), doppelt, QStringLiteral("Neu")};
+        QTest::newRow("calculated") << "calc" << QString() << true << -1 << 1 << true << 1
+                                    << QStringList{anzahl, doppelt}
+                                    << QStringList{anzahl, QString(), doppelt, QStringLiteral("Neu")};
+        QTest::newRow("edit field") << "edit" << "1" << true << 1 << 3 << false << 1 << QStringList()
+                                    << QStringList{QStringLiteral("Neu"), QString(), doppelt};
+        QTest::newRow("edit calculated") << "edit" << "3" << true << 3 << 1 << true << 1 << QStringList{anzahl}
+                                         << QStringList{anzahl, QString(), QStringLiteral("Neu")};
+        QTest::newRow("edit column without field") << "edit" << "2" << false << -1 << 1 << false << 0 << QStringList()
+                                                   << QStringList{anzahl, QString(), doppelt};
+        QTest::newRow("edit of no column") << "edit" << "0" << false << -1 << 1 << false << 0 << QStringList()
+                                           << QStringList{anzahl, QString(), doppelt};
+    }
+    void columnDialogs()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, path);
+        TReportBenutzerKern kern;
+        TReportSQL& sql = kern.ReportSQL();
+        sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
+        hold(kern, {column(QStringLiteral("Zeiten.Anzahl")), column(QString()),
+                    column(QStringLiteral("Doppelt"), QStringLiteral("[Zeiten.Anzahl] * 2"))});
+        kern.SetLevel(1, 3);
+        const TDesignColumnDialog d =
+            command == QLatin1String("new")
+                ? kern.NewColumnDialog(path, path.section(QLatin1Char('.'), 1), 2)
+                : command == QLatin1String("calc") ? kern.CalcColumnDialog() : kern.EditColumnDialog(path.toInt());
+        QTEST(d.open, "open");
+        QTEST(d.col, "col");
+        QTEST(d.level, "level");
+        QTEST(d.values.CalcField, "calc");
+        QTEST(d.values.WertTyp, "wertTyp");
+        QTEST(d.otherFields, "others");
+        QCOMPARE(d.treePaths.contains(QStringLiteral("Zeiten.Anzahl")), d.values.CalcField);
+        // an edit starts with the column's own values; an edited formula is shown
+        if (d.col > 0) {
+            QCOMPARE(d.values.FieldName, kern.Columns()[d.col - 1].field);
+            QCOMPARE(d.formula, !kern.Columns()[d.col - 1].formula.isEmpty());
+        } else {
+            QVERIFY(!d.formula);
+        }
+        if (d.open) {
+            TDesignColumnValues v = d.values;
+            v.FieldName = QStringLiteral("Neu");
+            v.Formel = QStringLiteral("[Zeiten.Anzahl] * 3");  // a plain column keeps no formula
+            kern.ConfirmColumn(d, v, false, 0);
+            if (d.col < 0)
+                QCOMPARE(kern.Level(int(kern.Columns().size())), d.level);
+        }
+        QStringList after;
+        for (const TDesignColumn& c : kern.Columns()) {
+            after << c.field;
+            QCOMPARE(c.formula.isEmpty(), c.field != QLatin1String("Doppelt") &&
+                                              !(c.field == QLatin1String("Neu") && d.values.CalcField));
+        }
+        QTEST(after, "after");
+    }
+
     // The statement and the groups read the held columns when the pages hand over none.
     void heldColumnsBuildAndGroup()
     {
@@ -830,6 +917,158 @@ private Q_SLOTS:
         QCOMPARE(kern.KopfZeilenText(7, pages), QString());
         QCOMPARE(kern.KopfZeilenText(0, pages), QString());
         QCOMPARE(kern.HeaderPage1(true), !used);
+    }
+
+    // The layout and the report's setup as the global setting and the pages make them: the
+    // setting's heights, frames, colours and fonts replace the header's and footer's when it is
+    // used; a subtitle with text gets a height, one of its own is kept.
+    void layoutAndSetup_data()
+    {
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<bool>("hasSubtitle");
+        QTest::addColumn<double>("subtitleHeight");  // before
+        QTest::addColumn<double>("subtitleAfter");
+        QTest::newRow("pages' header, no subtitle") << false << false << 0.0 << 0.0;
+        QTest::newRow("subtitle given a height") << false << true << 0.0 << 5.0;
+        QTest::newRow("subtitle keeps its height") << true << true << 8.0 << 8.0;
+        QTest::newRow("global header") << true << false << 0.0 << 0.0;
+    }
+    void layoutAndSetup()
+    {
+        QFETCH(bool, used);
+        QFETCH(bool, hasSubtitle);
+        QFETCH(double, subtitleHeight);
+        TReportBenutzerKern kern;
+        kern.Glob.used = used;
+        kern.Glob.hHeader = 12;
+        kern.Glob.hFooter = 7;
+        kern.Glob.riHeader = QStringLiteral("1111");
+        kern.Glob.riFooter = QStringLiteral("kaputt");  // a damaged frame counts as none
+        kern.Glob.colHeader = 0x00FF00;
+        kern.Glob.colFooter = 0x0000FF;
+        kern.Glob.fontHeader = QStringLiteral("Kopf");
+        kern.Glob.fontFooter = QStringLiteral("Fuss");
+        kern.Glob.texts[0] = QStringLiteral("global");
+        kern.Glob.headerPage1 = false;
+        TReportLayout l;
+        l.Height(lbHeader) = 3;
+        l.Height(lbFooter) = 4;
+        l.Frame(lbFooter).SetRahmenTyp(1111);
+        l.Colors[size_t(lbHeader)] = 0x123456;
+        l.Height(lbSubTitle) = subtitleHeight;
+        kern.CompleteLayout(l, hasSubtitle, [](const QString& text) {
+            TReportFont f;
+            f.Name = text;
+            return f;
+        });
+        QTEST(l.Height(lbSubTitle), "subtitleAfter");
+        QCOMPARE(l.Height(lbHeader), used ? 12.0 : 3.0);
+        QCOMPARE(l.Height(lbFooter), used ? 7.0 : 4.0);
+        QCOMPARE(l.Frame(lbHeader).RahmenTyp(), used ? 1111 : 0);
+        QCOMPARE(l.Frame(lbFooter).RahmenTyp(), used ? 0 : 1111);
+        QCOMPARE(l.Colors[size_t(lbHeader)], used ? 0x00FF00 : 0x123456);
+        QCOMPARE(l.Font(lbFooter).Name, used ? QStringLiteral("Fuss") : TReportLayout().Font(lbFooter).Name);
+
+        TReportSetup s;
+        kern.FillSetup(s, {"a", "b", "c", "d", "e", "f"}, true);
+        QVERIFY(s.SummierungHierarchie && s.HierarchieSummSubProj);
+        QCOMPARE(s.KopfFuss.size(), 6);
+        QCOMPARE(s.KopfFuss[0], used ? QStringLiteral("global") : QStringLiteral("a"));
+        QCOMPARE(s.KopfFuss[5], used ? QString() : QStringLiteral("f"));
+        QCOMPARE(s.KopfAufSeite1, !used);
+    }
+
+    // How a stored design's line is translated: the field and formula rows in database form, the
+    // list cells by number, the sort fields with their tables, the header sections' variables;
+    // the pickers and grids that are not stored are passed over. The first match counts.
+    void translationItems_data()
+    {
+        QTest::addColumn<QString>("compo");
+        QTest::addColumn<QString>("prop");
+        QTest::addColumn<int>("typ");  // -1: not translated
+        QTest::addColumn<bool>("hasTableName");
+        QTest::newRow("field row") << "xg" << "CELLS[>0,0]" << int(tt_normal) << true;
+        QTest::newRow("formula row") << "xg" << "CELLS[>0,2]" << int(tt_formel) << true;
+        QTest::newRow("alignment cell") << "xg" << "CELLS[>0,7]" << int(tt_index) << false;
+        QTest::newRow("group function cell") << "xg" << "CELLS[>0,10]" << int(tt_index) << false;
+        QTest::newRow("title row") << "xg" << "CELLS[>0,1]" << -1 << false;
+        QTest::newRow("sort field") << "ComboBoxSort5" << "TEXT" << int(tt_normal) << true;
+        QTest::newRow("footer section") << "mFussRechts" << "LINE*" << int(tt_variable) << false;
+        QTest::newRow("variable picker") << "cbVari" << "ITEMINDEX" << int(tt_ignore) << false;
+        QTest::newRow("filter set names") << "EditFilterEinst" << "ITEM*" << int(tt_ignore) << false;
+        QTest::newRow("preview") << "DBGrid1" << QString() << int(tt_ignore) << false;
+    }
+    void translationItems()
+    {
+        QFETCH(QString, compo);
+        QFETCH(QString, prop);
+        const QList<TTranslationItem> items = TReportBenutzerKern::TranslationItems();
+        const auto it = std::find_if(items.begin(), items.end(),
+                                     [&](const TTranslationItem& t) { return t.Compo == compo && t.Prop == prop; });
+        QTEST(it == items.end() ? -1 : int(it->typ), "typ");
+        QTEST(it != items.end() && it->HasTableName, "hasTableName");
+        QCOMPARE(it != items.end() && it->abk, it != items.end() && it->HasTableName);
+    }
+
+    // The value picker of a condition: a parameter's list comes with its items, a special flag
+    // with its lookup list, and the field is judged with its table.
+    void constantPicker_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("wahl");  // the parameter's pick mode, -1: no parameter
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("lookup");
+        using P = TDesignValuePicker;
+        const QStringList list{QStringLiteral("rot"), QStringLiteral("grün")};
+        QTest::newRow("parameter list") << "PROJEKTE" << "FARBE" << int(ppwListe) << int(P::ParamList) << list << QString();
+        QTest::newRow("parameter list, several") << "PROJEKTE" << "FARBE" << int(ppwListeMulti) << int(P::ParamListMulti)
+                                                 << list << QString();
+        QTest::newRow("parameter of an employee") << "PROJEKTE" << "LEITER" << int(ppwMa) << int(P::Employee)
+                                                  << QStringList() << QString();
+        QTest::newRow("special flag") << "PROJEKTE" << "SONDER" << -1 << int(P::LookupSonder) << QStringList() << "Sonder";
+        QTest::newRow("cost group of a time entry") << "ZEITEN" << "GRUPPE" << -1 << int(P::CostGroup) << QStringList()
+                                                    << QString();
+        QTest::newRow("group of the cost rates") << "KOSTENSAETZE" << "GRUPPE" << -1 << int(P::None) << QStringList()
+                                                 << QString();
+    }
+    void constantPicker()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(int, wahl);
+        TProjektParam param;
+        param.Wahl = TPPWahlTyp(std::max(0, wahl));
+        param.List = {QStringLiteral("rot"), QStringLiteral("grün")};
+        TFilterField def;
+        def.TableName = table;
+        def.FieldName = field;
+        def.FieldTyp = QLatin1Char('S');
+        def.ProjektParam = wahl >= 0 ? &param : nullptr;
+        const TDesignPickerSpec spec = TReportBenutzerKern::ConstantPickerOf(def, QStringLiteral("="));
+        QTEST(int(spec.kind), "kind");
+        QTEST(spec.items, "items");
+        QTEST(spec.lookupName, "lookup");
+    }
+
+    // A variable written into a header section that holds a picture asks first, since the
+    // variable replaces the picture.
+    void headerVariables_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("empty section") << QString() << false;
+        QTest::newRow("text with a variable") << "Seite [Seite]" << false;
+        QTest::newRow("picture") << "Picture:12;30,0;10,0" << true;
+        QTest::newRow("picture after blanks") << "  picture:12" << true;
+    }
+    void headerVariables()
+    {
+        QFETCH(QString, section);
+        const TReportBenutzerOutcome o = TReportBenutzerKern::AskVariableInto(section);
+        QTEST(o.kind == Kind::Question, "asks");
+        QCOMPARE(o.textNumber, o.kind == Kind::Question ? 3028 : 0);
     }
 
 private:

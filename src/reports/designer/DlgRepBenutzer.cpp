@@ -21,6 +21,7 @@
 #include "MyJvColorButton.h"
 #include "MessageDlg.h"
 #include "ReportDesignStore.h"
+#include "ReportDialogRules.h"
 #include "ReportSQLWork.h"
 #include "ReportSpalte.h"
 #include "StringgridExt.h"
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -120,28 +122,8 @@ TDlgReportBenutzer::TDlgReportBenutzer(const QString& name, const QString& capti
     buildPreviewPage();
     for (int i = 0; i < 4; ++i)
         groupToggled(i);
-    // field row and formula row (stored rows 0 and 2) in database form, the designer's own
-    // list cells as numbers; the preview, the tables grid and the title row are not stored
-    AddTranslationItem(QStringLiteral("xg"), QStringLiteral("CELLS[>0,0]"), true, true, tt_normal);
-    AddTranslationItem(QStringLiteral("xg"), QStringLiteral("CELLS[>0,2]"), true, true, tt_formel);
-    for (int stored : {6, 7, 8, 10})
-        AddTranslationItem(QStringLiteral("xg"), QStringLiteral("CELLS[>0,%1]").arg(stored), false, false, tt_index);
-    for (int i = 0; i < 5; ++i) {
-        AddTranslationItem(ComboBoxSort[size_t(i)]->objectName(), QStringLiteral("ITEM*"), true, true, tt_normal);
-        AddTranslationItem(ComboBoxSort[size_t(i)]->objectName(), QStringLiteral("TEXT"), true, true, tt_normal);
-    }
-    for (QPlainTextEdit* m : Memos)
-        AddTranslationItem(m->objectName(), QStringLiteral("LINE*"), false, false, tt_variable);
-    for (const char* ignored : {"cbVari", "cbFieldGrp"}) {
-        AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEM*"), false, false, tt_ignore);
-        AddTranslationItem(QLatin1String(ignored), QStringLiteral("TEXT"), false, false, tt_ignore);
-        AddTranslationItem(QLatin1String(ignored), QStringLiteral("ITEMINDEX"), false, false, tt_ignore);
-    }
-    AddTranslationItem(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, false, tt_ignore);
-    for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
-        AddTranslationItem(QStringLiteral("EditFilterEinst"), QLatin1String(prop), false, false, tt_ignore);
-    for (const char* ignored : {"DBGrid1", "xgTables"})
-        AddTranslationItem(QLatin1String(ignored), QString(), false, false, tt_ignore);
+    for (const TTranslationItem& t : TReportBenutzerKern::TranslationItems())
+        AddTranslationItem(t.Compo, t.Prop, t.HasTableName, t.abk, t.typ);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::okClicked, Qt::UniqueConnection);
     FrameTables->SetReportSQL(&m_kern.ReportSQL());
     FrameTables->OnAfterSelectTable = [this](QObject*) {
@@ -233,94 +215,41 @@ int TDlgReportBenutzer::nodeLevel(const QTreeWidgetItem* node) const
     return level;
 }
 
-bool TDlgReportBenutzer::runColumnDialog(TDialogNeuFeld& dlg)
-{
-    return RunDialog(dlg) == QDialog::Accepted;
-}
-
-void TDlgReportBenutzer::prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const
-{
-    dlg.CalcField = true;
-    dlg.WertTyp = 1;
-    dlg.SetFieldLists(m_kern.TreePaths(), m_kern.OtherCalcFields(exceptCol));
-}
-
 void TDlgReportBenutzer::BtnSpalteHinzuClick()
 {
     QTreeWidgetItem* node = TreeView->currentItem();
-    TDesignColumnValues v;
-    if (!m_kern.NewColumnValues(nodePath(node), node ? node->text(0) : QString(), v)) {
-        BtnBerechnetClick();
-        return;
-    }
-    TDialogNeuFeld dlg(this);
-    dlg.WertTyp = v.WertTyp;
-    dlg.Format = v.Format;
-    dlg.AusrFeld = v.AusrFeld;
-    dlg.AusrTitel = v.AusrTitel;
-    dlg.Titel = v.Titel;
-    dlg.FieldName = v.FieldName;
-    dlg.Breite = v.Breite;
-    if (runColumnDialog(dlg))
-        columnFromDialog(-1, dlg, nodeLevel(node));
+    runColumnDialog(m_kern.NewColumnDialog(nodePath(node), node ? node->text(0) : QString(), nodeLevel(node)));
 }
 
-void TDlgReportBenutzer::BtnBerechnetClick()
-{
-    TDialogNeuFeld dlg(this);
-    prepareCalcDialog(dlg, -1);
-    dlg.Breite = 20;
-    if (runColumnDialog(dlg))
-        columnFromDialog(-1, dlg, 1);
-}
+void TDlgReportBenutzer::BtnBerechnetClick() { runColumnDialog(m_kern.CalcColumnDialog()); }
 
-void TDlgReportBenutzer::BtnFeldBearbeitenClick()
+void TDlgReportBenutzer::BtnFeldBearbeitenClick() { runColumnDialog(m_kern.EditColumnDialog(xg->Col())); }
+
+void TDlgReportBenutzer::runColumnDialog(const TDesignColumnDialog& d)
 {
-    const int c = xg->Col();
-    if (c < 1 || m_kern.CellText(c, drField).isEmpty())
+    if (!d.open)
         return;
-    const TDesignColumnValues v = m_kern.ColumnValuesOf(c);
     TDialogNeuFeld dlg(this);
-    if (v.CalcField) {
-        prepareCalcDialog(dlg, c);
+    TDesignColumnValues v = d.values;
+    dlg.CalcField = v.CalcField;
+    if (v.CalcField)
+        dlg.SetFieldLists(d.treePaths, d.otherFields);
+    if (d.formula)
         dlg.SetFormel(v.Formel);
-    } else {
-        dlg.WertTyp = v.WertTyp;
-    }
-    dlg.Format = v.Format;
-    dlg.AusrFeld = v.AusrFeld;
-    dlg.AusrTitel = v.AusrTitel;
-    dlg.FieldName = v.FieldName;
-    dlg.Titel = v.Titel;
-    dlg.Breite = v.Breite;
-    dlg.Xpos = v.Xpos;
-    dlg.YPos = v.YPos;
-    dlg.PosTitelZeile = v.PosTitelZeile;
-    dlg.AbstStandard = v.AbstStandard;
-    dlg.GrpFunc = v.GrpFunc;
-    if (runColumnDialog(dlg))
-        columnFromDialog(c, dlg, m_kern.Level(c));
-}
-
-void TDlgReportBenutzer::columnFromDialog(int col, const TDialogNeuFeld& dlg, int level)
-{
-    TDesignColumnValues v;
-    v.FieldName = dlg.FieldName;
-    v.Titel = dlg.Titel;
-    v.CalcField = dlg.CalcField;
-    v.Formel = dlg.CalcField ? dlg.Formel() : QString();
-    v.Format = dlg.Format;
-    v.AusrFeld = dlg.AusrFeld;
-    v.AusrTitel = dlg.AusrTitel;
-    v.Breite = dlg.Breite;
-    v.Xpos = dlg.Xpos;
-    v.YPos = dlg.YPos;
-    v.PosTitelZeile = dlg.PosTitelZeile;
-    v.AbstStandard = dlg.AbstStandard;
-    v.GrpFunc = dlg.GrpFunc;
-    const double detail = EditHDetail->ZahlReal();
-    const TDesignColumnsOutcome o = col < 0 ? m_kern.AddColumn(v, level, cbPositionen->isChecked(), detail)
-                                            : m_kern.EditColumn(col, v, cbPositionen->isChecked(), detail);
+    std::tie(dlg.WertTyp, dlg.Format, dlg.AusrFeld, dlg.AusrTitel, dlg.FieldName, dlg.Titel, dlg.Breite) =
+        std::tie(v.WertTyp, v.Format, v.AusrFeld, v.AusrTitel, v.FieldName, v.Titel, v.Breite);
+    std::tie(dlg.Xpos, dlg.YPos, dlg.PosTitelZeile, dlg.AbstStandard, dlg.GrpFunc) =
+        std::tie(v.Xpos, v.YPos, v.PosTitelZeile, v.AbstStandard, v.GrpFunc);
+    if (RunDialog(dlg) != QDialog::Accepted)
+        return;
+    // what the dialog hands back; the value type is only shown
+    v = TDesignColumnValues();
+    std::tie(v.CalcField, v.Format, v.AusrFeld, v.AusrTitel, v.FieldName, v.Titel, v.Breite) =
+        std::tie(dlg.CalcField, dlg.Format, dlg.AusrFeld, dlg.AusrTitel, dlg.FieldName, dlg.Titel, dlg.Breite);
+    std::tie(v.Xpos, v.YPos, v.PosTitelZeile, v.AbstStandard, v.GrpFunc) =
+        std::tie(dlg.Xpos, dlg.YPos, dlg.PosTitelZeile, dlg.AbstStandard, dlg.GrpFunc);
+    v.Formel = dlg.Formel();
+    const TDesignColumnsOutcome o = m_kern.ConfirmColumn(d, v, cbPositionen->isChecked(), EditHDetail->ZahlReal());
     applyColumns(o);
     updateButtons();
     RefreshSortBoxes();
@@ -485,22 +414,25 @@ void TDlgReportBenutzer::groupToggled(int level)
 void TDlgReportBenutzer::insertVariable(int index, bool ask)
 {
     QPlainTextEdit* m = m_lastMemo ? m_lastMemo : Memos[0];
-    if (ask && IsPictureText(m->toPlainText())) {
-        if (AskYesNo(DesignText(3028, "Der Abschnitt enthält eine Grafik."), mrYes) != mrYes)
+    const TReportBenutzerOutcome q = ask ? TReportBenutzerKern::AskVariableInto(m->toPlainText()) : TReportBenutzerOutcome();
+    if (q.kind == TReportBenutzerOutcome::Kind::Question) {
+        if (AskYesNo(q.message, mrYes) != mrYes)
             return;
         m->clear();
     }
-    m->insertPlainText(QLatin1Char('[') + DesignText(3030 + index, "") + QLatin1Char(']'));
+    m->insertPlainText(TReportBenutzerKern::VariableText(index));
     m->setFocus();
 }
 
-QString TDlgReportBenutzer::GetKopfZeilenText(int index) const
+std::array<QString, 6> TDlgReportBenutzer::memoTexts() const
 {
     std::array<QString, 6> pages;
     for (size_t i = 0; i < pages.size(); ++i)
         pages[i] = Memos[i]->toPlainText();
-    return m_kern.KopfZeilenText(index, pages);
+    return pages;
 }
+
+QString TDlgReportBenutzer::GetKopfZeilenText(int index) const { return m_kern.KopfZeilenText(index, memoTexts()); }
 
 int TDlgReportBenutzer::PreviewPageRows() { return TReportBenutzerKern::PreviewPageRows(); }
 void TDlgReportBenutzer::SetPreviewPageRows(int rows) { TReportBenutzerKern::SetPreviewPageRows(rows); }
@@ -630,19 +562,7 @@ TReportLayout& TDlgReportBenutzer::GetLayout()
         l.Frame(r.band).SetRahmenTyp(FrameOfText(r.frame->text()));
         l.Colors[size_t(r.band)] = r.colour->Color();
     }
-    // a subtitle of height 0 would not be printed at all
-    if (l.Height(lbSubTitle) <= 0 && !MemoTitel->toPlainText().trimmed().isEmpty())
-        l.Height(lbSubTitle) = 5;
-    if (const TDesignGlobKopfz& glob = m_kern.Glob; glob.used) {
-        l.Height(lbHeader) = glob.hHeader;
-        l.Height(lbFooter) = glob.hFooter;
-        l.Frame(lbHeader).SetRahmenTyp(FrameOfText(glob.riHeader));
-        l.Frame(lbFooter).SetRahmenTyp(FrameOfText(glob.riFooter));
-        l.Colors[size_t(lbHeader)] = glob.colHeader;
-        l.Colors[size_t(lbFooter)] = glob.colFooter;
-        l.Font(lbHeader) = designFontOf(glob.fontHeader);
-        l.Font(lbFooter) = designFontOf(glob.fontFooter);
-    }
+    m_kern.CompleteLayout(l, !MemoTitel->toPlainText().trimmed().isEmpty(), designFontOf);
     l.NewPageDetail = CBNeuPageDetail && CBNeuPageDetail->isChecked();
     l.NewPageGrp[0] = CBNeuPageGrp1 && CBNeuPageGrp1->isChecked();
     for (int level = 2; level <= 4; ++level) {
@@ -656,21 +576,12 @@ TReportLayout& TDlgReportBenutzer::GetLayout()
 TReportSetup TDlgReportBenutzer::Setup() const
 {
     TReportSetup s = TDialogReportCustom::Setup();
-    s.SummierungHierarchie = true;
-    s.HierarchieSummSubProj = true;
-    s.Spalten = m_kern.Spalten();
+    m_kern.FillSetup(s, memoTexts(), cbHeaderPage1->isChecked());
     s.Querformat = RbQuer->isChecked();
     s.Titel = EditTitel->text();
     s.MemoTitel = MemoTitel->toPlainText();
     s.SeiteEb1 = CBSeiteEb1->isChecked();
     s.SeiteEb2 = CBSeiteEb2->isChecked();
-    s.Rows = m_kern.Rows();
-    s.Query = m_kern.ReportSQL().SQLStr();
-    s.Binds = m_kern.ReportSQL().Binds();
-    s.Gruppen = m_kern.Groups();
-    for (int i = 1; i <= 6; ++i)
-        s.KopfFuss << GetKopfZeilenText(i);
-    s.KopfAufSeite1 = GetHeaderPage1();
     return s;
 }
 

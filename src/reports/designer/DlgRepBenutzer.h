@@ -20,7 +20,6 @@ class QPlainTextEdit;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TDialogNeuFeld;
 class TFilterFrame;
 class TFontButton;
 class TMyJvColorButton;
@@ -203,6 +202,7 @@ private:
     void fillPreview();
     void showPreview(int rows);
     void setMemoSql(const QString& text);
+    std::array<QString, 6> memoTexts() const;  // the header and footer sections as written
     void insertVariable(int index, bool ask = true);
     TDesignBandRow makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
                                const QString& suffix, const QString& fontName, const QString& colourName,
@@ -219,9 +219,8 @@ private:
     void applyColumns(const TDesignColumnsOutcome& o);
     QString nodePath(const QTreeWidgetItem* node) const;
     int nodeLevel(const QTreeWidgetItem* node) const;
-    void prepareCalcDialog(TDialogNeuFeld& dlg, int exceptCol) const;
-    bool runColumnDialog(TDialogNeuFeld& dlg);
-    void columnFromDialog(int col, const TDialogNeuFeld& dlg, int level);
+    // the column dialog as the core opens it; confirmed, the core takes the column
+    void runColumnDialog(const TDesignColumnDialog& d);
     void placeCellEditors();
     void cellEditorChosen(const QString& text);
     void cellDialogClicked();

@@ -2,7 +2,6 @@
 
 #include "CalcFieldWizard.h"
 #include "PopFormButton.h"
-#include "ProjektParam.h"
 #include "DataWindowRules.h"
 #include "FilterDefs.h"
 #include "FilterConditions.h"
@@ -23,6 +22,20 @@
 #include <algorithm>
 
 // The designer's filter page: filter fields, value pickers over the condition grid, named sets.
+
+namespace {
+
+// A list picker of a parameter's items.
+template <class L>
+TPopUpForm* listPicker(QWidget* owner, const QStringList& items)
+{
+    auto* list = new L(owner);
+    for (const QString& item : items)
+        list->Add(item);
+    return list;
+}
+
+}  // namespace
 
 void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
 {
@@ -80,30 +93,15 @@ TPopUpForm* TDlgReportBenutzer::createConstantPicker(QWidget* owner)
         return nullptr;
     FilterFrame->GridToRows();
     const TFilterConditions& cond = FilterFrame->Conditions();
-    const QString shown = FilterFrame->Cells(TFilterFrame::colFeld, r);
-    const TFilterField* def = cond.FieldByDisplay(shown);
+    const TFilterField* def = cond.FieldByDisplay(FilterFrame->Cells(TFilterFrame::colFeld, r));
     if (!def)
         return nullptr;
-    const QString word = cond.BedingungInRow(r - 1);
-    const TProjektParam* param = def->ProjektParam;
-    const QString field = def->TableName.isEmpty() ? def->FieldName : def->TableName + QLatin1Char('.') + def->FieldName;
+    const TDesignPickerSpec spec = TReportBenutzerKern::ConstantPickerOf(*def, cond.BedingungInRow(r - 1));
     using P = TDesignValuePicker;
     TPopUpForm* picker = nullptr;
-    switch (DesignValuePickerOf(field, def->FieldTyp, param ? int(param->Wahl) : -1, word)) {
-    case P::ParamList: {
-        auto* list = new TPopUpFormWahlListe(owner);
-        for (const QString& item : param->List)
-            list->Add(item);
-        picker = list;
-        break;
-    }
-    case P::ParamListMulti: {
-        auto* list = new TPopupFormWahlListeMulti(owner);
-        for (const QString& item : param->List)
-            list->Add(item);
-        picker = list;
-        break;
-    }
+    switch (spec.kind) {
+    case P::ParamList: picker = listPicker<TPopUpFormWahlListe>(owner, spec.items); break;
+    case P::ParamListMulti: picker = listPicker<TPopupFormWahlListeMulti>(owner, spec.items); break;
     case P::Calendar: picker = new TPopUpFormKalender(owner); break;
     case P::CalendarTime: picker = new TPopUpFormKalenderZeit(owner); break;
     case P::Boolean: picker = new TPopUpFormBoolean(owner); break;
@@ -127,7 +125,7 @@ TPopUpForm* TDlgReportBenutzer::createConstantPicker(QWidget* owner)
     case P::LookupSonder:
     case P::LookupLocked: {
         auto* lookup = new TPopUpFormWahlLookup(owner);
-        lookup->SetLookupName(DesignLookupListOf(def->FieldName, def->ValueLookUpList));
+        lookup->SetLookupName(spec.lookupName);
         picker = lookup;
         break;
     }

@@ -11,6 +11,7 @@
 #include "FontButton.h"
 #include "MyJvColorButton.h"
 #include "MessageDlg.h"
+#include "ReportDialogRules.h"
 #include "ReportQueries.h"
 #include "SqlDialect.h"
 #include "StringgridExt.h"
@@ -62,6 +63,24 @@ QCheckBox* namedCheck(const QString& name, const QString& caption, QWidget* pare
     return c;
 }
 
+// A control under its stored name (empty: none) and its name in the accessibility tree.
+template <class W>
+W* named(W* w, const QString& name, const QString& accessible)
+{
+    if (!name.isEmpty())
+        w->setObjectName(name);
+    if (!accessible.isEmpty())
+        w->setAccessibleName(accessible);
+    return w;
+}
+
+// A button, radio button or check box named by its caption in the accessibility tree.
+template <class B>
+B* captioned(const QString& name, const QString& caption, QWidget* parent)
+{
+    return named(new B(caption, parent), name, caption);
+}
+
 }  // namespace
 
 void TDlgReportBenutzer::buildDataPage(QWidget* page)
@@ -69,53 +88,37 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     auto* l = qobject_cast<QVBoxLayout*>(page->layout());
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Titel:"), page), 0, 0);
-    EditTitel = namedEdit(QStringLiteral("EditTitel"), QStringLiteral("Titel"), {}, page);
-    top->addWidget(EditTitel, 0, 1);
+    top->addWidget(EditTitel = namedEdit(QStringLiteral("EditTitel"), QStringLiteral("Titel"), {}, page), 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Untertitel:"), page), 1, 0);
-    MemoTitel = new QPlainTextEdit(page);
-    MemoTitel->setObjectName(QStringLiteral("MemoTitel"));
-    MemoTitel->setAccessibleName(QStringLiteral("Untertitel"));
+    MemoTitel = named(new QPlainTextEdit(page), QStringLiteral("MemoTitel"), QStringLiteral("Untertitel"));
     MemoTitel->setMaximumHeight(40);
     top->addWidget(MemoTitel, 1, 1);
     l->addLayout(top);
-    FrameTables = new TFrameReportTables(page);
-    FrameTables->setObjectName(QStringLiteral("FrameTables"));
+    l->addWidget(FrameTables = named(new TFrameReportTables(page), QStringLiteral("FrameTables"), {}));
     FrameTables->setMaximumHeight(130);
-    l->addWidget(FrameTables);
 
     auto* mid = new QHBoxLayout;
     auto* treeBox = new QVBoxLayout;
     treeBox->addWidget(new QLabel(QStringLiteral("verfügbar"), page));
-    TreeView = new QTreeWidget(page);
-    TreeView->setObjectName(QStringLiteral("TreeView"));
+    treeBox->addWidget(TreeView = named(new QTreeWidget(page), QStringLiteral("TreeView"), QStringLiteral("verfügbar")));
     TreeView->setHeaderHidden(true);
-    TreeView->setAccessibleName(QStringLiteral("verfügbar"));
-    treeBox->addWidget(TreeView);
     mid->addLayout(treeBox, 1);
     auto* buttons = new QVBoxLayout;
-    BtnSpalteHinzu = new QPushButton(QStringLiteral("Feld einfügen"), page);
-    BtnSpalteHinzu->setObjectName(QStringLiteral("BtnSpalteHinzu"));
-    BtnSpalteLoeschen = new QPushButton(QStringLiteral("Feld löschen"), page);
-    BtnSpalteLoeschen->setObjectName(QStringLiteral("BtnSpalteLoeschen"));
-    BtnBerechnet = new QPushButton(QStringLiteral("berechn. Feld"), page);
-    BtnBerechnet->setObjectName(QStringLiteral("BtnBerechnet"));
-    BtnFeldBearbeiten = new QPushButton(QStringLiteral("Feld bearbeiten"), page);
-    BtnFeldBearbeiten->setObjectName(QStringLiteral("BtnFeldBearbeiten"));
-    BtnSpalten = new QPushButton(QStringLiteral("Spaltenpositionen anpassen"), page);
-    for (QPushButton* b : {BtnSpalteHinzu, BtnBerechnet, BtnFeldBearbeiten, BtnSpalteLoeschen, BtnSpalten}) {
-        b->setAccessibleName(b->text());
-        buttons->addWidget(b);
-    }
+    BtnSpalteHinzu = captioned<QPushButton>(QStringLiteral("BtnSpalteHinzu"), QStringLiteral("Feld einfügen"), page);
+    BtnSpalteLoeschen = captioned<QPushButton>(QStringLiteral("BtnSpalteLoeschen"), QStringLiteral("Feld löschen"), page);
+    BtnBerechnet = captioned<QPushButton>(QStringLiteral("BtnBerechnet"), QStringLiteral("berechn. Feld"), page);
+    BtnFeldBearbeiten = captioned<QPushButton>(QStringLiteral("BtnFeldBearbeiten"), QStringLiteral("Feld bearbeiten"), page);
+    BtnSpalten = captioned<QPushButton>({}, QStringLiteral("Spaltenpositionen anpassen"), page);
     cbPositionen = namedCheck(QStringLiteral("cbPositionen"), QStringLiteral("Spaltenpositionen automatisch anpassen"), page);
     cbPositionen->setChecked(true);
-    buttons->addWidget(cbPositionen);
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnSpalteHinzu, BtnBerechnet, BtnFeldBearbeiten, BtnSpalteLoeschen,
+                                                      BtnSpalten, cbPositionen})
+        buttons->addWidget(w);
     buttons->addStretch();
     mid->addLayout(buttons);
     auto* gridBox = new QVBoxLayout;
     gridBox->addWidget(new QLabel(QStringLiteral("in Report"), page));
-    xg = new TStringgridExt(2, drRowCount, true, page);
-    xg->setObjectName(QStringLiteral("xg"));
-    xg->setAccessibleName(QStringLiteral("in Report"));
+    xg = named(new TStringgridExt(2, drRowCount, true, page), QStringLiteral("xg"), QStringLiteral("in Report"));
     xg->SetFixed(1, 0);
     xg->horizontalHeader()->hide();
     xg->verticalHeader()->hide();
@@ -158,20 +161,14 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
         menu.exec(xg->viewport()->mapToGlobal(pos));
     });
     // the cell editors sit over the current cell of the grid
-    CellCombo = new QComboBox(xg->viewport());
-    CellCombo->setAccessibleName(QStringLiteral("Auswahl der Zelle"));
-    CellCombo->hide();
+    CellCombo = named(new QComboBox(xg->viewport()), {}, QStringLiteral("Auswahl der Zelle"));
     connect(CellCombo, &QComboBox::activated, this, [this](int i) { cellEditorChosen(CellCombo->itemText(i)); });
-    CellPopBtn = new TPopFormButton(xg->viewport());
-    CellPopBtn->setObjectName(QStringLiteral("CellPopBtn"));
+    CellPopBtn = named(new TPopFormButton(xg->viewport()), QStringLiteral("CellPopBtn"), QStringLiteral("Auswahl der Zelle öffnen"));
     CellPopBtn->setText(QStringLiteral("..."));
-    CellPopBtn->setAccessibleName(QStringLiteral("Auswahl der Zelle öffnen"));
     CellPopBtn->OnCreatePopUpForm = [this](QWidget* owner) { return createCellPopup(owner); };
-    CellPopBtn->hide();
-    CellDlgBtn = new QPushButton(QStringLiteral("..."), xg->viewport());
-    CellDlgBtn->setObjectName(QStringLiteral("CellDlgBtn"));
-    CellDlgBtn->setAccessibleName(QStringLiteral("Zelle bearbeiten"));
-    CellDlgBtn->hide();
+    CellDlgBtn = named(new QPushButton(QStringLiteral("..."), xg->viewport()), QStringLiteral("CellDlgBtn"), QStringLiteral("Zelle bearbeiten"));
+    for (QWidget* w : std::initializer_list<QWidget*>{CellCombo, CellPopBtn, CellDlgBtn})
+        w->hide();
     connect(CellDlgBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::cellDialogClicked);
     connect(xg, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeCellEditors);
     connect(xg->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
@@ -200,21 +197,19 @@ void TDlgReportBenutzer::buildSortPage()
     for (int i = 0; i < 5; ++i) {
         const QString level = QStringLiteral("%1. Ebene").arg(i + 1);
         g->addWidget(new QLabel(level, page), i + 1, 0);
-        auto* box = new QComboBox(page);
-        box->setObjectName(QStringLiteral("ComboBoxSort%1").arg(i + 1));
-        box->setAccessibleName(QStringLiteral("Sortierung ") + level);
+        auto* box = named(new QComboBox(page), QStringLiteral("ComboBoxSort%1").arg(i + 1), QStringLiteral("Sortierung ") + level);
         ComboBoxSort[size_t(i)] = box;
         g->addWidget(box, i + 1, 1);
-        auto* desc = namedCheck(QStringLiteral("cbAufAb%1").arg(i + 1), QStringLiteral("absteigend"), page);
-        desc->setAccessibleName(QStringLiteral("absteigend ") + level);
+        auto* desc = named(new QCheckBox(QStringLiteral("absteigend"), page), QStringLiteral("cbAufAb%1").arg(i + 1),
+                           QStringLiteral("absteigend ") + level);
         desc->setEnabled(false);
         cbAufAb[size_t(i)] = desc;
         g->addWidget(desc, i + 1, 2);
         connect(box, &QComboBox::activated, this, [this, i] { sortChanged(i); });
         if (i == 4)
             break;
-        auto* grp = namedCheck(QStringLiteral("CBGrp%1").arg(i + 1), QStringLiteral("gruppiert"), page);
-        grp->setAccessibleName(QStringLiteral("gruppiert ") + level);
+        auto* grp = named(new QCheckBox(QStringLiteral("gruppiert"), page), QStringLiteral("CBGrp%1").arg(i + 1),
+                          QStringLiteral("gruppiert ") + level);
         grp->setEnabled(false);
         CBGrp[size_t(i)] = grp;
         g->addWidget(grp, i + 1, 3);
@@ -230,9 +225,7 @@ void TDlgReportBenutzer::buildSortPage()
         groupToggled(i);
     }
     g->addWidget(new QLabel(QStringLiteral("Feld einfügen:"), page), 6, 4);
-    cbFieldGrp = new QComboBox(page);
-    cbFieldGrp->setObjectName(QStringLiteral("cbFieldGrp"));
-    cbFieldGrp->setAccessibleName(QStringLiteral("Feld einfügen"));
+    cbFieldGrp = named(new QComboBox(page), QStringLiteral("cbFieldGrp"), QStringLiteral("Feld einfügen"));
     g->addWidget(cbFieldGrp, 6, 5);
     connect(cbFieldGrp, &QComboBox::activated, this, &TDlgReportBenutzer::insertFieldVariable);
     CBGesSum = namedCheck(QStringLiteral("CBGesSum"), QStringLiteral("Gesamtsumme:"), page);
@@ -244,12 +237,9 @@ void TDlgReportBenutzer::buildSortPage()
     g->setRowStretch(8, 1);
     // the title or sum edit used last takes the field of "Feld einfügen:"
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        auto* edit = qobject_cast<QLineEdit*>(now);
-        if (!edit || edit == EditPosGes || std::find(EditPosGrp.begin(), EditPosGrp.end(), edit) != EditPosGrp.end())
-            return;
-        if (edit == EditSummGes || std::find(EditGrpTitel.begin(), EditGrpTitel.end(), edit) != EditGrpTitel.end() ||
-            std::find(EditSumm.begin(), EditSumm.end(), edit) != EditSumm.end())
-            m_lastGrpEdit = edit;
+        const auto in = [now](const auto& edits) { return std::find(edits.begin(), edits.end(), now) != edits.end(); };
+        if (now && (now == EditSummGes || in(EditGrpTitel) || in(EditSumm)))
+            m_lastGrpEdit = static_cast<QLineEdit*>(now);
     });
     Pages->insertWidget(1, page);
     PageControl->insertTab(1, QStringLiteral("Sortierung"));
@@ -267,45 +257,36 @@ void TDlgReportBenutzer::buildFilterPage()
     FilterFrame->SetSubProjSymbolOffset(40);
     l->addWidget(FilterFrame);
     auto* row = new QHBoxLayout;
-    auto* ins = new QPushButton(QStringLiteral("Zeile einfügen"), page);
-    auto* del = new QPushButton(QStringLiteral("Zeile löschen"), page);
-    for (QPushButton* b : {ins, del}) {
-        b->setAccessibleName(b->text());
-        row->addWidget(b);
-    }
+    auto* ins = captioned<QPushButton>({}, QStringLiteral("Zeile einfügen"), page);
+    auto* del = captioned<QPushButton>({}, QStringLiteral("Zeile löschen"), page);
+    row->addWidget(ins);
+    row->addWidget(del);
     row->addStretch();
     l->addLayout(row);
-    PopFormBtnWert = new TPopFormButton(FilterFrame->viewport());
-    PopFormBtnWert->setObjectName(QStringLiteral("PopFormBtnWert"));
+    PopFormBtnWert = named(new TPopFormButton(FilterFrame->viewport()), QStringLiteral("PopFormBtnWert"),
+                           QStringLiteral("anderer Feldwert"));
     PopFormBtnWert->setText(QStringLiteral("{}"));
-    PopFormBtnWert->setAccessibleName(QStringLiteral("anderer Feldwert"));
-    PopFormBtnWert->setToolTip(QStringLiteral("anderer Feldwert"));
     PopFormBtnWert->OnCreatePopUpForm = [this](QWidget* owner) { return createFieldValuePicker(owner); };
-    PopFormBtnXg = new TPopFormButton(FilterFrame->viewport());
-    PopFormBtnXg->setObjectName(QStringLiteral("PopFormBtnXg"));
+    PopFormBtnXg = named(new TPopFormButton(FilterFrame->viewport()), QStringLiteral("PopFormBtnXg"), QStringLiteral("Kostante"));
     PopFormBtnXg->setText(QStringLiteral("..."));
-    PopFormBtnXg->setAccessibleName(QStringLiteral("Kostante"));
-    PopFormBtnXg->setToolTip(QStringLiteral("Kostante"));
     PopFormBtnXg->OnCreatePopUpForm = [this](QWidget* owner) { return createConstantPicker(owner); };
-    for (TPopFormButton* b : {PopFormBtnWert, PopFormBtnXg})
+    for (TPopFormButton* b : {PopFormBtnWert, PopFormBtnXg}) {
+        b->setToolTip(b->accessibleName());
         b->hide();
+    }
     connect(FilterFrame, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeValuePickers,
             Qt::QueuedConnection);
     auto* sets = new QHBoxLayout;
     sets->addWidget(new QLabel(QStringLiteral("Filter:"), page));
-    EditFilterEinst = new QComboBox(page);
-    EditFilterEinst->setObjectName(QStringLiteral("EditFilterEinst"));
-    EditFilterEinst->setAccessibleName(QStringLiteral("Name des Filters"));
+    EditFilterEinst = named(new QComboBox(page), QStringLiteral("EditFilterEinst"), QStringLiteral("Name des Filters"));
     EditFilterEinst->setEditable(true);
     EditFilterEinst->setInsertPolicy(QComboBox::NoInsert);
     EditFilterEinst->setMinimumWidth(200);
     sets->addWidget(EditFilterEinst);
-    BtnFilterEinstSpeichern = new QPushButton(QStringLiteral("Speichern"), page);
-    BtnFilterEinstSpeichern->setObjectName(QStringLiteral("BtnFilterEinstSpeichern"));
-    BtnFilterEinstSpeichern->setAccessibleName(QStringLiteral("Filter speichern"));
-    BtnFilterEinstLoeschen = new QPushButton(QStringLiteral("Löschen"), page);
-    BtnFilterEinstLoeschen->setObjectName(QStringLiteral("BtnFilterEinstLoeschen"));
-    BtnFilterEinstLoeschen->setAccessibleName(QStringLiteral("Filter löschen"));
+    BtnFilterEinstSpeichern = named(new QPushButton(QStringLiteral("Speichern"), page),
+                                    QStringLiteral("BtnFilterEinstSpeichern"), QStringLiteral("Filter speichern"));
+    BtnFilterEinstLoeschen = named(new QPushButton(QStringLiteral("Löschen"), page), QStringLiteral("BtnFilterEinstLoeschen"),
+                                   QStringLiteral("Filter löschen"));
     sets->addWidget(BtnFilterEinstSpeichern);
     sets->addWidget(BtnFilterEinstLoeschen);
     sets->addStretch();
@@ -334,32 +315,25 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     rl->addWidget(CBSeiteEb2);
     auto* orient = new QGroupBox(QStringLiteral("Ausrichtung"), layoutPage);
     auto* ol = new QHBoxLayout(orient);
-    RbHoch = new QRadioButton(QStringLiteral("Hochformat"), orient);
-    RbHoch->setObjectName(QStringLiteral("RbHoch"));
-    RbHoch->setAccessibleName(RbHoch->text());
+    RbHoch = captioned<QRadioButton>(QStringLiteral("RbHoch"), QStringLiteral("Hochformat"), orient);
     RbHoch->setChecked(true);
-    RbQuer = new QRadioButton(QStringLiteral("Querformat"), orient);
-    RbQuer->setObjectName(QStringLiteral("RbQuer"));
-    RbQuer->setAccessibleName(RbQuer->text());
+    RbQuer = captioned<QRadioButton>(QStringLiteral("RbQuer"), QStringLiteral("Querformat"), orient);
     ol->addWidget(RbHoch);
     ol->addWidget(RbQuer);
     auto* lines = new QGroupBox(QStringLiteral("Linien und Schattierungen"), layoutPage);
     auto* ll = new QHBoxLayout(lines);
-    rbLinienAussen = new QRadioButton(QStringLiteral("bis zum rechten Seitenrand"), lines);
-    rbLinienAussen->setObjectName(QStringLiteral("rbLinienAussen"));
+    rbLinienAussen = captioned<QRadioButton>(QStringLiteral("rbLinienAussen"), QStringLiteral("bis zum rechten Seitenrand"), lines);
     rbLinienAussen->setChecked(true);
-    rbLinienSpalten = new QRadioButton(QStringLiteral("bis zur äußersten Spalte"), lines);
-    rbLinienSpalten->setObjectName(QStringLiteral("rbLinienSpalten"));
-    for (QRadioButton* rb : {rbLinienAussen, rbLinienSpalten}) {
-        rb->setAccessibleName(rb->text());
-        ll->addWidget(rb);
-    }
+    rbLinienSpalten = captioned<QRadioButton>(QStringLiteral("rbLinienSpalten"), QStringLiteral("bis zur äußersten Spalte"), lines);
+    ll->addWidget(rbLinienAussen);
+    ll->addWidget(rbLinienSpalten);
     // the base's rows get "Neue Seite" for the detail row and level 1
     if (auto* baseRows = qobject_cast<QGridLayout*>(EditHDetail->parentWidget()->layout())) {
-        CBNeuPageDetail = namedCheck(QStringLiteral("CBNeuPageDetail"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
-        CBNeuPageDetail->setAccessibleName(QStringLiteral("Neue Seite Daten"));
-        CBNeuPageGrp1 = namedCheck(QStringLiteral("CBNeuPageGrp1"), QStringLiteral("Neue Seite"), EditHDetail->parentWidget());
-        CBNeuPageGrp1->setAccessibleName(QStringLiteral("Neue Seite Ebene 1"));
+        QWidget* parent = EditHDetail->parentWidget();
+        CBNeuPageDetail = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPageDetail"),
+                                QStringLiteral("Neue Seite Daten"));
+        CBNeuPageGrp1 = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPageGrp1"),
+                              QStringLiteral("Neue Seite Ebene 1"));
         baseRows->addWidget(CBNeuPageDetail, 1, 6);
         baseRows->addWidget(CBNeuPageGrp1, 2, 6);
     }
@@ -409,39 +383,27 @@ TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, TLayo
     TDesignBandRow r;
     r.band = band;
     r.caption = new QLabel(caption, parent);
-    grid->addWidget(r.caption, row, 0);
-    r.height = new TZahlEdit(parent);
-    r.height->setObjectName(QStringLiteral("EditH") + suffix);
-    r.height->setAccessibleName(QStringLiteral("Höhe ") + caption);
+    r.height = named(new TZahlEdit(parent), QStringLiteral("EditH") + suffix, QStringLiteral("Höhe ") + caption);
     r.height->SetZNachkomma(1);
     r.height->setText(height);
     r.height->setMaximumWidth(90);
-    grid->addWidget(r.height, row, 1);
-    r.font = new TFontButton(parent);
-    r.font->setObjectName(fontName);
-    r.font->setAccessibleName(QStringLiteral("Schriftart ") + caption);
+    r.font = named(new TFontButton(parent), fontName, QStringLiteral("Schriftart ") + caption);
     r.font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
-    grid->addWidget(r.font, row, 2);
-    r.frame = new QLineEdit(frame, parent);
-    r.frame->setObjectName(QStringLiteral("EditRi") + suffix);
+    r.frame = named(new QLineEdit(frame, parent), QStringLiteral("EditRi") + suffix, {});
     r.frame->hide();
-    r.frameButton = new TPopFormButton(parent);
-    r.frameButton->setObjectName(QStringLiteral("pfBtnRahm") + suffix);
-    r.frameButton->setAccessibleName(QStringLiteral("Rahmen ") + caption);
+    r.frameButton = named(new TPopFormButton(parent), QStringLiteral("pfBtnRahm") + suffix, QStringLiteral("Rahmen ") + caption);
     r.frameButton->setIconSize(QSize(36, 13));
     r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
     r.frameButton->OnCreatePopUpForm = [this](QWidget* owner) { return createBandFramePopup(owner); };
-    grid->addWidget(r.frameButton, row, 3);
-    r.colour = new TMyJvColorButton(parent);
-    r.colour->setObjectName(colourName);
-    r.colour->setAccessibleName(QStringLiteral("Farbe ") + caption);
+    r.colour = named(new TMyJvColorButton(parent), colourName, QStringLiteral("Farbe ") + caption);
     r.colour->SetColor(0xFFFFFF);
-    grid->addWidget(r.colour, row, 4);
-    if (newPage) {
-        r.newPage = namedCheck(QStringLiteral("CBNeuPage") + suffix, QStringLiteral("Neue Seite"), parent);
-        r.newPage->setAccessibleName(QStringLiteral("Neue Seite ") + caption);
-        grid->addWidget(r.newPage, row, 5);
-    }
+    if (newPage)
+        r.newPage = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPage") + suffix,
+                          QStringLiteral("Neue Seite ") + caption);
+    int column = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{r.caption, r.height, r.font, r.frameButton, r.colour, r.newPage})
+        if (w)
+            grid->addWidget(w, row, column++);
     m_bandRows.push_back(r);
     return r;
 }
@@ -495,9 +457,8 @@ void TDlgReportBenutzer::buildHeaderPage()
         auto* memos = new QGridLayout;
         for (int s = 0; s < 3; ++s) {
             memos->addWidget(new QLabel(sections[s], box), 0, s);
-            auto* m = new QPlainTextEdit(box);
-            m->setObjectName(QLatin1String(names[part * 3 + s]));
-            m->setAccessibleName(caption + QLatin1Char(' ') + sections[s].chopped(1));
+            auto* m = named(new QPlainTextEdit(box), QLatin1String(names[part * 3 + s]),
+                            caption + QLatin1Char(' ') + sections[s].chopped(1));
             m->setMaximumHeight(60);
             m->installEventFilter(this);
             Memos[size_t(part * 3 + s)] = m;
@@ -514,23 +475,16 @@ void TDlgReportBenutzer::buildHeaderPage()
     }
     m_lastMemo = Memos[0];
     // footer defaults: date left, company in the middle, page number right
-    Memos[3]->setPlainText(DesignText(3036, "gedruckt am") + QStringLiteral(" [") + DesignText(3032, "Datum") +
-                           QLatin1Char(']'));
-    Memos[4]->setPlainText(QLatin1Char('[') + DesignText(3034, "Firma") + QLatin1Char(']'));
-    Memos[5]->setPlainText(DesignText(3030, "Seite") + QStringLiteral(" [") + DesignText(3030, "Seite") +
-                           QLatin1Char(']'));
+    for (int i = 0; i < 3; ++i)
+        Memos[size_t(3 + i)]->setPlainText(TReportBenutzerKern::DefaultFooterTexts()[size_t(i)]);
     auto* vars = new QGroupBox(QStringLiteral("Variablen einfügen"), page);
     auto* vl = new QHBoxLayout(vars);
-    cbVari = new QComboBox(vars);
-    cbVari->setObjectName(QStringLiteral("cbVari"));
-    cbVari->setAccessibleName(QStringLiteral("Variable"));
+    cbVari = named(new QComboBox(vars), QStringLiteral("cbVari"), QStringLiteral("Variable"));
     cbVari->setPlaceholderText(QStringLiteral("Variable"));
     const char* captions[6] = {"Seitennummer", "Anzahl Seiten", "Datum", "Uhrzeit", "Firmenname", "Benutzer"};
     for (int i = 0; i < 6; ++i) {
         cbVari->addItem(DesignText(3030 + i, captions[i]));
-        auto* b = new QPushButton(QString::fromUtf8(captions[i]), vars);
-        b->setObjectName(QStringLiteral("VariButtons%1").arg(i + 1));
-        b->setAccessibleName(b->text());
+        auto* b = captioned<QPushButton>(QStringLiteral("VariButtons%1").arg(i + 1), QString::fromUtf8(captions[i]), vars);
         b->setProperty("tag", 1000 + i);
         b->setFocusPolicy(Qt::NoFocus);  // the section memo keeps its caret
         VariButtons[size_t(i)] = b;
@@ -543,8 +497,7 @@ void TDlgReportBenutzer::buildHeaderPage()
         cbVari->setCurrentIndex(-1);
     });
     vl->addWidget(cbVari);
-    BtnGrafik = new QPushButton(QStringLiteral("Grafik einfügen"), vars);
-    BtnGrafik->setAccessibleName(BtnGrafik->text());
+    BtnGrafik = captioned<QPushButton>({}, QStringLiteral("Grafik einfügen"), vars);
     BtnGrafik->setFocusPolicy(Qt::NoFocus);
     connect(BtnGrafik, &QPushButton::clicked, this, &TDlgReportBenutzer::grafikClicked);
     vl->addWidget(BtnGrafik);
@@ -555,13 +508,11 @@ void TDlgReportBenutzer::buildHeaderPage()
     cbGlobVerw = namedCheck(QStringLiteral("cbGlobVerw"), QStringLiteral("verwenden"), glob);
     gl->addWidget(cbGlobVerw);
     gl->addWidget(new QLabel(QStringLiteral("Einstellung:"), glob));
-    cbGlobEinst = new QComboBox(glob);
-    cbGlobEinst->setObjectName(QStringLiteral("cbGlobEinst"));
-    cbGlobEinst->setAccessibleName(QStringLiteral("Einstellung"));
+    cbGlobEinst = named(new QComboBox(glob), QStringLiteral("cbGlobEinst"), QStringLiteral("Einstellung"));
     cbGlobEinst->setMinimumWidth(160);
     gl->addWidget(cbGlobEinst);
-    BtnGlobBearbeiten = new QPushButton(QStringLiteral("Bearbeiten"), glob);
-    BtnGlobBearbeiten->setAccessibleName(QStringLiteral("globale Kopf-/Fußzeile bearbeiten"));
+    BtnGlobBearbeiten = named(new QPushButton(QStringLiteral("Bearbeiten"), glob), {},
+                              QStringLiteral("globale Kopf-/Fußzeile bearbeiten"));
     gl->addWidget(BtnGlobBearbeiten);
     gl->addStretch();
     connect(cbGlobVerw, &QCheckBox::toggled, this, &TDlgReportBenutzer::globVerwToggled);
@@ -634,32 +585,20 @@ void TDlgReportBenutzer::buildPreviewPage()
 {
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
-    DBGrid1 = new TReportPreviewGrid(page);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setAccessibleName(QStringLiteral("Vorschau"));
+    DBGrid1 = named(new TReportPreviewGrid(page), QStringLiteral("DBGrid1"), QStringLiteral("Vorschau"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->addWidget(DBGrid1);
     auto* row = new QHBoxLayout;
-    BtnErster = new QPushButton(QStringLiteral("Erster"), page);
-    BtnErster->setObjectName(QStringLiteral("BtnErster"));
-    BtnVoriger = new QPushButton(QStringLiteral("Voriger"), page);
-    BtnVoriger->setObjectName(QStringLiteral("BtnVoriger"));
-    BtnNaechster = new QPushButton(QStringLiteral("Nächster"), page);
-    BtnNaechster->setObjectName(QStringLiteral("BtnNaechster"));
-    BtnLetzter = new QPushButton(QStringLiteral("Letzter"), page);
-    BtnLetzter->setObjectName(QStringLiteral("BtnLetzter"));
-    for (QPushButton* b : {BtnErster, BtnVoriger, BtnNaechster, BtnLetzter}) {
-        b->setAccessibleName(b->text());
-        row->addWidget(b);
-    }
-    BtnMehr = new QPushButton(QStringLiteral("weitere Datensätze"), page);
-    BtnMehr->setObjectName(QStringLiteral("BtnMehr"));
-    BtnMehr->setAccessibleName(BtnMehr->text());
+    BtnErster = captioned<QPushButton>(QStringLiteral("BtnErster"), QStringLiteral("Erster"), page);
+    BtnVoriger = captioned<QPushButton>(QStringLiteral("BtnVoriger"), QStringLiteral("Voriger"), page);
+    BtnNaechster = captioned<QPushButton>(QStringLiteral("BtnNaechster"), QStringLiteral("Nächster"), page);
+    BtnLetzter = captioned<QPushButton>(QStringLiteral("BtnLetzter"), QStringLiteral("Letzter"), page);
+    BtnMehr = captioned<QPushButton>(QStringLiteral("BtnMehr"), QStringLiteral("weitere Datensätze"), page);
     BtnMehr->setEnabled(false);
-    row->addWidget(BtnMehr);
-    LabelAnzahl = new QLabel(page);
-    LabelAnzahl->setObjectName(QStringLiteral("LabelAnzahl"));
+    for (QPushButton* b : {BtnErster, BtnVoriger, BtnNaechster, BtnLetzter, BtnMehr})
+        row->addWidget(b);
+    LabelAnzahl = named(new QLabel(page), QStringLiteral("LabelAnzahl"), {});
     row->addStretch();
     row->addWidget(LabelAnzahl);
     l->addLayout(row);
@@ -682,9 +621,8 @@ void TDlgReportBenutzer::buildPreviewPage()
     auto* sqlPage = new QWidget(Pages);
     auto* sl = new QVBoxLayout(sqlPage);
     // no object name: the statement is no part of a stored design
-    MemoSQL = new QPlainTextEdit(sqlPage);
+    MemoSQL = named(new QPlainTextEdit(sqlPage), {}, QStringLiteral("SQL"));
     MemoSQL->setReadOnly(true);
-    MemoSQL->setAccessibleName(QStringLiteral("SQL"));
     sl->addWidget(MemoSQL);
     m_sqlPage = sqlPage;
     Pages->addWidget(sqlPage);

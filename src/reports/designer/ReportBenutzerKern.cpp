@@ -6,8 +6,10 @@
 #include "DatabaseError.h"
 #include "DmTables.h"
 #include "FilterDefs.h"
+#include "GlobalFunctions.h"
 #include "MemTable.h"
 #include "ProjektParam.h"
+#include "ReportDialogRules.h"
 #include "ReportSQLWork.h"
 #include "ReportSpalte.h"
 #include "Sprache.h"
@@ -234,6 +236,52 @@ bool TReportBenutzerKern::NewColumnValues(const QString& path, const QString& no
     v.FieldName = path;
     v.Breite = f->DisplayWidth > 0 ? std::min(f->DisplayWidth * 2, 80) : 30;
     return true;
+}
+
+TDesignColumnDialog TReportBenutzerKern::NewColumnDialog(const QString& path, const QString& node, int level) const
+{
+    TDesignColumnDialog d;
+    if (!NewColumnValues(path, node, d.values))
+        return CalcColumnDialog();
+    d.open = true;
+    d.level = level;
+    return d;
+}
+
+TDesignColumnDialog TReportBenutzerKern::CalcColumnDialog() const
+{
+    TDesignColumnDialog d;
+    d.open = true;
+    d.values.CalcField = true;
+    d.values.WertTyp = 1;
+    d.values.Breite = 20;
+    d.treePaths = TreePaths();
+    d.otherFields = OtherCalcFields(-1);
+    return d;
+}
+
+TDesignColumnDialog TReportBenutzerKern::EditColumnDialog(int col) const
+{
+    TDesignColumnDialog d;
+    if (col < 1 || CellText(col, drField).isEmpty())
+        return d;
+    d.open = true;
+    d.col = col;
+    d.level = Level(col);
+    d.values = ColumnValuesOf(col);
+    if (d.values.CalcField) {
+        d.treePaths = TreePaths();
+        d.otherFields = OtherCalcFields(col);
+        d.formula = true;
+    }
+    return d;
+}
+
+TDesignColumnsOutcome TReportBenutzerKern::ConfirmColumn(const TDesignColumnDialog& d, const TDesignColumnValues& v,
+                                                         bool autoPositions, double detailHeightMm)
+{
+    return d.col < 0 ? AddColumn(v, d.level, autoPositions, detailHeightMm)
+                     : EditColumn(d.col, v, autoPositions, detailHeightMm);
 }
 
 QStringList TReportBenutzerKern::OtherCalcFields(int exceptCol) const
@@ -534,6 +582,20 @@ bool TReportBenutzerKern::FilterEinstCells(const QString& name, int firstCol, in
     return true;
 }
 
+TDesignPickerSpec TReportBenutzerKern::ConstantPickerOf(const TFilterField& def, const QString& condition)
+{
+    const TProjektParam* param = def.ProjektParam;
+    const QString field = def.TableName.isEmpty() ? def.FieldName : def.TableName + QLatin1Char('.') + def.FieldName;
+    TDesignPickerSpec spec;
+    spec.kind = DesignValuePickerOf(field, def.FieldTyp, param ? int(param->Wahl) : -1, condition);
+    using P = TDesignValuePicker;
+    if ((spec.kind == P::ParamList || spec.kind == P::ParamListMulti) && param)
+        spec.items = param->List;
+    if (spec.kind == P::LookupSonder || spec.kind == P::LookupLocked)
+        spec.lookupName = DesignLookupListOf(def.FieldName, def.ValueLookUpList);
+    return spec;
+}
+
 QStringList TReportBenutzerKern::CustomDataLines() const
 {
     QStringList lines{QStringLiteral("[CustomData]")};
@@ -583,6 +645,34 @@ bool TReportBenutzerKern::TakeStoredLine(const QString& compo, const QString& pr
     if (AcceptStoredLine(prop.isEmpty() ? compo : compo + QLatin1Char('.') + prop, value))
         return true;
     return compo == QLatin1String("xg") && prop.startsWith(QLatin1String("cells[0,"), Qt::CaseInsensitive);
+}
+
+QList<TTranslationItem> TReportBenutzerKern::TranslationItems()
+{
+    QList<TTranslationItem> items;
+    const auto add = [&items](const QString& compo, const QString& prop, bool stored, TTranslateType typ) {
+        items << TTranslationItem{compo, prop, stored, stored, typ};
+    };
+    const QString xg = QStringLiteral("xg");
+    add(xg, QStringLiteral("CELLS[>0,0]"), true, tt_normal);
+    add(xg, QStringLiteral("CELLS[>0,2]"), true, tt_formel);
+    for (int stored : {6, 7, 8, 10})
+        add(xg, QStringLiteral("CELLS[>0,%1]").arg(stored), false, tt_index);
+    for (int i = 1; i <= 5; ++i) {
+        add(QStringLiteral("ComboBoxSort%1").arg(i), QStringLiteral("ITEM*"), true, tt_normal);
+        add(QStringLiteral("ComboBoxSort%1").arg(i), QStringLiteral("TEXT"), true, tt_normal);
+    }
+    for (const char* memo : {"mKopfLinks", "mKopfMitte", "mKopfRechts", "mFussLinks", "mFussMitte", "mFussRechts"})
+        add(QLatin1String(memo), QStringLiteral("LINE*"), false, tt_variable);
+    for (const char* ignored : {"cbVari", "cbFieldGrp"})
+        for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
+            add(QLatin1String(ignored), QLatin1String(prop), false, tt_ignore);
+    add(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, tt_ignore);
+    for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
+        add(QStringLiteral("EditFilterEinst"), QLatin1String(prop), false, tt_ignore);
+    for (const char* ignored : {"DBGrid1", "xgTables"})
+        add(QLatin1String(ignored), QString(), false, tt_ignore);
+    return items;
 }
 
 void TReportBenutzerKern::FinishRead()
@@ -717,6 +807,60 @@ QString TReportBenutzerKern::KopfZeilenText(int index, const std::array<QString,
     if (index < 1 || index > 6)
         return {};
     return Glob.used ? Glob.texts[size_t(index - 1)] : pages[size_t(index - 1)];
+}
+
+void TReportBenutzerKern::CompleteLayout(TReportLayout& l, bool hasSubtitle,
+                                         const std::function<TReportFont(const QString&)>& fontOf) const
+{
+    // a subtitle of height 0 would not be printed at all
+    if (l.Height(lbSubTitle) <= 0 && hasSubtitle)
+        l.Height(lbSubTitle) = 5;
+    if (!Glob.used)
+        return;
+    l.Height(lbHeader) = Glob.hHeader;
+    l.Height(lbFooter) = Glob.hFooter;
+    l.Frame(lbHeader).SetRahmenTyp(FrameOfText(Glob.riHeader));
+    l.Frame(lbFooter).SetRahmenTyp(FrameOfText(Glob.riFooter));
+    l.Colors[size_t(lbHeader)] = Glob.colHeader;
+    l.Colors[size_t(lbFooter)] = Glob.colFooter;
+    l.Font(lbHeader) = fontOf(Glob.fontHeader);
+    l.Font(lbFooter) = fontOf(Glob.fontFooter);
+}
+
+void TReportBenutzerKern::FillSetup(TReportSetup& s, const std::array<QString, 6>& pages, bool headerPage1) const
+{
+    s.SummierungHierarchie = true;
+    s.HierarchieSummSubProj = true;
+    s.Spalten = Spalten();
+    s.Rows = m_rows;
+    s.Query = m_reportSQL->SQLStr();
+    s.Binds = m_reportSQL->Binds();
+    s.Gruppen = m_groups;
+    for (int i = 1; i <= 6; ++i)
+        s.KopfFuss << KopfZeilenText(i, pages);
+    s.KopfAufSeite1 = HeaderPage1(headerPage1);
+}
+
+std::array<QString, 3> TReportBenutzerKern::DefaultFooterTexts()
+{
+    return {DesignText(3036, "gedruckt am") + QStringLiteral(" [") + DesignText(3032, "Datum") + QLatin1Char(']'),
+            QLatin1Char('[') + DesignText(3034, "Firma") + QLatin1Char(']'),
+            DesignText(3030, "Seite") + QStringLiteral(" [") + DesignText(3030, "Seite") + QLatin1Char(']')};
+}
+
+QString TReportBenutzerKern::VariableText(int index)
+{
+    return QLatin1Char('[') + DesignText(3030 + index, "") + QLatin1Char(']');
+}
+
+TReportBenutzerOutcome TReportBenutzerKern::AskVariableInto(const QString& section)
+{
+    if (!IsPictureText(section))
+        return {};
+    TReportBenutzerOutcome o = TReportBenutzerOutcome::Of(TReportBenutzerOutcome::Kind::Question);
+    o.textNumber = 3028;
+    o.message = DesignText(3028, "Der Abschnitt enthält eine Grafik.");
+    return o;
 }
 
 TReportBenutzerOutcome TReportBenutzerKern::CheckAccept(bool globUsed, const QString& globName)

@@ -5,7 +5,10 @@
 #include "ReportDesignSpalte.h"
 #include "ReportDesignStore.h"
 #include "ReportImmerFilter.h"
+#include "ReportInterfaces.h"
+#include "ReportLayout.h"
 #include "SqlExec.h"
+#include "VroTypes.h"
 
 #include <QList>
 #include <QPair>
@@ -71,6 +74,26 @@ struct TDesignColumnValues {
     bool PosTitelZeile = false;
     bool AbstStandard = true;  // the position is computed
     int GrpFunc = 0;
+};
+
+// The column dialog as one command of the data page opens it: what it starts with, whether it
+// offers a formula (and over which fields), and where its answer goes.
+struct TDesignColumnDialog {
+    bool open = false;   // false: there is no column to edit
+    int col = -1;        // the column edited; -1: a new column
+    int level = 1;       // a new column's tree level
+    TDesignColumnValues values;
+    QStringList treePaths;    // a calculated column's formula may use these fields
+    QStringList otherFields;  // and the other columns' names
+    bool formula = false;     // the dialog shows values.Formel
+};
+
+// The picker a filter condition's value cell offers ("Kostante"): its kind, a parameter's list,
+// the lookup list of a "Sonder" or "Locked" picker.
+struct TDesignPickerSpec {
+    TDesignValuePicker kind = TDesignValuePicker::None;
+    QStringList items;
+    QString lookupName;
 };
 
 // The pages the statement is built from, as they stand.
@@ -172,6 +195,15 @@ public:
     // when the path names no field (a calculated column is offered instead).
     bool NewColumnValues(const QString& path, const QString& node, TDesignColumnValues& v) const;
     TDesignColumnValues ColumnValuesOf(int col) const;
+    // The column dialog of "Feld einfügen" on the tree node at path (a calculated column when it
+    // names no field), of "berechn. Feld", and of "Feld bearbeiten" on column col (not opened on
+    // a column without a field); confirmed, the new or edited column goes in (AddColumn,
+    // EditColumn).
+    TDesignColumnDialog NewColumnDialog(const QString& path, const QString& node, int level) const;
+    TDesignColumnDialog CalcColumnDialog() const;
+    TDesignColumnDialog EditColumnDialog(int col) const;
+    TDesignColumnsOutcome ConfirmColumn(const TDesignColumnDialog& d, const TDesignColumnValues& v, bool autoPositions,
+                                        double detailHeightMm);
     // The other columns' names a formula may use, but that of column exceptCol.
     QStringList OtherCalcFields(int exceptCol) const;
     // The field tree of the report's tables, and the paths of its fields ("Kürzel.Feld").
@@ -228,6 +260,8 @@ public:
     };
     bool FilterEinstCells(const QString& name, int firstCol, int colEnd, QList<TFilterCell>& cells,
                           int& rowCount) const;
+    // The value picker of a condition on field def whose row has the SQL word condition.
+    static TDesignPickerSpec ConstantPickerOf(const TFilterField& def, const QString& condition);
     // The sets' lines in the design and back.
     QStringList CustomDataLines() const;
     void ReadCustomData(const QStringList& lines, int first);
@@ -240,6 +274,11 @@ public:
     // A stored line of control compo's property prop the core takes: the tables' lines and the
     // field grid's row titles (the language's, never the stored ones).
     bool TakeStoredLine(const QString& compo, const QString& prop, const QString& value);
+    // How the stored design's lines are translated, in the order they are looked up: the field
+    // grid's field and formula rows in database form, its list cells as numbers, the sort
+    // fields and the header variables; the pickers, the preview and the tables grid are not
+    // stored.
+    static QList<TTranslationItem> TranslationItems();
     // After reading: a design of the older three-table form gets its tables.
     void FinishRead();
     QStringList TableLines() const;
@@ -273,6 +312,21 @@ public:
     // Header lines 1 to 3 and footer lines 4 to 6: the global setting's when used, else the pages'.
     QString KopfZeilenText(int index, const std::array<QString, 6>& pages) const;
     bool HeaderPage1(bool page) const { return Glob.used ? Glob.headerPage1 : page; }
+    // The layout's header and footer as the global setting in use has them (its font texts read
+    // by fontOf), and a subtitle with text given a height.
+    void CompleteLayout(TReportLayout& l, bool hasSubtitle,
+                        const std::function<TReportFont(const QString&)>& fontOf) const;
+    // The report's columns, rows, statement, groups and header lines (pages: the page's six
+    // sections, headerPage1: its "auf 1. Seite").
+    void FillSetup(TReportSetup& s, const std::array<QString, 6>& pages, bool headerPage1) const;
+    // The footer sections a new design starts with: the print date left, the company in the
+    // middle, the page number right.
+    static std::array<QString, 3> DefaultFooterTexts();
+    // Variable index (0 page number .. 5 user) as a header section holds it: "[Seite]".
+    static QString VariableText(int index);
+    // Before a variable button writes into section: the question 3028 when the section holds a
+    // picture (which the variable replaces), else Nothing.
+    static TReportBenutzerOutcome AskVariableInto(const QString& section);
     // OK with "verwenden" on and no setting chosen is refused with 3029.
     static TReportBenutzerOutcome CheckAccept(bool globUsed, const QString& globName);
 

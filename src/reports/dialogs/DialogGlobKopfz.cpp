@@ -5,6 +5,7 @@
 #include "ExceptionText.h"
 #include "FontButton.h"
 #include "FrameDialogs.h"
+#include "ReportDialogRules.h"
 #include "GlobalFunctions.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"

@@ -24,24 +24,6 @@ QString ReportDialogText(int id, const QString& fallback)
     return text.isEmpty() ? fallback : text;
 }
 
-int FrameOfText(const QString& text)
-{
-    TCellRahmen cr;
-    try {
-        cr.SetRahmenTypAsString(text);
-    } catch (const VarodanError&) {
-        return 0;  // a damaged stored frame counts as none
-    }
-    return cr.RahmenTyp();
-}
-
-QString FrameText(int frame)
-{
-    TCellRahmen cr;
-    cr.SetRahmenTyp(frame);
-    return cr.RahmenTypAsString();
-}
-
 QDialogButtonBox* ReportDialogButtons(QDialog* dlg, QPushButton*& ok, QPushButton*& cancel, QPushButton** help)
 {
     auto* box = new QDialogButtonBox(dlg);

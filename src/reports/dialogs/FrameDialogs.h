@@ -16,9 +16,6 @@ class QToolButton;
 QPixmap FramePicture(int frame, const QSize& size);
 // The picture of a frame picker button (36 x 13): the frame, a divider and a small arrow.
 QPixmap FrameButtonPicture(int frame);
-// A frame's number from its stored text, 0 for a damaged text; the four-digit text of a number.
-int FrameOfText(const QString& text);
-QString FrameText(int frame);
 // "OK", "Abbrechen" and, with help, "&Hilfe" (opening the help) below a report dialog, named
 // for the accessibility tree; OK and Cancel are left to the caller to connect.
 class QDialogButtonBox;

@@ -1,11 +1,31 @@
 #include "ReportDialogRules.h"
 
+#include "CellRahmenWork.h"
 #include "FilterDefs.h"
 #include "ProjektParam.h"
 #include "TableWorks.h"
+#include "VarodanError.h"
 #include "VroTypes.h"
 
 #include <QLocale>
+
+int FrameOfText(const QString& text)
+{
+    TCellRahmen cr;
+    try {
+        cr.SetRahmenTypAsString(text);
+    } catch (const VarodanError&) {
+        return 0;  // a damaged stored frame counts as none
+    }
+    return cr.RahmenTyp();
+}
+
+QString FrameText(int frame)
+{
+    TCellRahmen cr;
+    cr.SetRahmenTyp(frame);
+    return cr.RahmenTypAsString();
+}
 
 int ToggleFrameSide(int frame, TFrameSide side, int style)
 {

@@ -21,6 +21,9 @@ enum class TFrameSide { Oben, Unten, Links, Rechts };
 // A side that already has the style becomes 0, otherwise it takes the style (0..3).
 int ToggleFrameSide(int frame, TFrameSide side, int style);
 inline int AllFrameLines(int style) { return style * 1111; }
+// A frame's number from its stored text, 0 for a damaged text; the four-digit text of a number.
+int FrameOfText(const QString& text);
+QString FrameText(int frame);
 // The side whose triangle of the box (cut by its diagonals) holds the point strictly; none on a
 // diagonal or outside.
 std::optional<TFrameSide> FrameSideAt(const QRectF& box, const QPointF& point);
