@@ -13,6 +13,7 @@
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PersonalKern.h"
+#include "PersonalSeiten.h"
 #include "PersonalWork.h"
 #include "RechteEditWork.h"
 #include "RechteWork.h"
@@ -28,10 +29,14 @@
 #include "ValueHistFrameWork.h"
 #include "VarodanError.h"
 
+#include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -109,6 +114,9 @@ private Q_SLOTS:
     void gridPickers_data();
     void gridPickers();
     void editsWriteColumns();
+    void pagesReadOnly_data();
+    void pagesReadOnly();
+    void pagesShowEveryValue();
     void addRoad_data();
     void addRoad();
     void historyEdits_data();
@@ -1112,6 +1120,97 @@ void TstPersonalWork::editsWriteColumns()
         }
     }
     QCOMPARE(helps, 2);
+}
+
+namespace {
+
+const TPersonalTeil* persTeil(const std::vector<TPersonalSeite>& seiten, const QString& name)
+{
+    for (const TPersonalSeite& seite : seiten)
+        for (const TPersonalTeil& t : seite.teile)
+            if (t.name == name)
+                return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+// What the read-only right does to the pages' controls: typed edits read only, pickers off
+// (the person group's opens nothing anyway), the overtime choice hidden; the year and
+// "als Standard übernehmen" stay usable.
+void TstPersonalWork::pagesReadOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("gesperrt");
+    using G = TPersonalTeil::Gesperrt;
+    const std::pair<const char*, G> rows[] = {
+        {"EditNr", G::NurLesen},          {"EditEintrDat", G::NurLesen},       {"EditWindowsUser", G::NurLesen},
+        {"EditTyp", G::Nein},             {"BtnRegion", G::Aus},               {"BtnTyp", G::Aus},
+        {"BtnPersGrpZeit", G::Nein},      {"BtnWindowsUserHilfe", G::Nein},    {"EditStd_6", G::NurLesen},
+        {"FrameVHWochStd", G::NurLesen},  {"BtnStandardwerte", G::Aus},        {"BtnAlsStandard", G::Nein},
+        {"SpinJahr", G::Nein},            {"EditMonat_11", G::NurLesen},       {"EditUrlaubStd", G::NurLesen},
+        {"BtnSollGenerieren", G::Aus},    {"BtnUeberstunden", G::Nein},        {"EditJahresurlaub", G::NurLesen},
+        {"BtnUeberstIncl", G::Verborgen}, {"FrameVHStdSatz", G::NurLesen},     {"BtnPasswortReset", G::Nein}};
+    for (const auto& [name, gesperrt] : rows)
+        QTest::newRow(name) << QString::fromLatin1(name) << int(gesperrt);
+}
+
+void TstPersonalWork::pagesReadOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(int, gesperrt);
+    const std::vector<TPersonalSeite> seiten = PersonalSeiten(true);
+    const TPersonalTeil* t = persTeil(seiten, name);
+    QVERIFY(t);
+    QCOMPARE(int(t->gesperrt), gesperrt);
+}
+
+// Every weekday, month and rate value has exactly one hours box (and each weekday a label the
+// single-value tab renames), every name is unique, a picker sits beside an edit placed before it
+// and a part in a box placed before it; the overtime choice shows with OptZandrik only.
+void TstPersonalWork::pagesShowEveryValue()
+{
+    using Art = TPersonalTeil::Art;
+    using Wert = TPersonalTeil::Wert;
+    for (const bool zandrik : {false, true}) {
+        const std::vector<TPersonalSeite> seiten = PersonalSeiten(zandrik);
+        QCOMPARE(int(seiten.size()), 3);
+        QMap<QPair<int, int>, int> boxes;  // (wert, index): hours boxes
+        QMap<int, int> dayLabels;
+        QSet<QString> names;
+        for (const TPersonalSeite& seite : seiten) {
+            for (size_t i = 0; i < seite.teile.size(); ++i) {
+                const TPersonalTeil& t = seite.teile[i];
+                if (!t.name.isEmpty()) {
+                    QVERIFY2(!names.contains(t.name), qPrintable(t.name));
+                    names.insert(t.name);
+                }
+                QVERIFY(t.in < int(i));
+                if (t.in >= 0)
+                    QCOMPARE(int(seite.teile[size_t(t.in)].art), int(Art::Gruppe));
+                if (t.art == Art::Stunden)
+                    ++boxes[qMakePair(int(t.wert), t.index)];
+                if (t.art == Art::Label && t.wert == Wert::Tag)
+                    ++dayLabels[t.index];
+                if (t.art == Art::Wahl) {
+                    const auto end = seite.teile.begin() + qint64(i);
+                    QVERIFY2(std::any_of(seite.teile.begin(), end,
+                                         [&](const TPersonalTeil& e) { return e.art == Art::Eingabe && e.name == t.buddy; }),
+                             qPrintable(t.name));
+                    QVERIFY(t.eingabe.picker != TPersonalPicker::Keiner);
+                }
+            }
+        }
+        const std::pair<Wert, int> counts[] = {{Wert::Tag, 7}, {Wert::Monat, 12}, {Wert::Urlaub, 1}, {Wert::Satz, 4}};
+        int total = 0;
+        for (const auto& [wert, n] : counts)
+            for (int i = 0; i < n; ++i, ++total)
+                QVERIFY2(boxes.value(qMakePair(int(wert), i)) == 1, qPrintable(QStringLiteral("%1 %2").arg(int(wert)).arg(i)));
+        QCOMPARE(int(boxes.size()), total);
+        QCOMPARE(int(dayLabels.size()), 7);
+        QCOMPARE(persTeil(seiten, QStringLiteral("BtnUeberstIncl"))->shown, zandrik);
+        QCOMPARE(persTeil(seiten, QStringLiteral("EditUeberstIncl"))->shown, zandrik);
+    }
 }
 
 // "Neu" adds through the wizard where the option says so, else a grid row; read only, nothing.

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "DatenFormular.h"
+#include "PersonalSeiten.h"
 #include "PersonalWork.h"
 
 #include <array>
 #include <memory>
 
-class QCheckBox;
 class QDoubleSpinBox;
-class QGroupBox;
 class QLineEdit;
 class QSpinBox;
 class QSplitter;
@@ -86,10 +85,11 @@ private:
     // showing what was written after it.
     void seitenZumSpeichern(TPersonalSave& s, bool isNew);
     void seitenGespeichert(const TPersonalSave& s, const TPersonalSaveResult& result);
-    QWidget* buildAllgemein();
-    QWidget* buildArbeitszeit();
-    QWidget* buildGehalt();
-    void setReadOnlyMode();
+    // The pages of PersonalSeiten: a part's control in its box (previous: the part before,
+    // a label takes the control as its buddy).
+    QWidget* buildTeil(const TPersonalTeil& t, QWidget* box, QWidget* previous);
+    void setupHistories();
+    void aktion(TPersonalTeil::Aktion a);
     TPersonalRecord record() const;
     void fillEdits(const TPersonalRecord& rec);
     void loadHistories(const TPersonalRecord& rec);
@@ -140,9 +140,6 @@ private:
 
     QSplitter* SplitTab = nullptr;
     QTabWidget* Pages = nullptr;
-    QWidget* TabAllgemein = nullptr;
-    QWidget* TabArbeitszeit = nullptr;
-    QWidget* TabGehalt = nullptr;
     QLineEdit* EditNr = nullptr;
     QLineEdit* EditName = nullptr;
     QLineEdit* EditKuerzel = nullptr;
@@ -150,21 +147,13 @@ private:
     QLineEdit* EditEintrDat = nullptr;
     QLineEdit* EditAustrDat = nullptr;
     QLineEdit* EditWindowsUser = nullptr;
-    TPopFormButton* BtnRegion = nullptr;
-    TPopFormButton* BtnEintrDat = nullptr;
-    TPopFormButton* BtnAustrDat = nullptr;
     // hidden in this edition: the cost group, the employee type, the person group for times and budget and the
     // password reset
     QLineEdit* EditGruppe = nullptr;
-    TPopFormButton* BtnGruppe = nullptr;
     QLineEdit* EditTyp = nullptr;
-    TPopFormButton* BtnTyp = nullptr;
     QLineEdit* EditPersGrpZeit = nullptr;
-    TPopFormButton* BtnPersGrpZeit = nullptr;
-    QGroupBox* GroupPasswort = nullptr;
     QPushButton* BtnPasswortReset = nullptr;
     std::array<QDoubleSpinBox*, 7> EditStd{};
-    QLabel* LabelMontag = nullptr;
     TFrameValueHistory* FrameVHWochStd = nullptr;
     QPushButton* BtnStandardwerte = nullptr;
     QPushButton* BtnAlsStandard = nullptr;
@@ -173,15 +162,10 @@ private:
     QDoubleSpinBox* EditUrlaubStd = nullptr;
     QLabel* LabelSumme = nullptr;
     QPushButton* BtnSollGenerieren = nullptr;
-    QCheckBox* cbUrlaubErmitteln = nullptr;
-    QPushButton* BtnUeberstunden = nullptr;
     TFrameValueHistory* FrameVHStdSatz = nullptr;
-    QDoubleSpinBox* EditStdSatz = nullptr;
-    QDoubleSpinBox* EditGehalt = nullptr;
-    QDoubleSpinBox* EditSozLast = nullptr;
-    QDoubleSpinBox* EditJahresurlaub = nullptr;
+    // the rate entry's hours rate, salary, social charges and holiday
+    std::array<QDoubleSpinBox*, 4> EditSatz{};
     QLineEdit* EditUeberstIncl = nullptr;  // shown only with OptZandrik
-    TPopFormButton* BtnUeberstIncl = nullptr;
     // "Rechte" and "Adresse" (not in the smaller editions): built when first shown
     QWidget* TabRechte = nullptr;
     QWidget* TabAdresse = nullptr;
