@@ -127,13 +127,7 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     OrderString = QStringLiteral("ORDER BY NR");
     SetSuchenEnabled(true);
     TMemTable& t = MemTable();
-    for (const QString& name : {kPersMaTypDisplay, kPersUeberstInclDisplay}) {
-        TMemField calc;
-        calc.FieldName = name;
-        calc.Size = 30;
-        t.CalcFields.push_back(calc);
-    }
-    t.CalcValue = [this](int row, int field) { return PersonalBerechneterWert(MemTable(), row, field); };
+    PersonalRechenfelder(t);
     buildPages();
 
     const auto chain = [](TMemTable::Hook& hook, std::function<void()> after) {
@@ -162,10 +156,8 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     const auto stateChanged = [this] { updateButtons(); };
     chain(t.AfterEdit, stateChanged);
 
-    for (const char* f : {"GRUPPE", "Region", "EintrDat", "AustrDat", "MaTypDisplay"})
-        PopUpCols->Add(QString::fromLatin1(f), false, true);
-    if (GlobalVars().OptZandrik)
-        PopUpCols->Add(kPersUeberstInclDisplay, false, true);
+    for (const QString& column : PersonalPickerSpalten(GlobalVars().OptZandrik))
+        PopUpCols->Add(column, false, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) {
         const QModelIndex cur = DBGrid1->currentIndex();
         return cur.isValid() ? createPicker(PersonalGridPicker(MemTable().Field(cur.column()).FieldName), owner) : nullptr;
@@ -234,8 +226,8 @@ QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidg
     case Art::Gruppe: w = new QGroupBox(t.text, box); new QGridLayout(w); break;
     case Art::Label:
         w = new QLabel(t.text, box);
-        if (t.wert == Wert::Tag)
-            m_dayLabels[size_t(t.index)] = static_cast<QLabel*>(w);
+        if (t.wert == Wert::Tag && t.index == 0)
+            m_labelMontag = static_cast<QLabel*>(w);
         break;
     case Art::Eingabe: {
         auto* e = new QLineEdit(box);
@@ -246,14 +238,7 @@ QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidg
             connect(e, &QLineEdit::textEdited, this, [this, e, field = t.eingabe.field] { dateEdited(e, field); });
         else if (t.eingabe.art == TPersonalEingabe::Art::Text)
             connect(e, &QLineEdit::textEdited, this, [this, field = t.eingabe.field](const QString& text) { fieldEdited(field, text); });
-        const std::map<QString, QLineEdit**> members{
-            {QStringLiteral("EditNr"), &EditNr},         {QStringLiteral("EditName"), &EditName},
-            {QStringLiteral("EditKuerzel"), &EditKuerzel}, {QStringLiteral("EditRegion"), &EditRegion},
-            {QStringLiteral("EditEintrDat"), &EditEintrDat}, {QStringLiteral("EditAustrDat"), &EditAustrDat},
-            {QStringLiteral("EditWindowsUser"), &EditWindowsUser}, {QStringLiteral("EditGruppe"), &EditGruppe},
-            {QStringLiteral("EditTyp"), &EditTyp}, {QStringLiteral("EditPersGrpZeit"), &EditPersGrpZeit},
-            {QStringLiteral("EditUeberstIncl"), &EditUeberstIncl}};
-        *members.at(t.name) = e;
+        m_eingaben.insert(t.name, e);
         w = e;
         break;
     }
@@ -307,12 +292,6 @@ QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidg
     case Art::Knopf: {
         auto* b = new QPushButton(t.text, box);
         connect(b, &QPushButton::clicked, this, [this, a = t.aktion] { guarded([this, a] { aktion(a); }); });
-        const std::map<TPersonalTeil::Aktion, QPushButton**> members{{TPersonalTeil::Aktion::Standardwerte, &BtnStandardwerte},
-                                                                      {TPersonalTeil::Aktion::AlsStandard, &BtnAlsStandard},
-                                                                      {TPersonalTeil::Aktion::SollGenerieren, &BtnSollGenerieren},
-                                                                      {TPersonalTeil::Aktion::Passwort, &BtnPasswortReset}};
-        if (members.count(t.aktion))
-            *members.at(t.aktion) = b;
         w = b;
         break;
     }
@@ -327,6 +306,10 @@ QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidg
     static_cast<QGridLayout*>(box->layout())->addWidget(w, t.row, t.col, t.rowSpan, t.colSpan);
     if (!t.shown)
         w->hide();
+    if (t.nurWoche)
+        m_nurWoche.push_back(w);
+    if (t.ruhend)
+        m_ruhend.push_back(w);
     if (Recht == 1)
         persSperren(w, t.gesperrt);
     return w;
@@ -351,11 +334,11 @@ void TPersonalFenster::setupHistories()
         const double values[] = {rate.stdSatz, rate.gehalt, rate.sozLast, rate.urlaub};
         for (size_t i = 0; i < EditSatz.size(); ++i)
             persShow(EditSatz[i], values[i]);
-        persShow(EditUeberstIncl, rate.ueberst);
+        persShow(m_eingaben.value(QStringLiteral("EditUeberstIncl")), rate.ueberst);
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
         PersonalSatzSetzen(item, {EditSatz[0]->value(), EditSatz[1]->value(), EditSatz[2]->value(), EditSatz[3]->value(),
-                                  EditUeberstIncl->text()});
+                                  m_eingaben.value(QStringLiteral("EditUeberstIncl"))->text()});
     };
     FrameVHStdSatz->OnEdit = FrameVHWochStd->OnEdit;
 }
@@ -525,13 +508,8 @@ void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
     const TPersonalAnzeige a = m_kern->Anzeige(MemTable(), rec);
     m_filling = true;
-    const std::pair<QLineEdit*, const QString*> shown[] = {
-        {EditNr, &a.nr},          {EditName, &a.name},       {EditKuerzel, &a.kuerzel},
-        {EditRegion, &a.region},  {EditEintrDat, &a.eintrDat}, {EditAustrDat, &a.austrDat},
-        {EditWindowsUser, &a.windowsUser}, {EditPersGrpZeit, &a.persGrpZeit}, {EditGruppe, &a.gruppe},
-        {EditTyp, &a.typ}};
-    for (const auto& [edit, text] : shown)
-        persShow(edit, *text);
+    for (const auto& [name, text] : PersonalAnzeigeTexte(a))
+        persShow(m_eingaben.value(name), text);
     m_filling = false;
 }
 
@@ -569,13 +547,9 @@ std::array<double, 7> TPersonalFenster::shownWeek() const
 void TPersonalFenster::weekdayTabChanged(int tab)
 {
     const bool single = tab == 1;
-    for (int d = 1; d < 7; ++d) {
-        EditStd[size_t(d)]->setVisible(!single);
-        m_dayLabels[size_t(d)]->setVisible(!single);
-    }
-    m_dayLabels[0]->setText(single ? PersonalText(155, "Sollstunden") : PersonalText(6022, "Montag"));
-    BtnStandardwerte->setVisible(!single);
-    BtnAlsStandard->setVisible(!single);
+    for (QWidget* w : m_nurWoche)
+        w->setVisible(!single);
+    m_labelMontag->setText(single ? PersonalText(155, "Sollstunden") : PersonalText(6022, "Montag"));
 }
 
 void TPersonalFenster::fieldEdited(const QString& field, const QString& text)
@@ -601,7 +575,7 @@ TPopUpForm* TPersonalFenster::createDatePicker(QWidget* owner, QLineEdit* edit)
         if (mr != mrOk)
             return;
         edit->setText(result);
-        dateEdited(edit, edit == EditEintrDat ? QStringLiteral("EintrDat") : QStringLiteral("AustrDat"));
+        dateEdited(edit, edit->objectName() == QLatin1String("EditEintrDat") ? QStringLiteral("EintrDat") : QStringLiteral("AustrDat"));
     };
     return p;
 }
@@ -626,7 +600,7 @@ TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
 {
     if (!PersonalHatKostengruppen(DatabaseConnection()))
         return nullptr;
-    return pickInto(new TPopUpFormWahlGrp(owner, QString()), EditGruppe, QStringLiteral("GRUPPE"));
+    return pickInto(new TPopUpFormWahlGrp(owner, QString()), m_eingaben.value(QStringLiteral("EditGruppe")), QStringLiteral("GRUPPE"));
 }
 
 TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
@@ -634,13 +608,14 @@ TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
     auto* p = new TPopUpFormWahlListe(owner);
     for (const QString& typ : PersonalTypen())
         p->Add(typ);
-    p->SetIndex(EditTyp->text());
-    p->PopUpClosedIndex = [this](TPopUpForm*, int mr, int index) {
+    QLineEdit* edit = m_eingaben.value(QStringLiteral("EditTyp"));
+    p->SetIndex(edit->text());
+    p->PopUpClosedIndex = [this, edit](TPopUpForm*, int mr, int index) {
         if (mr != mrOk || index < 0)
             return;
         DBGrid1->setFocus();
         guarded([&] { MemTable().SetFieldValue(QStringLiteral("MaTyp"), index); });
-        persShow(EditTyp, PersonalTypText(MemTable().FieldValue(QStringLiteral("MaTyp"))));
+        persShow(edit, PersonalTypText(MemTable().FieldValue(QStringLiteral("MaTyp"))));
     };
     return p;
 }
@@ -649,11 +624,12 @@ TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
 TPopUpForm* TPersonalFenster::createUeberstPicker(QWidget* owner)
 {
     auto* p = new TPopUpFormWahlUeberstAusgl(owner);
-    p->SetIndex(EditUeberstIncl->text());
-    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
+    QLineEdit* edit = m_eingaben.value(QStringLiteral("EditUeberstIncl"));
+    p->SetIndex(edit->text());
+    p->PopUpClosed = [this, edit](TPopUpForm*, int mr, const QString& result) {
         if (mr != mrOk || result.isEmpty())
             return;
-        EditUeberstIncl->setText(result);
+        edit->setText(result);
         if (auto* rate = static_cast<TStdSatzHistoryItem*>(FrameVHStdSatz->GetAktHistoryItem()))
             rate->SetUeberstBezAsText(result);
         FrameVHStdSatz->EditItemChange(QStringLiteral("UeberStdIncl"));
@@ -665,10 +641,11 @@ TPopUpForm* TPersonalFenster::createUeberstPicker(QWidget* owner)
 TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
     switch (picker) {
-    case TPersonalPicker::Region: return pickInto(new TPopUpFormWahlRegion(owner), EditRegion, QStringLiteral("Region"));
+    case TPersonalPicker::Region:
+        return pickInto(new TPopUpFormWahlRegion(owner), m_eingaben.value(QStringLiteral("EditRegion")), QStringLiteral("Region"));
     case TPersonalPicker::Gruppe: return createGruppePicker(owner);
-    case TPersonalPicker::EintrDat: return createDatePicker(owner, EditEintrDat);
-    case TPersonalPicker::AustrDat: return createDatePicker(owner, EditAustrDat);
+    case TPersonalPicker::EintrDat: return createDatePicker(owner, m_eingaben.value(QStringLiteral("EditEintrDat")));
+    case TPersonalPicker::AustrDat: return createDatePicker(owner, m_eingaben.value(QStringLiteral("EditAustrDat")));
     case TPersonalPicker::Typ: return createTypPicker(owner);
     case TPersonalPicker::Ueberst: return createUeberstPicker(owner);
     case TPersonalPicker::Keiner:
@@ -807,10 +784,7 @@ void TPersonalFenster::save(bool isNew)
     const TPersonalPostOutcome o = m_kern->Speichern(DatabaseConnection(), t, s, isNew, shownMonths());
     if (o.error) {
         EreignisseIgnorieren = true;
-        if (const int idField = t.FieldIndex(QStringLiteral("ID")); o.idLeeren && idField >= 0)
-            t.SetValueDirect(row, idField, QVariant());  // the row was rolled back
-        for (const auto& [field, value] : o.zurueck)
-            t.SetValueDirect(row, t.FieldIndex(field), value);
+        PersonalPostZuruecknehmen(t, row, o);
         EreignisseIgnorieren = false;
         if (o.anzeigen)
             fillEdits(record());
@@ -833,8 +807,8 @@ void TPersonalFenster::BuildRefreshMsgPost(qint64 ID) { MsgList = m_kern->Refres
 void TPersonalFenster::updateButtons()
 {
     const bool editing = MemTable().Editing();
-    BtnSollGenerieren->setEnabled(!editing && Recht != 1);
-    BtnPasswortReset->setEnabled(!editing && Recht != 1);
+    for (QWidget* w : m_ruhend)
+        w->setEnabled(!editing && Recht != 1);
 }
 
 void TPersonalFenster::Cancel()

@@ -4,8 +4,11 @@
 #include "PersonalSeiten.h"
 #include "PersonalWork.h"
 
+#include <QHash>
+
 #include <array>
 #include <memory>
+#include <vector>
 
 class QDoubleSpinBox;
 class QLineEdit;
@@ -120,7 +123,6 @@ private:
     TPopUpForm* createPicker(TPersonalPicker picker, QWidget* owner);
     void loadRest();
 
-    std::array<QLabel*, 7> m_dayLabels{};
     std::unique_ptr<TWochenStdList> m_wochenStd;
     std::unique_ptr<TStdSatzList> m_stdSatz;
     // the record, its histories and shown year, the post and the grid's commands
@@ -140,32 +142,20 @@ private:
 
     QSplitter* SplitTab = nullptr;
     QTabWidget* Pages = nullptr;
-    QLineEdit* EditNr = nullptr;
-    QLineEdit* EditName = nullptr;
-    QLineEdit* EditKuerzel = nullptr;
-    QLineEdit* EditRegion = nullptr;
-    QLineEdit* EditEintrDat = nullptr;
-    QLineEdit* EditAustrDat = nullptr;
-    QLineEdit* EditWindowsUser = nullptr;
-    // hidden in this edition: the cost group, the employee type, the person group for times and budget and the
-    // password reset
-    QLineEdit* EditGruppe = nullptr;
-    QLineEdit* EditTyp = nullptr;
-    QLineEdit* EditPersGrpZeit = nullptr;
-    QPushButton* BtnPasswortReset = nullptr;
+    // the edits of the record (PersonalSeiten's Eingabe parts) by object name
+    QHash<QString, QLineEdit*> m_eingaben;
+    QLabel* m_labelMontag = nullptr;
+    std::vector<QWidget*> m_nurWoche;  // hidden while the weekly entry is one value
+    std::vector<QWidget*> m_ruhend;    // usable only while no record is edited
     std::array<QDoubleSpinBox*, 7> EditStd{};
     TFrameValueHistory* FrameVHWochStd = nullptr;
-    QPushButton* BtnStandardwerte = nullptr;
-    QPushButton* BtnAlsStandard = nullptr;
     QSpinBox* SpinJahr = nullptr;
     std::array<QDoubleSpinBox*, 12> EditMonat{};
     QDoubleSpinBox* EditUrlaubStd = nullptr;
     QLabel* LabelSumme = nullptr;
-    QPushButton* BtnSollGenerieren = nullptr;
     TFrameValueHistory* FrameVHStdSatz = nullptr;
     // the rate entry's hours rate, salary, social charges and holiday
     std::array<QDoubleSpinBox*, 4> EditSatz{};
-    QLineEdit* EditUeberstIncl = nullptr;  // shown only with OptZandrik
     // "Rechte" and "Adresse" (not in the smaller editions): built when first shown
     QWidget* TabRechte = nullptr;
     QWidget* TabAdresse = nullptr;

@@ -1,5 +1,7 @@
 #include "PersonalSeiten.h"
 
+#include "MemTable.h"
+
 #include <array>
 #include <utility>
 
@@ -79,8 +81,9 @@ TPersonalSeite allgemein()
     g.colSpan = 4;
     g.shown = false;  // not in this edition
     const int group = p.index();
-    p.add(Art::Knopf, QStringLiteral("BtnPasswortReset"), QStringLiteral("Passwort zurücksetzen"), 0, 0, group).aktion =
-        Aktion::Passwort;
+    TPersonalTeil& reset = p.add(Art::Knopf, QStringLiteral("BtnPasswortReset"), QStringLiteral("Passwort zurücksetzen"), 0, 0, group);
+    reset.aktion = Aktion::Passwort;
+    reset.ruhend = true;
     p.s.stretchRow = row + 1;
     return p.s;
 }
@@ -95,9 +98,11 @@ TPersonalSeite arbeitszeit()
         TPersonalTeil& label = p.add(Art::Label, QString(), day, d, 0, hist);
         label.wert = Wert::Tag;
         label.index = d;
+        label.nurWoche = d > 0;
         TPersonalTeil& s = p.stunden(QStringLiteral("EditStd_%1").arg(d), day, Wert::Tag, d, d, 1, hist);
         s.maximum = 24.0;
         s.feld = QStringLiteral("Std%1").arg(d + 1);
+        s.nurWoche = d > 0;
     }
     TPersonalTeil& frame = p.add(Art::Historie, QStringLiteral("FrameVHWochStd"), QString(), 0, 2, hist);
     frame.rowSpan = 5;
@@ -106,8 +111,10 @@ TPersonalSeite arbeitszeit()
     p.add(Art::Knopf, QStringLiteral("BtnStandardwerte"), QStringLiteral("Standardwerte einsetzen"), 5, 2, hist);
     p.s.teile.back().aktion = Aktion::Standardwerte;
     p.s.teile.back().gesperrt = Gesperrt::Aus;
+    p.s.teile.back().nurWoche = true;
     p.add(Art::Knopf, QStringLiteral("BtnAlsStandard"), QStringLiteral("als Standard übernehmen"), 6, 2, hist).aktion =
         Aktion::AlsStandard;
+    p.s.teile.back().nurWoche = true;
 
     p.add(Art::Gruppe, QString(), QStringLiteral("Sollstunden"), 1, 0);
     const int soll = p.index();
@@ -126,6 +133,7 @@ TPersonalSeite arbeitszeit()
     gen.colSpan = 2;
     gen.aktion = Aktion::SollGenerieren;
     gen.gesperrt = Gesperrt::Aus;
+    gen.ruhend = true;
     p.add(Art::Haken, QStringLiteral("cbUrlaubErmitteln"), QStringLiteral("Urlaubsstunden ermitteln"), 8, 2, soll).colSpan = 2;
 
     p.add(Art::Gruppe, QString(), QStringLiteral("Überstunden- / Urlaubskonto"), 2, 0);
@@ -183,3 +191,45 @@ TPersonalSeite gehalt(bool optZandrik)
 }  // namespace
 
 std::vector<TPersonalSeite> PersonalSeiten(bool optZandrik) { return {allgemein(), arbeitszeit(), gehalt(optZandrik)}; }
+
+std::vector<std::pair<QString, QString>> PersonalAnzeigeTexte(const TPersonalAnzeige& a)
+{
+    return {{QStringLiteral("EditNr"), a.nr},
+            {QStringLiteral("EditName"), a.name},
+            {QStringLiteral("EditKuerzel"), a.kuerzel},
+            {QStringLiteral("EditRegion"), a.region},
+            {QStringLiteral("EditEintrDat"), a.eintrDat},
+            {QStringLiteral("EditAustrDat"), a.austrDat},
+            {QStringLiteral("EditWindowsUser"), a.windowsUser},
+            {QStringLiteral("EditPersGrpZeit"), a.persGrpZeit},
+            {QStringLiteral("EditGruppe"), a.gruppe},
+            {QStringLiteral("EditTyp"), a.typ}};
+}
+
+void PersonalRechenfelder(TMemTable& table)
+{
+    for (const QString& name : {kPersMaTypDisplay, kPersUeberstInclDisplay}) {
+        TMemField calc;
+        calc.FieldName = name;
+        calc.Size = 30;
+        table.CalcFields.push_back(calc);
+    }
+    table.CalcValue = [&table](int row, int field) { return PersonalBerechneterWert(table, row, field); };
+}
+
+QStringList PersonalPickerSpalten(bool optZandrik)
+{
+    QStringList columns{QStringLiteral("GRUPPE"), QStringLiteral("Region"), QStringLiteral("EintrDat"), QStringLiteral("AustrDat"),
+                        kPersMaTypDisplay};
+    if (optZandrik)
+        columns << kPersUeberstInclDisplay;
+    return columns;
+}
+
+void PersonalPostZuruecknehmen(TMemTable& table, int row, const TPersonalPostOutcome& o)
+{
+    if (const int idField = table.FieldIndex(QStringLiteral("ID")); o.idLeeren && idField >= 0)
+        table.SetValueDirect(row, idField, QVariant());  // the row was rolled back
+    for (const auto& [field, value] : o.zurueck)
+        table.SetValueDirect(row, table.FieldIndex(field), value);
+}

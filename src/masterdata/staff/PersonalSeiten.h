@@ -3,7 +3,9 @@
 #include "PersonalKern.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // A control of the employee window's pages "Allgemein", "Arbeitszeit" and "Gehalt/Stundensatz",
@@ -42,6 +44,8 @@ struct TPersonalTeil {
     QString feld;   // the history field a change marks ("Std1", "StdSatz"; empty: the entry)
     Aktion aktion = Aktion::Keine;
     Gesperrt gesperrt = Gesperrt::Nein;
+    bool nurWoche = false;     // hidden while the weekly entry is one value for every day
+    bool ruhend = false;       // usable only while no record is edited (and the right writes)
     TPersonalEingabe eingabe;  // Eingabe and Wahl: the edit's field, kind and picker
     QString buddy;             // Wahl: its edit
 };
@@ -56,3 +60,14 @@ struct TPersonalSeite {
 
 // The three pages in their order; optZandrik shows the overtime choice of a rate.
 std::vector<TPersonalSeite> PersonalSeiten(bool optZandrik);
+
+// The edits of the page "Allgemein" by object name, with the text each shows of the record.
+std::vector<std::pair<QString, QString>> PersonalAnzeigeTexte(const TPersonalAnzeige& a);
+
+// The window's table: the calculated fields (the type's and the overtime choice's texts).
+void PersonalRechenfelder(TMemTable& table);
+// The grid's columns whose button opens a picker; the overtime choice with OptZandrik only.
+QStringList PersonalPickerSpalten(bool optZandrik);
+// A failed post: the row's ID cleared where it went with the rollback, the fields back to
+// their values before the edit (the table's events are off meanwhile: the caller's part).
+void PersonalPostZuruecknehmen(TMemTable& table, int row, const TPersonalPostOutcome& o);
