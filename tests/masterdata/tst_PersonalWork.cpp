@@ -117,6 +117,8 @@ private Q_SLOTS:
     void pagesReadOnly_data();
     void pagesReadOnly();
     void pagesShowEveryValue();
+    void tableHooks_data();
+    void tableHooks();
     void addRoad_data();
     void addRoad();
     void historyEdits_data();
@@ -1208,9 +1210,61 @@ void TstPersonalWork::pagesShowEveryValue()
                 QVERIFY2(boxes.value(qMakePair(int(wert), i)) == 1, qPrintable(QStringLiteral("%1 %2").arg(int(wert)).arg(i)));
         QCOMPARE(int(boxes.size()), total);
         QCOMPARE(int(dayLabels.size()), 7);
+        // the record's texts reach edits of the page; the single-value tab hides Tuesday to
+        // Sunday and the standard week's buttons; generating and the password wait for a post
+        for (const auto& [name, text] : PersonalAnzeigeTexte(TPersonalAnzeige{})) {
+            const TPersonalTeil* e = persTeil(seiten, name);
+            QVERIFY2(e && e->art == Art::Eingabe, qPrintable(name));
+        }
+        QStringList nurWoche, ruhend;
+        for (const TPersonalSeite& seite : seiten)
+            for (const TPersonalTeil& t : seite.teile) {
+                if (t.nurWoche)
+                    nurWoche << (t.name.isEmpty() ? t.text : t.name);
+                if (t.ruhend)
+                    ruhend << t.name;
+            }
+        QCOMPARE(nurWoche, (QStringList{"Dienstag", "EditStd_1", "Mittwoch", "EditStd_2", "Donnerstag", "EditStd_3", "Freitag",
+                                        "EditStd_4", "Samstag", "EditStd_5", "Sonntag", "EditStd_6", "BtnStandardwerte",
+                                        "BtnAlsStandard"}));
+        QCOMPARE(ruhend, (QStringList{"BtnPasswortReset", "BtnSollGenerieren"}));
         QCOMPARE(persTeil(seiten, QStringLiteral("BtnUeberstIncl"))->shown, zandrik);
         QCOMPARE(persTeil(seiten, QStringLiteral("EditUeberstIncl"))->shown, zandrik);
     }
+}
+
+// The table tied to the window's core: an insert marks the row an employee and shows it, a
+// cancel shows the row again, an edit's start changes the state; with the events off (a post's
+// restore) the insert is left as it is.
+void TstPersonalWork::tableHooks_data()
+{
+    QTest::addColumn<bool>("ignore");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QVariant>("personal");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("insert") << false << true << QVariant(true) << QStringList{"show", "show"};
+    QTest::newRow("insert, events off") << true << true << QVariant() << QStringList{"show"};
+    QTest::newRow("edit") << false << false << QVariant(true) << QStringList{"state", "show"};
+}
+
+void TstPersonalWork::tableHooks()
+{
+    QFETCH(bool, ignore);
+    QFETCH(bool, insert);
+    QFETCH(QVariant, personal);
+    QFETCH(QStringList, calls);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    QStringList seen;
+    TPersonalKern kern;
+    kern.Anbinden(
+        table, [&] { return ignore; }, [&] { seen << QStringLiteral("show"); }, [&] { seen << QStringLiteral("state"); });
+    insert ? table.Append() : table.Edit();
+    const QVariant marked = table.FieldValue(QStringLiteral("Personal"));
+    QCOMPARE(marked.isNull() ? QVariant() : QVariant(marked.toBool()), personal);
+    table.Cancel();
+    QCOMPARE(seen, calls);
 }
 
 // "Neu" adds through the wizard where the option says so, else a grid row; read only, nothing.

@@ -130,31 +130,8 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     PersonalRechenfelder(t);
     buildPages();
 
-    const auto chain = [](TMemTable::Hook& hook, std::function<void()> after) {
-        TMemTable::Hook before = hook;
-        hook = [before, after] {
-            if (before)
-                before();
-            after();
-        };
-    };
-    chain(t.BeforeEdit, [this] {
-        if (!EreignisseIgnorieren)
-            m_kern->BeginEdit(MemTable());
-    });
-    chain(t.BeforeInsert, [this] { m_kern->BeginInsert(); });
-    chain(t.AfterInsert, [this] {
-        if (EreignisseIgnorieren)
-            return;
-        MemTable().SetFieldValue(QStringLiteral("Personal"), true);
-        DoAfterScroll();
-    });
-    t.AfterCancel = [this] {
-        // unsaved history changes are dropped
-        DoAfterScroll();
-    };
-    const auto stateChanged = [this] { updateButtons(); };
-    chain(t.AfterEdit, stateChanged);
+    m_kern->Anbinden(
+        t, [this] { return EreignisseIgnorieren; }, [this] { DoAfterScroll(); }, [this] { updateButtons(); });
 
     for (const QString& column : PersonalPickerSpalten(GlobalVars().OptZandrik))
         PopUpCols->Add(column, false, true);

@@ -433,6 +433,31 @@ void TPersonalKern::BeginInsert()
     m_krzAlt = kPersInsert;
 }
 
+void TPersonalKern::Anbinden(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
+                            std::function<void()> stateChanged)
+{
+    const auto chain = [](TMemTable::Hook& hook, std::function<void()> after) {
+        hook = [before = hook, after] {
+            if (before)
+                before();
+            after();
+        };
+    };
+    chain(table.BeforeEdit, [this, &table, ignore] {
+        if (!ignore())
+            BeginEdit(table);
+    });
+    chain(table.BeforeInsert, [this] { BeginInsert(); });
+    chain(table.AfterInsert, [&table, ignore, show] {
+        if (ignore())
+            return;
+        table.SetFieldValue(QStringLiteral("Personal"), true);
+        show();
+    });
+    table.AfterCancel = show;
+    chain(table.AfterEdit, stateChanged);
+}
+
 // ---- the shown year
 
 int TPersonalKern::MinJahr(const TPersonalRecord& rec)

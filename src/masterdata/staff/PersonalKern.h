@@ -8,6 +8,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -190,6 +191,12 @@ public:
     // carries the keys against them.
     void BeginEdit(const TMemTable& table);
     void BeginInsert();
+    // The window's table tied to the record: an edit or insert begins here (BeginEdit,
+    // BeginInsert), an inserted row is marked as an employee and shown, a cancel shows the row
+    // again (unsaved history changes dropped), an edit's start changes the state. ignore: the
+    // table's events are off (a post's restore); the hooks already set run first.
+    void Anbinden(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
+                  std::function<void()> stateChanged);
 
     // ---- the shown year of target hours
     int AktJahr() const { return m_aktJahr; }
