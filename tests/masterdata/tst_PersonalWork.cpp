@@ -117,6 +117,8 @@ private Q_SLOTS:
     void pagesReadOnly_data();
     void pagesReadOnly();
     void pagesShowEveryValue();
+    void pickerTargets_data();
+    void pickerTargets();
     void tableHooks_data();
     void tableHooks();
     void addRoad_data();
@@ -1230,6 +1232,41 @@ void TstPersonalWork::pagesShowEveryValue()
         QCOMPARE(ruhend, (QStringList{"BtnPasswortReset", "BtnSollGenerieren"}));
         QCOMPARE(persTeil(seiten, QStringLiteral("BtnUeberstIncl"))->shown, zandrik);
         QCOMPARE(persTeil(seiten, QStringLiteral("EditUeberstIncl"))->shown, zandrik);
+    }
+}
+
+// Where a picker's choice goes: the edit it shows in (one of the pages') and the record's field.
+void TstPersonalWork::pickerTargets_data()
+{
+    QTest::addColumn<int>("picker");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("art");
+    using P = TPersonalPicker;
+    using A = TPersonalWahl::Art;
+    QTest::newRow("region") << int(P::Region) << "EditRegion" << "Region" << int(A::Text);
+    QTest::newRow("cost group") << int(P::Gruppe) << "EditGruppe" << "GRUPPE" << int(A::Text);
+    QTest::newRow("entry") << int(P::EintrDat) << "EditEintrDat" << "EintrDat" << int(A::Datum);
+    QTest::newRow("leaving") << int(P::AustrDat) << "EditAustrDat" << "AustrDat" << int(A::Datum);
+    QTest::newRow("type") << int(P::Typ) << "EditTyp" << "MaTyp" << int(A::Index);
+    QTest::newRow("overtime") << int(P::Ueberst) << "EditUeberstIncl" << "" << int(A::Ueberstunden);
+    QTest::newRow("person group") << int(P::Leer) << "" << "" << int(A::Keine);
+}
+
+void TstPersonalWork::pickerTargets()
+{
+    QFETCH(int, picker);
+    QFETCH(QString, edit);
+    QFETCH(QString, field);
+    QFETCH(int, art);
+    const TPersonalWahl wahl = PersonalWahl(TPersonalPicker(picker));
+    QCOMPARE(wahl.edit, edit);
+    QCOMPARE(wahl.field, field);
+    QCOMPARE(int(wahl.art), art);
+    if (!edit.isEmpty()) {
+        const std::vector<TPersonalSeite> seiten = PersonalSeiten(true);
+        const TPersonalTeil* e = persTeil(seiten, edit);
+        QVERIFY(e && e->art == TPersonalTeil::Art::Eingabe);
     }
 }
 

@@ -544,91 +544,67 @@ void TPersonalFenster::dateEdited(QLineEdit* edit, const QString& field)
         guarded([&] { MemTable().SetFieldValue(field, *value); });
 }
 
-TPopUpForm* TPersonalFenster::createDatePicker(QWidget* owner, QLineEdit* edit)
-{
-    auto* p = new TPopUpFormKalenderLeer(owner, PersonalKalenderRegion());
-    p->SetIndex(edit->text());
-    p->PopUpClosed = [this, edit](TPopUpForm*, int mr, const QString& result) {
-        if (mr != mrOk)
-            return;
-        edit->setText(result);
-        dateEdited(edit, edit->objectName() == QLatin1String("EditEintrDat") ? QStringLiteral("EintrDat") : QStringLiteral("AustrDat"));
-    };
-    return p;
-}
-
-// A picker whose choice goes into its edit and field; the grid gets the focus.
-TPopUpForm* TPersonalFenster::pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field)
-{
-    p->SetIndex(edit->text());
-    p->PopUpClosed = [this, edit, field](TPopUpForm*, int mr, const QString& result) {
-        if (mr != mrOk || result.isEmpty())
-            return;
-        edit->setText(result);
-        DBGrid1->setFocus();
-        guarded([&] { MemTable().SetFieldValue(field, result); });
-    };
-    return p;
-}
-
-
-// The cost-group picker; nothing opens on a database without cost groups.
-TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
-{
-    if (!PersonalHatKostengruppen(DatabaseConnection()))
-        return nullptr;
-    return pickInto(new TPopUpFormWahlGrp(owner, QString()), m_eingaben.value(QStringLiteral("EditGruppe")), QStringLiteral("GRUPPE"));
-}
-
-TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
-{
-    auto* p = new TPopUpFormWahlListe(owner);
-    for (const QString& typ : PersonalTypen())
-        p->Add(typ);
-    QLineEdit* edit = m_eingaben.value(QStringLiteral("EditTyp"));
-    p->SetIndex(edit->text());
-    p->PopUpClosedIndex = [this, edit](TPopUpForm*, int mr, int index) {
-        if (mr != mrOk || index < 0)
-            return;
-        DBGrid1->setFocus();
-        guarded([&] { MemTable().SetFieldValue(QStringLiteral("MaTyp"), index); });
-        persShow(edit, PersonalTypText(MemTable().FieldValue(QStringLiteral("MaTyp"))));
-    };
-    return p;
-}
-
-// "Überstunden inclusive:": the choice goes into the edit and the current rate entry.
-TPopUpForm* TPersonalFenster::createUeberstPicker(QWidget* owner)
-{
-    auto* p = new TPopUpFormWahlUeberstAusgl(owner);
-    QLineEdit* edit = m_eingaben.value(QStringLiteral("EditUeberstIncl"));
-    p->SetIndex(edit->text());
-    p->PopUpClosed = [this, edit](TPopUpForm*, int mr, const QString& result) {
-        if (mr != mrOk || result.isEmpty())
-            return;
-        edit->setText(result);
-        if (auto* rate = static_cast<TStdSatzHistoryItem*>(FrameVHStdSatz->GetAktHistoryItem()))
-            rate->SetUeberstBezAsText(result);
-        FrameVHStdSatz->EditItemChange(QStringLiteral("UeberStdIncl"));
-    };
-    return p;
-}
-
-// The picker of a button or of the grid's button for the current column.
+// The picker of a button or of the grid's button for the current column; the cost groups'
+// picker only where the database has cost groups.
 TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
+    const TPersonalWahl wahl = PersonalWahl(picker);
+    TPopUpForm* p = nullptr;
     switch (picker) {
-    case TPersonalPicker::Region:
-        return pickInto(new TPopUpFormWahlRegion(owner), m_eingaben.value(QStringLiteral("EditRegion")), QStringLiteral("Region"));
-    case TPersonalPicker::Gruppe: return createGruppePicker(owner);
-    case TPersonalPicker::EintrDat: return createDatePicker(owner, m_eingaben.value(QStringLiteral("EditEintrDat")));
-    case TPersonalPicker::AustrDat: return createDatePicker(owner, m_eingaben.value(QStringLiteral("EditAustrDat")));
-    case TPersonalPicker::Typ: return createTypPicker(owner);
-    case TPersonalPicker::Ueberst: return createUeberstPicker(owner);
+    case TPersonalPicker::Region: p = new TPopUpFormWahlRegion(owner); break;
+    case TPersonalPicker::Gruppe:
+        if (PersonalHatKostengruppen(DatabaseConnection()))
+            p = new TPopUpFormWahlGrp(owner, QString());
+        break;
+    case TPersonalPicker::EintrDat:
+    case TPersonalPicker::AustrDat: p = new TPopUpFormKalenderLeer(owner, PersonalKalenderRegion()); break;
+    case TPersonalPicker::Typ: {
+        auto* list = new TPopUpFormWahlListe(owner);
+        for (const QString& typ : PersonalTypen())
+            list->Add(typ);
+        list->PopUpClosedIndex = [this, wahl](TPopUpForm*, int mr, int index) {
+            if (mr == mrOk && index >= 0)
+                gewaehlt(wahl, QString(), index);
+        };
+        p = list;
+        break;
+    }
+    case TPersonalPicker::Ueberst: p = new TPopUpFormWahlUeberstAusgl(owner); break;
     case TPersonalPicker::Keiner:
     case TPersonalPicker::Leer: break;
     }
-    return nullptr;
+    if (!p)
+        return nullptr;
+    p->SetIndex(m_eingaben.value(wahl.edit)->text());
+    if (wahl.art != TPersonalWahl::Art::Index)
+        p->PopUpClosed = [this, wahl](TPopUpForm*, int mr, const QString& result) {
+            if (mr == mrOk)
+                gewaehlt(wahl, result, -1);
+        };
+    return p;
+}
+
+// A picker's choice into its edit and the record (or the rate entry).
+void TPersonalFenster::gewaehlt(const TPersonalWahl& wahl, const QString& result, int index)
+{
+    using A = TPersonalWahl::Art;
+    QLineEdit* edit = m_eingaben.value(wahl.edit);
+    if (wahl.art != A::Index && wahl.art != A::Datum && result.isEmpty())
+        return;
+    if (wahl.art != A::Index)
+        edit->setText(result);
+    if (wahl.art == A::Datum) {
+        dateEdited(edit, wahl.field);
+    } else if (wahl.art == A::Ueberstunden) {
+        if (auto* rate = static_cast<TStdSatzHistoryItem*>(FrameVHStdSatz->GetAktHistoryItem()))
+            rate->SetUeberstBezAsText(result);
+        FrameVHStdSatz->EditItemChange(QStringLiteral("UeberStdIncl"));
+    } else {
+        DBGrid1->setFocus();
+        guarded([&] { MemTable().SetFieldValue(wahl.field, wahl.art == A::Index ? QVariant(index) : QVariant(result)); });
+        if (wahl.art == A::Index)
+            persShow(edit, PersonalTypText(MemTable().FieldValue(wahl.field)));
+    }
 }
 
 // "Passwort zurücksetzen": after the question the record is edited with an empty password.

@@ -115,12 +115,8 @@ private:
     void save(bool isNew);
     void updateButtons();
     void applyDefaultColumns();
-    TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
-    TPopUpForm* pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field);
-    TPopUpForm* createGruppePicker(QWidget* owner);
-    TPopUpForm* createTypPicker(QWidget* owner);
-    TPopUpForm* createUeberstPicker(QWidget* owner);
     TPopUpForm* createPicker(TPersonalPicker picker, QWidget* owner);
+    void gewaehlt(const TPersonalWahl& wahl, const QString& result, int index);
     void loadRest();
 
     std::unique_ptr<TWochenStdList> m_wochenStd;

@@ -233,3 +233,19 @@ void PersonalPostZuruecknehmen(TMemTable& table, int row, const TPersonalPostOut
     for (const auto& [field, value] : o.zurueck)
         table.SetValueDirect(row, table.FieldIndex(field), value);
 }
+
+TPersonalWahl PersonalWahl(TPersonalPicker picker)
+{
+    using A = TPersonalWahl::Art;
+    switch (picker) {
+    case TPersonalPicker::Region: return {QStringLiteral("EditRegion"), QStringLiteral("Region"), A::Text};
+    case TPersonalPicker::Gruppe: return {QStringLiteral("EditGruppe"), QStringLiteral("GRUPPE"), A::Text};
+    case TPersonalPicker::EintrDat: return {QStringLiteral("EditEintrDat"), QStringLiteral("EintrDat"), A::Datum};
+    case TPersonalPicker::AustrDat: return {QStringLiteral("EditAustrDat"), QStringLiteral("AustrDat"), A::Datum};
+    case TPersonalPicker::Typ: return {QStringLiteral("EditTyp"), QStringLiteral("MaTyp"), A::Index};
+    case TPersonalPicker::Ueberst: return {QStringLiteral("EditUeberstIncl"), QString(), A::Ueberstunden};
+    case TPersonalPicker::Keiner:
+    case TPersonalPicker::Leer: break;
+    }
+    return {};
+}

@@ -71,3 +71,15 @@ QStringList PersonalPickerSpalten(bool optZandrik);
 // A failed post: the row's ID cleared where it went with the rollback, the fields back to
 // their values before the edit (the table's events are off meanwhile: the caller's part).
 void PersonalPostZuruecknehmen(TMemTable& table, int row, const TPersonalPostOutcome& o);
+
+// Where a picker's choice goes: the edit it starts on and that shows the choice, and the
+// record's field. Text: an empty choice changes nothing, else the text goes into the field;
+// Datum: the edit takes the date (empty clears it) as typed; Index: the type's number goes into
+// the field, its text into the edit; Ueberstunden: the rate entry's overtime choice.
+struct TPersonalWahl {
+    enum class Art { Keine, Text, Datum, Index, Ueberstunden };
+    QString edit;
+    QString field;
+    Art art = Art::Keine;
+};
+TPersonalWahl PersonalWahl(TPersonalPicker picker);
