@@ -119,6 +119,8 @@ private Q_SLOTS:
     void pagesShowEveryValue();
     void pickerTargets_data();
     void pickerTargets();
+    void firstRows_data();
+    void firstRows();
     void tableHooks_data();
     void tableHooks();
     void addRoad_data();
@@ -1268,6 +1270,42 @@ void TstPersonalWork::pickerTargets()
         const TPersonalTeil* e = persTeil(seiten, edit);
         QVERIFY(e && e->art == TPersonalTeil::Art::Eingabe);
     }
+}
+
+// The first showing reads the first hundred rows; with as many the rest is pending, with
+// fewer nothing is; a later showing or a load outside the showing reads all rows.
+void TstPersonalWork::firstRows_data()
+{
+    QTest::addColumn<int>("showing");  // 0: a load outside a showing, 1: first, 2: second
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("limited");
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("first, a full screen") << 1 << 100 << true << true;
+    QTest::newRow("first, fewer") << 1 << 99 << true << false;
+    QTest::newRow("second showing") << 2 << 100 << false << false;
+    QTest::newRow("a load after the showing") << 0 << 100 << false << false;
+}
+
+void TstPersonalWork::firstRows()
+{
+    QFETCH(int, showing);
+    QFETCH(int, rows);
+    QFETCH(bool, limited);
+    QFETCH(bool, pending);
+    TPersonalKern kern;
+    for (int i = 1; i < qMax(showing, 1); ++i) {
+        kern.ZeigenBeginn();
+        kern.ZeigenEnde();
+    }
+    if (showing > 0)
+        kern.ZeigenBeginn();
+    else
+        kern.ZeigenEnde();
+    QCOMPARE(!kern.LadeBeginn(db()).isEmpty(), limited);
+    QCOMPARE(kern.Geladen(rows), pending);
+    QCOMPARE(kern.RestAusstehend(), pending);
+    kern.LadeBeginn(db());
+    QVERIFY(!kern.RestAusstehend());
 }
 
 // The table tied to the window's core: an insert marks the row an employee and shows it, a

@@ -68,8 +68,6 @@
 namespace {
 
 constexpr int kPersFirstYear = 1900;
-// rows read when the window opens: more than a screen of the grid
-constexpr int kPersFirstRows = 100;
 
 QString persText(int nr, const char* fallback) { return PersonalText(nr, fallback); }
 
@@ -343,15 +341,14 @@ void TPersonalFenster::aktion(TPersonalTeil::Aktion a)
 
 void TPersonalFenster::showEvent(QShowEvent* event)
 {
-    m_firstRowsOnly = !m_opened;
-    m_opened = true;
+    m_kern->ZeigenBeginn();
     TDatenFormular::showEvent(event);
-    m_firstRowsOnly = false;
+    m_kern->ZeigenEnde();
 }
 
 bool TPersonalFenster::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_restPending && watched == DBGrid1->viewport() && event->type() == QEvent::Paint) {
+    if (m_kern->RestAusstehend() && watched == DBGrid1->viewport() && event->type() == QEvent::Paint) {
         DBGrid1->viewport()->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { guarded([this] { loadRest(); }); });
     }
@@ -362,7 +359,7 @@ bool TPersonalFenster::eventFilter(QObject* watched, QEvent* event)
 // disturbed: the rows come after it.
 void TPersonalFenster::loadRest()
 {
-    if (!m_restPending)
+    if (!m_kern->RestAusstehend())
         return;
     if (MemTable().Editing()) {
         QTimer::singleShot(200, this, [this] { guarded([this] { loadRest(); }); });
@@ -384,25 +381,17 @@ void TPersonalFenster::reloadAt(qint64 id, int firstRow)
 
 void TPersonalFenster::SetSQL()
 {
-    const bool firstRows = m_firstRowsOnly;
-    m_restPending = false;
-    if (firstRows) {
-        const QString order = OrderString;
-        OrderString += SqlDialect::of(DatabaseConnection()).limit(kPersFirstRows);
-        try {
-            TDatenFormular::SetSQL();
-        } catch (...) {
-            OrderString = order;
-            throw;
-        }
-        OrderString = order;
-        if (MemTable().RecordCount() >= kPersFirstRows) {
-            m_restPending = true;
-            DBGrid1->viewport()->installEventFilter(this);
-        }
-    } else {
+    const QString order = OrderString;
+    OrderString += m_kern->LadeBeginn(DatabaseConnection());
+    try {
         TDatenFormular::SetSQL();
+    } catch (...) {
+        OrderString = order;
+        throw;
     }
+    OrderString = order;
+    if (m_kern->Geladen(MemTable().RecordCount()))
+        DBGrid1->viewport()->installEventFilter(this);
     // a reload (a sort, a filter) starts at the first row: the pages follow it
     DoAfterScroll();
     if (m_columnsLabelled || MemTable().FieldCount() == 0)

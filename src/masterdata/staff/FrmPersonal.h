@@ -127,11 +127,6 @@ private:
     bool m_filling = false;      // edits are being filled: no change reaches the record
     bool m_doOnChange = false;   // month edits put the record into edit state
     bool m_columnsLabelled = false;
-    // Opening reads the first rows only, so that the first record shows as soon with many
-    // employees as with few; the rest is read after the grid's first paint.
-    bool m_opened = false;
-    bool m_firstRowsOnly = false;
-    bool m_restPending = false;
     QString m_storedVersion;
     TPersonalRechteSeite* m_seiteRechte = nullptr;
     TPersonalAdressSeite* m_seiteAdresse = nullptr;

@@ -458,6 +458,27 @@ void TPersonalKern::Anbinden(TMemTable& table, std::function<bool()> ignore, std
     chain(table.AfterEdit, stateChanged);
 }
 
+// rows read when the window opens: more than a screen of the grid
+constexpr int kPersFirstRows = 100;
+
+void TPersonalKern::ZeigenBeginn()
+{
+    m_ersteZeilen = !m_geoeffnet;
+    m_geoeffnet = true;
+}
+
+QString TPersonalKern::LadeBeginn(const QSqlDatabase& db)
+{
+    m_restAusstehend = false;
+    return m_ersteZeilen ? SqlDialect::of(db).limit(kPersFirstRows) : QString();
+}
+
+bool TPersonalKern::Geladen(int rowCount)
+{
+    m_restAusstehend = m_ersteZeilen && rowCount >= kPersFirstRows;
+    return m_restAusstehend;
+}
+
 // ---- the shown year
 
 int TPersonalKern::MinJahr(const TPersonalRecord& rec)

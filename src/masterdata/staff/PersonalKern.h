@@ -226,6 +226,16 @@ public:
     // The refresh lines after a post (whether the number changed, once).
     QStringList RefreshLines(const QString& windowName, qint64 id);
 
+    // ---- opening: the first showing reads the first rows only, so that the first record shows
+    // as soon with many employees as with few; the rest is read after the grid's first paint
+    void ZeigenBeginn();
+    void ZeigenEnde() { m_ersteZeilen = false; }
+    // A load begins: what the order takes for the first rows ("" for all); no rest pending.
+    QString LadeBeginn(const QSqlDatabase& db);
+    // A load read rowCount rows: whether the rest is pending.
+    bool Geladen(int rowCount);
+    bool RestAusstehend() const { return m_restAusstehend; }
+
     // ---- commands of the grid
     TPersonalOutcome PasswortFrage(const TPersonalRecord& rec, bool readOnly) const;
     static QString PasswortZurueckgesetzt();
@@ -252,4 +262,7 @@ private:
     TSollJahr m_jahr;  // the shown year as read or generated
     int m_aktJahr = 0;
     bool m_monthsChanged = false;
+    bool m_geoeffnet = false;
+    bool m_ersteZeilen = false;
+    bool m_restAusstehend = false;
 };
