@@ -3,7 +3,9 @@
 #include "OptionPages.h"
 #include "OptionRows.h"
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 
 #include <utility>
 

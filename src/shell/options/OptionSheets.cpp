@@ -40,6 +40,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <vector>
+
 namespace {
 
 QString sheetNoAmp(QString s) { return s.remove(QLatin1Char('&')); }
