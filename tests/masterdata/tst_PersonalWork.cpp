@@ -13,6 +13,7 @@
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "PersonalKern.h"
+#include "PersonalSeiten.h"
 #include "PersonalWork.h"
 #include "RechteEditWork.h"
 #include "RechteWork.h"
@@ -28,10 +29,14 @@
 #include "ValueHistFrameWork.h"
 #include "VarodanError.h"
 
+#include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -109,6 +114,15 @@ private Q_SLOTS:
     void gridPickers_data();
     void gridPickers();
     void editsWriteColumns();
+    void pagesReadOnly_data();
+    void pagesReadOnly();
+    void pagesShowEveryValue();
+    void pickerTargets_data();
+    void pickerTargets();
+    void firstRows_data();
+    void firstRows();
+    void tableHooks_data();
+    void tableHooks();
     void addRoad_data();
     void addRoad();
     void historyEdits_data();
@@ -1112,6 +1126,220 @@ void TstPersonalWork::editsWriteColumns()
         }
     }
     QCOMPARE(helps, 2);
+}
+
+namespace {
+
+const TPersonalTeil* persTeil(const std::vector<TPersonalSeite>& seiten, const QString& name)
+{
+    for (const TPersonalSeite& seite : seiten)
+        for (const TPersonalTeil& t : seite.teile)
+            if (t.name == name)
+                return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+// What the read-only right does to the pages' controls: typed edits read only, pickers off
+// (the person group's opens nothing anyway), the overtime choice hidden; the year and
+// "als Standard übernehmen" stay usable.
+void TstPersonalWork::pagesReadOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("gesperrt");
+    using G = TPersonalTeil::Gesperrt;
+    const std::pair<const char*, G> rows[] = {
+        {"EditNr", G::NurLesen},          {"EditEintrDat", G::NurLesen},       {"EditWindowsUser", G::NurLesen},
+        {"EditTyp", G::Nein},             {"BtnRegion", G::Aus},               {"BtnTyp", G::Aus},
+        {"BtnPersGrpZeit", G::Nein},      {"BtnWindowsUserHilfe", G::Nein},    {"EditStd_6", G::NurLesen},
+        {"FrameVHWochStd", G::NurLesen},  {"BtnStandardwerte", G::Aus},        {"BtnAlsStandard", G::Nein},
+        {"SpinJahr", G::Nein},            {"EditMonat_11", G::NurLesen},       {"EditUrlaubStd", G::NurLesen},
+        {"BtnSollGenerieren", G::Aus},    {"BtnUeberstunden", G::Nein},        {"EditJahresurlaub", G::NurLesen},
+        {"BtnUeberstIncl", G::Verborgen}, {"FrameVHStdSatz", G::NurLesen},     {"BtnPasswortReset", G::Nein}};
+    for (const auto& [name, gesperrt] : rows)
+        QTest::newRow(name) << QString::fromLatin1(name) << int(gesperrt);
+}
+
+void TstPersonalWork::pagesReadOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(int, gesperrt);
+    const std::vector<TPersonalSeite> seiten = PersonalSeiten(true);
+    const TPersonalTeil* t = persTeil(seiten, name);
+    QVERIFY(t);
+    QCOMPARE(int(t->gesperrt), gesperrt);
+}
+
+// Every weekday, month and rate value has exactly one hours box (and each weekday a label the
+// single-value tab renames), every name is unique, a picker sits beside an edit placed before it
+// and a part in a box placed before it; the overtime choice shows with OptZandrik only.
+void TstPersonalWork::pagesShowEveryValue()
+{
+    using Art = TPersonalTeil::Art;
+    using Wert = TPersonalTeil::Wert;
+    for (const bool zandrik : {false, true}) {
+        const std::vector<TPersonalSeite> seiten = PersonalSeiten(zandrik);
+        QCOMPARE(int(seiten.size()), 3);
+        QMap<QPair<int, int>, int> boxes;  // (wert, index): hours boxes
+        QMap<int, int> dayLabels;
+        QSet<QString> names;
+        for (const TPersonalSeite& seite : seiten) {
+            for (size_t i = 0; i < seite.teile.size(); ++i) {
+                const TPersonalTeil& t = seite.teile[i];
+                if (!t.name.isEmpty()) {
+                    QVERIFY2(!names.contains(t.name), qPrintable(t.name));
+                    names.insert(t.name);
+                }
+                QVERIFY(t.in < int(i));
+                if (t.in >= 0)
+                    QCOMPARE(int(seite.teile[size_t(t.in)].art), int(Art::Gruppe));
+                if (t.art == Art::Stunden)
+                    ++boxes[qMakePair(int(t.wert), t.index)];
+                if (t.art == Art::Label && t.wert == Wert::Tag)
+                    ++dayLabels[t.index];
+                if (t.art == Art::Wahl) {
+                    const auto end = seite.teile.begin() + qint64(i);
+                    QVERIFY2(std::any_of(seite.teile.begin(), end,
+                                         [&](const TPersonalTeil& e) { return e.art == Art::Eingabe && e.name == t.buddy; }),
+                             qPrintable(t.name));
+                    QVERIFY(t.eingabe.picker != TPersonalPicker::Keiner);
+                }
+            }
+        }
+        const std::pair<Wert, int> counts[] = {{Wert::Tag, 7}, {Wert::Monat, 12}, {Wert::Urlaub, 1}, {Wert::Satz, 4}};
+        int total = 0;
+        for (const auto& [wert, n] : counts)
+            for (int i = 0; i < n; ++i, ++total)
+                QVERIFY2(boxes.value(qMakePair(int(wert), i)) == 1, qPrintable(QStringLiteral("%1 %2").arg(int(wert)).arg(i)));
+        QCOMPARE(int(boxes.size()), total);
+        QCOMPARE(int(dayLabels.size()), 7);
+        // the record's texts reach edits of the page; the single-value tab hides Tuesday to
+        // Sunday and the standard week's buttons; generating and the password wait for a post
+        for (const auto& [name, text] : PersonalAnzeigeTexte(TPersonalAnzeige{})) {
+            const TPersonalTeil* e = persTeil(seiten, name);
+            QVERIFY2(e && e->art == Art::Eingabe, qPrintable(name));
+        }
+        QStringList nurWoche, ruhend;
+        for (const TPersonalSeite& seite : seiten)
+            for (const TPersonalTeil& t : seite.teile) {
+                if (t.nurWoche)
+                    nurWoche << (t.name.isEmpty() ? t.text : t.name);
+                if (t.ruhend)
+                    ruhend << t.name;
+            }
+        QCOMPARE(nurWoche, (QStringList{"Dienstag", "EditStd_1", "Mittwoch", "EditStd_2", "Donnerstag", "EditStd_3", "Freitag",
+                                        "EditStd_4", "Samstag", "EditStd_5", "Sonntag", "EditStd_6", "BtnStandardwerte",
+                                        "BtnAlsStandard"}));
+        QCOMPARE(ruhend, (QStringList{"BtnPasswortReset", "BtnSollGenerieren"}));
+        QCOMPARE(persTeil(seiten, QStringLiteral("BtnUeberstIncl"))->shown, zandrik);
+        QCOMPARE(persTeil(seiten, QStringLiteral("EditUeberstIncl"))->shown, zandrik);
+    }
+}
+
+// Where a picker's choice goes: the edit it shows in (one of the pages') and the record's field.
+void TstPersonalWork::pickerTargets_data()
+{
+    QTest::addColumn<int>("picker");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("art");
+    using P = TPersonalPicker;
+    using A = TPersonalWahl::Art;
+    QTest::newRow("region") << int(P::Region) << "EditRegion" << "Region" << int(A::Text);
+    QTest::newRow("cost group") << int(P::Gruppe) << "EditGruppe" << "GRUPPE" << int(A::Text);
+    QTest::newRow("entry") << int(P::EintrDat) << "EditEintrDat" << "EintrDat" << int(A::Datum);
+    QTest::newRow("leaving") << int(P::AustrDat) << "EditAustrDat" << "AustrDat" << int(A::Datum);
+    QTest::newRow("type") << int(P::Typ) << "EditTyp" << "MaTyp" << int(A::Index);
+    QTest::newRow("overtime") << int(P::Ueberst) << "EditUeberstIncl" << "" << int(A::Ueberstunden);
+    QTest::newRow("person group") << int(P::Leer) << "" << "" << int(A::Keine);
+}
+
+void TstPersonalWork::pickerTargets()
+{
+    QFETCH(int, picker);
+    QFETCH(QString, edit);
+    QFETCH(QString, field);
+    QFETCH(int, art);
+    const TPersonalWahl wahl = PersonalWahl(TPersonalPicker(picker));
+    QCOMPARE(wahl.edit, edit);
+    QCOMPARE(wahl.field, field);
+    QCOMPARE(int(wahl.art), art);
+    if (!edit.isEmpty()) {
+        const std::vector<TPersonalSeite> seiten = PersonalSeiten(true);
+        const TPersonalTeil* e = persTeil(seiten, edit);
+        QVERIFY(e && e->art == TPersonalTeil::Art::Eingabe);
+    }
+}
+
+// The first showing reads the first hundred rows; with as many the rest is pending, with
+// fewer nothing is; a later showing or a load outside the showing reads all rows.
+void TstPersonalWork::firstRows_data()
+{
+    QTest::addColumn<int>("showing");  // 0: a load outside a showing, 1: first, 2: second
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("limited");
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("first, a full screen") << 1 << 100 << true << true;
+    QTest::newRow("first, fewer") << 1 << 99 << true << false;
+    QTest::newRow("second showing") << 2 << 100 << false << false;
+    QTest::newRow("a load after the showing") << 0 << 100 << false << false;
+}
+
+void TstPersonalWork::firstRows()
+{
+    QFETCH(int, showing);
+    QFETCH(int, rows);
+    QFETCH(bool, limited);
+    QFETCH(bool, pending);
+    TPersonalKern kern;
+    for (int i = 1; i < qMax(showing, 1); ++i) {
+        kern.ZeigenBeginn();
+        kern.ZeigenEnde();
+    }
+    if (showing > 0)
+        kern.ZeigenBeginn();
+    else
+        kern.ZeigenEnde();
+    QCOMPARE(!kern.LadeBeginn(db()).isEmpty(), limited);
+    QCOMPARE(kern.Geladen(rows), pending);
+    QCOMPARE(kern.RestAusstehend(), pending);
+    kern.LadeBeginn(db());
+    QVERIFY(!kern.RestAusstehend());
+}
+
+// The table tied to the window's core: an insert marks the row an employee and shows it, a
+// cancel shows the row again, an edit's start changes the state; with the events off (a post's
+// restore) the insert is left as it is.
+void TstPersonalWork::tableHooks_data()
+{
+    QTest::addColumn<bool>("ignore");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QVariant>("personal");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("insert") << false << true << QVariant(true) << QStringList{"show", "show"};
+    QTest::newRow("insert, events off") << true << true << QVariant() << QStringList{"show"};
+    QTest::newRow("edit") << false << false << QVariant(true) << QStringList{"state", "show"};
+}
+
+void TstPersonalWork::tableHooks()
+{
+    QFETCH(bool, ignore);
+    QFETCH(bool, insert);
+    QFETCH(QVariant, personal);
+    QFETCH(QStringList, calls);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    QStringList seen;
+    TPersonalKern kern;
+    kern.Anbinden(
+        table, [&] { return ignore; }, [&] { seen << QStringLiteral("show"); }, [&] { seen << QStringLiteral("state"); });
+    insert ? table.Append() : table.Edit();
+    const QVariant marked = table.FieldValue(QStringLiteral("Personal"));
+    QCOMPARE(marked.isNull() ? QVariant() : QVariant(marked.toBool()), personal);
+    table.Cancel();
+    QCOMPARE(seen, calls);
 }
 
 // "Neu" adds through the wizard where the option says so, else a grid row; read only, nothing.

@@ -5,13 +5,17 @@
 #include "Global.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
+#include "OptionSheetLayout.h"
 #include "OptionenReactions.h"
 #include "SqlDialect.h"
 #include "TestMain.h"
 
+#include <QMap>
 #include <QSet>
 #include <QTest>
 #include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +52,8 @@ class TstOptionRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void sheetLayout_data();
+    void sheetLayout();
     void cleanupTestCase();
     void pageTreeInPreOrder();
     void startPage_data();
@@ -493,6 +499,61 @@ void TstOptionRules::favouritesFilter()
         const SqlDialect& d = SqlDialect::forEngine(e);
         QCOMPARE(FavoritenOwnFilter(d, QStringLiteral("AM")), QStringLiteral("(KUERZEL='AM')"));
         QCOMPARE(FavoritenOwnFilter(d, QStringLiteral("O'N")), QStringLiteral("(KUERZEL='O''N')"));
+    }
+}
+
+// Each sheet holds the controls its page's option rows load and save, under unique names;
+// a picker writes into an edit placed before it, a part sits in a box placed before it.
+void TstOptionRules::sheetLayout_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("page");
+    for (const TOptionSheetDef& d : OptionSheetDefs())
+        QTest::newRow(d.caption) << d.tag << QString::fromUtf8(d.caption).section(QLatin1Char('-'), 0, 0);
+}
+
+void TstOptionRules::sheetLayout()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, page);
+    const TOptionSheetLayout& layout = OptionSheetLayoutOf(tag);
+    QCOMPARE(layout.tag, tag);
+    QVERIFY(!layout.teile.empty());
+    // names are unique over all sheets: the dialog finds a control by its name alone
+    QMap<QString, TOptionTeilArt> named;
+    QSet<QString> elsewhere;
+    for (const TOptionSheetDef& d : OptionSheetDefs())
+        for (const TOptionTeil& t : OptionSheetLayoutOf(d.tag).teile)
+            for (const QString& name : QStringList(t.name) + t.names)
+                if (!name.isEmpty()) {
+                    QVERIFY2(!named.contains(name) && !elsewhere.contains(name), qPrintable(name));
+                    if (d.tag == tag)
+                        named.insert(name, t.art);
+                    else
+                        elsewhere.insert(name);
+                }
+    for (const TOptionRow* row : OptionRowsOfPage(page)) {
+        if (row->control.isEmpty())
+            continue;
+        QVERIFY2(named.contains(row->control), qPrintable(row->control));
+        if (row->conv == TOptionConv::Index)
+            QVERIFY2(named.value(row->control) == TOptionTeilArt::Radios || named.value(row->control) == TOptionTeilArt::Combo,
+                     qPrintable(row->control));
+    }
+    for (size_t i = 0; i < layout.teile.size(); ++i) {
+        const TOptionTeil& t = layout.teile[i];
+        if (t.in >= 0) {
+            QVERIFY(size_t(t.in) < i);
+            QVERIFY(layout.teile[size_t(t.in)].art == TOptionTeilArt::Group || layout.teile[size_t(t.in)].art == TOptionTeilArt::Radios);
+        }
+        if (t.art == TOptionTeilArt::Picker) {
+            QVERIFY(t.wahl != TOptionWahl::Keine);
+            const auto buddy = std::find_if(layout.teile.begin(), layout.teile.begin() + qint64(i),
+                                            [&](const TOptionTeil& e) { return e.name == t.buddy && e.art == TOptionTeilArt::Edit; });
+            QVERIFY2(buddy != layout.teile.begin() + qint64(i), qPrintable(t.name));
+        }
+        if (t.art == TOptionTeilArt::Radios)
+            QCOMPARE(t.names.size(), t.items.size());
     }
 }
 

@@ -41,6 +41,10 @@ private Q_SLOTS:
     void cleanup();
     void save_data();
     void save();
+    void start_data();
+    void start();
+    void disabledSheets_data();
+    void disabledSheets();
     void showPage_data();
     void showPage();
     void enabling_data();
@@ -209,6 +213,56 @@ void TstOptionenKern::save()
     Firma()->name.clear();
     LoadDBOptions();
     QCOMPARE(Firma()->name, nameAfter);
+}
+
+// How the dialog opens: the tree on its first page, then the default page; the default page
+// alone; the first sheet when the single page asked for does not exist.
+void TstOptionenKern::start_data()
+{
+    QTest::addColumn<int>("defaultPage");
+    QTest::addColumn<bool>("only");
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<bool>("firstSheet");
+    QTest::newRow("no default") << -1 << false << true << "1.01" << "" << false << false;
+    QTest::newRow("colours") << 15 << false << true << "1.01" << "2.04" << false << false;
+    QTest::newRow("colours alone") << 15 << true << false << "" << "2.04" << true << false;
+    QTest::newRow("unknown alone") << 31 << true << false << "" << "" << false << true;
+}
+
+void TstOptionenKern::start()
+{
+    QFETCH(int, defaultPage);
+    QFETCH(bool, only);
+    TOptionenKern kern;
+    kern.SetDefaultPageID(defaultPage);
+    kern.SetOnlyDefaultPage(only);
+    const TOptionenStart s = kern.Start();
+    QTEST(s.tree, "tree");
+    QTEST(s.first, "first");
+    QTEST(s.page, "page");
+    QTEST(s.alone, "alone");
+    QTEST(s.firstSheet, "firstSheet");
+}
+
+// A right other than 0 leaves the office sheets unwritable.
+void TstOptionenKern::disabledSheets_data()
+{
+    QTest::addColumn<int>("recht");
+    QTest::addColumn<QList<int>>("tags");
+    QTest::newRow("full") << 0 << QList<int>{};
+    QTest::newRow("full, no overtime line") << 100 << QList<int>{};
+    QTest::newRow("read only") << 1 << QList<int>{1, 6, 8, 9};
+}
+
+void TstOptionenKern::disabledSheets()
+{
+    QFETCH(int, recht);
+    TOptionenKern kern;
+    kern.SetRecht(recht);
+    QTEST(kern.DisabledSheets(), "tags");
 }
 
 void TstOptionenKern::showPage_data()

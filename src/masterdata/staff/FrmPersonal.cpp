@@ -23,6 +23,7 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PersonalKern.h"
+#include "PersonalSeiten.h"
 #include "PopFormButton.h"
 #include "ProgramInfo.h"
 #include "StaffControls.h"
@@ -67,8 +68,6 @@
 namespace {
 
 constexpr int kPersFirstYear = 1900;
-// rows read when the window opens: more than a screen of the grid
-constexpr int kPersFirstRows = 100;
 
 QString persText(int nr, const char* fallback) { return PersonalText(nr, fallback); }
 
@@ -88,20 +87,23 @@ void persShow(QLineEdit* edit, const QString& text)
         edit->setText(text);
 }
 
-QDoubleSpinBox* persHours(QWidget* parent, const QString& name, double max = 9999.99)
+// What the read-only right does to a control.
+void persSperren(QWidget* w, TPersonalTeil::Gesperrt gesperrt)
 {
-    auto* s = new QDoubleSpinBox(parent);
-    s->setDecimals(2);
-    s->setRange(0.0, max);
-    s->setAccessibleName(name);
-    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    s->setKeyboardTracking(true);
-    return s;
+    switch (gesperrt) {
+    case TPersonalTeil::Gesperrt::NurLesen:
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setReadOnly(true);
+        else if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
+            s->setReadOnly(true);
+        else if (auto* f = qobject_cast<TFrameValueHistory*>(w))
+            f->SetReadOnly(true);
+        break;
+    case TPersonalTeil::Gesperrt::Aus: w->setEnabled(false); break;
+    case TPersonalTeil::Gesperrt::Verborgen: w->hide(); break;
+    case TPersonalTeil::Gesperrt::Nein: break;
+    }
 }
-
-const std::array<const char*, 7> kPersDays{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
-const std::array<const char*, 12> kPersMonths{"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
-                                              "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 
 }  // namespace
 
@@ -123,45 +125,14 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     OrderString = QStringLiteral("ORDER BY NR");
     SetSuchenEnabled(true);
     TMemTable& t = MemTable();
-    for (const QString& name : {kPersMaTypDisplay, kPersUeberstInclDisplay}) {
-        TMemField calc;
-        calc.FieldName = name;
-        calc.Size = 30;
-        t.CalcFields.push_back(calc);
-    }
-    t.CalcValue = [this](int row, int field) { return PersonalBerechneterWert(MemTable(), row, field); };
+    PersonalRechenfelder(t);
     buildPages();
 
-    const auto chain = [](TMemTable::Hook& hook, std::function<void()> after) {
-        TMemTable::Hook before = hook;
-        hook = [before, after] {
-            if (before)
-                before();
-            after();
-        };
-    };
-    chain(t.BeforeEdit, [this] {
-        if (!EreignisseIgnorieren)
-            m_kern->BeginEdit(MemTable());
-    });
-    chain(t.BeforeInsert, [this] { m_kern->BeginInsert(); });
-    chain(t.AfterInsert, [this] {
-        if (EreignisseIgnorieren)
-            return;
-        MemTable().SetFieldValue(QStringLiteral("Personal"), true);
-        DoAfterScroll();
-    });
-    t.AfterCancel = [this] {
-        // unsaved history changes are dropped
-        DoAfterScroll();
-    };
-    const auto stateChanged = [this] { updateButtons(); };
-    chain(t.AfterEdit, stateChanged);
+    m_kern->Anbinden(
+        t, [this] { return EreignisseIgnorieren; }, [this] { DoAfterScroll(); }, [this] { updateButtons(); });
 
-    for (const char* f : {"GRUPPE", "Region", "EintrDat", "AustrDat", "MaTypDisplay"})
-        PopUpCols->Add(QString::fromLatin1(f), false, true);
-    if (GlobalVars().OptZandrik)
-        PopUpCols->Add(kPersUeberstInclDisplay, false, true);
+    for (const QString& column : PersonalPickerSpalten(GlobalVars().OptZandrik))
+        PopUpCols->Add(column, false, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) {
         const QModelIndex cur = DBGrid1->currentIndex();
         return cur.isValid() ? createPicker(PersonalGridPicker(MemTable().Field(cur.column()).FieldName), owner) : nullptr;
@@ -171,8 +142,7 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     ActDuplizieren->setObjectName(QStringLiteral("ActDuplizieren"));
     ActRechteUebertragen = PopupGrid->addAction(QStringLiteral("Rechte übertragen"), this, [this] { RechteUebertragen(); });
     ActRechteUebertragen->setObjectName(QStringLiteral("ActRechteUebertragen"));
-    if (Recht == 1)
-        setReadOnlyMode();
+    ActDuplizieren->setEnabled(Recht != 1);
 }
 
 TPersonalFenster::~TPersonalFenster() = default;
@@ -196,122 +166,133 @@ void TPersonalFenster::buildPages()
     while (Pages->count() > 0)
         Pages->removeTab(0);
     SplitTab->addWidget(Pages);
-    TabAllgemein = buildAllgemein();
-    TabArbeitszeit = buildArbeitszeit();
-    TabGehalt = buildGehalt();
-    // a page taller than the window scrolls instead of squeezing its controls
-    const auto scrolled = [](QWidget* page) {
+    for (const TPersonalSeite& seite : PersonalSeiten(GlobalVars().OptZandrik)) {
+        auto* page = new QWidget;
+        page->setObjectName(seite.name);
+        auto* grid = new QGridLayout(page);
+        std::vector<QWidget*> made;
+        for (const TPersonalTeil& t : seite.teile)
+            made.push_back(buildTeil(t, t.in < 0 ? page : made[size_t(t.in)], made.empty() ? nullptr : made.back()));
+        if (seite.stretchRow >= 0)
+            grid->setRowStretch(seite.stretchRow, 1);
+        // a page taller than the window scrolls instead of squeezing its controls; the area
+        // sizes the page when it is laid out: no size hint of every page beforehand
         auto* area = new QScrollArea;
-        // the area sizes the page when it is laid out: no size hint of every page beforehand
         page->setAttribute(Qt::WA_Resized);
         area->setWidget(page);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
-        return area;
-    };
-    Pages->addTab(scrolled(TabAllgemein), QStringLiteral("Allgemein"));
-    Pages->addTab(scrolled(TabArbeitszeit), QStringLiteral("Arbeitszeit"));
-    Pages->addTab(scrolled(TabGehalt), QStringLiteral("Gehalt/Stundensatz"));
-    Pages->setTabVisible(2, false);  // not in this edition
+        Pages->setTabVisible(Pages->addTab(area, seite.title), seite.shown);
+    }
+    setupHistories();
     addRechteAdresse();
     SplitTab->setStretchFactor(1, 1);
     SplitTab->setSizes({260, 600});
     resize(900, 640);
 }
 
-QWidget* TPersonalFenster::buildAllgemein()
+// A control of a page in its box, connected to what it shows or starts; locked for right 1.
+QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidget* previous)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabAllgemein"));
-    auto* form = new QFormLayout(page);
-    const std::map<QString, std::pair<QLineEdit**, TPopFormButton**>> controls{
-        {QStringLiteral("EditNr"), {&EditNr, nullptr}},           {QStringLiteral("EditName"), {&EditName, nullptr}},
-        {QStringLiteral("EditKuerzel"), {&EditKuerzel, nullptr}}, {QStringLiteral("EditRegion"), {&EditRegion, &BtnRegion}},
-        {QStringLiteral("EditEintrDat"), {&EditEintrDat, &BtnEintrDat}},
-        {QStringLiteral("EditAustrDat"), {&EditAustrDat, &BtnAustrDat}},
-        {QStringLiteral("EditWindowsUser"), {&EditWindowsUser, nullptr}}, {QStringLiteral("EditGruppe"), {&EditGruppe, &BtnGruppe}},
-        {QStringLiteral("EditTyp"), {&EditTyp, &BtnTyp}}, {QStringLiteral("EditPersGrpZeit"), {&EditPersGrpZeit, &BtnPersGrpZeit}}};
-    for (const TPersonalEingabe& in : PersonalEingaben()) {
-        const auto [edit, button] = controls.at(in.objectName);
-        QLineEdit* e = *edit = new QLineEdit(page);
-        e->setObjectName(in.objectName);
-        e->setAccessibleName(in.name);
-        if (in.maxLength > 0)
-            e->setMaxLength(in.maxLength);
-        e->setReadOnly(in.art == TPersonalEingabe::Art::Auswahl);
-        auto* label = new QLabel(in.caption, page);
-        label->setBuddy(e);
-        auto* row = new QHBoxLayout;
-        row->addWidget(e);
-        const QString key = in.objectName.mid(4);  // "EditRegion": "BtnRegion", "BtnRegionHilfe"
-        if (in.picker != TPersonalPicker::Keiner) {
-            *button = StaffPickerButton(page, in.name + QStringLiteral(" wählen"));
-            (*button)->setObjectName(QStringLiteral("Btn") + key);
-            (*button)->OnCreatePopUpForm = [this, picker = in.picker](QWidget* owner) { return createPicker(picker, owner); };
-            row->addWidget(*button);
-        }
-        if (!in.hilfe.isEmpty()) {
-            auto* help = new QPushButton(QStringLiteral("?"), page);
-            help->setObjectName(QStringLiteral("Btn") + key + QStringLiteral("Hilfe"));
-            help->setAccessibleName(in.hilfeName);
-            help->setFixedWidth(24);
-            connect(help, &QPushButton::clicked, this, [text = in.hilfe] { ShowInfoMsg(text); });
-            row->addWidget(help);
-        }
-        form->addRow(label, row);
-        form->setRowVisible(row, in.shown);
-        if (in.art == TPersonalEingabe::Art::Datum)
-            connect(e, &QLineEdit::textEdited, this, [this, e, field = in.field] { dateEdited(e, field); });
-        else if (in.art == TPersonalEingabe::Art::Text)
-            connect(e, &QLineEdit::textEdited, this, [this, field = in.field](const QString& text) { fieldEdited(field, text); });
+    using Art = TPersonalTeil::Art;
+    using Wert = TPersonalTeil::Wert;
+    QWidget* w = nullptr;
+    switch (t.art) {
+    case Art::Gruppe: w = new QGroupBox(t.text, box); new QGridLayout(w); break;
+    case Art::Label:
+        w = new QLabel(t.text, box);
+        if (t.wert == Wert::Tag && t.index == 0)
+            m_labelMontag = static_cast<QLabel*>(w);
+        break;
+    case Art::Eingabe: {
+        auto* e = new QLineEdit(box);
+        if (t.eingabe.maxLength > 0)
+            e->setMaxLength(t.eingabe.maxLength);
+        e->setReadOnly(t.eingabe.art == TPersonalEingabe::Art::Auswahl);
+        if (t.eingabe.art == TPersonalEingabe::Art::Datum)
+            connect(e, &QLineEdit::textEdited, this, [this, e, field = t.eingabe.field] { dateEdited(e, field); });
+        else if (t.eingabe.art == TPersonalEingabe::Art::Text)
+            connect(e, &QLineEdit::textEdited, this, [this, field = t.eingabe.field](const QString& text) { fieldEdited(field, text); });
+        m_eingaben.insert(t.name, e);
+        w = e;
+        break;
     }
-
-    GroupPasswort = new QGroupBox(QStringLiteral("Passwort"), page);
-    GroupPasswort->setObjectName(QStringLiteral("GroupPasswort"));
-    auto* pl = new QHBoxLayout(GroupPasswort);
-    BtnPasswortReset = new QPushButton(QStringLiteral("Passwort zurücksetzen"), GroupPasswort);
-    BtnPasswortReset->setObjectName(QStringLiteral("BtnPasswortReset"));
-    BtnPasswortReset->setAccessibleName(QStringLiteral("Passwort zurücksetzen"));
-    connect(BtnPasswortReset, &QPushButton::clicked, this, [this] { guarded([this] { PasswortZuruecksetzen(); }); });
-    pl->addWidget(BtnPasswortReset);
-    pl->addStretch();
-    form->addRow(GroupPasswort);
-    form->setRowVisible(GroupPasswort, false);
-    return page;
+    case Art::Wahl: {
+        TPopFormButton* b = StaffPickerButton(box, t.accessible);
+        b->OnCreatePopUpForm = [this, picker = t.eingabe.picker](QWidget* owner) { return createPicker(picker, owner); };
+        w = b;
+        break;
+    }
+    case Art::Hilfe:
+        w = new QPushButton(QStringLiteral("?"), box);
+        w->setFixedWidth(24);
+        connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [text = t.text] { ShowInfoMsg(text); });
+        break;
+    case Art::Stunden: {
+        auto* s = new QDoubleSpinBox(box);
+        s->setDecimals(2);
+        s->setRange(0.0, t.maximum);
+        s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        s->setKeyboardTracking(true);
+        if (t.wert == Wert::Tag) {
+            EditStd[size_t(t.index)] = s;
+            connect(s, &QDoubleSpinBox::valueChanged, this, [this, feld = t.feld] {
+                if (!m_filling)
+                    FrameVHWochStd->EditItemChange(feld);
+            });
+            connect(s, &QDoubleSpinBox::editingFinished, this, [this] {
+                if (!m_filling && Recht != 1 && FrameVHWochStd->ValueChanged())
+                    controlsToWochenStd(FrameVHWochStd->GetAktHistoryItem());
+            });
+        } else if (t.wert == Wert::Satz) {
+            EditSatz[size_t(t.index)] = s;
+            connect(s, &QDoubleSpinBox::valueChanged, this, [this, feld = t.feld] {
+                if (!m_filling)
+                    FrameVHStdSatz->EditItemChange(feld);
+            });
+        } else {
+            (t.wert == Wert::Monat ? EditMonat[size_t(t.index)] : EditUrlaubStd) = s;
+            connect(s, &QDoubleSpinBox::valueChanged, this, [this] { monthEdited(); });
+        }
+        w = s;
+        break;
+    }
+    case Art::Jahr:
+        w = SpinJahr = new QSpinBox(box);
+        SpinJahr->setRange(kPersFirstYear, 2099);
+        SpinJahr->setValue(QDate::currentDate().year());
+        connect(SpinJahr, &QSpinBox::valueChanged, this, [this](int year) { guarded([this, year] { yearChanged(year); }); });
+        break;
+    case Art::Summe: w = LabelSumme = new QLabel(box); break;
+    case Art::Knopf: {
+        auto* b = new QPushButton(t.text, box);
+        connect(b, &QPushButton::clicked, this, [this, a = t.aktion] { guarded([this, a] { aktion(a); }); });
+        w = b;
+        break;
+    }
+    case Art::Haken: w = new QCheckBox(t.text, box); break;
+    case Art::Historie: w = (t.wert == Wert::Tag ? FrameVHWochStd : FrameVHStdSatz) = new TFrameValueHistory(box); break;
+    }
+    w->setObjectName(t.name);
+    if (t.art != Art::Label && t.art != Art::Gruppe)
+        w->setAccessibleName(t.accessible.isEmpty() ? t.text : t.accessible);
+    if (auto* label = qobject_cast<QLabel*>(previous); label && t.art != Art::Label && !label->buddy())
+        label->setBuddy(w);
+    static_cast<QGridLayout*>(box->layout())->addWidget(w, t.row, t.col, t.rowSpan, t.colSpan);
+    if (!t.shown)
+        w->hide();
+    if (t.nurWoche)
+        m_nurWoche.push_back(w);
+    if (t.ruhend)
+        m_ruhend.push_back(w);
+    if (Recht == 1)
+        persSperren(w, t.gesperrt);
+    return w;
 }
 
-QWidget* TPersonalFenster::buildArbeitszeit()
+// The histories' frames on their lists and the edits of the shown entry.
+void TPersonalFenster::setupHistories()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabArbeitszeit"));
-    auto* layout = new QVBoxLayout(page);
-
-    auto* hist = new QGroupBox(QStringLiteral("Arbeitszeit - Historie"), page);
-    auto* hl = new QHBoxLayout(hist);
-    auto* days = new QFormLayout;
-    for (int d = 0; d < 7; ++d) {
-        QDoubleSpinBox* s = persHours(hist, QString::fromUtf8(kPersDays[size_t(d)]), 24.0);
-        auto* label = new QLabel(QString::fromUtf8(kPersDays[size_t(d)]), hist);
-        label->setBuddy(s);
-        if (d == 0)
-            LabelMontag = label;
-        m_dayLabels[size_t(d)] = label;
-        days->addRow(label, s);
-        EditStd[size_t(d)] = s;
-        s->setObjectName(QStringLiteral("EditStd_%1").arg(d));
-        connect(s, &QDoubleSpinBox::valueChanged, this, [this, d] {
-            if (!m_filling)
-                FrameVHWochStd->EditItemChange(QStringLiteral("Std%1").arg(d + 1));
-        });
-        connect(s, &QDoubleSpinBox::editingFinished, this, [this] {
-            if (!m_filling && Recht != 1 && FrameVHWochStd->ValueChanged())
-                controlsToWochenStd(FrameVHWochStd->GetAktHistoryItem());
-        });
-    }
-    hl->addLayout(days);
-    auto* right = new QVBoxLayout;
-    FrameVHWochStd = new TFrameValueHistory(hist);
-    FrameVHWochStd->setObjectName(QStringLiteral("FrameVHWochStd"));
     FrameVHWochStd->SetList(m_wochenStd.get());
     FrameVHWochStd->OnHistoryitemToControls = [this](TValueHistoryItem* item) { wochenStdToControls(item); };
     FrameVHWochStd->OnControlsToHistoryitem = [this](TValueHistoryItem* item) { controlsToWochenStd(item); };
@@ -321,184 +302,53 @@ QWidget* TPersonalFenster::buildArbeitszeit()
     };
     FrameVHWochStd->OnTabChanged = [this](int tab) { weekdayTabChanged(tab); };
     FrameVHWochStd->setMinimumHeight(110);
-    right->addWidget(FrameVHWochStd, 1);
-    BtnStandardwerte = new QPushButton(QStringLiteral("Standardwerte einsetzen"), hist);
-    BtnStandardwerte->setAccessibleName(QStringLiteral("Standardwerte einsetzen"));
-    BtnAlsStandard = new QPushButton(QStringLiteral("als Standard übernehmen"), hist);
-    BtnAlsStandard->setAccessibleName(QStringLiteral("als Standard übernehmen"));
-    connect(BtnStandardwerte, &QPushButton::clicked, this, [this] { guarded([this] { standardwerte(); }); });
-    connect(BtnAlsStandard, &QPushButton::clicked, this, [this] { guarded([this] { alsStandard(); }); });
-    right->addWidget(BtnStandardwerte);
-    right->addWidget(BtnAlsStandard);
-    hl->addLayout(right, 1);
-    layout->addWidget(hist);
-
-    auto* soll = new QGroupBox(QStringLiteral("Sollstunden"), page);
-    auto* sl = new QGridLayout(soll);
-    auto* jahrLabel = new QLabel(QStringLiteral("Jahr"), soll);
-    SpinJahr = new QSpinBox(soll);
-    SpinJahr->setObjectName(QStringLiteral("SpinJahr"));
-    SpinJahr->setAccessibleName(QStringLiteral("Jahr"));
-    SpinJahr->setRange(kPersFirstYear, 2099);
-    SpinJahr->setValue(QDate::currentDate().year());
-    jahrLabel->setBuddy(SpinJahr);
-    sl->addWidget(jahrLabel, 0, 0);
-    sl->addWidget(SpinJahr, 0, 1);
-    for (int m = 0; m < 12; ++m) {
-        const QString name = QString::fromUtf8(kPersMonths[size_t(m)]);
-        QDoubleSpinBox* s = persHours(soll, name);
-        auto* label = new QLabel(name, soll);
-        label->setBuddy(s);
-        sl->addWidget(label, 1 + m % 6, (m / 6) * 2);
-        sl->addWidget(s, 1 + m % 6, (m / 6) * 2 + 1);
-        EditMonat[size_t(m)] = s;
-        s->setObjectName(QStringLiteral("EditMonat_%1").arg(m));
-        connect(s, &QDoubleSpinBox::valueChanged, this, [this] { monthEdited(); });
-    }
-    auto* urlaubLabel = new QLabel(QStringLiteral("Urlaubsstunden:"), soll);
-    EditUrlaubStd = persHours(soll, QStringLiteral("Urlaubsstunden"));
-    urlaubLabel->setBuddy(EditUrlaubStd);
-    connect(EditUrlaubStd, &QDoubleSpinBox::valueChanged, this, [this] { monthEdited(); });
-    sl->addWidget(urlaubLabel, 7, 0);
-    sl->addWidget(EditUrlaubStd, 7, 1);
-    sl->addWidget(new QLabel(QStringLiteral("Summe"), soll), 7, 2);
-    LabelSumme = new QLabel(soll);
-    LabelSumme->setObjectName(QStringLiteral("LabelSumme"));
-    LabelSumme->setAccessibleName(QStringLiteral("Summe"));
-    sl->addWidget(LabelSumme, 7, 3);
-    BtnSollGenerieren = new QPushButton(QStringLiteral("Sollstunden generieren"), soll);
-    BtnSollGenerieren->setObjectName(QStringLiteral("BtnSollGenerieren"));
-    BtnSollGenerieren->setAccessibleName(QStringLiteral("Sollstunden generieren"));
-    connect(BtnSollGenerieren, &QPushButton::clicked, this, [this] { guarded([this] { SollStundenGenerieren(); }); });
-    sl->addWidget(BtnSollGenerieren, 8, 0, 1, 2);
-    cbUrlaubErmitteln = new QCheckBox(QStringLiteral("Urlaubsstunden ermitteln"), soll);
-    cbUrlaubErmitteln->setAccessibleName(QStringLiteral("Urlaubsstunden ermitteln"));
-    sl->addWidget(cbUrlaubErmitteln, 8, 2, 1, 2);
-    connect(SpinJahr, &QSpinBox::valueChanged, this, [this](int year) { guarded([this, year] { yearChanged(year); }); });
-    layout->addWidget(soll);
-
-    auto* konto = new QGroupBox(QStringLiteral("Überstunden- / Urlaubskonto"), page);
-    auto* kl = new QHBoxLayout(konto);
-    BtnUeberstunden = new QPushButton(QStringLiteral("Überstunden / Urlaub bearbeiten"), konto);
-    BtnUeberstunden->setAccessibleName(QStringLiteral("Überstunden / Urlaub bearbeiten"));
-    // the employee's monthly overtime and holiday balances; read only with right 1
-    connect(BtnUeberstunden, &QPushButton::clicked, this, [this] {
-        const QString nr = MemTable().FieldValue(QStringLiteral("NR")).toString();
-        if (!nr.isEmpty())
-            RunDialogUeberstKonto(this, nr, MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), Recht == 1);
-    });
-    kl->addWidget(BtnUeberstunden);
-    kl->addStretch();
-    layout->addWidget(konto);
-    layout->addStretch();
-    return page;
-}
-
-QWidget* TPersonalFenster::buildGehalt()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabGehalt"));
-    auto* layout = new QHBoxLayout(page);
-    auto* group = new QGroupBox(QStringLiteral("Stundensatz - Historie"), page);
-    auto* form = new QFormLayout;
-    EditStdSatz = persHours(group, QStringLiteral("Std.-Satz"));
-    EditGehalt = persHours(group, QStringLiteral("Jahresgehalt"), 99999999.99);
-    EditGehalt->setObjectName(QStringLiteral("EditGehalt"));
-    EditSozLast = persHours(group, QStringLiteral("Soziallasten"), 99999999.99);
-    EditSozLast->setObjectName(QStringLiteral("EditSozLast"));
-    EditJahresurlaub = persHours(group, QStringLiteral("Jahresurlaub"));
-    EditUeberstIncl = new QLineEdit(group);
-    EditUeberstIncl->setObjectName(QStringLiteral("EditUeberstIncl"));
-    EditUeberstIncl->setAccessibleName(QStringLiteral("Überstunden inclusive"));
-    EditUeberstIncl->setReadOnly(true);  // set by its picker
-    BtnUeberstIncl = StaffPickerButton(group, QStringLiteral("Überstunden inclusive wählen"));
-    BtnUeberstIncl->setObjectName(QStringLiteral("BtnUeberstIncl"));
-    BtnUeberstIncl->OnCreatePopUpForm = [this](QWidget* owner) { return createPicker(TPersonalPicker::Ueberst, owner); };
-    auto* ueberstRow = new QHBoxLayout;
-    ueberstRow->addWidget(EditUeberstIncl);
-    ueberstRow->addWidget(BtnUeberstIncl);
-    form->addRow(QStringLiteral("Std.-Satz:"), EditStdSatz);
-    form->addRow(QStringLiteral("Jahresgehalt:"), EditGehalt);
-    form->addRow(QStringLiteral("Soziallasten:"), EditSozLast);
-    form->addRow(QStringLiteral("Überstunden inclusive:"), ueberstRow);
-    form->addRow(QStringLiteral("Jahresurlaub:"), EditJahresurlaub);
-    // salary and social charges belong to other editions; the overtime choice to OptZandrik
-    form->setRowVisible(EditGehalt, false);
-    form->setRowVisible(EditSozLast, false);
-    form->setRowVisible(ueberstRow, GlobalVars().OptZandrik);
-    auto* gl = new QHBoxLayout(group);
-    gl->addLayout(form);
-    FrameVHStdSatz = new TFrameValueHistory(group);
-    FrameVHStdSatz->setObjectName(QStringLiteral("FrameVHStdSatz"));
     FrameVHStdSatz->SetShowTabs(false);
     FrameVHStdSatz->SetList(m_stdSatz.get());
     FrameVHStdSatz->OnHistoryitemToControls = [this](TValueHistoryItem* item) {
         const TPersonalSatz rate = PersonalSatz(item);
-        persShow(EditStdSatz, rate.stdSatz);
-        persShow(EditGehalt, rate.gehalt);
-        persShow(EditSozLast, rate.sozLast);
-        persShow(EditJahresurlaub, rate.urlaub);
-        persShow(EditUeberstIncl, rate.ueberst);
+        const double values[] = {rate.stdSatz, rate.gehalt, rate.sozLast, rate.urlaub};
+        for (size_t i = 0; i < EditSatz.size(); ++i)
+            persShow(EditSatz[i], values[i]);
+        persShow(m_eingaben.value(QStringLiteral("EditUeberstIncl")), rate.ueberst);
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
-        PersonalSatzSetzen(item, {EditStdSatz->value(), EditGehalt->value(), EditSozLast->value(), EditJahresurlaub->value(),
-                                  EditUeberstIncl->text()});
+        PersonalSatzSetzen(item, {EditSatz[0]->value(), EditSatz[1]->value(), EditSatz[2]->value(), EditSatz[3]->value(),
+                                  m_eingaben.value(QStringLiteral("EditUeberstIncl"))->text()});
     };
     FrameVHStdSatz->OnEdit = FrameVHWochStd->OnEdit;
-    connect(EditStdSatz, &QDoubleSpinBox::valueChanged, this, [this] {
-        if (!m_filling)
-            FrameVHStdSatz->EditItemChange(QStringLiteral("StdSatz"));
-    });
-    connect(EditJahresurlaub, &QDoubleSpinBox::valueChanged, this, [this] {
-        if (!m_filling)
-            FrameVHStdSatz->EditItemChange(QStringLiteral("Urlaub"));
-    });
-    for (QDoubleSpinBox* e : {EditGehalt, EditSozLast})
-        connect(e, &QDoubleSpinBox::valueChanged, this, [this] {
-            if (!m_filling)
-                FrameVHStdSatz->EditItemChange(QString());
-        });
-    gl->addWidget(FrameVHStdSatz, 1);
-    layout->addWidget(group);
-    return page;
 }
 
-void TPersonalFenster::setReadOnlyMode()
+void TPersonalFenster::aktion(TPersonalTeil::Aktion a)
 {
-    FrameVHWochStd->SetReadOnly(true);
-    FrameVHStdSatz->SetReadOnly(true);
-    for (QDoubleSpinBox* s : EditStd)
-        s->setReadOnly(true);
-    for (QDoubleSpinBox* s : EditMonat)
-        s->setReadOnly(true);
-    EditUrlaubStd->setReadOnly(true);
-    for (QDoubleSpinBox* e : {EditStdSatz, EditGehalt, EditSozLast, EditJahresurlaub})
-        e->setReadOnly(true);
-    BtnUeberstIncl->hide();
-    BtnTyp->setEnabled(false);
-    BtnGruppe->setEnabled(false);
-    for (QLineEdit* e : {EditNr, EditName, EditKuerzel, EditRegion, EditEintrDat, EditAustrDat, EditWindowsUser})
-        e->setReadOnly(true);
-    for (TPopFormButton* b : {BtnRegion, BtnEintrDat, BtnAustrDat})
-        b->setEnabled(false);
-    BtnStandardwerte->setEnabled(false);
-    BtnSollGenerieren->setEnabled(false);
-    ActDuplizieren->setEnabled(false);
+    using Aktion = TPersonalTeil::Aktion;
+    switch (a) {
+    case Aktion::Standardwerte: standardwerte(); break;
+    case Aktion::AlsStandard: alsStandard(); break;
+    case Aktion::SollGenerieren: SollStundenGenerieren(); break;
+    case Aktion::Passwort: PasswortZuruecksetzen(); break;
+    case Aktion::Ueberstunden: {
+        // the employee's monthly overtime and holiday balances; read only with right 1
+        const QString nr = MemTable().FieldValue(QStringLiteral("NR")).toString();
+        if (!nr.isEmpty())
+            RunDialogUeberstKonto(this, nr, MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), Recht == 1);
+        break;
+    }
+    case Aktion::Keine: break;
+    }
 }
 
 // ---- query and columns
 
 void TPersonalFenster::showEvent(QShowEvent* event)
 {
-    m_firstRowsOnly = !m_opened;
-    m_opened = true;
+    m_kern->ZeigenBeginn();
     TDatenFormular::showEvent(event);
-    m_firstRowsOnly = false;
+    m_kern->ZeigenEnde();
 }
 
 bool TPersonalFenster::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_restPending && watched == DBGrid1->viewport() && event->type() == QEvent::Paint) {
+    if (m_kern->RestAusstehend() && watched == DBGrid1->viewport() && event->type() == QEvent::Paint) {
         DBGrid1->viewport()->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { guarded([this] { loadRest(); }); });
     }
@@ -509,7 +359,7 @@ bool TPersonalFenster::eventFilter(QObject* watched, QEvent* event)
 // disturbed: the rows come after it.
 void TPersonalFenster::loadRest()
 {
-    if (!m_restPending)
+    if (!m_kern->RestAusstehend())
         return;
     if (MemTable().Editing()) {
         QTimer::singleShot(200, this, [this] { guarded([this] { loadRest(); }); });
@@ -531,25 +381,17 @@ void TPersonalFenster::reloadAt(qint64 id, int firstRow)
 
 void TPersonalFenster::SetSQL()
 {
-    const bool firstRows = m_firstRowsOnly;
-    m_restPending = false;
-    if (firstRows) {
-        const QString order = OrderString;
-        OrderString += SqlDialect::of(DatabaseConnection()).limit(kPersFirstRows);
-        try {
-            TDatenFormular::SetSQL();
-        } catch (...) {
-            OrderString = order;
-            throw;
-        }
-        OrderString = order;
-        if (MemTable().RecordCount() >= kPersFirstRows) {
-            m_restPending = true;
-            DBGrid1->viewport()->installEventFilter(this);
-        }
-    } else {
+    const QString order = OrderString;
+    OrderString += m_kern->LadeBeginn(DatabaseConnection());
+    try {
         TDatenFormular::SetSQL();
+    } catch (...) {
+        OrderString = order;
+        throw;
     }
+    OrderString = order;
+    if (m_kern->Geladen(MemTable().RecordCount()))
+        DBGrid1->viewport()->installEventFilter(this);
     // a reload (a sort, a filter) starts at the first row: the pages follow it
     DoAfterScroll();
     if (m_columnsLabelled || MemTable().FieldCount() == 0)
@@ -632,13 +474,8 @@ void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
     const TPersonalAnzeige a = m_kern->Anzeige(MemTable(), rec);
     m_filling = true;
-    const std::pair<QLineEdit*, const QString*> shown[] = {
-        {EditNr, &a.nr},          {EditName, &a.name},       {EditKuerzel, &a.kuerzel},
-        {EditRegion, &a.region},  {EditEintrDat, &a.eintrDat}, {EditAustrDat, &a.austrDat},
-        {EditWindowsUser, &a.windowsUser}, {EditPersGrpZeit, &a.persGrpZeit}, {EditGruppe, &a.gruppe},
-        {EditTyp, &a.typ}};
-    for (const auto& [edit, text] : shown)
-        persShow(edit, *text);
+    for (const auto& [name, text] : PersonalAnzeigeTexte(a))
+        persShow(m_eingaben.value(name), text);
     m_filling = false;
 }
 
@@ -676,13 +513,9 @@ std::array<double, 7> TPersonalFenster::shownWeek() const
 void TPersonalFenster::weekdayTabChanged(int tab)
 {
     const bool single = tab == 1;
-    for (int d = 1; d < 7; ++d) {
-        EditStd[size_t(d)]->setVisible(!single);
-        m_dayLabels[size_t(d)]->setVisible(!single);
-    }
-    LabelMontag->setText(single ? PersonalText(155, "Sollstunden") : PersonalText(6022, "Montag"));
-    BtnStandardwerte->setVisible(!single);
-    BtnAlsStandard->setVisible(!single);
+    for (QWidget* w : m_nurWoche)
+        w->setVisible(!single);
+    m_labelMontag->setText(single ? PersonalText(155, "Sollstunden") : PersonalText(6022, "Montag"));
 }
 
 void TPersonalFenster::fieldEdited(const QString& field, const QString& text)
@@ -700,88 +533,67 @@ void TPersonalFenster::dateEdited(QLineEdit* edit, const QString& field)
         guarded([&] { MemTable().SetFieldValue(field, *value); });
 }
 
-TPopUpForm* TPersonalFenster::createDatePicker(QWidget* owner, QLineEdit* edit)
-{
-    auto* p = new TPopUpFormKalenderLeer(owner, PersonalKalenderRegion());
-    p->SetIndex(edit->text());
-    p->PopUpClosed = [this, edit](TPopUpForm*, int mr, const QString& result) {
-        if (mr != mrOk)
-            return;
-        edit->setText(result);
-        dateEdited(edit, edit == EditEintrDat ? QStringLiteral("EintrDat") : QStringLiteral("AustrDat"));
-    };
-    return p;
-}
-
-// A picker whose choice goes into its edit and field; the grid gets the focus.
-TPopUpForm* TPersonalFenster::pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field)
-{
-    p->SetIndex(edit->text());
-    p->PopUpClosed = [this, edit, field](TPopUpForm*, int mr, const QString& result) {
-        if (mr != mrOk || result.isEmpty())
-            return;
-        edit->setText(result);
-        DBGrid1->setFocus();
-        guarded([&] { MemTable().SetFieldValue(field, result); });
-    };
-    return p;
-}
-
-
-// The cost-group picker; nothing opens on a database without cost groups.
-TPopUpForm* TPersonalFenster::createGruppePicker(QWidget* owner)
-{
-    if (!PersonalHatKostengruppen(DatabaseConnection()))
-        return nullptr;
-    return pickInto(new TPopUpFormWahlGrp(owner, QString()), EditGruppe, QStringLiteral("GRUPPE"));
-}
-
-TPopUpForm* TPersonalFenster::createTypPicker(QWidget* owner)
-{
-    auto* p = new TPopUpFormWahlListe(owner);
-    for (const QString& typ : PersonalTypen())
-        p->Add(typ);
-    p->SetIndex(EditTyp->text());
-    p->PopUpClosedIndex = [this](TPopUpForm*, int mr, int index) {
-        if (mr != mrOk || index < 0)
-            return;
-        DBGrid1->setFocus();
-        guarded([&] { MemTable().SetFieldValue(QStringLiteral("MaTyp"), index); });
-        persShow(EditTyp, PersonalTypText(MemTable().FieldValue(QStringLiteral("MaTyp"))));
-    };
-    return p;
-}
-
-// "Überstunden inclusive:": the choice goes into the edit and the current rate entry.
-TPopUpForm* TPersonalFenster::createUeberstPicker(QWidget* owner)
-{
-    auto* p = new TPopUpFormWahlUeberstAusgl(owner);
-    p->SetIndex(EditUeberstIncl->text());
-    p->PopUpClosed = [this](TPopUpForm*, int mr, const QString& result) {
-        if (mr != mrOk || result.isEmpty())
-            return;
-        EditUeberstIncl->setText(result);
-        if (auto* rate = static_cast<TStdSatzHistoryItem*>(FrameVHStdSatz->GetAktHistoryItem()))
-            rate->SetUeberstBezAsText(result);
-        FrameVHStdSatz->EditItemChange(QStringLiteral("UeberStdIncl"));
-    };
-    return p;
-}
-
-// The picker of a button or of the grid's button for the current column.
+// The picker of a button or of the grid's button for the current column; the cost groups'
+// picker only where the database has cost groups.
 TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
+    const TPersonalWahl wahl = PersonalWahl(picker);
+    TPopUpForm* p = nullptr;
     switch (picker) {
-    case TPersonalPicker::Region: return pickInto(new TPopUpFormWahlRegion(owner), EditRegion, QStringLiteral("Region"));
-    case TPersonalPicker::Gruppe: return createGruppePicker(owner);
-    case TPersonalPicker::EintrDat: return createDatePicker(owner, EditEintrDat);
-    case TPersonalPicker::AustrDat: return createDatePicker(owner, EditAustrDat);
-    case TPersonalPicker::Typ: return createTypPicker(owner);
-    case TPersonalPicker::Ueberst: return createUeberstPicker(owner);
+    case TPersonalPicker::Region: p = new TPopUpFormWahlRegion(owner); break;
+    case TPersonalPicker::Gruppe:
+        if (PersonalHatKostengruppen(DatabaseConnection()))
+            p = new TPopUpFormWahlGrp(owner, QString());
+        break;
+    case TPersonalPicker::EintrDat:
+    case TPersonalPicker::AustrDat: p = new TPopUpFormKalenderLeer(owner, PersonalKalenderRegion()); break;
+    case TPersonalPicker::Typ: {
+        auto* list = new TPopUpFormWahlListe(owner);
+        for (const QString& typ : PersonalTypen())
+            list->Add(typ);
+        list->PopUpClosedIndex = [this, wahl](TPopUpForm*, int mr, int index) {
+            if (mr == mrOk && index >= 0)
+                gewaehlt(wahl, QString(), index);
+        };
+        p = list;
+        break;
+    }
+    case TPersonalPicker::Ueberst: p = new TPopUpFormWahlUeberstAusgl(owner); break;
     case TPersonalPicker::Keiner:
     case TPersonalPicker::Leer: break;
     }
-    return nullptr;
+    if (!p)
+        return nullptr;
+    p->SetIndex(m_eingaben.value(wahl.edit)->text());
+    if (wahl.art != TPersonalWahl::Art::Index)
+        p->PopUpClosed = [this, wahl](TPopUpForm*, int mr, const QString& result) {
+            if (mr == mrOk)
+                gewaehlt(wahl, result, -1);
+        };
+    return p;
+}
+
+// A picker's choice into its edit and the record (or the rate entry).
+void TPersonalFenster::gewaehlt(const TPersonalWahl& wahl, const QString& result, int index)
+{
+    using A = TPersonalWahl::Art;
+    QLineEdit* edit = m_eingaben.value(wahl.edit);
+    if (wahl.art != A::Index && wahl.art != A::Datum && result.isEmpty())
+        return;
+    if (wahl.art != A::Index)
+        edit->setText(result);
+    if (wahl.art == A::Datum) {
+        dateEdited(edit, wahl.field);
+    } else if (wahl.art == A::Ueberstunden) {
+        if (auto* rate = static_cast<TStdSatzHistoryItem*>(FrameVHStdSatz->GetAktHistoryItem()))
+            rate->SetUeberstBezAsText(result);
+        FrameVHStdSatz->EditItemChange(QStringLiteral("UeberStdIncl"));
+    } else {
+        DBGrid1->setFocus();
+        guarded([&] { MemTable().SetFieldValue(wahl.field, wahl.art == A::Index ? QVariant(index) : QVariant(result)); });
+        if (wahl.art == A::Index)
+            persShow(edit, PersonalTypText(MemTable().FieldValue(wahl.field)));
+    }
 }
 
 // "Passwort zurücksetzen": after the question the record is edited with an empty password.
@@ -914,10 +726,7 @@ void TPersonalFenster::save(bool isNew)
     const TPersonalPostOutcome o = m_kern->Speichern(DatabaseConnection(), t, s, isNew, shownMonths());
     if (o.error) {
         EreignisseIgnorieren = true;
-        if (const int idField = t.FieldIndex(QStringLiteral("ID")); o.idLeeren && idField >= 0)
-            t.SetValueDirect(row, idField, QVariant());  // the row was rolled back
-        for (const auto& [field, value] : o.zurueck)
-            t.SetValueDirect(row, t.FieldIndex(field), value);
+        PersonalPostZuruecknehmen(t, row, o);
         EreignisseIgnorieren = false;
         if (o.anzeigen)
             fillEdits(record());
@@ -940,8 +749,8 @@ void TPersonalFenster::BuildRefreshMsgPost(qint64 ID) { MsgList = m_kern->Refres
 void TPersonalFenster::updateButtons()
 {
     const bool editing = MemTable().Editing();
-    BtnSollGenerieren->setEnabled(!editing && Recht != 1);
-    BtnPasswortReset->setEnabled(!editing && Recht != 1);
+    for (QWidget* w : m_ruhend)
+        w->setEnabled(!editing && Recht != 1);
 }
 
 void TPersonalFenster::Cancel()

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "DatenFormular.h"
+#include "PersonalSeiten.h"
 #include "PersonalWork.h"
+
+#include <QHash>
 
 #include <array>
 #include <memory>
+#include <vector>
 
-class QCheckBox;
 class QDoubleSpinBox;
-class QGroupBox;
 class QLineEdit;
 class QSpinBox;
 class QSplitter;
@@ -86,10 +88,11 @@ private:
     // showing what was written after it.
     void seitenZumSpeichern(TPersonalSave& s, bool isNew);
     void seitenGespeichert(const TPersonalSave& s, const TPersonalSaveResult& result);
-    QWidget* buildAllgemein();
-    QWidget* buildArbeitszeit();
-    QWidget* buildGehalt();
-    void setReadOnlyMode();
+    // The pages of PersonalSeiten: a part's control in its box (previous: the part before,
+    // a label takes the control as its buddy).
+    QWidget* buildTeil(const TPersonalTeil& t, QWidget* box, QWidget* previous);
+    void setupHistories();
+    void aktion(TPersonalTeil::Aktion a);
     TPersonalRecord record() const;
     void fillEdits(const TPersonalRecord& rec);
     void loadHistories(const TPersonalRecord& rec);
@@ -112,15 +115,10 @@ private:
     void save(bool isNew);
     void updateButtons();
     void applyDefaultColumns();
-    TPopUpForm* createDatePicker(QWidget* owner, QLineEdit* edit);
-    TPopUpForm* pickInto(TPopUpForm* p, QLineEdit* edit, const QString& field);
-    TPopUpForm* createGruppePicker(QWidget* owner);
-    TPopUpForm* createTypPicker(QWidget* owner);
-    TPopUpForm* createUeberstPicker(QWidget* owner);
     TPopUpForm* createPicker(TPersonalPicker picker, QWidget* owner);
+    void gewaehlt(const TPersonalWahl& wahl, const QString& result, int index);
     void loadRest();
 
-    std::array<QLabel*, 7> m_dayLabels{};
     std::unique_ptr<TWochenStdList> m_wochenStd;
     std::unique_ptr<TStdSatzList> m_stdSatz;
     // the record, its histories and shown year, the post and the grid's commands
@@ -129,59 +127,26 @@ private:
     bool m_filling = false;      // edits are being filled: no change reaches the record
     bool m_doOnChange = false;   // month edits put the record into edit state
     bool m_columnsLabelled = false;
-    // Opening reads the first rows only, so that the first record shows as soon with many
-    // employees as with few; the rest is read after the grid's first paint.
-    bool m_opened = false;
-    bool m_firstRowsOnly = false;
-    bool m_restPending = false;
     QString m_storedVersion;
     TPersonalRechteSeite* m_seiteRechte = nullptr;
     TPersonalAdressSeite* m_seiteAdresse = nullptr;
 
     QSplitter* SplitTab = nullptr;
     QTabWidget* Pages = nullptr;
-    QWidget* TabAllgemein = nullptr;
-    QWidget* TabArbeitszeit = nullptr;
-    QWidget* TabGehalt = nullptr;
-    QLineEdit* EditNr = nullptr;
-    QLineEdit* EditName = nullptr;
-    QLineEdit* EditKuerzel = nullptr;
-    QLineEdit* EditRegion = nullptr;
-    QLineEdit* EditEintrDat = nullptr;
-    QLineEdit* EditAustrDat = nullptr;
-    QLineEdit* EditWindowsUser = nullptr;
-    TPopFormButton* BtnRegion = nullptr;
-    TPopFormButton* BtnEintrDat = nullptr;
-    TPopFormButton* BtnAustrDat = nullptr;
-    // hidden in this edition: the cost group, the employee type, the person group for times and budget and the
-    // password reset
-    QLineEdit* EditGruppe = nullptr;
-    TPopFormButton* BtnGruppe = nullptr;
-    QLineEdit* EditTyp = nullptr;
-    TPopFormButton* BtnTyp = nullptr;
-    QLineEdit* EditPersGrpZeit = nullptr;
-    TPopFormButton* BtnPersGrpZeit = nullptr;
-    QGroupBox* GroupPasswort = nullptr;
-    QPushButton* BtnPasswortReset = nullptr;
+    // the edits of the record (PersonalSeiten's Eingabe parts) by object name
+    QHash<QString, QLineEdit*> m_eingaben;
+    QLabel* m_labelMontag = nullptr;
+    std::vector<QWidget*> m_nurWoche;  // hidden while the weekly entry is one value
+    std::vector<QWidget*> m_ruhend;    // usable only while no record is edited
     std::array<QDoubleSpinBox*, 7> EditStd{};
-    QLabel* LabelMontag = nullptr;
     TFrameValueHistory* FrameVHWochStd = nullptr;
-    QPushButton* BtnStandardwerte = nullptr;
-    QPushButton* BtnAlsStandard = nullptr;
     QSpinBox* SpinJahr = nullptr;
     std::array<QDoubleSpinBox*, 12> EditMonat{};
     QDoubleSpinBox* EditUrlaubStd = nullptr;
     QLabel* LabelSumme = nullptr;
-    QPushButton* BtnSollGenerieren = nullptr;
-    QCheckBox* cbUrlaubErmitteln = nullptr;
-    QPushButton* BtnUeberstunden = nullptr;
     TFrameValueHistory* FrameVHStdSatz = nullptr;
-    QDoubleSpinBox* EditStdSatz = nullptr;
-    QDoubleSpinBox* EditGehalt = nullptr;
-    QDoubleSpinBox* EditSozLast = nullptr;
-    QDoubleSpinBox* EditJahresurlaub = nullptr;
-    QLineEdit* EditUeberstIncl = nullptr;  // shown only with OptZandrik
-    TPopFormButton* BtnUeberstIncl = nullptr;
+    // the rate entry's hours rate, salary, social charges and holiday
+    std::array<QDoubleSpinBox*, 4> EditSatz{};
     // "Rechte" and "Adresse" (not in the smaller editions): built when first shown
     QWidget* TabRechte = nullptr;
     QWidget* TabAdresse = nullptr;

@@ -433,6 +433,52 @@ void TPersonalKern::BeginInsert()
     m_krzAlt = kPersInsert;
 }
 
+void TPersonalKern::Anbinden(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
+                            std::function<void()> stateChanged)
+{
+    const auto chain = [](TMemTable::Hook& hook, std::function<void()> after) {
+        hook = [before = hook, after] {
+            if (before)
+                before();
+            after();
+        };
+    };
+    chain(table.BeforeEdit, [this, &table, ignore] {
+        if (!ignore())
+            BeginEdit(table);
+    });
+    chain(table.BeforeInsert, [this] { BeginInsert(); });
+    chain(table.AfterInsert, [&table, ignore, show] {
+        if (ignore())
+            return;
+        table.SetFieldValue(QStringLiteral("Personal"), true);
+        show();
+    });
+    table.AfterCancel = show;
+    chain(table.AfterEdit, stateChanged);
+}
+
+// rows read when the window opens: more than a screen of the grid
+constexpr int kPersFirstRows = 100;
+
+void TPersonalKern::ZeigenBeginn()
+{
+    m_ersteZeilen = !m_geoeffnet;
+    m_geoeffnet = true;
+}
+
+QString TPersonalKern::LadeBeginn(const QSqlDatabase& db)
+{
+    m_restAusstehend = false;
+    return m_ersteZeilen ? SqlDialect::of(db).limit(kPersFirstRows) : QString();
+}
+
+bool TPersonalKern::Geladen(int rowCount)
+{
+    m_restAusstehend = m_ersteZeilen && rowCount >= kPersFirstRows;
+    return m_restAusstehend;
+}
+
 // ---- the shown year
 
 int TPersonalKern::MinJahr(const TPersonalRecord& rec)

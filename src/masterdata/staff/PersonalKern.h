@@ -8,6 +8,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -190,6 +191,12 @@ public:
     // carries the keys against them.
     void BeginEdit(const TMemTable& table);
     void BeginInsert();
+    // The window's table tied to the record: an edit or insert begins here (BeginEdit,
+    // BeginInsert), an inserted row is marked as an employee and shown, a cancel shows the row
+    // again (unsaved history changes dropped), an edit's start changes the state. ignore: the
+    // table's events are off (a post's restore); the hooks already set run first.
+    void Anbinden(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
+                  std::function<void()> stateChanged);
 
     // ---- the shown year of target hours
     int AktJahr() const { return m_aktJahr; }
@@ -219,6 +226,16 @@ public:
     // The refresh lines after a post (whether the number changed, once).
     QStringList RefreshLines(const QString& windowName, qint64 id);
 
+    // ---- opening: the first showing reads the first rows only, so that the first record shows
+    // as soon with many employees as with few; the rest is read after the grid's first paint
+    void ZeigenBeginn();
+    void ZeigenEnde() { m_ersteZeilen = false; }
+    // A load begins: what the order takes for the first rows ("" for all); no rest pending.
+    QString LadeBeginn(const QSqlDatabase& db);
+    // A load read rowCount rows: whether the rest is pending.
+    bool Geladen(int rowCount);
+    bool RestAusstehend() const { return m_restAusstehend; }
+
     // ---- commands of the grid
     TPersonalOutcome PasswortFrage(const TPersonalRecord& rec, bool readOnly) const;
     static QString PasswortZurueckgesetzt();
@@ -245,4 +262,7 @@ private:
     TSollJahr m_jahr;  // the shown year as read or generated
     int m_aktJahr = 0;
     bool m_monthsChanged = false;
+    bool m_geoeffnet = false;
+    bool m_ersteZeilen = false;
+    bool m_restAusstehend = false;
 };

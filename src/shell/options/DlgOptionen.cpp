@@ -185,11 +185,9 @@ void TDlgOptionen::SetRecht(int value)
         if (auto* c = findChild<QComboBox*>(QStringLiteral("cbCalStatusLine")); c && c->count() > 2)
             c->removeItem(2);
     }
-    for (const TOptionSheetDef& d : OptionSheetDefs()) {
-        const QString number = QString::fromUtf8(d.caption).section(QLatin1Char('-'), 0, 0);
-        if (QWidget* sheet = m_sheets.value(d.tag))
-            sheet->setEnabled(!m_kern.PageDisabled(number));
-    }
+    const QList<int> disabled = m_kern.DisabledSheets();
+    for (auto it = m_sheets.cbegin(); it != m_sheets.cend(); ++it)
+        it.value()->setEnabled(!disabled.contains(it.key()));
     if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnPrjFarben")))
         b->setVisible(!m_kern.Rechte().prjColorsHidden);
 }
@@ -298,26 +296,22 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     } catch (const std::exception&) {
         // a damaged position entry leaves the designed size
     }
-    TOptionPage* defaultPage = m_kern.DefaultPage();
-    if (!m_kern.OnlyDefaultPage()) {
+    const TOptionenStart start = m_kern.Start();
+    if (start.tree) {
         buildTree();
         fitTreeWidth();
-        if (TOptionPage* first = StartOptionPage(m_kern.Pages(), -1))
-            ShowPageNumber(first->Name);
     }
-    if (defaultPage) {
-        if (m_kern.OnlyDefaultPage()) {
-            m_tree->hide();
-            showNode(defaultPage);
-            const int treeWidth = m_tree->width();
-            resize(qMax(400, width() - treeWidth), height());
-        } else {
-            ShowPageNumber(defaultPage->Name);
-        }
-    } else if (m_kern.OnlyDefaultPage()) {
-        // No page of that id: every page is loaded and saved under the designed header.
+    if (!start.first.isEmpty())
+        ShowPageNumber(start.first);
+    if (start.alone) {
+        m_tree->hide();
+        showNode(m_kern.DefaultPage());
+        resize(qMax(400, width() - m_tree->width()), height());
+    } else if (!start.page.isEmpty()) {
+        ShowPageNumber(start.page);
+    }
+    if (start.firstSheet)
         m_stack->setCurrentWidget(m_sheets.value(1));
-    }
     m_kern.Load();
     {
         // A box ticked while loading must not read the controls not loaded yet.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OptionSheetLayout.h"
 #include "OptionenKern.h"
 
 #include <QDialog>
@@ -15,6 +16,7 @@ class QStackedWidget;
 class QTcpSocket;
 class QTreeWidget;
 class TMaintenanceRun;
+class TPopUpForm;
 class QTreeWidgetItem;
 
 // "Optionen": the page tree on the left, the chosen page under its header on the right. The
@@ -63,7 +65,10 @@ protected:
 
 private:
     QWidget* Control(const QString& objectName) const;
+    // The sheets built from their layouts (OptionSheetLayoutOf); the parts' pickers and commands.
     void buildSheets();
+    TPopUpForm* createPicker(TOptionWahl wahl, const QString& filter, QWidget* owner);
+    void aktion(TOptionAktion aktion, const QString& sender);
     void buildTree();
     void fitTreeWidth();
     void showNode(TOptionPage* node);

@@ -57,6 +57,31 @@ QList<TOptionPage*> TOptionenKern::PagesInScope() const
     return pages;
 }
 
+TOptionenStart TOptionenKern::Start() const
+{
+    TOptionenStart start;
+    start.tree = !m_onlyDefaultPage;
+    if (start.tree)
+        if (TOptionPage* first = StartOptionPage(*m_pages, -1))
+            start.first = first->Name;
+    if (TOptionPage* page = DefaultPage()) {
+        start.page = page->Name;
+        start.alone = m_onlyDefaultPage;
+    } else {
+        start.firstSheet = m_onlyDefaultPage;
+    }
+    return start;
+}
+
+QList<int> TOptionenKern::DisabledSheets() const
+{
+    QList<int> tags;
+    for (const TOptionSheetDef& d : OptionSheetDefs())
+        if (PageDisabled(QString::fromUtf8(d.caption).section(QLatin1Char('-'), 0, 0)))
+            tags << d.tag;
+    return tags;
+}
+
 TOptionPage* TOptionenKern::PageOfNumber(const QString& number) const
 {
     for (TOptionPage* p : OptionPagesPreOrder(*m_pages))

@@ -40,6 +40,17 @@ struct TMaintenanceStart {
     QString table;
 };
 
+// How the dialog opens: with the tree, its first page selected, then the default page; or the
+// default page alone without the tree; or (no page of the id, only that page asked for) the
+// first sheet under the designed header, every page loaded.
+struct TOptionenStart {
+    bool tree = true;   // the tree is built
+    QString first;      // selected first ("" none)
+    QString page;       // then selected, or shown alone
+    bool alone = false; // page shows without the tree
+    bool firstSheet = false;
+};
+
 // A page kept outside the option rows (the holidays): show runs on each showing of its sheet,
 // save on OK when changed reports true.
 struct TOptionenPageHook {
@@ -90,6 +101,10 @@ public:
     TOptionHeader ShownHeader() const;
     // The tables of the active database, read when the maintenance page was last shown.
     const QStringList& TableNames() const { return m_tables; }
+
+    TOptionenStart Start() const;
+    // The sheets the right leaves unwritable, by tag.
+    QList<int> DisabledSheets() const;
 
     // ---- the values: control values by control name
     // Reads the option objects into the values of every page in scope and keeps them as loaded.
