@@ -66,7 +66,8 @@ std::vector<std::vector<TDesignCtl>> describedPages()
 {
     std::vector<std::vector<TDesignCtl>> pages{DesignPages::ColumnButtons(), DesignPages::SortFooter(),
                                                DesignPages::FilterRowButtons(), DesignPages::FilterSetButtons(),
-                                               DesignPages::BaseRowChecks(), DesignPages::PreviewButtons()};
+                                               DesignPages::BaseRowChecks(), DesignPages::PreviewButtons(),
+                                               DesignPages::GlobalHeaderControls()};
     for (int level = 0; level < 5; ++level)
         pages.push_back(DesignPages::SortLevel(level));
     for (const TDesignGroup& g : DesignPages::LayoutGroups())
@@ -1111,6 +1112,7 @@ private Q_SLOTS:
         row("rbLinienSpalten", TDesignCtlKind::Radio);
         row("CBNeuPageGrp1", TDesignCtlKind::Check);
         row("BtnMehr", TDesignCtlKind::Button);
+        row("cbGlobEinst", TDesignCtlKind::Combo);
     }
     void pagesDescribed()
     {

@@ -473,15 +473,9 @@ void TDlgReportBenutzer::buildHeaderPage()
 
     auto* glob = new QGroupBox(QStringLiteral("globale Kopf-/Fußzeile"), page);
     auto* gl = new QHBoxLayout(glob);
-    cbGlobVerw = namedCheck(QStringLiteral("cbGlobVerw"), QStringLiteral("verwenden"), glob);
-    gl->addWidget(cbGlobVerw);
-    gl->addWidget(new QLabel(QStringLiteral("Einstellung:"), glob));
-    cbGlobEinst = named(new QComboBox(glob), QStringLiteral("cbGlobEinst"), QStringLiteral("Einstellung"));
+    const std::vector<QWidget*> w = makeCtls(gl, DesignPages::GlobalHeaderControls(), glob);
+    cbGlobVerw = as<QCheckBox>(w[0]), cbGlobEinst = as<QComboBox>(w[2]), BtnGlobBearbeiten = as<QPushButton>(w[3]);
     cbGlobEinst->setMinimumWidth(160);
-    gl->addWidget(cbGlobEinst);
-    BtnGlobBearbeiten = named(new QPushButton(QStringLiteral("Bearbeiten"), glob), {},
-                              QStringLiteral("globale Kopf-/Fußzeile bearbeiten"));
-    gl->addWidget(BtnGlobBearbeiten);
     gl->addStretch();
     connect(cbGlobVerw, &QCheckBox::toggled, this, &TDlgReportBenutzer::globVerwToggled);
     connect(BtnGlobBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::globBearbeitenClicked);

@@ -150,6 +150,16 @@ QStringList VariableCaptions()
             QStringLiteral("Uhrzeit"), QStringLiteral("Firmenname"), QStringLiteral("Benutzer")};
 }
 
+std::vector<TDesignCtl> GlobalHeaderControls()
+{
+    return {
+        {.kind = K::Check, .name = QStringLiteral("cbGlobVerw"), .caption = QStringLiteral("verwenden")},
+        {.kind = K::Label, .caption = QStringLiteral("Einstellung:")},
+        {.kind = K::Combo, .name = QStringLiteral("cbGlobEinst"), .accessible = QStringLiteral("Einstellung")},
+        {.kind = K::Button, .caption = QStringLiteral("Bearbeiten"), .accessible = QStringLiteral("globale Kopf-/Fußzeile bearbeiten")},
+    };
+}
+
 std::vector<TDesignCtl> PreviewButtons()
 {
     return {

@@ -68,6 +68,8 @@ TDesignBandSpec HeaderBand(int part);
 QStringList SectionCaptions();
 QStringList SectionNames();
 QStringList VariableCaptions();
+// the group "globale Kopf-/Fußzeile": use, setting, edit
+std::vector<TDesignCtl> GlobalHeaderControls();
 // page "Vorschau": the paging buttons
 std::vector<TDesignCtl> PreviewButtons();
 
