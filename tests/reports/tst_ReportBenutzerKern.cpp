@@ -10,6 +10,7 @@
 #include "ProjektParam.h"
 #include "RepDesignSchema.h"
 #include "ReportBenutzerKern.h"
+#include "ReportBenutzerSeiten.h"
 #include "ReportInterfaces.h"
 #include "ReportLayout.h"
 #include "ReportSQLWork.h"
@@ -25,6 +26,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -58,6 +60,20 @@ QList<QStringList> columnsOf(const QStringList& fields)
 }
 
 const char kHostile[] = "x'); DELETE FROM Zeiten; --";
+
+// Every control the designer's pages describe, page by page.
+std::vector<std::vector<TDesignCtl>> describedPages()
+{
+    std::vector<std::vector<TDesignCtl>> pages{DesignPages::ColumnButtons(), DesignPages::SortFooter(),
+                                               DesignPages::FilterRowButtons(), DesignPages::FilterSetButtons(),
+                                               DesignPages::BaseRowChecks(), DesignPages::PreviewButtons(),
+                                               DesignPages::GlobalHeaderControls()};
+    for (int level = 0; level < 5; ++level)
+        pages.push_back(DesignPages::SortLevel(level));
+    for (const TDesignGroup& g : DesignPages::LayoutGroups())
+        pages.push_back(g.controls);
+    return pages;
+}
 
 // The columns written into the core as the grid hands them over: columns added, then each cell.
 void hold(TReportBenutzerKern& kern, const QList<QStringList>& columns)
@@ -1069,6 +1085,100 @@ private Q_SLOTS:
         const TReportBenutzerOutcome o = TReportBenutzerKern::AskVariableInto(section);
         QTEST(o.kind == Kind::Question, "asks");
         QCOMPARE(o.textNumber, o.kind == Kind::Question ? 3028 : 0);
+    }
+
+    // The controls the dialog binds and its tests look up by name are described, with the kind
+    // the dialog casts them to.
+    void pagesDescribed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        const auto row = [](const char* name, TDesignCtlKind kind) { QTest::newRow(name) << QString::fromLatin1(name) << int(kind); };
+        row("BtnSpalteHinzu", TDesignCtlKind::Button);
+        row("BtnSpalteLoeschen", TDesignCtlKind::Button);
+        row("cbPositionen", TDesignCtlKind::Check);
+        row("ComboBoxSort1", TDesignCtlKind::Combo);
+        row("ComboBoxSort5", TDesignCtlKind::Combo);
+        row("cbAufAb5", TDesignCtlKind::Check);
+        row("CBGrp3", TDesignCtlKind::Check);
+        row("EditGrpTitel1", TDesignCtlKind::Edit);
+        row("EditPosGrp4", TDesignCtlKind::Edit);
+        row("cbFieldGrp", TDesignCtlKind::Combo);
+        row("CBGesSum", TDesignCtlKind::Check);
+        row("EditSummGes", TDesignCtlKind::Edit);
+        row("BtnFilterEinstLoeschen", TDesignCtlKind::Button);
+        row("CBSeiteEb2", TDesignCtlKind::Check);
+        row("RbQuer", TDesignCtlKind::Radio);
+        row("rbLinienSpalten", TDesignCtlKind::Radio);
+        row("CBNeuPageGrp1", TDesignCtlKind::Check);
+        row("BtnMehr", TDesignCtlKind::Button);
+        row("cbGlobEinst", TDesignCtlKind::Combo);
+    }
+    void pagesDescribed()
+    {
+        QFETCH(QString, name);
+        int found = 0;
+        for (const auto& page : describedPages())
+            for (const TDesignCtl& c : page)
+                if (c.name == name) {
+                    ++found;
+                    QTEST(int(c.kind), "kind");
+                }
+        QCOMPARE(found, 1);
+    }
+
+    // Names are unique over all pages; controls that act have a name for the accessibility
+    // tree; a grid cell holds one control and a box's places are each taken once.
+    void pagesConsistent()
+    {
+        QSet<QString> names;
+        for (const auto& page : describedPages()) {
+            QSet<QPair<int, int>> cells;
+            QSet<int> places;
+            for (const TDesignCtl& c : page) {
+                if (!c.name.isEmpty()) {
+                    QVERIFY2(!names.contains(c.name), qPrintable(c.name));
+                    names.insert(c.name);
+                }
+                if (c.kind != TDesignCtlKind::Label)
+                    QVERIFY2(!c.caption.isEmpty() || !c.accessible.isEmpty(), qPrintable(c.name));
+                if (c.column >= 0) {
+                    QVERIFY2(!cells.contains({c.row, c.column}), qPrintable(c.name));
+                    cells.insert({c.row, c.column});
+                } else if (c.row >= 0) {
+                    QVERIFY2(!places.contains(c.row) && c.row < int(page.size()), qPrintable(c.name));
+                    places.insert(c.row);
+                }
+            }
+        }
+        QSet<int> bands;
+        std::vector<TDesignBandSpec> specs = DesignPages::LayoutBands();
+        specs.push_back(DesignPages::HeaderBand(0));
+        specs.push_back(DesignPages::HeaderBand(1));
+        for (const TDesignBandSpec& b : specs) {
+            QVERIFY2(!bands.contains(b.band), qPrintable(b.caption));
+            bands.insert(b.band);
+            for (const QString& name : {b.fontName, b.colourName, b.suffix}) {
+                QVERIFY2(!names.contains(name), qPrintable(name));
+                names.insert(name);
+            }
+        }
+        QCOMPARE(DesignPages::SectionNames().size(), 2 * DesignPages::SectionCaptions().size());
+    }
+
+    // The last sort level neither groups nor sums; the others do, each starting disabled
+    // until a field is sorted.
+    void sortLevels()
+    {
+        for (int level = 0; level < 5; ++level) {
+            const std::vector<TDesignCtl> c = DesignPages::SortLevel(level);
+            QCOMPARE(int(c.size()), level == 4 ? 3 : 7);
+            for (const TDesignCtl& ctl : c)
+                QCOMPARE(ctl.row, level + 1);
+            QVERIFY(!c[2].enabled);
+            if (level < 4)
+                QVERIFY(!c[3].enabled);
+        }
     }
 
 private:

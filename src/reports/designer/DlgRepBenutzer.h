@@ -2,6 +2,7 @@
 
 #include "DialogReportCustom.h"
 #include "ReportBenutzerKern.h"
+#include "ReportBenutzerSeiten.h"
 #include "ReportImmerFilter.h"
 #include "ReportPreviewGrid.h"
 #include "ReportDesignRules.h"
@@ -204,9 +205,7 @@ private:
     void setMemoSql(const QString& text);
     std::array<QString, 6> memoTexts() const;  // the header and footer sections as written
     void insertVariable(int index, bool ask = true);
-    TDesignBandRow makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
-                               const QString& suffix, const QString& fontName, const QString& colourName,
-                               const QString& height, const QString& frame, bool newPage);
+    TDesignBandRow makeBandRow(QGridLayout* grid, int row, const TDesignBandSpec& spec);
     TPopUpForm* createBandFramePopup(QWidget* owner);
     void grafikClicked();
     void globVerwToggled();

@@ -11,6 +11,7 @@
 #include "FontButton.h"
 #include "MyJvColorButton.h"
 #include "MessageDlg.h"
+#include "ReportBenutzerSeiten.h"
 #include "ReportDialogRules.h"
 #include "ReportQueries.h"
 #include "SqlDialect.h"
@@ -81,6 +82,51 @@ B* captioned(const QString& name, const QString& caption, QWidget* parent)
     return named(new B(caption, parent), name, caption);
 }
 
+// A described control, named and started as its description says.
+QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case TDesignCtlKind::Label: w = new QLabel(c.caption, parent); break;
+    case TDesignCtlKind::Edit: w = new QLineEdit(c.text, parent); break;
+    case TDesignCtlKind::Check: w = new QCheckBox(c.caption, parent); break;
+    case TDesignCtlKind::Radio: w = new QRadioButton(c.caption, parent); break;
+    case TDesignCtlKind::Button: w = new QPushButton(c.caption, parent); break;
+    case TDesignCtlKind::Combo: w = new QComboBox(parent); break;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (button && c.checked)
+        button->setChecked(true);
+    named(w, c.name, !c.accessible.isEmpty() || !button ? c.accessible : c.caption);
+    w->setEnabled(c.enabled);
+    return w;
+}
+
+// Described controls in a grid at their places, or in a box by their rows (else in order);
+// created in the order described, which is the tab order.
+std::vector<QWidget*> makeCtls(QLayout* layout, const std::vector<TDesignCtl>& ctls, QWidget* parent)
+{
+    std::vector<QWidget*> made;
+    std::vector<size_t> order;
+    for (const TDesignCtl& c : ctls) {
+        made.push_back(makeCtl(c, parent));
+        order.push_back(order.size());
+        if (auto* g = qobject_cast<QGridLayout*>(layout))
+            g->addWidget(made.back(), c.row, c.column, 1, c.span);
+    }
+    std::stable_sort(order.begin(), order.end(), [&ctls](size_t a, size_t b) { return ctls[a].row < ctls[b].row; });
+    if (!qobject_cast<QGridLayout*>(layout))
+        for (size_t i : order)
+            layout->addWidget(made[i]);
+    return made;
+}
+
+template <class W>
+W* as(QWidget* w)
+{
+    return static_cast<W*>(w);
+}
+
 }  // namespace
 
 void TDlgReportBenutzer::buildDataPage(QWidget* page)
@@ -104,16 +150,9 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     TreeView->setHeaderHidden(true);
     mid->addLayout(treeBox, 1);
     auto* buttons = new QVBoxLayout;
-    BtnSpalteHinzu = captioned<QPushButton>(QStringLiteral("BtnSpalteHinzu"), QStringLiteral("Feld einfügen"), page);
-    BtnSpalteLoeschen = captioned<QPushButton>(QStringLiteral("BtnSpalteLoeschen"), QStringLiteral("Feld löschen"), page);
-    BtnBerechnet = captioned<QPushButton>(QStringLiteral("BtnBerechnet"), QStringLiteral("berechn. Feld"), page);
-    BtnFeldBearbeiten = captioned<QPushButton>(QStringLiteral("BtnFeldBearbeiten"), QStringLiteral("Feld bearbeiten"), page);
-    BtnSpalten = captioned<QPushButton>({}, QStringLiteral("Spaltenpositionen anpassen"), page);
-    cbPositionen = namedCheck(QStringLiteral("cbPositionen"), QStringLiteral("Spaltenpositionen automatisch anpassen"), page);
-    cbPositionen->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnSpalteHinzu, BtnBerechnet, BtnFeldBearbeiten, BtnSpalteLoeschen,
-                                                      BtnSpalten, cbPositionen})
-        buttons->addWidget(w);
+    const std::vector<QWidget*> b = makeCtls(buttons, DesignPages::ColumnButtons(), page);
+    BtnSpalteHinzu = as<QPushButton>(b[0]), BtnSpalteLoeschen = as<QPushButton>(b[1]), BtnBerechnet = as<QPushButton>(b[2]);
+    BtnFeldBearbeiten = as<QPushButton>(b[3]), BtnSpalten = as<QPushButton>(b[4]), cbPositionen = as<QCheckBox>(b[5]);
     buttons->addStretch();
     mid->addLayout(buttons);
     auto* gridBox = new QVBoxLayout;
@@ -137,8 +176,6 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     mid->addLayout(gridBox, 3);
     l->addLayout(mid, 1);
 
-    BtnSpalten->setEnabled(false);
-    BtnSpalteHinzu->setEnabled(false);
     connect(TreeView, &QTreeWidget::itemClicked, this, [this] { BtnSpalteHinzu->setEnabled(true); });
     connect(TreeView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { BtnSpalteHinzu->setEnabled(item != nullptr); });
@@ -190,50 +227,24 @@ void TDlgReportBenutzer::buildSortPage()
 {
     auto* page = new QWidget(Pages);
     auto* g = new QGridLayout(page);
-    const QStringList heads{QString(), QStringLiteral("Feld"), QStringLiteral("absteigend"), QStringLiteral("gruppiert"),
-                            QStringLiteral("Gruppentitel"), QStringLiteral("Summentext"), QStringLiteral("Position (mm)")};
+    const QStringList heads = DesignPages::SortHeads();
     for (int c = 0; c < heads.size(); ++c)
         g->addWidget(new QLabel(heads[c], page), 0, c);
-    for (int i = 0; i < 5; ++i) {
-        const QString level = QStringLiteral("%1. Ebene").arg(i + 1);
-        g->addWidget(new QLabel(level, page), i + 1, 0);
-        auto* box = named(new QComboBox(page), QStringLiteral("ComboBoxSort%1").arg(i + 1), QStringLiteral("Sortierung ") + level);
-        ComboBoxSort[size_t(i)] = box;
-        g->addWidget(box, i + 1, 1);
-        auto* desc = named(new QCheckBox(QStringLiteral("absteigend"), page), QStringLiteral("cbAufAb%1").arg(i + 1),
-                           QStringLiteral("absteigend ") + level);
-        desc->setEnabled(false);
-        cbAufAb[size_t(i)] = desc;
-        g->addWidget(desc, i + 1, 2);
-        connect(box, &QComboBox::activated, this, [this, i] { sortChanged(i); });
+    for (size_t i = 0; i < 5; ++i) {
+        const std::vector<QWidget*> w = makeCtls(g, DesignPages::SortLevel(int(i)), page);
+        ComboBoxSort[i] = as<QComboBox>(w[1]), cbAufAb[i] = as<QCheckBox>(w[2]);
+        connect(ComboBoxSort[i], &QComboBox::activated, this, [this, i] { sortChanged(int(i)); });
         if (i == 4)
             break;
-        auto* grp = named(new QCheckBox(QStringLiteral("gruppiert"), page), QStringLiteral("CBGrp%1").arg(i + 1),
-                          QStringLiteral("gruppiert ") + level);
-        grp->setEnabled(false);
-        CBGrp[size_t(i)] = grp;
-        g->addWidget(grp, i + 1, 3);
-        EditGrpTitel[size_t(i)] =
-            namedEdit(QStringLiteral("EditGrpTitel%1").arg(i + 1), QStringLiteral("Gruppentitel ") + level, {}, page);
-        EditSumm[size_t(i)] = namedEdit(QStringLiteral("EditSumm%1").arg(i + 1), QStringLiteral("Summentext ") + level, {}, page);
-        EditPosGrp[size_t(i)] =
-            namedEdit(QStringLiteral("EditPosGrp%1").arg(i + 1), QStringLiteral("Position ") + level, QStringLiteral("0"), page);
-        g->addWidget(EditGrpTitel[size_t(i)], i + 1, 4);
-        g->addWidget(EditSumm[size_t(i)], i + 1, 5);
-        g->addWidget(EditPosGrp[size_t(i)], i + 1, 6);
-        connect(grp, &QCheckBox::toggled, this, [this, i] { groupToggled(i); });
-        groupToggled(i);
+        CBGrp[i] = as<QCheckBox>(w[3]), EditGrpTitel[i] = as<QLineEdit>(w[4]), EditSumm[i] = as<QLineEdit>(w[5]);
+        EditPosGrp[i] = as<QLineEdit>(w[6]);
+        connect(CBGrp[i], &QCheckBox::toggled, this, [this, i] { groupToggled(int(i)); });
+        groupToggled(int(i));
     }
-    g->addWidget(new QLabel(QStringLiteral("Feld einfügen:"), page), 6, 4);
-    cbFieldGrp = named(new QComboBox(page), QStringLiteral("cbFieldGrp"), QStringLiteral("Feld einfügen"));
-    g->addWidget(cbFieldGrp, 6, 5);
+    const std::vector<QWidget*> foot = makeCtls(g, DesignPages::SortFooter(), page);
+    cbFieldGrp = as<QComboBox>(foot[1]), CBGesSum = as<QCheckBox>(foot[2]);
+    EditSummGes = as<QLineEdit>(foot[3]), EditPosGes = as<QLineEdit>(foot[4]);
     connect(cbFieldGrp, &QComboBox::activated, this, &TDlgReportBenutzer::insertFieldVariable);
-    CBGesSum = namedCheck(QStringLiteral("CBGesSum"), QStringLiteral("Gesamtsumme:"), page);
-    g->addWidget(CBGesSum, 7, 0, 1, 4);
-    EditSummGes = namedEdit(QStringLiteral("EditSummGes"), QStringLiteral("Summentext Gesamtsumme"), {}, page);
-    EditPosGes = namedEdit(QStringLiteral("EditPosGes"), QStringLiteral("Position Gesamtsumme"), QStringLiteral("0"), page);
-    g->addWidget(EditSummGes, 7, 5);
-    g->addWidget(EditPosGes, 7, 6);
     g->setRowStretch(8, 1);
     // the title or sum edit used last takes the field of "Feld einfügen:"
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -257,10 +268,7 @@ void TDlgReportBenutzer::buildFilterPage()
     FilterFrame->SetSubProjSymbolOffset(40);
     l->addWidget(FilterFrame);
     auto* row = new QHBoxLayout;
-    auto* ins = captioned<QPushButton>({}, QStringLiteral("Zeile einfügen"), page);
-    auto* del = captioned<QPushButton>({}, QStringLiteral("Zeile löschen"), page);
-    row->addWidget(ins);
-    row->addWidget(del);
+    const std::vector<QWidget*> rowButtons = makeCtls(row, DesignPages::FilterRowButtons(), page);
     row->addStretch();
     l->addLayout(row);
     PopFormBtnWert = named(new TPopFormButton(FilterFrame->viewport()), QStringLiteral("PopFormBtnWert"),
@@ -283,20 +291,16 @@ void TDlgReportBenutzer::buildFilterPage()
     EditFilterEinst->setInsertPolicy(QComboBox::NoInsert);
     EditFilterEinst->setMinimumWidth(200);
     sets->addWidget(EditFilterEinst);
-    BtnFilterEinstSpeichern = named(new QPushButton(QStringLiteral("Speichern"), page),
-                                    QStringLiteral("BtnFilterEinstSpeichern"), QStringLiteral("Filter speichern"));
-    BtnFilterEinstLoeschen = named(new QPushButton(QStringLiteral("Löschen"), page), QStringLiteral("BtnFilterEinstLoeschen"),
-                                   QStringLiteral("Filter löschen"));
-    sets->addWidget(BtnFilterEinstSpeichern);
-    sets->addWidget(BtnFilterEinstLoeschen);
+    const std::vector<QWidget*> setButtons = makeCtls(sets, DesignPages::FilterSetButtons(), page);
+    BtnFilterEinstSpeichern = as<QPushButton>(setButtons[0]), BtnFilterEinstLoeschen = as<QPushButton>(setButtons[1]);
     sets->addStretch();
     l->addLayout(sets);
     connect(EditFilterEinst, &QComboBox::activated, this,
             [this](int i) { FilterEinstWaehlen(EditFilterEinst->itemText(i)); });
     connect(BtnFilterEinstSpeichern, &QPushButton::clicked, this, &TDlgReportBenutzer::FilterEinstSpeichern);
     connect(BtnFilterEinstLoeschen, &QPushButton::clicked, this, &TDlgReportBenutzer::FilterEinstLoeschen);
-    connect(ins, &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileEinfuegen);
-    connect(del, &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileLoeschen);
+    connect(as<QPushButton>(rowButtons[0]), &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileEinfuegen);
+    connect(as<QPushButton>(rowButtons[1]), &QPushButton::clicked, FilterFrame, &TFilterFrame::ZeileLoeschen);
     Pages->insertWidget(2, page);
     PageControl->insertTab(2, QStringLiteral("Filter"));
 }
@@ -306,58 +310,30 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     // the base's layout page is now the fourth
     QWidget* layoutPage = Pages->widget(3);
     auto* l = qobject_cast<QVBoxLayout*>(layoutPage->layout());
-    auto* rep = new QGroupBox(QStringLiteral("Wiederholung Gruppenüberschriften"), layoutPage);
-    auto* rl = new QVBoxLayout(rep);
-    CBSeiteEb1 = namedCheck(QStringLiteral("CBSeiteEb1"), QStringLiteral("1. Ebene auf jeder Seite wiederholen"), rep);
-    CBSeiteEb1->setChecked(true);
-    CBSeiteEb2 = namedCheck(QStringLiteral("CBSeiteEb2"), QStringLiteral("2. Ebene auf jeder Seite wiederholen"), rep);
-    rl->addWidget(CBSeiteEb1);
-    rl->addWidget(CBSeiteEb2);
-    auto* orient = new QGroupBox(QStringLiteral("Ausrichtung"), layoutPage);
-    auto* ol = new QHBoxLayout(orient);
-    RbHoch = captioned<QRadioButton>(QStringLiteral("RbHoch"), QStringLiteral("Hochformat"), orient);
-    RbHoch->setChecked(true);
-    RbQuer = captioned<QRadioButton>(QStringLiteral("RbQuer"), QStringLiteral("Querformat"), orient);
-    ol->addWidget(RbHoch);
-    ol->addWidget(RbQuer);
-    auto* lines = new QGroupBox(QStringLiteral("Linien und Schattierungen"), layoutPage);
-    auto* ll = new QHBoxLayout(lines);
-    rbLinienAussen = captioned<QRadioButton>(QStringLiteral("rbLinienAussen"), QStringLiteral("bis zum rechten Seitenrand"), lines);
-    rbLinienAussen->setChecked(true);
-    rbLinienSpalten = captioned<QRadioButton>(QStringLiteral("rbLinienSpalten"), QStringLiteral("bis zur äußersten Spalte"), lines);
-    ll->addWidget(rbLinienAussen);
-    ll->addWidget(rbLinienSpalten);
+    std::vector<QGroupBox*> groups;
+    std::vector<QWidget*> w;
+    for (const TDesignGroup& d : DesignPages::LayoutGroups()) {
+        groups.push_back(new QGroupBox(d.caption, layoutPage));
+        QBoxLayout* box = d.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(groups.back())) : new QVBoxLayout(groups.back());
+        for (QWidget* c : makeCtls(box, d.controls, groups.back()))
+            w.push_back(c);
+    }
+    CBSeiteEb1 = as<QCheckBox>(w[0]), CBSeiteEb2 = as<QCheckBox>(w[1]), RbHoch = as<QRadioButton>(w[2]);
+    RbQuer = as<QRadioButton>(w[3]), rbLinienAussen = as<QRadioButton>(w[4]), rbLinienSpalten = as<QRadioButton>(w[5]);
     // the base's rows get "Neue Seite" for the detail row and level 1
     if (auto* baseRows = qobject_cast<QGridLayout*>(EditHDetail->parentWidget()->layout())) {
-        QWidget* parent = EditHDetail->parentWidget();
-        CBNeuPageDetail = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPageDetail"),
-                                QStringLiteral("Neue Seite Daten"));
-        CBNeuPageGrp1 = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPageGrp1"),
-                              QStringLiteral("Neue Seite Ebene 1"));
-        baseRows->addWidget(CBNeuPageDetail, 1, 6);
-        baseRows->addWidget(CBNeuPageGrp1, 2, 6);
+        const std::vector<QWidget*> checks = makeCtls(baseRows, DesignPages::BaseRowChecks(), EditHDetail->parentWidget());
+        CBNeuPageDetail = as<QCheckBox>(checks[0]), CBNeuPageGrp1 = as<QCheckBox>(checks[1]);
     }
     // title, subtitle and the levels 2 to 4
     auto* more = new QGroupBox(QStringLiteral("Titel und Ebenen 2 bis 4"), layoutPage);
     auto* mg = new QGridLayout(more);
-    const QStringList heads{QStringLiteral("Höhe (mm)"), QStringLiteral("Schriftart"), QStringLiteral("Rahmen"),
-                            QStringLiteral("Farbe")};
+    const QStringList heads = DesignPages::LayoutHeads();
     for (int c = 0; c < heads.size(); ++c)
         mg->addWidget(new QLabel(heads[c], more), 0, c + 1);
     int row = 1;
-    makeBandRow(mg, row++, lbTitle, QStringLiteral("Titelzeile"), QStringLiteral("Titel"), QStringLiteral("BtnFTitel"),
-                QStringLiteral("ColButtonTitel"), QStringLiteral("11,0"), QStringLiteral("7"), false);
-    makeBandRow(mg, row++, lbSubTitle, QStringLiteral("Untertitel"), QStringLiteral("Subtitle"),
-                QStringLiteral("BtnFSubtitle"), QStringLiteral("ColButtonSubtitle"), QStringLiteral("0"),
-                QStringLiteral("0"), false);
-    for (int level = 2; level <= 4; ++level)
-        makeBandRow(mg, row++, TLayoutBand(lbGrp1 + level - 1), QStringLiteral("Überschrift Ebene %1").arg(level),
-                    QStringLiteral("Grp%1").arg(level), QStringLiteral("BtnFGrp%1").arg(level),
-                    QStringLiteral("ColButtonGrp%1").arg(level), QStringLiteral("5,0"), QStringLiteral("0"), true);
-    for (int level = 2; level <= 4; ++level)
-        makeBandRow(mg, row++, TLayoutBand(lbSum1 + level - 1), QStringLiteral("Summe Ebene %1").arg(level),
-                    QStringLiteral("Sum%1").arg(level), QStringLiteral("BtnFSumm%1").arg(level),
-                    QStringLiteral("ColButtonSum%1").arg(level), QStringLiteral("5,0"), QStringLiteral("1"), false);
+    for (const TDesignBandSpec& band : DesignPages::LayoutBands())
+        makeBandRow(mg, row++, band);
     // a header colour of levels 2 to 4 goes to the same level's sums
     for (int level = 2; level <= 4; ++level) {
         const TDesignBandRow* grp = BandRow(TLayoutBand(lbGrp1 + level - 1));
@@ -367,27 +343,24 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     }
     mg->setColumnStretch(6, 1);
     l->insertWidget(1, more);
-    l->insertWidget(l->count() - 1, rep);
-    l->insertWidget(l->count() - 1, orient);
-    l->insertWidget(l->count() - 1, lines);
+    for (QGroupBox* g : groups)
+        l->insertWidget(l->count() - 1, g);
     EditRiSum->setText(QStringLiteral("5"));
     EditRiGes->setText(QStringLiteral("1"));
 }
 
-TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, TLayoutBand band, const QString& caption,
-                                               const QString& suffix, const QString& fontName,
-                                               const QString& colourName, const QString& height, const QString& frame,
-                                               bool newPage)
+TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, const TDesignBandSpec& spec)
 {
+    const QString &caption = spec.caption, &suffix = spec.suffix, &frame = spec.frame;
     QWidget* parent = grid->parentWidget();
     TDesignBandRow r;
-    r.band = band;
+    r.band = spec.band;
     r.caption = new QLabel(caption, parent);
     r.height = named(new TZahlEdit(parent), QStringLiteral("EditH") + suffix, QStringLiteral("Höhe ") + caption);
     r.height->SetZNachkomma(1);
-    r.height->setText(height);
+    r.height->setText(spec.height);
     r.height->setMaximumWidth(90);
-    r.font = named(new TFontButton(parent), fontName, QStringLiteral("Schriftart ") + caption);
+    r.font = named(new TFontButton(parent), spec.fontName, QStringLiteral("Schriftart ") + caption);
     r.font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
     r.frame = named(new QLineEdit(frame, parent), QStringLiteral("EditRi") + suffix, {});
     r.frame->hide();
@@ -395,9 +368,9 @@ TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, TLayo
     r.frameButton->setIconSize(QSize(36, 13));
     r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
     r.frameButton->OnCreatePopUpForm = [this](QWidget* owner) { return createBandFramePopup(owner); };
-    r.colour = named(new TMyJvColorButton(parent), colourName, QStringLiteral("Farbe ") + caption);
+    r.colour = named(new TMyJvColorButton(parent), spec.colourName, QStringLiteral("Farbe ") + caption);
     r.colour->SetColor(0xFFFFFF);
-    if (newPage)
+    if (spec.newPage)
         r.newPage = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPage") + suffix,
                           QStringLiteral("Neue Seite ") + caption);
     int column = 0;
@@ -439,25 +412,20 @@ void TDlgReportBenutzer::buildHeaderPage()
 {
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
-    const QString sections[3] = {QStringLiteral("linker Abschnitt:"), QStringLiteral("mittlerer Abschnitt:"),
-                                 QStringLiteral("rechter Abschnitt:")};
-    const char* names[6] = {"mKopfLinks", "mKopfMitte", "mKopfRechts", "mFussLinks", "mFussMitte", "mFussRechts"};
+    const QStringList sections = DesignPages::SectionCaptions(), names = DesignPages::SectionNames();
     for (int part = 0; part < 2; ++part) {
-        const QString caption = part == 0 ? QStringLiteral("Kopfzeile") : QStringLiteral("Fußzeile");
-        const QString suffix = part == 0 ? QStringLiteral("Kopf") : QStringLiteral("Fuss");
+        const TDesignBandSpec band = DesignPages::HeaderBand(part);
+        const QString& caption = band.caption;
         auto* box = new QGroupBox(caption, page);
         auto* g = new QGridLayout(box);
-        const TDesignBandRow row =
-            makeBandRow(g, 0, part == 0 ? lbHeader : lbFooter, caption, suffix, QStringLiteral("BtnF") + suffix,
-                        QStringLiteral("ColButton") + suffix, part == 0 ? QStringLiteral("0") : QStringLiteral("5,0"),
-                        part == 0 ? QStringLiteral("0") : QStringLiteral("2"), false);
+        const TDesignBandRow row = makeBandRow(g, 0, band);
         row.caption->setText(QStringLiteral("Höhe (mm)"));
         g->setColumnStretch(5, 1);
         (part == 0 ? EditHKopf : EditHFuss) = row.height;
         auto* memos = new QGridLayout;
         for (int s = 0; s < 3; ++s) {
             memos->addWidget(new QLabel(sections[s], box), 0, s);
-            auto* m = named(new QPlainTextEdit(box), QLatin1String(names[part * 3 + s]),
+            auto* m = named(new QPlainTextEdit(box), names[part * 3 + s],
                             caption + QLatin1Char(' ') + sections[s].chopped(1));
             m->setMaximumHeight(60);
             m->installEventFilter(this);
@@ -481,10 +449,10 @@ void TDlgReportBenutzer::buildHeaderPage()
     auto* vl = new QHBoxLayout(vars);
     cbVari = named(new QComboBox(vars), QStringLiteral("cbVari"), QStringLiteral("Variable"));
     cbVari->setPlaceholderText(QStringLiteral("Variable"));
-    const char* captions[6] = {"Seitennummer", "Anzahl Seiten", "Datum", "Uhrzeit", "Firmenname", "Benutzer"};
+    const QStringList captions = DesignPages::VariableCaptions();
     for (int i = 0; i < 6; ++i) {
-        cbVari->addItem(DesignText(3030 + i, captions[i]));
-        auto* b = captioned<QPushButton>(QStringLiteral("VariButtons%1").arg(i + 1), QString::fromUtf8(captions[i]), vars);
+        cbVari->addItem(DesignText(3030 + i, captions[i].toUtf8().constData()));
+        auto* b = captioned<QPushButton>(QStringLiteral("VariButtons%1").arg(i + 1), captions[i], vars);
         b->setProperty("tag", 1000 + i);
         b->setFocusPolicy(Qt::NoFocus);  // the section memo keeps its caret
         VariButtons[size_t(i)] = b;
@@ -505,15 +473,9 @@ void TDlgReportBenutzer::buildHeaderPage()
 
     auto* glob = new QGroupBox(QStringLiteral("globale Kopf-/Fußzeile"), page);
     auto* gl = new QHBoxLayout(glob);
-    cbGlobVerw = namedCheck(QStringLiteral("cbGlobVerw"), QStringLiteral("verwenden"), glob);
-    gl->addWidget(cbGlobVerw);
-    gl->addWidget(new QLabel(QStringLiteral("Einstellung:"), glob));
-    cbGlobEinst = named(new QComboBox(glob), QStringLiteral("cbGlobEinst"), QStringLiteral("Einstellung"));
+    const std::vector<QWidget*> w = makeCtls(gl, DesignPages::GlobalHeaderControls(), glob);
+    cbGlobVerw = as<QCheckBox>(w[0]), cbGlobEinst = as<QComboBox>(w[2]), BtnGlobBearbeiten = as<QPushButton>(w[3]);
     cbGlobEinst->setMinimumWidth(160);
-    gl->addWidget(cbGlobEinst);
-    BtnGlobBearbeiten = named(new QPushButton(QStringLiteral("Bearbeiten"), glob), {},
-                              QStringLiteral("globale Kopf-/Fußzeile bearbeiten"));
-    gl->addWidget(BtnGlobBearbeiten);
     gl->addStretch();
     connect(cbGlobVerw, &QCheckBox::toggled, this, &TDlgReportBenutzer::globVerwToggled);
     connect(BtnGlobBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::globBearbeitenClicked);
@@ -590,14 +552,9 @@ void TDlgReportBenutzer::buildPreviewPage()
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->addWidget(DBGrid1);
     auto* row = new QHBoxLayout;
-    BtnErster = captioned<QPushButton>(QStringLiteral("BtnErster"), QStringLiteral("Erster"), page);
-    BtnVoriger = captioned<QPushButton>(QStringLiteral("BtnVoriger"), QStringLiteral("Voriger"), page);
-    BtnNaechster = captioned<QPushButton>(QStringLiteral("BtnNaechster"), QStringLiteral("Nächster"), page);
-    BtnLetzter = captioned<QPushButton>(QStringLiteral("BtnLetzter"), QStringLiteral("Letzter"), page);
-    BtnMehr = captioned<QPushButton>(QStringLiteral("BtnMehr"), QStringLiteral("weitere Datensätze"), page);
-    BtnMehr->setEnabled(false);
-    for (QPushButton* b : {BtnErster, BtnVoriger, BtnNaechster, BtnLetzter, BtnMehr})
-        row->addWidget(b);
+    const std::vector<QWidget*> b = makeCtls(row, DesignPages::PreviewButtons(), page);
+    BtnErster = as<QPushButton>(b[0]), BtnVoriger = as<QPushButton>(b[1]), BtnNaechster = as<QPushButton>(b[2]);
+    BtnLetzter = as<QPushButton>(b[3]), BtnMehr = as<QPushButton>(b[4]);
     LabelAnzahl = named(new QLabel(page), QStringLiteral("LabelAnzahl"), {});
     row->addStretch();
     row->addWidget(LabelAnzahl);
