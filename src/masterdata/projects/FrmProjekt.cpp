@@ -3,6 +3,7 @@
 #include "AllParams.h"
 #include "CalcFields.h"
 #include "ConnectionFactory.h"
+#include "DatabaseErrorBox.h"
 #include "DlgNeuProjekt.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
@@ -480,7 +481,7 @@ void TProjektFenster::ReloadTree(bool fromDb)
     FormVisible = false;
     try {
         if (fromDb)
-            GetPrjTree()->LoadFromDB(true);
+            ShowActionFailure(GetPrjTree()->LoadFromDB(true));
         fillTree();
         sortTree();
     } catch (...) {
@@ -867,7 +868,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
         CbAbgeschl->blockSignals(false);
         FrameTeillst->Init();
         FrameTeillstRecord->Init();
-        GetPrjTree()->EnsureLoaded();
+        ShowActionFailure(GetPrjTree()->EnsureLoaded());
         fillTree();
         FormVisible = true;
         PanelColumnsHint->setVisible(ShowColumnsHint && GetPrjTree()->ShowColumnsHint);

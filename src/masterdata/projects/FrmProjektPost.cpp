@@ -127,6 +127,7 @@ void TProjektFenster::InsertRecordInTable()
 void TProjektFenster::treeAfterPost()
 {
     const TProjektBaumFolge folge = TProjektKern::BaumNachGridPost(*GetPrjTree(), MemTable(), m_prjNrAlt, m_prjNrNeu);
+    ShowActionFailure(folge.ladeFehler);
     if (folge.knoten == TProjektBaumFolge::Knoten::Geaendert) {
         TreeNt->viewport()->update();
         sortTree();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineErrorNotice.h"
 #include "PrjPostWork.h"
 
 #include <QDate>
@@ -15,7 +16,6 @@
 #include <vector>
 
 class DriverError;
-struct TActionFailure;
 class TMemTable;
 class TPrjColumnDefList;
 struct TPrjWindowSettings;
@@ -70,6 +70,7 @@ struct TProjektBaumFolge {
     Knoten knoten = Knoten::Keiner;
     bool NummerMelden = false;  // tell the main window: MeldeNr is the old number, 0 a new project
     QVariant MeldeNr;
+    std::optional<TActionFailure> ladeFehler;  // the new node's stored values could not be read
 };
 
 // What a project-window command came to. The window turns it into boxes: the core shows none.
