@@ -1,7 +1,9 @@
 #include "AllParams.h"
+#include "EngineErrorNotice.h"
 #include "Form1.h"
 #include "GuardedApplication.h"
 #include "LogFile.h"
+#include "MessageDlg.h"
 #include "MessageDialog.h"
 #include "ProgramInfo.h"
 #include "SettingsImport.h"
@@ -40,6 +42,9 @@ int main(int argc, char* argv[])
     TLogfile log(SettingsDir() + QStringLiteral("Tolvane.log"));
     log.SetMaxEntries(1000);
     log.SetEnabled(true);
+    // No window holds an engine error's details: its text goes to the log, the error box (or,
+    // without a window, the log) says what failed.
+    SetEngineErrorPresenter(LoggingEngineErrorPresenter([](const QString& text) { ShowErrorMsg(text); }));
     TSetupRun run(options, ReadSetupSettings(), log);
     run.SetSettingsImporter(ImportSettingsFile);
     if (!windowed) {

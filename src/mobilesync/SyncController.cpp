@@ -1,5 +1,6 @@
 #include "SyncController.h"
 
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "PrgData.h"
 #include "PrjTree.h"
@@ -106,7 +107,9 @@ void TSyncController::ended()
     if (m_counter.PrjEmpfNeu > 0 || m_counter.PrjEmpfDel > 0) {
         try {
             TPrjTree* tree = GetPrjTree();
-            tree->LoadFromDB(true);
+            // an engine error through its presenter, any other as the run's other errors
+            if (const auto failure = tree->LoadFromDB(true); failure && !ShowEngineFailure(*failure))
+                report(failure->text, true);
             tree->CreateColors();
             tree->SaveColorsToDB();
         } catch (const std::exception& e) {

@@ -48,9 +48,15 @@ int RunRenameChild(const QStringList& args)
             std::fprintf(stderr, "%s\n", qPrintable(r.text));
         return int(mrOk);
     });
-    for (int k = 0; k < kRenamesEach; ++k)
-        if (!GruppeUmbenennen(QStringLiteral("G%1_%2").arg(index).arg(k), QStringLiteral("G%1_%2").arg(index).arg(k + 1)))
-            ++failed;
+    for (int k = 0; k < kRenamesEach; ++k) {
+        const TRenameOutcome r =
+            GruppeUmbenennen(QStringLiteral("G%1_%2").arg(index).arg(k), QStringLiteral("G%1_%2").arg(index).arg(k + 1));
+        if (r.renamed)
+            continue;
+        if (failed == 0 && r.failure)
+            std::fprintf(stderr, "%s\n", qPrintable(r.failure->text));
+        ++failed;
+    }
     CloseThreadConnections();
     std::printf("failed=%d\n", failed);
     return failed == 0 ? 0 : 1;
@@ -205,17 +211,18 @@ void TestDBPostWork::renameReachesEveryTable()
     if (flags == kFull)  // the full edition has every table named
         QCOMPARE(present.size(), renamed.size() + untouched.size());
 
-    bool ok = false;
+    TRenameOutcome r;
     switch (rename) {
-    case RenPrjNr: ok = PrjNrUmbenennen(alt, neu, false, false); break;
-    case RenPrjNrSub: ok = PrjNrUmbenennen(alt, neu, true, false); break;
-    case RenKstNr: ok = KstNrUmbenennen(alt, neu); break;
-    case RenKuerzel: ok = MaKuerzelUmbenennen(alt, neu); break;
-    case RenGruppe: ok = GruppeUmbenennen(alt, neu); break;
-    case RenStdTlGruppe: ok = StdTlGruppeUmbenennen(alt, neu); break;
+    case RenPrjNr: r = PrjNrUmbenennen(alt, neu, false, false); break;
+    case RenPrjNrSub: r = PrjNrUmbenennen(alt, neu, true, false); break;
+    case RenKstNr: r = KstNrUmbenennen(alt, neu); break;
+    case RenKuerzel: r = MaKuerzelUmbenennen(alt, neu); break;
+    case RenGruppe: r = GruppeUmbenennen(alt, neu); break;
+    case RenStdTlGruppe: r = StdTlGruppeUmbenennen(alt, neu); break;
     default: QFAIL("unknown rename");
     }
-    QVERIFY2(ok, qPrintable(m_messages.join(QLatin1Char('\n'))));
+    QVERIFY2(r.renamed, r.failure ? qPrintable(r.failure->text) : "not renamed");
+    QVERIFY(!r.failure);
     QVERIFY(m_messages.isEmpty());
 
     const int seeded = 1;
@@ -233,21 +240,24 @@ void TestDBPostWork::renameReachesEveryTable()
 
 void TestDBPostWork::equalKeysDoNothing()
 {
-    QVERIFY(!PrjNrUmbenennen(QStringLiteral("A"), QStringLiteral("A"), true, true));
-    QVERIFY(!KstNrUmbenennen(QStringLiteral("A"), QStringLiteral("A")));
-    QVERIFY(!TeilleistungUmbenennen(QString(), QStringLiteral("A"), QStringLiteral("A")));
-    QVERIFY(StdTlGruppeUmbenennen(QStringLiteral("A"), QStringLiteral("A")));
+    for (const TRenameOutcome& r : {PrjNrUmbenennen(QStringLiteral("A"), QStringLiteral("A"), true, true),
+                                    KstNrUmbenennen(QStringLiteral("A"), QStringLiteral("A")),
+                                    TeilleistungUmbenennen(QString(), QStringLiteral("A"), QStringLiteral("A"))}) {
+        QVERIFY(!r.renamed);
+        QVERIFY(!r.failure);
+    }
+    QVERIFY(StdTlGruppeUmbenennen(QStringLiteral("A"), QStringLiteral("A")).renamed);
     // a change of case is a rename
     makeSchema(EditionPellix);
     insert(QStringLiteral("Zeiten"), {"GRUPPE"}, {"a"});
-    QVERIFY(GruppeUmbenennen(QStringLiteral("a"), QStringLiteral("A")));
+    QVERIFY(GruppeUmbenennen(QStringLiteral("a"), QStringLiteral("A")).renamed);
     QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("GRUPPE = 'A'")), 1);
     QVERIFY(m_messages.isEmpty());
 }
 
 // Soll_Ist refuses the new number (its month row exists) after Kostenstellen and Zeiten were
-// rewritten: nothing of the rename stays, and the engine's refusal is said in German (the
-// engine's words only for the details or the log), by the windows' presenter or without one.
+// rewritten: nothing of the rename stays, and the rename answers the engine's refusal for its
+// caller to say in German (the engine's words only for the details or the log).
 void TestDBPostWork::failingStatementRollsAllBack()
 {
     makeSchema(kFull);
@@ -256,31 +266,37 @@ void TestDBPostWork::failingStatementRollsAllBack()
     insert(QStringLiteral("Soll_Ist"), {"NR", "Monat"}, {"1", "202401"});
     insert(QStringLiteral("Soll_Ist"), {"NR", "Monat"}, {"2", "202401"});
     const QString sentence = QStringLiteral("Das Umbenennen der Personalnummer ist fehlgeschlagen; es wurde nichts geändert.");
+    const TRenameOutcome r = KstNrUmbenennen(QStringLiteral("1"), QStringLiteral("2"));
+    QVERIFY(!r.renamed);
+    QVERIFY(r.failure);
+    QVERIFY(m_messages.isEmpty());  // the domain answers; the caller says it
+    QCOMPARE(r.failure->action, sentence);
+    QVERIFY2(r.failure->text.startsWith(QStringLiteral("Fehler beim Umbenennen der Personalnummer: ")),
+             qPrintable(r.failure->text));
+    // said through the program's presenter: Pellix's box with the details, Tolvane's notice
+    // (the engine's text to the log), or without one to the log only
     QStringList shown;  // action, kind and the engine's text handed to the presenter
-    for (const bool presenter : {true, false}) {
-        m_messages.clear();
-        shown.clear();
-        if (presenter)
-            SetEngineErrorPresenter([&shown](const DriverError& e, const QString& action) {
-                shown << action << QString::number(int(e.kind())) << e.driverText();
-            });
-        const auto restore = qScopeGuard([] { SetEngineErrorPresenter(nullptr); });
-        QVERIFY(!KstNrUmbenennen(QStringLiteral("1"), QStringLiteral("2")));
-        if (presenter) {
-            QVERIFY(m_messages.isEmpty());
-            QCOMPARE(shown.size(), 3);
-            QCOMPARE(shown.at(0), sentence);
-            QCOMPARE(shown.at(1), QString::number(int(DbErrorKind::UniqueViolation)));
-            QVERIFY2(shown.at(2).contains(QLatin1String("soll_ist"), Qt::CaseInsensitive), qPrintable(shown.at(2)));
-        } else {
-            QCOMPARE(m_messages, QStringList{sentence + QStringLiteral("\nDie Datenbank hat einen Fehler gemeldet; "
-                                                                     "die Einzelheiten stehen im Protokoll.")});
-        }
-    }
+    SetEngineErrorPresenter([&shown](const DriverError& e, const QString& action) {
+        shown << action << QString::number(int(e.kind())) << e.driverText();
+    });
+    const auto restore = qScopeGuard([] { SetEngineErrorPresenter(nullptr); });
+    QVERIFY(ShowEngineFailure(*r.failure));
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.at(0), sentence);
+    QCOMPARE(shown.at(1), QString::number(int(DbErrorKind::UniqueViolation)));
+    QVERIFY2(shown.at(2).contains(QLatin1String("soll_ist"), Qt::CaseInsensitive), qPrintable(shown.at(2)));
+    QStringList said;
+    SetEngineErrorPresenter(LoggingEngineErrorPresenter([&said](const QString& text) { said << text; }));
+    QVERIFY(ShowEngineFailure(*r.failure));
+    QCOMPARE(said, QStringList{sentence + QStringLiteral("\nDie Datenbank hat einen Fehler gemeldet; "
+                                                         "die Einzelheiten stehen im Protokoll.")});
+    SetEngineErrorPresenter(nullptr);
+    QVERIFY(ShowEngineFailure(*r.failure));
+    QVERIFY(m_messages.isEmpty());
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '1'")), 1);
     QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '1'")), 1);
     // the connection is usable afterwards
-    QVERIFY(KstNrUmbenennen(QStringLiteral("1"), QStringLiteral("3")));
+    QVERIFY(KstNrUmbenennen(QStringLiteral("1"), QStringLiteral("3")).renamed);
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '3'")), 1);
 }
 
@@ -307,7 +323,7 @@ void TestDBPostWork::teilleistungBothForms()
     insert(QStringLiteral("Zeiten"), {"PROJ_NR", "TEILLEIST"}, {null, "TL"});
     insert(QStringLiteral("Zeiten"), {"PROJ_NR", "TEILLEIST"}, {"P1", "TL"});
     insert(QStringLiteral("Zeiten"), {"PROJ_NR", "TEILLEIST"}, {"P2", "TL"});
-    QVERIFY(TeilleistungUmbenennen(prjNr, QStringLiteral("TL"), QStringLiteral("T'2")));
+    QVERIFY(TeilleistungUmbenennen(prjNr, QStringLiteral("TL"), QStringLiteral("T'2")).renamed);
     QCOMPARE(count(QStringLiteral("Teilleistungen"), QStringLiteral("KUERZEL = 'T''2' AND (PROJ_NR = '' OR PROJ_NR IS NULL)")),
              standardRenamed);
     QCOMPARE(count(QStringLiteral("Teilleistungen"), QStringLiteral("KUERZEL = 'T''2' AND PROJ_NR = 'P1'")), 0);

@@ -392,10 +392,15 @@ void TestPrjTree::failedLoadRefusesSaves()
 {
     addProjects({{"A", nullptr, 1}, {"A1", "A", 2}});
     TPrjTree tree;
-    tree.LoadFromDB(true);
-    tree.LoadFromDB(true, QStringLiteral("NoSuchColumn = 1"));
-    // said in German; the engine's words only for the details
+    QVERIFY(!tree.LoadFromDB(true));
+    const std::optional<TActionFailure> failure = tree.LoadFromDB(true, QStringLiteral("NoSuchColumn = 1"));
+    // answered for the caller to say in German; the engine's words only for the details
+    QVERIFY(failure);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    QVERIFY(m_engineErrors.isEmpty());
+    QCOMPARE(failure->action, QStringLiteral("Die Projekte konnten nicht geladen werden."));
+    QVERIFY_THROWS_EXCEPTION(DriverError, std::rethrow_exception(failure->error));
+    QVERIFY(ShowEngineFailure(*failure));
     QCOMPARE(m_engineErrors.size(), 1);
     QVERIFY(m_engineErrors.first().startsWith(QStringLiteral("Die Projekte konnten nicht geladen werden.\n")));
     QVERIFY2(m_engineErrors.first().contains(QLatin1String("NoSuchColumn"), Qt::CaseInsensitive),

@@ -2,17 +2,22 @@
 // "Details" and in the log, the German summary on top; a refusal of the database layer as it is.
 #include "DatabaseErrorBox.h"
 #include "DriverError.h"
+#include "EngineErrorNotice.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDlg.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "VarodanError.h"
 #include "WidgetDriver.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -124,6 +129,36 @@ private Q_SLOTS:
         SetDatabaseErrorResponder([](TDatabaseErrorBox&) { QFAIL("no engine error"); });
         ShowDatabaseError(DatabaseError(QStringLiteral("Die Abfrage liefert zu viele Zeilen.")));
         QCOMPARE(m_messages, QStringList{QStringLiteral("Die Abfrage liefert zu viele Zeilen.")});
+    }
+
+    // A refusal after a failed step says that step first (the window then shows the refusal);
+    // any other error, and no failure at all, says nothing here.
+    void failedStepSaidFirst_data()
+    {
+        QTest::addColumn<int>("error");  // 0 plain refusal, 1 after a failed step, 2 after a step without failure
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("plain refusal") << 0 << QStringList{};
+        QTest::newRow("after a failed step") << 1 << QStringList{QStringLiteral("Fehler beim Umbenennen: kaputt")};
+        QTest::newRow("after a step without failure") << 2 << QStringList{};
+    }
+    void failedStepSaidFirst()
+    {
+        QFETCH(int, error);
+        QFETCH(QStringList, said);
+        const TActionFailure step{std::make_exception_ptr(VarodanError(QStringLiteral("kaputt"))),
+                                  QStringLiteral("Das Umbenennen ist fehlgeschlagen."),
+                                  QStringLiteral("Fehler beim Umbenennen: kaputt")};
+        std::exception_ptr thrown;
+        if (error == 0)
+            thrown = std::make_exception_ptr(VarodanError(QStringLiteral("Abgelehnt"), 9936));
+        else
+            thrown = std::make_exception_ptr(
+                TFailedStepError(QStringLiteral("Abgelehnt"), 9936, error == 1 ? std::optional(step) : std::nullopt));
+        ShowFailedStep(thrown);
+        QCOMPARE(m_messages, said);
+        m_messages.clear();
+        ShowActionFailure(std::optional<TActionFailure>{});
+        QVERIFY(m_messages.isEmpty());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "EinstStore.h"
 #include "EinstText.h"
 #include "EinstWork.h"
 #include "FormList.h"
@@ -152,6 +153,46 @@ private Q_SLOTS:
         QCOMPARE(einstShape(w.EinstList()), QStringLiteral("Test,.Öffentlich,..Ordner,..Beta,.Privat für ANNA"));
         QCOMPARE(TEinstWork::GetDisplayName(QStringLiteral("DlgReportZeiten")), QStringLiteral("Bericht Zeiten"));
         QCOMPARE(TEinstWork::GetDisplayName(QStringLiteral("DlgX")), QStringLiteral("Dialog DlgX"));
+    }
+
+    // The store's single-row reads and writes and its numbers, without a tree.
+    void storeRowsAndNumbers_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("dlgName");
+        QTest::addColumn<QString>("rowName");  // empty: a row that is gone
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text of a row") << "read" << "" << "Alpha" << "ReportTable0.TableName=Zeiten\r\n";
+        QTest::newRow("text of a gone row") << "read" << "" << "" << "<none>";
+        QTest::newRow("text written") << "write" << "" << "Beta" << "true|neu";
+        QTest::newRow("text written to a gone row") << "write" << "" << "" << "false|<none>";
+        QTest::newRow("largest number of a dialog") << "max" << "dlgtest" << "" << "5";
+        QTest::newRow("largest number of a dialog family") << "max" << "DlgReport%" << "" << "0";
+        QTest::newRow("largest number without rows") << "max" << "DlgKeiner" << "" << "-1";
+        QTest::newRow("row found by name, case ignored") << "find" << "DLGTEST" << "beta" << "Beta";
+        QTest::newRow("name of another dialog") << "find" << "DlgReportZeiten" << "Beta" << "-1";
+    }
+    void storeRowsAndNumbers()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, dlgName);
+        QFETCH(QString, rowName);
+        QFETCH(QString, expected);
+        const TEinstStore store(db());
+        const int id = rowName.isEmpty() ? 99999 : m_ids.value(rowName.toUtf8(), -1);
+        const auto text = [&store](int row) { return store.ReadData(row).value_or(QStringLiteral("<none>")); };
+        QString got;
+        if (op == QLatin1String("read")) {
+            got = text(id);
+        } else if (op == QLatin1String("write")) {
+            got = QString::fromLatin1(store.WriteData(id, QStringLiteral("neu")) ? "true|" : "false|") + text(id);
+        } else if (op == QLatin1String("max")) {
+            got = QString::number(store.MaxIdDlg(dlgName));
+        } else {
+            const int found = store.FindIdByName(dlgName, rowName);
+            got = found < 0 ? QString::number(found) : QString::fromUtf8(m_ids.key(found));
+        }
+        QCOMPARE(got, expected);
     }
 
     // The save deletes the one row removed from the tree; rows the tree never held survive:

@@ -1,6 +1,8 @@
 // Cost groups: type names, refresh lines and the checked rename, on both engines.
 #include "DBUtil.h"
+#include "DriverError.h"
 #include "EDBUtils.h"
+#include "EngineErrorNotice.h"
 #include "SchemaTables.h"
 #include "SqlDialect.h"
 #include "Global.h"
@@ -14,6 +16,7 @@
 #include "Transaction.h"
 #include "VarodanError.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -49,6 +52,7 @@ private Q_SLOTS:
     void rename();
     void post_data();
     void post();
+    void renameRefusedByTheEngine();
 
 private:
     TestDatabase m_db;
@@ -187,6 +191,29 @@ void TstGruppenWork::post()
     QCOMPARE(gruppenOf(db, QStringLiteral("Kostenstellen")), QStringList{now});
     QCOMPARE(gruppenOf(db, QStringLiteral("Pausen")), QStringList{now});
     QCOMPARE(gruppenId(db, now), id);
+}
+
+// A table refusing the new key fails the rename inside the save: the refusal (9936) carries the
+// rename's failure, so that the window says the engine's refusal first, as before.
+void TstGruppenWork::renameRefusedByTheEngine()
+{
+    const QSqlDatabase db = m_db.db();
+    ExecSql(db, QStringLiteral("INSERT INTO Pausen (NR, GRUPPE) VALUES ('002', 'KONFL')"));
+    ExecSql(db, QStringLiteral("CREATE UNIQUE INDEX TstPausenGruppe ON Pausen (GRUPPE)"));
+    const auto drop = qScopeGuard([&db] { ExecSql(db, QStringLiteral("DROP INDEX TstPausenGruppe")); });
+    std::optional<TActionFailure> step;
+    try {
+        GruppeSchreiben(gruppenId(db, QStringLiteral("BUERO")), QStringLiteral("KONFL"), [] {});
+        QFAIL("the rename was not refused");
+    } catch (const TFailedStepError& e) {
+        QCOMPARE(e.textNumber(), 9936);
+        step = e.step();
+    }
+    QVERIFY(step);
+    QCOMPARE(step->action, QStringLiteral("Das Umbenennen der Gruppe ist fehlgeschlagen; es wurde nichts geändert."));
+    QVERIFY_THROWS_EXCEPTION(DriverError, std::rethrow_exception(step->error));
+    QCOMPARE(gruppenOf(db, QStringLiteral("Kostenstellen")), QStringList{QStringLiteral("BUERO")});
+    QCOMPARE(gruppenOf(db, QStringLiteral("Pausen")), (QStringList{QStringLiteral("BUERO"), QStringLiteral("KONFL")}));
 }
 
 VARODAN_TEST_MAIN(TstGruppenWork)

@@ -5,6 +5,7 @@
 #include "EDBUtils.h"
 #include "DatabaseError.h"
 #include "DriverError.h"
+#include "EngineErrorNotice.h"
 #include "FilterDefs.h"
 #include "DateFunctions.h"
 #include "Global.h"
@@ -918,7 +919,8 @@ void TstPersonalWork::generateRefusals()
 void TstPersonalWork::postFailureRestores_data()
 {
     QTest::addColumn<bool>("isNew");
-    QTest::addColumn<int>("failure");  // 0: text 9934, 1: 9935, 2: text 472, 3: driver, 4: other
+    QTest::addColumn<int>("failure");  // 0: text 9934, 1: 9935, 2: text 472, 3: driver, 4: other,
+                                       // 5: text 9934 after the rename's own failure
     QTest::addColumn<QString>("restored");
     QTest::addColumn<bool>("shown");
     QTest::newRow("number not renamed") << false << 0 << "NR=010" << true;
@@ -928,6 +930,7 @@ void TstPersonalWork::postFailureRestores_data()
     QTest::newRow("foreign error") << false << 4 << "" << false;
     QTest::newRow("new row, refusal") << true << 2 << "" << true;
     QTest::newRow("new row, foreign error") << true << 4 << "" << false;
+    QTest::newRow("number not renamed, the rename failed") << false << 5 << "NR=010" << true;
 }
 
 void TstPersonalWork::postFailureRestores()
@@ -954,6 +957,7 @@ void TstPersonalWork::postFailureRestores()
         case 1: throw VarodanError(QStringLiteral("Kürzel"), 9935);
         case 2: throw VarodanError(QStringLiteral("abgelehnt"), 472);
         case 3: throw DriverError(QStringLiteral("Treiber"), DbErrorKind::Other, QStringLiteral("engine"));
+        case 5: throw TFailedStepError(QStringLiteral("Nummer"), 9934, TActionFailure{{}, QStringLiteral("Schritt"), {}});
         default: throw std::runtime_error("fremd");
         }
     };
@@ -971,6 +975,11 @@ void TstPersonalWork::postFailureRestores()
     } catch (const DriverError& e) {
         QCOMPARE(failure, 3);
         QCOMPARE(e.driverText(), QStringLiteral("engine"));
+    } catch (const TFailedStepError& e) {  // the window says the failed rename first
+        QCOMPARE(failure, 5);
+        QCOMPARE(e.textNumber(), 0);
+        QVERIFY(e.step());
+        QCOMPARE(e.step()->action, QStringLiteral("Schritt"));
     } catch (const VarodanError& e) {
         QVERIFY(failure <= 2);
         QCOMPARE(e.textNumber(), 0);  // shown as it is

@@ -112,7 +112,9 @@ void renameEmployee(const TestDatabase& tdb)
     for (const char* nr : {"1", "2"})
         ExecQuery(tdb.db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat) VALUES (:nr, '202401')"),
                   {{QStringLiteral(":nr"), QString::fromLatin1(nr)}});
-    QVERIFY(!KstNrUmbenennen(QStringLiteral("1"), QStringLiteral("2")));
+    const TRenameOutcome r = KstNrUmbenennen(QStringLiteral("1"), QStringLiteral("2"));
+    QVERIFY(!r.renamed);
+    ShowActionFailure(r.failure);  // as the employee and group windows say it
     QSqlQuery left = ExecQuery(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Soll_Ist WHERE NR = '1'"));
     QVERIFY(left.next());
     QCOMPARE(left.value(0).toInt(), 1);  // rolled back
@@ -121,7 +123,7 @@ void renameEmployee(const TestDatabase& tdb)
 void loadProjects(const TestDatabase&)
 {
     TPrjTree tree;
-    tree.LoadFromDB(true, QStringLiteral("KeineSpalte = 1"));
+    ShowActionFailure(tree.LoadFromDB(true, QStringLiteral("KeineSpalte = 1")));  // as the pickers say it
     QVERIFY(tree.Incomplete());
 }
 

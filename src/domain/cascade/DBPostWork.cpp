@@ -8,7 +8,6 @@
 #include "ExceptionText.h"
 #include "Global.h"
 #include "GlobalFunctions.h"
-#include "MessageDlg.h"
 #include "ProjektParam.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -102,21 +101,22 @@ QString cascadeFailedText(int errorText, const char* fallback)
 }
 
 // The frame of every rename: all statements in one transaction, all or nothing.
-bool runCascadeRename(int errorText, const char* fallback,
-                      const std::function<void(const CascadeTables&)>& statements)
+TRenameOutcome runCascadeRename(int errorText, const char* fallback,
+                                const std::function<void(const CascadeTables&)>& statements)
 {
+    TRenameOutcome outcome;
     try {
         QSqlDatabase db = DatabaseConnection();
         Transaction transaction(db);
         const CascadeTables tables(db);
         statements(tables);
         transaction.commit();
-        return true;
+        outcome.renamed = true;
     } catch (const std::exception& e) {
-        if (!ShowEngineError(e, cascadeFailedText(errorText, fallback)))
-            ShowErrorMsg(cascadeErrorText(errorText, fallback, ExceptionText(e)));
+        outcome.failure = TActionFailure{std::current_exception(), cascadeFailedText(errorText, fallback),
+                                         cascadeErrorText(errorText, fallback, ExceptionText(e))};
     }
-    return false;
+    return outcome;
 }
 
 void runCascadeDelete(const std::function<void(const CascadeTables&)>& statements)
@@ -145,10 +145,10 @@ std::function<void(const CascadeTables&)> prjNrStatements(const QString& altNr, 
 
 }  // namespace
 
-bool PrjNrUmbenennen(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr)
+TRenameOutcome PrjNrUmbenennen(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr)
 {
     if (altNr == neuNr)
-        return false;
+        return {};
     return runCascadeRename(9901, "Umbenennen der Projektnummer", prjNrStatements(altNr, neuNr, subPrj, sortNr));
 }
 
@@ -158,20 +158,20 @@ void PrjNrUmbenennenOhneMeldung(const QString& altNr, const QString& neuNr, bool
         runCascadeDelete(prjNrStatements(altNr, neuNr, subPrj, sortNr));
 }
 
-bool KstNrUmbenennen(const QString& altNr, const QString& neuNr)
+TRenameOutcome KstNrUmbenennen(const QString& altNr, const QString& neuNr)
 {
     if (altNr == neuNr)
-        return false;
+        return {};
     return runCascadeRename(9904, "Umbenennen der Personalnummer", [&](const CascadeTables& t) {
         for (const char* table : {"Kostenstellen", "Zeiten", "Soll_Ist", "Pausen", "WochenStd", "StdSatzHistory"})
             t.rename(QString::fromLatin1(table), QStringLiteral("NR"), altNr, neuNr);
     });
 }
 
-bool MaKuerzelUmbenennen(const QString& altKrz, const QString& neuKrz)
+TRenameOutcome MaKuerzelUmbenennen(const QString& altKrz, const QString& neuKrz)
 {
     if (altKrz == neuKrz)
-        return false;
+        return {};
     return runCascadeRename(9905, "Umbenennen des Kürzels", [&](const CascadeTables& t) {
         t.rename(QStringLiteral("Kostenstellen"), QStringLiteral("Kuerzel"), altKrz, neuKrz);
         t.rename(QStringLiteral("Rechte"), QStringLiteral("Kuerzel"), altKrz, neuKrz);
@@ -186,20 +186,20 @@ bool MaKuerzelUmbenennen(const QString& altKrz, const QString& neuKrz)
     });
 }
 
-bool GruppeUmbenennen(const QString& altGrp, const QString& neuGrp)
+TRenameOutcome GruppeUmbenennen(const QString& altGrp, const QString& neuGrp)
 {
     if (altGrp == neuGrp)
-        return false;
+        return {};
     return runCascadeRename(9906, "Umbenennen der Gruppe", [&](const CascadeTables& t) {
         for (const char* table : {"Gruppen", "Gesamt", "Zeiten", "Pausen", "Kostenstellen", "ResPlan", "RgDetails"})
             t.rename(QString::fromLatin1(table), QStringLiteral("GRUPPE"), altGrp, neuGrp);
     });
 }
 
-bool TeilleistungUmbenennen(const QString& prjNr, const QString& altKrz, const QString& neuKrz)
+TRenameOutcome TeilleistungUmbenennen(const QString& prjNr, const QString& altKrz, const QString& neuKrz)
 {
     if (altKrz == neuKrz)
-        return false;
+        return {};
     return runCascadeRename(9907, "Umbenennen der Teilleistung", [&](const CascadeTables& t) {
         const SqlBinds binds = {{QStringLiteral(":neu"), CascadeTables::storedKey(neuKrz)},
                                 {QStringLiteral(":alt"), altKrz},
@@ -218,10 +218,10 @@ bool TeilleistungUmbenennen(const QString& prjNr, const QString& altKrz, const Q
     });
 }
 
-bool StdTlGruppeUmbenennen(const QString& altGrp, const QString& neuGrp)
+TRenameOutcome StdTlGruppeUmbenennen(const QString& altGrp, const QString& neuGrp)
 {
     if (altGrp == neuGrp)
-        return true;
+        return {true, std::nullopt};
     return runCascadeRename(9910, "Umbenennen der Teilleistungsgruppe", [&](const CascadeTables& t) {
         t.rename(QStringLiteral("StdTl"), QStringLiteral("Gruppe"), altGrp, neuGrp);
     });

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "EngineErrorNotice.h"
+
+#include <optional>
+
 class QDate;
 class QSqlDatabase;
 class QString;
@@ -9,25 +13,30 @@ class QString;
 // lacks are skipped. A key compared with the empty text also matches NULL, as the table
 // component stores empty texts as NULL; an empty new key is stored as NULL.
 //
-// A rename answers true when it ran; old equal to new does nothing and answers false (true for
-// StdTlGruppeUmbenennen). On an error everything is rolled back and the answer is false; an
-// engine error is said in German (ShowEngineError, the engine's text only under "Details"),
-// any other error by language text 9900 with the rename's own text and the error's message.
+// A rename's answer: renamed when it ran; old equal to new does nothing and is not renamed
+// (renamed for StdTlGruppeUmbenennen). On an error everything is rolled back and failure says
+// it for the caller to show (ShowActionFailure): an engine error in German under the rename's
+// sentence, the engine's text only under "Details"; any other error by language text 9900
+// with the rename's own text and the error's message.
+struct TRenameOutcome {
+    bool renamed = false;
+    std::optional<TActionFailure> failure;
+};
 
 // subPrj: the project is a sub-project, so Projekte.VORG of its children follows. sortNr: the
 // sort numbers of the renamed project are written afterwards.
-bool PrjNrUmbenennen(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr);
-// The same without its error box: an error rolls the rename back and passes on, for a caller that
-// says it itself (an engine error in German, its own text under "Details").
+[[nodiscard]] TRenameOutcome PrjNrUmbenennen(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr);
+// The same with the error passed on (the rename rolled back), for a caller inside its own
+// transaction.
 void PrjNrUmbenennenOhneMeldung(const QString& altNr, const QString& neuNr, bool subPrj, bool sortNr);
-bool KstNrUmbenennen(const QString& altNr, const QString& neuNr);
+[[nodiscard]] TRenameOutcome KstNrUmbenennen(const QString& altNr, const QString& neuNr);
 // Also the employee columns of the project and time-entry parameters.
-bool MaKuerzelUmbenennen(const QString& altKrz, const QString& neuKrz);
-bool GruppeUmbenennen(const QString& altGrp, const QString& neuGrp);
+[[nodiscard]] TRenameOutcome MaKuerzelUmbenennen(const QString& altKrz, const QString& neuKrz);
+[[nodiscard]] TRenameOutcome GruppeUmbenennen(const QString& altGrp, const QString& neuGrp);
 // With an empty project number the project-independent partial services and the time entries
 // without project; else only that project's time entries (the window writes its own row).
-bool TeilleistungUmbenennen(const QString& prjNr, const QString& altKrz, const QString& neuKrz);
-bool StdTlGruppeUmbenennen(const QString& altGrp, const QString& neuGrp);
+[[nodiscard]] TRenameOutcome TeilleistungUmbenennen(const QString& prjNr, const QString& altKrz, const QString& neuKrz);
+[[nodiscard]] TRenameOutcome StdTlGruppeUmbenennen(const QString& altGrp, const QString& neuGrp);
 
 // Recomputes Zeiten.KOSTEN as ANZAHL times the employee's rate valid on the entry's date (the
 // latest dated StdSatzHistory row not after it, else an undated row; none gives NULL). Empty nr:

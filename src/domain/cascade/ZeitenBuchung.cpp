@@ -1,6 +1,7 @@
 #include "ZeitenBuchung.h"
 
 #include "DateFunctions.h"
+#include "EngineErrorNotice.h"
 #include "PrjTree.h"
 #include "SaveStunden.h"
 #include "SqlDialect.h"
@@ -48,7 +49,8 @@ TPrjTreeCustom* TZeitenBuchung::tree()
     } else {
         // the program's tree belongs to the main thread
         m_ownTree = std::make_unique<TPrjTree>();
-        m_ownTree->LoadFromDB(true);
+        // no window waits on this thread: an engine error goes to its presenter, any other to the log
+        ShowEngineFailureOrLog(m_ownTree->LoadFromDB(true));
         m_tree = m_ownTree.get();
     }
     return m_tree;

@@ -11,7 +11,6 @@
 #include "DatabaseError.h"
 #include "EngineErrorNotice.h"
 #include "Global.h"
-#include "MessageDlg.h"
 #include "PrjParamRows.h"
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
@@ -326,28 +325,31 @@ void TPrjTree::UnregisterNode(const TPrjTreeItem* pti)
             m_byNr.remove(d->PrjNr());
 }
 
-void TPrjTree::LoadFromDB(bool DoClear, const QString& Filter, TPrjTreeItem* ptiVorh)
+std::optional<TActionFailure> TPrjTree::LoadFromDB(bool DoClear, const QString& Filter, TPrjTreeItem* ptiVorh)
 {
+    std::optional<TActionFailure> failure;
     if (ptiVorh)
-        loadWhere(DoClear, QStringLiteral("Projekte.PROJ_NR = :nr"), {{QStringLiteral(":nr"), ptiVorh->PrjNr()}},
-                  false, ptiVorh);
+        failure = loadWhere(DoClear, QStringLiteral("Projekte.PROJ_NR = :nr"),
+                            {{QStringLiteral(":nr"), ptiVorh->PrjNr()}}, false, ptiVorh);
     else if (!Filter.trimmed().isEmpty())
-        loadWhere(DoClear, QLatin1Char('(') + Filter + QLatin1Char(')'), {}, true, nullptr);
+        failure = loadWhere(DoClear, QLatin1Char('(') + Filter + QLatin1Char(')'), {}, true, nullptr);
     else
-        loadWhere(DoClear, QString(), {}, false, nullptr);
+        failure = loadWhere(DoClear, QString(), {}, false, nullptr);
     if (DoClear)
         m_loadedWhole = !ptiVorh && Filter.trimmed().isEmpty();
+    return failure;
 }
 
-void TPrjTree::EnsureLoaded()
+std::optional<TActionFailure> TPrjTree::EnsureLoaded()
 {
     // a tree read under a filter keeps what it holds; an empty one was never read (or its
     // filter matched nothing)
     if (!Root()->FirstChild())
-        LoadFromDB(true);
+        return LoadFromDB(true);
+    return std::nullopt;
 }
 
-void TPrjTree::LoadProjectsFromDB(const QStringList& prjNrs, bool DoClear)
+std::optional<TActionFailure> TPrjTree::LoadProjectsFromDB(const QStringList& prjNrs, bool DoClear)
 {
     QStringList placeholders;
     QList<QPair<QString, QVariant>> binds;
@@ -359,8 +361,8 @@ void TPrjTree::LoadProjectsFromDB(const QStringList& prjNrs, bool DoClear)
         binds.append({ph, nr});
     }
     if (binds.isEmpty())
-        return;
-    loadWhere(DoClear, QStringLiteral("Projekte.PROJ_NR IN (%1)").arg(placeholders.join(QLatin1String(", "))), binds,
+        return std::nullopt;
+    return loadWhere(DoClear, QStringLiteral("Projekte.PROJ_NR IN (%1)").arg(placeholders.join(QLatin1String(", "))), binds,
               false, nullptr);
 }
 
@@ -403,12 +405,12 @@ QString prjTreeScalar(const QSqlDatabase& db, const QString& sql, const QString&
 
 }  // namespace
 
-void TPrjTree::LoadBranchFromDB(const QString& PrjNr, bool complete, bool DoClear)
+std::optional<TActionFailure> TPrjTree::LoadBranchFromDB(const QString& PrjNr, bool complete, bool DoClear)
 {
-    LoadBranchFromDB(QStringList{PrjNr}, complete, DoClear);
+    return LoadBranchFromDB(QStringList{PrjNr}, complete, DoClear);
 }
 
-void TPrjTree::LoadBranchFromDB(const QStringList& PrjList, bool complete, bool DoClear)
+std::optional<TActionFailure> TPrjTree::LoadBranchFromDB(const QStringList& PrjList, bool complete, bool DoClear)
 {
     const QSqlDatabase db = DatabaseConnection();
     QStringList numbers;
@@ -438,12 +440,14 @@ void TPrjTree::LoadBranchFromDB(const QStringList& PrjList, bool complete, bool 
     }
     numbers.removeDuplicates();
     numbers.removeAll(QString());
-    if (!numbers.isEmpty())
-        LoadProjectsFromDB(numbers, DoClear);
+    if (numbers.isEmpty())
+        return std::nullopt;
+    return LoadProjectsFromDB(numbers, DoClear);
 }
 
-void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<QString, QVariant>>& binds,
-                         bool userFilter, TPrjTreeItem* ptiVorh)
+std::optional<TActionFailure> TPrjTree::loadWhere(bool DoClear, const QString& where,
+                                                  const QList<QPair<QString, QVariant>>& binds, bool userFilter,
+                                                  TPrjTreeItem* ptiVorh)
 {
     const TProjektParamList* ppList = prjTreeParamList();
     if (m_paramValuesList->ParamList() != ppList)
@@ -486,7 +490,7 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
         Root()->Clear();
     }
     std::vector<std::unique_ptr<TPrjTreeItem>> fresh;
-    bool failed = false;
+    std::optional<TActionFailure> failure;
     try {
         const QSqlDatabase db = DatabaseConnection();
         const SqlDialect& d = SqlDialect::of(db);
@@ -575,16 +579,16 @@ void TPrjTree::loadWhere(bool DoClear, const QString& where, const QList<QPair<Q
             readAll(rows);
         }
     } catch (const DatabaseError& e) {
-        failed = true;
-        if (!ShowEngineError(e, ActionFailedText(14211, "Die Projekte konnten nicht geladen werden.")))
-            ShowErrorMsg(QStringLiteral("Projekte können nicht geladen werden.") + QStringLiteral("\n\n") + e.message());
+        failure = TActionFailure{std::current_exception(), ActionFailedText(14211, "Die Projekte konnten nicht geladen werden."),
+                                 QStringLiteral("Projekte können nicht geladen werden.") + QStringLiteral("\n\n") + e.message()};
     }
     if (DoClear)
         buildHierarchy(std::move(fresh));
-    if (failed)
+    if (failure)
         m_incomplete = true;
     else if (DoClear && where.isEmpty())
         m_incomplete = false;
+    return failure;
 }
 
 int TPrjTree::AddReloadListener(TReloadListener listener)

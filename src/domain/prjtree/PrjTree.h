@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineErrorNotice.h"
 #include "Hierarchie.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -132,17 +134,19 @@ public:
 
     // DoClear rebuilds the whole tree; otherwise rows refresh the nodes there are (ptiVorh: that
     // one only). The filter is user SQL over Projekte (and ProjektParam), run read-only.
-    void LoadFromDB(bool DoClear, const QString& Filter = {}, TPrjTreeItem* ptiVorh = nullptr);
+    // A failed read leaves the tree incomplete and answers what to say (ShowActionFailure): an
+    // engine error under "Die Projekte konnten nicht geladen werden.", any other by its text.
+    std::optional<TActionFailure> LoadFromDB(bool DoClear, const QString& Filter = {}, TPrjTreeItem* ptiVorh = nullptr);
     // True once every project was read (LoadFromDB with DoClear and no filter or node).
     bool LoadedWhole() const { return m_loadedWhole; }
     // Reads every project into an empty tree: what a picker calls before it shows the tree.
-    void EnsureLoaded();
+    std::optional<TActionFailure> EnsureLoaded();
     // With complete the whole branch of each project's top-level project; otherwise each
     // project with its ancestors and descendants.
-    void LoadBranchFromDB(const QString& PrjNr, bool complete, bool DoClear);
-    void LoadBranchFromDB(const QStringList& PrjList, bool complete, bool DoClear);
+    std::optional<TActionFailure> LoadBranchFromDB(const QString& PrjNr, bool complete, bool DoClear);
+    std::optional<TActionFailure> LoadBranchFromDB(const QStringList& PrjList, bool complete, bool DoClear);
     // Loads exactly these projects (bound values).
-    void LoadProjectsFromDB(const QStringList& prjNrs, bool DoClear);
+    std::optional<TActionFailure> LoadProjectsFromDB(const QStringList& prjNrs, bool DoClear);
     void LoadTeillstFromDB();
 
     // Saves; each runs in one transaction.
@@ -184,8 +188,9 @@ public:
 private:
     void notifyReload(bool before) const;
 
-    void loadWhere(bool DoClear, const QString& where, const QList<QPair<QString, QVariant>>& binds,
-                   bool userFilter, TPrjTreeItem* ptiVorh);
+    std::optional<TActionFailure> loadWhere(bool DoClear, const QString& where,
+                                            const QList<QPair<QString, QVariant>>& binds, bool userFilter,
+                                            TPrjTreeItem* ptiVorh);
     void buildHierarchy(std::vector<std::unique_ptr<TPrjTreeItem>> nodes);
     void checkComplete() const;
     void saveFigures(bool mitTeillst, bool MitPrjOhneUnterPrj, bool OnlyChanged, bool byRows);

@@ -196,6 +196,17 @@ void TRechnenWork::Berechnung(bool alles, bool Varodan, TBerechnungTyp fBerechnu
     }
 }
 
+void TRechnenWork::sayTreeLoadFailure(const std::optional<TActionFailure>& failure) const
+{
+    if (!failure || ShowEngineFailure(*failure))
+        return;
+    const QString line = QStringLiteral("ERROR:") + failure->text;
+    if (m_silent)
+        appendLog(line);
+    else
+        writeClient(line);
+}
+
 void TRechnenWork::RechneProjektKostenHierarchie(TPrjTreeItem* ptiTop)
 {
     requireMainThread();
@@ -204,7 +215,7 @@ void TRechnenWork::RechneProjektKostenHierarchie(TPrjTreeItem* ptiTop)
     TPrjTree* tree = GetPrjTree();
     // in the desktop program the tree is loaded already; the server loads it afresh
     if (m_client || m_silent)
-        tree->LoadFromDB(true);
+        sayTreeLoadFailure(tree->LoadFromDB(true));
     tree->LoadTeillstFromDB();
     TPrjTreeItem* top = ptiTop ? ptiTop : tree->Root();
     tree->HierarchieRechnen(top);
@@ -221,7 +232,7 @@ void TRechnenWork::RechneHierarchie(TPrjTreeItem* ptiTop, bool MitRechnungen)
     progress(0, 0);
     TPrjTree* tree = GetPrjTree();
     if (m_client || m_silent)
-        tree->LoadFromDB(true);
+        sayTreeLoadFailure(tree->LoadFromDB(true));
     tree->LoadTeillstFromDB();
     TPrjTreeItem* top = ptiTop ? ptiTop : tree->Root();
     tree->HierarchieRechnen(top);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class QSqlDatabase;
 class QThread;
@@ -87,6 +88,9 @@ private:
     void progress(qint64 i, qint64 n);  // to the event only, wrapped to 16 bits
     void writeClient(const QString& line) const;
     void appendLog(const QString& text) const;
+    // A failed reload of the tree: an engine error through its presenter, else to the run's
+    // log or client, as the run's other errors go; the run goes on with what was read.
+    void sayTreeLoadFailure(const std::optional<TActionFailure>& failure) const;
     bool pollAbbruch();  // takes the thread's interruption request over
     void afterBerechnung(TBerechnungResult result);
     void requireMainThread() const;

@@ -102,6 +102,7 @@ QString dwErrorText(const std::exception& e)
 // anything else by its text.
 void dwShowError(const std::exception& e)
 {
+    ShowFailedStep(e);
     if (const auto* driver = dynamic_cast<const DriverError*>(&e)) {
         ShowDatabaseError(*driver);
         return;
@@ -360,6 +361,7 @@ bool TDatenFormular::showOutcome(const TDatenOutcome& outcome)
 {
     if (!outcome.refused() && outcome.kind != TDatenOutcome::Kind::Question)
         return true;
+    ShowFailedStep(outcome.error);
     if (outcome.engine)
         ShowDatabaseError(*outcome.engine);
     else if (!outcome.message.isEmpty())

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -136,16 +137,32 @@ void ShowActionError(const std::exception& error, const QString& action)
 
 void ShowActionFailure(const TActionFailure& failure)
 {
-    if (failure.error) {
-        try {
-            std::rethrow_exception(failure.error);
-        } catch (const std::exception& e) {
-            if (ShowEngineError(e, failure.action))
-                return;
-        } catch (...) {
-        }
+    if (!ShowEngineFailure(failure))
+        ShowErrorMsg(failure.text);
+}
+
+void ShowActionFailure(const std::optional<TActionFailure>& failure)
+{
+    if (failure)
+        ShowActionFailure(*failure);
+}
+
+void ShowFailedStep(const std::exception& error)
+{
+    if (const auto* refusal = dynamic_cast<const TFailedStepError*>(&error); refusal && refusal->step())
+        ShowActionFailure(*refusal->step());
+}
+
+void ShowFailedStep(const std::exception_ptr& error)
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowFailedStep(e);
+    } catch (...) {
     }
-    ShowErrorMsg(failure.text);
 }
 
 void InstallDatabaseErrorBox()

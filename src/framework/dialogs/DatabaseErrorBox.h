@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -44,6 +45,11 @@ void ShowActionError(const std::exception& error, const QString& action);
 // A failure the domain answered: its engine error as ShowEngineError says it, else its text in
 // an error box.
 void ShowActionFailure(const TActionFailure& failure);
+// Nothing when the action did not fail.
+void ShowActionFailure(const std::optional<TActionFailure>& failure);
+// The failed step a refusal carries (TFailedStepError), said before the refusal itself.
+void ShowFailedStep(const std::exception& error);
+void ShowFailedStep(const std::exception_ptr& error);
 // The domain's engine errors (ShowEngineError) shown by this box.
 void InstallDatabaseErrorBox();
 using TDatabaseErrorResponder = std::function<void(TDatabaseErrorBox&)>;

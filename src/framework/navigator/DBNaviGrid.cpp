@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "DataWindowRules.h"
+#include "DatabaseErrorBox.h"
 #include "DatabaseError.h"
 #include "DmTables.h"
 #include "ExceptionText.h"
@@ -173,6 +174,7 @@ bool TDBNaviGrid::guarded(const std::function<void()>& fn)
         fn();
         return true;
     } catch (const std::exception& e) {
+        ShowFailedStep(e);
         const QString text = ExceptionText(e);
         if (!text.isEmpty())
             ShowErrorMsg(text);

@@ -1,6 +1,7 @@
 #include "PrjPopUpForms.h"
 
 #include "AllParams.h"
+#include "DatabaseErrorBox.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
@@ -167,7 +168,7 @@ void TPrjPopUpFormCustom::showSearchAndTree()
     mpUnterPrj->setChecked(fAllwaysShowSubProj);
     // The shared tree is read on the first picker that needs it, not only by "Aktualisieren".
     try {
-        GetPrjTree()->EnsureLoaded();
+        ShowActionFailure(GetPrjTree()->EnsureLoaded());
     } catch (const std::exception& e) {
         SetPreventClose(true);
         ShowErrorMsg(ExceptionText(e));
@@ -262,7 +263,7 @@ TPopUpFormWahlPrjTree::TPopUpFormWahlPrjTree(QWidget* AOwner, const QString& aFi
     });
     connect(btnAktualisieren, &QPushButton::clicked, this, [this] {
         try {
-            GetPrjTree()->LoadFromDB(true);
+            ShowActionFailure(GetPrjTree()->LoadFromDB(true));
             if (FrameWahlProjekt->FavWork && fFavWorkSave)
                 fFavWorkSave->FillFavList();
             FrameWahlProjekt->TreeEinlesen();

@@ -3,20 +3,17 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "Diverse.h"
+#include "EinstStore.h"
 #include "EinstText.h"
 #include "FormList.h"
 #include "Global.h"
 #include "HierarchieViews.h"
 #include "RechteWork.h"
-#include "SqlDialect.h"
-#include "SqlExec.h"
-#include "Transaction.h"
 #include "VarodanError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -28,19 +25,6 @@ namespace {
 
 constexpr int kEinstNameMax = 40;
 const QString kEinstReportAll = QStringLiteral("DLGREPORT%");
-
-// Every writer that hands out profile numbers (tree saves, imports) takes this first, so two
-// processes never take the same largest number as their base; the unique index on
-// (DlgName, IdDlg) is the last guard.
-void lockProfiles(const QSqlDatabase& d)
-{
-    SqlDialect::of(d).lockUnit(d, QStringLiteral("DlgSettings"), UnitLock::Exclusive);
-}
-
-QVariant einstTextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
 
 // Pre-order list of the subtree below top (top itself excluded).
 void einstPreOrder(TEinstData& top, std::vector<TEinstData*>& out)
@@ -226,25 +210,7 @@ void TEinstWork::LoadEinstListFromDB(const QString& Filter)
             filterIds.insert(id);
     }
 
-    const QSqlDatabase d = db();
-    const SqlDialect& dialect = SqlDialect::of(d);
-    const QString qUser = dialect.quoteIdentifier(QStringLiteral("User"));
-    const QString qLevel = dialect.quoteIdentifier(QStringLiteral("Level"));
-    QString sql = QStringLiteral("SELECT ID, IdDlg, DlgName, Name, Besch, Vorg, IsFolder, %1, %2").arg(qLevel, qUser);
-    if (!OnlyTable.isEmpty())
-        sql += QStringLiteral(", Data");
-    sql += QStringLiteral(" FROM DlgSettings WHERE ");
-    sql += m_dlgName.endsWith(u'%') ? QStringLiteral("UPPER(DlgName) LIKE :dn") : QStringLiteral("UPPER(DlgName) = :dn");
-    sql += QStringLiteral(" AND %1 = :lvl").arg(qLevel);
-    if (ShowPublicPrivate == sppAll)
-        sql += QStringLiteral(" AND (%1 IS NULL OR %1 = :usr)").arg(qUser);
-    else if (ShowPublicPrivate == sppPublic)
-        sql += QStringLiteral(" AND %1 IS NULL").arg(qUser);
-    else
-        sql += QStringLiteral(" AND %1 = :usr").arg(qUser);
-    sql += QStringLiteral(" ORDER BY IsFolder DESC, Name");
-
-    QSqlQuery q = PrepareQuery(d, sql);
+    TEinstStore store(db());
     // Upper-cased dialog name -> IdDlg -> the first node read with it.
     QHash<QString, QHash<int, TEinstData*>> parents;
     QHash<QString, QString> upperOf;  // few distinct dialog names: upper-case each once
@@ -257,12 +223,7 @@ void TEinstWork::LoadEinstListFromDB(const QString& Filter)
     std::vector<TEinstData*> added;  // nodes of the level just read
     std::vector<TEinstData*> order;
     for (int level = 0;; ++level) {
-        dialect.bindValue(q, QStringLiteral(":dn"), m_dlgName.toUpper());
-        dialect.bindValue(q, QStringLiteral(":lvl"), level);
-        if (ShowPublicPrivate != sppPublic)
-            dialect.bindValue(q, QStringLiteral(":usr"), UserName());
-        q.setForwardOnly(true);
-        ExecQuery(q);
+        const QList<TEinstRow> rows = store.ReadLevel(m_dlgName, ShowPublicPrivate, UserName(), !OnlyTable.isEmpty(), level);
         ++m_levelQueries;
         // The rows of the previous level become parents now, never rows of the same level.
         for (TEinstData* n : added) {
@@ -271,35 +232,31 @@ void TEinstWork::LoadEinstListFromDB(const QString& Filter)
                 byId.insert(n->DlgId, n);
         }
         added.clear();
-        bool any = false;
-        while (q.next()) {
-            any = true;
-            const int id = q.value(0).toInt();
-            const bool isFolder = q.value(6).toInt() == 1;
-            const QString rowDlg = q.value(2).toString();
-            const QString rowUser = q.value(8).toString();
+        for (const TEinstRow& r : rows) {
+            const int id = r.id;
+            const bool isFolder = r.isFolder;
+            const QString& rowDlg = r.dlgName;
             if (!isFolder) {
                 if (useFilter && !filterIds.contains(id))
                     continue;
-                if (!OnlyTable.isEmpty() &&
-                    EinstValueOf(q.value(9).toString(), QStringLiteral("ReportTable0.TableName")) != OnlyTable)
+                if (!OnlyTable.isEmpty() && EinstValueOf(r.data, QStringLiteral("ReportTable0.TableName")) != OnlyTable)
                     continue;
             }
             TEinstData* parent = nullptr;
             if (level == 0) {
-                parent = level0Parent(rowDlg, rowUser);
+                parent = level0Parent(rowDlg, r.user);
             } else {
                 const auto byId = parents.constFind(upper(rowDlg));
                 if (byId != parents.cend())
-                    parent = byId->value(q.value(5).toInt());
+                    parent = byId->value(r.vorg);
             }
             if (!parent)
                 continue;
             auto node = std::make_unique<TEinstData>();
-            node->Name = q.value(3).toString();
-            node->Besch = q.value(4).toString();
+            node->Name = r.name;
+            node->Besch = r.besch;
             node->DBID = id;
-            node->DlgId = q.value(1).toInt();
+            node->DlgId = r.idDlg;
             node->IsFolder = isFolder;
             node->DlgName = rowDlg;
             node->RepId = parent->RepId;
@@ -307,7 +264,7 @@ void TEinstWork::LoadEinstListFromDB(const QString& Filter)
             added.push_back(parent->AddChild(std::move(node)));
             m_loadedIds.insert(id);
         }
-        if (!any)
+        if (rows.isEmpty())
             break;
     }
 
@@ -362,21 +319,10 @@ int TEinstWork::rowLevel(const TEinstData* node) const
     return level;
 }
 
-int TEinstWork::dbMaxIdDlg(const QSqlDatabase& d, const QString& aDlgName) const
-{
-    const QString where = aDlgName.endsWith(u'%') ? QStringLiteral("UPPER(DlgName) LIKE :dn")
-                                                  : QStringLiteral("UPPER(DlgName) = :dn");
-    QSqlQuery q = ExecQuery(d, QStringLiteral("SELECT MAX(IdDlg) FROM DlgSettings WHERE ") + where,
-                            {{QStringLiteral(":dn"), aDlgName.toUpper()}});
-    if (q.next() && !q.value(0).isNull())
-        return q.value(0).toInt();
-    return -1;
-}
-
 int TEinstWork::GetMaxId()
 {
     ensureLoaded();
-    int maxId = dbMaxIdDlg(db(), m_dlgName);
+    int maxId = TEinstStore(db()).MaxIdDlg(m_dlgName);
     std::vector<TEinstData*> order;
     einstPreOrder(*m_einstList, order);
     for (const TEinstData* n : order)
@@ -388,117 +334,39 @@ void TEinstWork::EinstellungenTreeSpeichern()
 {
     if (!m_loaded)
         return;
-    const QSqlDatabase d = db();
-    const SqlDialect& dialect = SqlDialect::of(d);
-    const QString qUser = dialect.quoteIdentifier(QStringLiteral("User"));
-    const QString qLevel = dialect.quoteIdentifier(QStringLiteral("Level"));
-
     std::vector<TEinstData*> order;
     einstPreOrder(*m_einstList, order);
-
-    Transaction t(d);
-    lockProfiles(d);
-    const QString scope = m_dlgName.endsWith(u'%') ? QStringLiteral("UPPER(DlgName) LIKE :dn")
-                                                   : QStringLiteral("UPPER(DlgName) = :dn");
-
-    // Numbers: rows keep theirs unless a number repeats within its dialog; nodes without a
-    // row and repeated ones get one above the largest of the dialog's rows and nodes.
-    QHash<QString, int> maxima;
-    QHash<QString, QSet<int>> seen;
-    QHash<TEinstData*, int> newDlgId;
-    std::vector<TEinstData*> renumber;
-    {
-        QSqlQuery q = ExecQuery(d, QStringLiteral("SELECT UPPER(DlgName), MAX(IdDlg) FROM DlgSettings WHERE ") + scope +
-                                       QStringLiteral(" GROUP BY UPPER(DlgName)"),
-                                {{QStringLiteral(":dn"), m_dlgName.toUpper()}});
-        while (q.next())
-            maxima.insert(q.value(0).toString(), q.value(1).isNull() ? -1 : q.value(1).toInt());
-    }
+    // the nodes that are rows, each with the index of the nearest row above it
+    std::vector<TEinstData*> rowNodes;
+    QHash<TEinstData*, int> indexOf;
+    QList<TEinstSaveNode> nodes;
     for (TEinstData* n : order) {
         if (n->DlgId < 0)
             continue;
-        const QString dn = effectiveDlgName(n).toUpper();
-        if (!maxima.contains(dn))
-            maxima.insert(dn, -1);
-        QSet<int>& used = seen[dn];
-        if (n->DBID >= 0 && !used.contains(n->DlgId)) {
-            used.insert(n->DlgId);
-            maxima[dn] = std::max(maxima[dn], n->DlgId);
-        } else {
-            renumber.push_back(n);
-        }
+        TEinstSaveNode s;
+        s.dbid = n->DBID;
+        s.idDlg = n->DlgId;
+        s.dlgName = effectiveDlgName(n);
+        s.name = n->Name;
+        s.besch = n->Besch;
+        s.isFolder = n->IsFolder;
+        s.parent = indexOf.value(n->ParentEinst(), -1);
+        s.level = rowLevel(n);
+        // A row made anywhere in the private part belongs to its user.
+        for (const TEinstData* a = n->ParentEinst(); a && s.owner.isEmpty(); a = a->ParentEinst())
+            s.owner = a->User;
+        indexOf.insert(n, int(nodes.size()));
+        nodes.append(s);
+        rowNodes.push_back(n);
     }
-    for (TEinstData* n : renumber) {
-        const QString dn = effectiveDlgName(n).toUpper();
-        newDlgId.insert(n, ++maxima[dn]);
-    }
-    const auto dlgIdOf = [&newDlgId](TEinstData* n) { return newDlgId.value(n, n->DlgId); };
-
-    QSqlQuery upd = PrepareQuery(
-        d, QStringLiteral("UPDATE DlgSettings SET IdDlg = :idDlg, Name = :name, Besch = :besch, IsFolder = :folder, "
-                          "Vorg = :vorg, %1 = :lvl, MarkDelete = 0 WHERE ID = :id")
-               .arg(qLevel));
-    QSqlQuery ins = PrepareQuery(
-        d, QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name, Besch, Vorg, IsFolder, %1, MarkDelete, %2) "
-                          "VALUES (:idDlg, :dlg, :name, :besch, :vorg, :folder, :lvl, 0, :usr)")
-                   .arg(qLevel, qUser) +
-               dialect.returning(QStringLiteral("ID")));
-    QHash<TEinstData*, int> newDbid;
-    QSet<int> present;
-    for (TEinstData* n : order) {
-        if (n->DlgId < 0)
-            continue;
-        TEinstData* parent = n->ParentEinst();
-        const int parentId = parent ? dlgIdOf(parent) : -1;
-        const int vorg = parentId >= 0 ? parentId : 0;
-        const int idDlg = dlgIdOf(n);
-        bool written = false;
-        if (n->DBID >= 0) {
-            dialect.bindValue(upd, QStringLiteral(":idDlg"), idDlg);
-            dialect.bindValue(upd, QStringLiteral(":name"), n->Name);
-            dialect.bindValue(upd, QStringLiteral(":besch"), einstTextOrNull(n->Besch));
-            dialect.bindValue(upd, QStringLiteral(":folder"), n->IsFolder ? 1 : 0);
-            dialect.bindValue(upd, QStringLiteral(":vorg"), vorg);
-            dialect.bindValue(upd, QStringLiteral(":lvl"), rowLevel(n));
-            dialect.bindValue(upd, QStringLiteral(":id"), n->DBID);
-            ExecQuery(upd);
-            written = upd.numRowsAffected() > 0;
-            if (written)
-                present.insert(n->DBID);
-        }
-        if (!written) {
-            // A row made anywhere in the private part belongs to its user.
-            QString owner;
-            for (const TEinstData* a = parent; a && owner.isEmpty(); a = a->ParentEinst())
-                owner = a->User;
-            dialect.bindValue(ins, QStringLiteral(":idDlg"), idDlg);
-            dialect.bindValue(ins, QStringLiteral(":dlg"), effectiveDlgName(n));
-            dialect.bindValue(ins, QStringLiteral(":name"), n->Name);
-            dialect.bindValue(ins, QStringLiteral(":besch"), einstTextOrNull(n->Besch));
-            dialect.bindValue(ins, QStringLiteral(":vorg"), vorg);
-            dialect.bindValue(ins, QStringLiteral(":folder"), n->IsFolder ? 1 : 0);
-            dialect.bindValue(ins, QStringLiteral(":lvl"), rowLevel(n));
-            dialect.bindValue(ins, QStringLiteral(":usr"), einstTextOrNull(owner));
-            const int id = int(ExecInsertReturningId(ins));
-            newDbid.insert(n, id);
-            present.insert(id);
-        }
-    }
-    QSqlQuery del = PrepareQuery(d, QStringLiteral("DELETE FROM DlgSettings WHERE ID = :id"));
-    for (const int id : std::as_const(m_loadedIds)) {
-        if (present.contains(id))
-            continue;
-        dialect.bindValue(del, QStringLiteral(":id"), id);
-        ExecQuery(del);
-    }
-    t.commit();
+    const TEinstSaved saved = TEinstStore(db()).SaveTree(m_dlgName, nodes, m_loadedIds);
 
     // The tree takes the new keys only once they are stored.
-    for (auto it = newDlgId.cbegin(); it != newDlgId.cend(); ++it)
-        it.key()->DlgId = it.value();
-    for (auto it = newDbid.cbegin(); it != newDbid.cend(); ++it)
-        it.key()->DBID = it.value();
-    m_loadedIds = present;
+    for (size_t i = 0; i < rowNodes.size(); ++i) {
+        rowNodes[i]->DlgId = saved.idDlg[qsizetype(i)];
+        rowNodes[i]->DBID = saved.dbid[qsizetype(i)];
+    }
+    m_loadedIds = saved.present;
     TreeChanged();
 }
 
@@ -523,11 +391,7 @@ void TEinstWork::buildFinderMaps()
 
 int TEinstWork::FindEinstIDByName(const QString& aDlgName, const QString& EinstName)
 {
-    QSqlQuery q = ExecQuery(db(),
-                            QStringLiteral("SELECT ID FROM DlgSettings WHERE UPPER(DlgName) = :dn AND UPPER(Name) = :n "
-                                           "ORDER BY ID"),
-                            {{QStringLiteral(":dn"), aDlgName.toUpper()}, {QStringLiteral(":n"), EinstName.toUpper()}});
-    return q.next() ? q.value(0).toInt() : -1;
+    return TEinstStore(db()).FindIdByName(aDlgName, EinstName);
 }
 
 TEinstData* TEinstWork::FindEinstByName(const QString& EinstName, const QString& UserName)
@@ -556,18 +420,12 @@ TEinstData* TEinstWork::FindEinstByDlgID(int DlgID)
 
 QString TEinstWork::ReadData(int dbid, bool& found)
 {
-    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT Data FROM DlgSettings WHERE ID = :id"),
-                            {{QStringLiteral(":id"), dbid}});
-    found = q.next();
-    return found ? q.value(0).toString() : QString();
+    const std::optional<QString> data = TEinstStore(db()).ReadData(dbid);
+    found = data.has_value();
+    return data.value_or(QString());
 }
 
-bool TEinstWork::WriteData(int dbid, const QString& data)
-{
-    QSqlQuery q = ExecQuery(db(), QStringLiteral("UPDATE DlgSettings SET Data = :d WHERE ID = :id"),
-                            {{QStringLiteral(":d"), data}, {QStringLiteral(":id"), dbid}});
-    return q.numRowsAffected() > 0;
-}
+bool TEinstWork::WriteData(int dbid, const QString& data) { return TEinstStore(db()).WriteData(dbid, data); }
 
 TEinstData* TEinstWork::EinstellungImportieren(const QString& dname, TEinstData* EinstParent, bool OverWriteAllowed,
                                                bool IgnoreDlgName, QString& NeuDlgName, QString& NeuName, int& error)
@@ -630,75 +488,31 @@ TEinstData* TEinstWork::EinstellungImportieren(const QString& dname, TEinstData*
         }
     }
 
-    const QSqlDatabase d = db();
-    const SqlDialect& dialect = SqlDialect::of(d);
-    const QString qUser = dialect.quoteIdentifier(QStringLiteral("User"));
-    const QString qLevel = dialect.quoteIdentifier(QStringLiteral("Level"));
-    Transaction t(d);
-    lockProfiles(d);
-    // Only a public row or the user's own is overwritten; other users' profiles stay theirs.
-    QSqlQuery found = ExecQuery(
-        d,
-        QStringLiteral("SELECT ID, IdDlg FROM DlgSettings WHERE UPPER(DlgName) = :dn AND UPPER(Name) = :n "
-                       "AND (%1 IS NULL OR %1 = :usr) ORDER BY ID")
-            .arg(qUser),
-        {{QStringLiteral(":dn"), NeuDlgName.toUpper()},
-         {QStringLiteral(":n"), NeuName.toUpper()},
-         {QStringLiteral(":usr"), UserName()}});
-    int id = -1;
-    int idDlg = -1;
-    if (found.next()) {
-        id = found.value(0).toInt();
-        idDlg = found.value(1).toInt();
+    TEinstImportRow row;
+    row.dlgName = NeuDlgName;
+    row.name = NeuName;
+    row.besch = desc;
+    row.data = JoinEinstLines(data);
+    if (EinstParent) {
+        row.vorg = EinstParent->DlgId >= 0 ? EinstParent->DlgId : 0;
+        row.level = rowLevel(EinstParent) + (EinstParent->DlgId >= 0 ? 1 : 0);
     }
-    found.finish();
-    if (id >= 0 && !OverWriteAllowed) {
+    // a new row is numbered above the tree's nodes of its dialog as well
+    int treeMax = -1;
+    if (m_loaded) {
+        std::vector<TEinstData*> order;
+        einstPreOrder(*m_einstList, order);
+        for (const TEinstData* n : order)
+            if (n->DlgId >= 0 && effectiveDlgName(n).toUpper() == NeuDlgName.toUpper())
+                treeMax = std::max(treeMax, n->DlgId);
+    }
+    const std::optional<TEinstImported> imported = TEinstStore(db()).Import(row, UserName(), OverWriteAllowed, treeMax);
+    if (!imported) {
         error = -4;
         return nullptr;
     }
-    int vorg = 0;
-    int level = 0;
-    if (EinstParent) {
-        vorg = EinstParent->DlgId >= 0 ? EinstParent->DlgId : 0;
-        level = rowLevel(EinstParent) + (EinstParent->DlgId >= 0 ? 1 : 0);
-    }
-    const QString text = JoinEinstLines(data);
-    if (id >= 0) {
-        ExecQuery(d,
-                  QStringLiteral("UPDATE DlgSettings SET Besch = :b, Data = :data, IsFolder = 0, Vorg = :vorg, %1 = :lvl "
-                                 "WHERE ID = :id")
-                      .arg(qLevel),
-                  {{QStringLiteral(":b"), einstTextOrNull(desc)},
-                   {QStringLiteral(":data"), text},
-                   {QStringLiteral(":vorg"), vorg},
-                   {QStringLiteral(":lvl"), level},
-                   {QStringLiteral(":id"), id}});
-    } else {
-        idDlg = dbMaxIdDlg(d, NeuDlgName);
-        if (m_loaded) {
-            std::vector<TEinstData*> order;
-            einstPreOrder(*m_einstList, order);
-            for (const TEinstData* n : order)
-                if (n->DlgId >= 0 && effectiveDlgName(n).toUpper() == NeuDlgName.toUpper())
-                    idDlg = std::max(idDlg, n->DlgId);
-        }
-        ++idDlg;
-        QSqlQuery ins = PrepareQuery(
-            d, QStringLiteral("INSERT INTO DlgSettings (IdDlg, DlgName, Name, Besch, Data, Vorg, IsFolder, %1, MarkDelete, "
-                              "%2) VALUES (:idDlg, :dlg, :name, :b, :data, :vorg, 0, :lvl, 0, :usr)")
-                       .arg(qLevel, qUser) +
-                   dialect.returning(QStringLiteral("ID")));
-        dialect.bindValue(ins, QStringLiteral(":idDlg"), idDlg);
-        dialect.bindValue(ins, QStringLiteral(":dlg"), NeuDlgName);
-        dialect.bindValue(ins, QStringLiteral(":name"), NeuName);
-        dialect.bindValue(ins, QStringLiteral(":b"), einstTextOrNull(desc));
-        dialect.bindValue(ins, QStringLiteral(":data"), text);
-        dialect.bindValue(ins, QStringLiteral(":vorg"), vorg);
-        dialect.bindValue(ins, QStringLiteral(":lvl"), level);
-        dialect.bindValue(ins, QStringLiteral(":usr"), QVariant(QMetaType::fromType<QString>()));
-        id = int(ExecInsertReturningId(ins));
-    }
-    t.commit();
+    const int id = imported->id;
+    const int idDlg = imported->idDlg;
     error = id;
     if (!EinstParent)
         return nullptr;

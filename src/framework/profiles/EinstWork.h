@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EinstStore.h"
 #include "Hierarchie.h"
 
 #include <QHash>
@@ -14,7 +15,6 @@ class QStandardItemModel;
 class TRechteWork;
 
 enum TEinstFolderType { efFolder, efRoot, efPublic, efPrivate };
-enum TShowPublicPrivateType { sppAll, sppPublic, sppPrivate };
 
 // One node of the profile tree: a DlgSettings row (profile or folder) or a node made by the
 // store (the dialog's root, the public and private folders, report headings and reports).
@@ -34,9 +34,10 @@ public:
     TEinstData* ParentEinst() const { return static_cast<TEinstData*>(Parent()); }
 };
 
-// The settings profiles of one dialog (or, with "DlgReport%", of all report dialogs): loads
-// the DlgSettings rows into a tree, writes the tree's structure back, finds, imports and
-// exports profiles. The tree is loaded on first need and kept until it is cleared.
+// The settings profiles of one dialog (or, with "DlgReport%", of all report dialogs) as a tree:
+// loads the rows (through TEinstStore) into it, writes its structure back, finds, imports and
+// exports profiles, and fills the Qt item model. The tree is loaded on first need and kept
+// until it is cleared.
 class TEinstWork final {
 public:
     TEinstWork(const QString& aDlgName, const QString& aCaption);
@@ -109,7 +110,6 @@ private:
     void buildFinderMaps();
     QString effectiveDlgName(const TEinstData* node) const;
     int rowLevel(const TEinstData* node) const;
-    int dbMaxIdDlg(const QSqlDatabase& db, const QString& aDlgName) const;
     void ensureLoaded();
 
     std::unique_ptr<TEinstData> m_einstList;

@@ -1,5 +1,6 @@
 #include "FrameWahlProjekt.h"
 
+#include "DatabaseErrorBox.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
@@ -442,7 +443,7 @@ int TFrameWahlProjekt::DropPosition(int x) const
 void TFrameWahlProjekt::InsertColumn(int ID, int NewPosition)
 {
     m_tree->ColumnDefs().ShowColumn(ID, NewPosition);
-    m_tree->LoadFromDB(true);
+    ShowActionFailure(m_tree->LoadFromDB(true));
     rebuildColumns();
     TreeEinlesen();
     ColumnsChanged = true;
@@ -451,7 +452,7 @@ void TFrameWahlProjekt::InsertColumn(int ID, int NewPosition)
 void TFrameWahlProjekt::ResetColumns()
 {
     m_tree->ColumnDefs().ReadFromFile(true);
-    m_tree->LoadFromDB(true);
+    ShowActionFailure(m_tree->LoadFromDB(true));
     rebuildColumns();
     TreeEinlesen();
     ColumnsChanged = true;

@@ -3,12 +3,15 @@
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
 #include "EDBUtils.h"
+#include "EngineErrorNotice.h"
 #include "Sprache.h"
 #include "SqlExec.h"
 #include "Transaction.h"
 #include "VarodanError.h"
 
 #include <QSqlQuery>
+
+#include <utility>
 
 namespace {
 
@@ -69,8 +72,8 @@ void GruppeUmbenennenGeprueft(qint64 id, const QString& alt, const QString& neu)
         throw VarodanError(fehler + QStringLiteral("\n") +
                                gruppenText(9939, "Die Gruppe \"%s\" ist bereits vorhanden.").replace(QStringLiteral("%s"), neu),
                            9936);
-    if (!GruppeUmbenennen(alt, neu))
-        throw VarodanError(fehler, 9936);
+    if (TRenameOutcome r = GruppeUmbenennen(alt, neu); !r.renamed)
+        throw TFailedStepError(fehler, 9936, std::move(r.failure));
 }
 
 QString GruppeSchreiben(qint64 id, const QString& neu, const std::function<void()>& write)

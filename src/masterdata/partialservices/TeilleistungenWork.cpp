@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
+#include "EngineErrorNotice.h"
 #include "Pellix.h"
 #include "PrjDuplizieren.h"
 #include "Sprache.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -164,9 +166,11 @@ void TTeilleistungenWork::Post(TTeilleistung& row, const QString& tlAlt)
             throw VarodanError(MasterdataText(kTlKeyTakenText, "Das Kürzel \"%s\" gibt es in diesem Projekt schon.")
                                    .replace(QLatin1String("%s"), row.Kuerzel),
                                kTlKeyTakenText);
-        if (!insert && tlAlt != row.Kuerzel && !TeilleistungUmbenennen(m_prjNr, tlAlt, row.Kuerzel))
-            throw VarodanError(MasterdataText(kTlRenameFailedText, "Die Teilleistung konnte nicht umbenannt werden."),
-                               kTlRenameFailedText);
+        if (!insert && tlAlt != row.Kuerzel)
+            if (TRenameOutcome r = TeilleistungUmbenennen(m_prjNr, tlAlt, row.Kuerzel); !r.renamed)
+                throw TFailedStepError(
+                    MasterdataText(kTlRenameFailedText, "Die Teilleistung konnte nicht umbenannt werden."),
+                    kTlRenameFailedText, std::move(r.failure));
         const SqlBinds binds = {{QStringLiteral(":prj"), m_prjNr},
                                 {QStringLiteral(":krz"), row.Kuerzel},
                                 {QStringLiteral(":bez"), row.Bezeich},

@@ -2,6 +2,7 @@
 
 #include "AllParams.h"
 #include "ColorWork.h"
+#include "DatabaseErrorBox.h"
 #include "DlgNeuPrjNrParams.h"
 #include "ExceptionText.h"
 #include "FrameProjektparameter.h"
@@ -384,7 +385,7 @@ void TDlgNeuesProjekt::vorbereiten()
     m_color = colors.GetNextColor(NeuPrjLetzteFarbe());
 
     TPrjTree& tree = *GetPrjTree();
-    tree.EnsureLoaded();
+    ShowActionFailure(tree.EnsureLoaded());
     tree.VirtualTreeEinlesenFilter(*m_model, Global() ? Global()->AbgeschlProjZeigen : true, fRechteFilterR, false);
     const QString vorwahl = VORG.isEmpty() ? PROJ_NR : VORG;
     const QModelIndex knoten = vorwahl.isEmpty() ? QModelIndex() : m_model->FindTreeItemVst(vorwahl, true);
@@ -578,7 +579,7 @@ void neuPrjInBaum(const QString& nr, const QString& bez, const QString& vorg)
     neu->SetPrjBez(bez);
     TPrjTreeItem* pti = eltern->AddChild(std::move(neu));
     tree.RegisterNode(pti);
-    tree.LoadFromDB(false, QString(), pti);
+    ShowActionFailure(tree.LoadFromDB(false, QString(), pti));
     eltern->Sort();
 }
 

@@ -3,6 +3,7 @@
 #include "AllParams.h"
 #include "CalcFields.h"
 #include "ConnectionFactory.h"
+#include "DatabaseErrorBox.h"
 #include "DlgNeuProjekt.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
@@ -445,7 +446,7 @@ void TProjektFenster::ReloadTree(bool fromDb)
         FormVisible = false;
         const auto back = qScopeGuard([this] { FormVisible = true; });
         if (fromDb)
-            GetPrjTree()->LoadFromDB(true);
+            ShowActionFailure(GetPrjTree()->LoadFromDB(true));
         fillTree();
         sortTree();
     }
@@ -777,7 +778,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
         CbAbgeschl->blockSignals(false);
         FrameTeillst->Init();
         FrameTeillstRecord->Init();
-        GetPrjTree()->EnsureLoaded();
+        ShowActionFailure(GetPrjTree()->EnsureLoaded());
         fillTree();
         FormVisible = true;
         PanelColumnsHint->setVisible(ShowColumnsHint && GetPrjTree()->ShowColumnsHint);

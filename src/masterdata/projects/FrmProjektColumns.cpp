@@ -2,6 +2,7 @@
 // header, the column hint, and the painting of hot rows and locked projects.
 #include "FrmProjekt.h"
 
+#include "DatabaseErrorBox.h"
 #include "ProjektKern.h"
 
 #include "FormColumns.h"
@@ -147,7 +148,7 @@ void TProjektFenster::SpaltenBearbeiten(bool mark)
 void TProjektFenster::SpaltenZuruecksetzen()
 {
     GetPrjTree()->ColumnDefs().ReadFromFile(true);
-    GetPrjTree()->LoadFromDB(true);
+    ShowActionFailure(GetPrjTree()->LoadFromDB(true));
     columnsRebuilt();
     fColumnsChanged = true;
 }
@@ -258,7 +259,7 @@ bool TProjektFenster::headerEvent(QEvent* event)
         const int at = TProjektKern::SpaltenEinfuegeStelle(shownWidths(), de->position().toPoint().x() + h->offset()).first;
         guarded([this, col, at] {
             TProjektKern::SpalteEinfuegen(GetPrjTree()->ColumnDefs(), col.ID, at);
-            GetPrjTree()->LoadFromDB(true);
+            ShowActionFailure(GetPrjTree()->LoadFromDB(true));
             columnsRebuilt();
             fColumnsChanged = true;
         });

@@ -196,6 +196,8 @@ void TProjektFenster::ProjektDuplizieren()
         ShowErrorMsg(o.message);
         return;
     }
+    if (failure.error)  // copied, but the tree could not be read again
+        ShowActionFailure(failure);
     SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
     selectAfterChange(neuNr);
 }

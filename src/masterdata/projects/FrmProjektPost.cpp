@@ -76,6 +76,7 @@ void TProjektFenster::InsertRecordInTable()
 void TProjektFenster::treeAfterPost()
 {
     const TProjektBaumFolge folge = m_kern.GridNachPost(*GetPrjTree(), MemTable(), AktProj);
+    ShowActionFailure(folge.ladeFehler);
     if (folge.knoten == TProjektBaumFolge::Knoten::Geaendert) {
         TreeNt->viewport()->update();
         sortTree();

@@ -3,6 +3,7 @@
 #include "AllParams.h"
 #include "ConnectionFactory.h"
 #include "DriverError.h"
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
@@ -310,7 +311,7 @@ TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable
             item->SetPrjNr(neuNr);
             TPrjTreeItem* added = vorg->AddChild(std::move(item));
             tree.RegisterNode(added);
-            tree.LoadFromDB(false, {}, added);  // its columns and figures as stored
+            folge.ladeFehler = tree.LoadFromDB(false, {}, added);  // its columns and figures as stored
             mainValues(*added, false);
             vorg->Sort();
             folge.knoten = TProjektBaumFolge::Knoten::Neu;
@@ -675,7 +676,14 @@ TProjektOutcome TProjektKern::Duplizieren(TPrjTree& tree, const QString& prjNr, 
     const TPrjTreeItem* pti = prjKnoten(tree, prjNr);
     if (!pti || !pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj, {}, failure))
         return TProjektOutcome::Refuse(0, QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(prjNr), prjNr);
-    tree.LoadFromDB(true);  // views let go of the old nodes through the reload listener
+    // views let go of the old nodes through the reload listener; the copy stands even when the
+    // tree cannot be read again
+    if (auto ladeFehler = tree.LoadFromDB(true)) {
+        if (failure)
+            *failure = std::move(*ladeFehler);
+        else
+            ShowEngineFailureOrLog(ladeFehler);
+    }
     return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
 }
 

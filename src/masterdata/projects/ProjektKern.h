@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineErrorNotice.h"
 #include "PrjPostWork.h"
 
 #include <QByteArray>
@@ -20,7 +21,6 @@ class DriverError;
 class QAbstractItemModel;
 class QMimeData;
 class QModelIndex;
-struct TActionFailure;
 class TFilterField;
 class TMemTable;
 class TPrjColumnDefList;
@@ -76,6 +76,7 @@ struct TProjektBaumFolge {
     Knoten knoten = Knoten::Keiner;
     bool NummerMelden = false;  // tell the main window: MeldeNr is the old number, 0 a new project
     QVariant MeldeNr;
+    std::optional<TActionFailure> ladeFehler;  // the new node's stored values could not be read
 };
 
 // What a project-window command came to. The window turns it into boxes: the core shows none.

@@ -3,6 +3,7 @@
 #include "DBOptions.h"
 #include "DateFunctions.h"
 #include "Diverse.h"
+#include "EngineErrorNotice.h"
 #include "DriverError.h"
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
@@ -573,8 +574,11 @@ TPersonalPostOutcome TPersonalKern::Speichern(const QSqlDatabase& db, const TMem
         o.anzeigen = true;
         // a driver's error is shown by its German sentence, the engine's text under "Details";
         // any other as it is, with its values
-        o.error = dynamic_cast<const DriverError*>(&e) ? std::current_exception()
-                                                        : std::make_exception_ptr(VarodanError(e.message()));
+        if (const auto* refusal = dynamic_cast<const TFailedStepError*>(&e))
+            o.error = std::make_exception_ptr(TFailedStepError(e.message(), 0, refusal->step()));
+        else
+            o.error = dynamic_cast<const DriverError*>(&e) ? std::current_exception()
+                                                            : std::make_exception_ptr(VarodanError(e.message()));
         return o;
     } catch (...) {
         o.idLeeren = isNew;

@@ -2,6 +2,7 @@
 
 #include "DBPostWork.h"
 #include "DateFunctions.h"
+#include "EngineErrorNotice.h"
 #include "HistoryDb.h"
 #include "RechteWork.h"
 #include "SollIst.h"
@@ -16,6 +17,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr int kPersMaxNr = 10;
@@ -23,13 +27,17 @@ constexpr int kPersMaxKuerzel = 6;
 constexpr int kPersMaxName = 50;
 constexpr int kPersLastYear = 2099;
 
-[[noreturn]] void persRefuse(int nr, const QString& a1 = {}, const QString& a2 = {})
+// step: the failed rename the refusal follows; the window says it first.
+[[noreturn]] void persRefuse(int nr, const QString& a1 = {}, const QString& a2 = {},
+                             std::optional<TActionFailure> step = std::nullopt)
 {
     QString text;
     if (TSprachStringsTxt* s = SprachStrings())
         text = s->GetMsgString2(nr, a1, a2);
     if (text.isEmpty())
         text = QString::number(nr);
+    if (step)
+        throw TFailedStepError(text, nr, std::move(step));
     throw VarodanError(text, nr);
 }
 
@@ -200,10 +208,12 @@ TPersonalSaveResult SavePersonal(const QSqlDatabase& db, const TPersonalSave& s)
     Transaction transaction(db);
     // again inside the write: another workstation may have taken the number meanwhile
     CheckPersonalPost(db, s.rec, s.NrAlt, s.KrzAlt);
-    if (!isNew && s.NrAlt != nr && !KstNrUmbenennen(s.NrAlt, nr))
-        persRefuse(9934, s.NrAlt, nr);
-    if (!isNew && s.KrzAlt != s.rec.Kuerzel && !MaKuerzelUmbenennen(s.KrzAlt, s.rec.Kuerzel))
-        persRefuse(9935, s.KrzAlt, s.rec.Kuerzel);
+    if (!isNew && s.NrAlt != nr)
+        if (TRenameOutcome r = KstNrUmbenennen(s.NrAlt, nr); !r.renamed)
+            persRefuse(9934, s.NrAlt, nr, std::move(r.failure));
+    if (!isNew && s.KrzAlt != s.rec.Kuerzel)
+        if (TRenameOutcome r = MaKuerzelUmbenennen(s.KrzAlt, s.rec.Kuerzel); !r.renamed)
+            persRefuse(9935, s.KrzAlt, s.rec.Kuerzel, std::move(r.failure));
     if (s.writeRow)
         s.writeRow();
     // the pages' values with the row

@@ -5,6 +5,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
+#include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FavWork.h"
@@ -204,8 +205,11 @@ QString TKalenderKern::LoadPrjTreeOnce()
         return {};
     try {
         GetPrjTree()->ColumnDefs().ReadFromFile(true);
-        GetPrjTree()->LoadFromDB(true);
+        const auto failure = GetPrjTree()->LoadFromDB(true);
         loaded = true;
+        // an engine error through its presenter; any other for the window's error box
+        if (failure && !ShowEngineFailure(*failure))
+            return failure->text;
     } catch (const std::exception& e) {
         return KalenderErrorText(e);
     }

@@ -4,6 +4,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBPopUpForm.h"
+#include "DatabaseErrorBox.h"
 #include "DialogTaetig.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
@@ -251,7 +252,7 @@ void TDialogFavoriten::showEvent(QShowEvent* event)
     PageControlFavBereich->setCurrentIndex(qBound(0, page, 1));
     try {
         if (TPrjTree* tree = GetPrjTree())
-            tree->EnsureLoaded();
+            ShowActionFailure(tree->EnsureLoaded());
         FrameWahlProjekt->Filter = PrjFilter;
         FrameWahlProjekt->TreeEinlesen();
         fgtAlle->LoadFromDB(TaetigFilter);

@@ -1,5 +1,6 @@
 #include "DlgProjektColor.h"
 
+#include "DatabaseErrorBox.h"
 #include "Drawing.h"
 #include "ExceptionText.h"
 #include "FormPosition.h"
@@ -134,7 +135,7 @@ void TDialogProjektColor::showEvent(QShowEvent* event)
     TPrjTree* tree = GetPrjTree();
     if (tree) {
         try {
-            tree->EnsureLoaded();
+            ShowActionFailure(tree->EnsureLoaded());
             tree->VirtualTreeEinlesenFilter(*m_model, GlobalVars().ShowAbgeschlInPopup, m_rechteFilter, false);
         } catch (const std::exception& e) {
             ShowErrorMsg(ExceptionText(e));

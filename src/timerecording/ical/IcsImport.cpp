@@ -1,6 +1,7 @@
 #include "IcsImport.h"
 
 #include "Diverse.h"
+#include "EngineErrorNotice.h"
 #include "PlannerStatistics.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
@@ -747,7 +748,7 @@ void TImportIcs::TakeItems(std::vector<std::unique_ptr<TIcsItem>> items, const Q
 {
     m_list = std::move(items);
     TPrjTree* tree = GetPrjTree();
-    tree->EnsureLoaded();
+    ShowEngineFailureOrLog(tree->EnsureLoaded());  // the projects' names only: the import goes on
     for (auto& item : m_list)
         if (const TPrjTreeItem* pti = item->PrjNr.isEmpty() ? nullptr : tree->FindPrjByNr(item->PrjNr))
             item->PrjBez = pti->PrjBez();
@@ -774,7 +775,7 @@ bool TImportIcs::check(const QString& MaNr)
     }
     DaySpans spans = storedSpans(m_db, MaNr, first, last);
     TPrjTree* tree = GetPrjTree();
-    tree->EnsureLoaded();
+    ShowEngineFailureOrLog(tree->EnsureLoaded());  // the projects' names only: the import goes on
     bool changed = false;
     for (auto& item : m_list) {
         const bool before = item->DoImport;
