@@ -15,14 +15,17 @@
 #include "ProjektParam.h"
 #include "ProjektWork.h"
 #include "ProjektKern.h"
+#include "ProjektSeiten.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VarodanError.h"
 #include "VroTypes.h"
 
+#include <QHash>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1298,6 +1301,108 @@ private Q_SLOTS:
         QCOMPARE(tlSpec.isEmpty(), fails);
         if (!fails)
             QVERIFY(tlSpec == QLatin1String("1") || tlSpec == QLatin1String("true"));
+    }
+    // The window's controls as described: what the window and its tests find by key, with its
+    // kind and command, and what the read-only right locks.
+    void teile_data()
+    {
+        using Art = TProjektTeil::Art;
+        using B = TProjektBefehl;
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("art");
+        QTest::addColumn<int>("befehl");
+        QTest::addColumn<bool>("schreibt");
+        const auto row = [](const char* key, Art art, B befehl = B::Keiner, bool schreibt = false) {
+            QTest::newRow(key) << QString::fromUtf8(key) << int(art) << int(befehl) << schreibt;
+        };
+        row("Suchen in:", Art::Auswahl);
+        row("nach", Art::Eingabe);
+        row("Suche beenden", Art::Werkzeug, B::SucheBeenden);
+        row("Suchoptionen", Art::Werkzeug);
+        row("Suchen am Textanfang", Art::Eintrag, B::Suchart);
+        row("neues Projekt", Art::Werkzeug, B::NeuesProjekt);
+        row("Projekt löschen", Art::Werkzeug, B::Loeschen);
+        row("Projektliste aktualisieren", Art::Werkzeug, B::Aktualisieren);
+        row("Projekt speichern", Art::Werkzeug, B::Speichern);
+        row("BtnBearbeitungAbbrechen", Art::Werkzeug, B::Abbrechen);
+        row("BtnDocDir", Art::Werkzeug, B::Ordner);
+        row("abgeschl. Projekte zeigen", Art::Haken);
+        row("Ansicht umschalten", Art::Werkzeug);
+        row("PopupProjekt", Art::Menue);
+        row("neues &Unterprojekt", Art::Eintrag, B::NeuesUnterprojekt);
+        row("verschieben nach ...", Art::Eintrag, B::Verschieben);
+        row("PopupHeader", Art::Menue);
+        row("BtnHintSchliessen", Art::Knopf, B::HinweisSchliessen);
+        row("Projekt-Nr.", Art::Eingabe, B::Keiner, true);
+        row("Bezeichnung", Art::Eingabe, B::Keiner, true);
+        row("Abgeschlossen", Art::Haken, B::Keiner, true);
+        row("gesperrt", Art::Haken, B::Keiner, true);
+        row("BtnBerechnen", Art::Knopf, B::Berechnen);
+        row("Projektparameter", Art::Eigen);
+        row("Optionen", Art::Gruppe);
+        row("vom übergeordneten Projekt", Art::Radio);
+        row("Projekt für die Übernahme", Art::Eingabe);
+        row("Übernehmen", Art::Knopf, B::Uebernehmen);
+        row("RgSonder", Art::Sonder, B::Sonder, true);
+        row("RgSonderRecord", Art::Sonder, B::SonderDatensatz, true);
+        row("Teilleistungen", Art::Eigen);
+        row("eigenes Fenster ->", Art::Knopf, B::EigenesFenster);
+        row("Budget-Stunden", Art::Eigen);
+    }
+    void teile()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, art);
+        QFETCH(int, befehl);
+        QFETCH(bool, schreibt);
+        std::optional<TProjektTeil> found;
+        int locked = 0;
+        for (int b = int(TProjektBereich::Baum); b <= int(TProjektBereich::Seiten); ++b)
+            for (const TProjektTeil& t : ProjektTeile(TProjektBereich(b))) {
+                if (t.key == key)
+                    found = t;
+                locked += t.schreibt ? 1 : 0;
+            }
+        QVERIFY(found);
+        QCOMPARE(int(found->art), art);
+        QCOMPARE(int(found->befehl), befehl);
+        QCOMPARE(found->schreibt, schreibt);
+        QCOMPARE(locked, 6);  // the record's four and both special-function groups, nothing else
+    }
+
+    // Built in the window's order, every part goes into a container built before it (or the
+    // window's tab widgets), after a sibling that is there; keys and object names are unique;
+    // entries sit in menus and start a command.
+    void teileGebaut()
+    {
+        using Art = TProjektTeil::Art;
+        const TProjektBereich order[] = {TProjektBereich::Baum,      TProjektBereich::Spaltenhinweis, TProjektBereich::Knoten,
+                                         TProjektBereich::Allgemein, TProjektBereich::Seiten,         TProjektBereich::Brutto,
+                                         TProjektBereich::Datensatz};
+        QHash<QString, Art> built{{QStringLiteral("Details"), Art::Reiter}, {QStringLiteral("PageControl1"), Art::Reiter}};
+        QSet<QString> names;
+        const QSet<Art> containers{Art::Zeile, Art::Leiste, Art::Spalte, Art::Form, Art::Tafel, Art::Reiter, Art::Gruppe};
+        for (TProjektBereich b : order)
+            for (const TProjektTeil& t : ProjektTeile(b)) {
+                QVERIFY2(!t.key.isEmpty() && !built.contains(t.key), qPrintable(t.key));
+                if (!t.in.isEmpty()) {
+                    QVERIFY2(built.contains(t.in), qPrintable(t.key));
+                    const Art in = built.value(t.in);
+                    const bool inMenu = t.art == Art::Eintrag || t.art == Art::Trenner;
+                    QVERIFY2(inMenu ? in == Art::Menue : (containers.contains(in) || t.art == Art::Menue), qPrintable(t.key));
+                }
+                if (!t.nach.isEmpty())
+                    QVERIFY2(built.contains(t.nach), qPrintable(t.key));
+                if (t.art == Art::Eintrag)
+                    QVERIFY2(t.befehl != TProjektBefehl::Keiner, qPrintable(t.key));
+                if (t.befehl == TProjektBefehl::Ansicht)
+                    QVERIFY(t.wert >= 1 && t.wert <= 3);
+                if (!t.name.isEmpty()) {
+                    QVERIFY2(!names.contains(t.name), qPrintable(t.name));
+                    names.insert(t.name);
+                }
+                built.insert(t.key, t.art);
+            }
     }
 };
 

@@ -33,7 +33,13 @@
 #include <QScopeGuard>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QStyle>
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -87,6 +93,20 @@ private:
     TPrjTreeModel& m_model;
 };
 
+// The special functions as radio buttons into the layout; the button ids are the stored values.
+QButtonGroup* prjSonderGroup(QObject* owner, QBoxLayout* into, bool enabled)
+{
+    auto* group = new QButtonGroup(owner);
+    for (const TPrjSonderItem& item : PrjSonderItems()) {
+        auto* rb = new QRadioButton(QString::fromUtf8(item.Caption));
+        rb->setAccessibleName(rb->text());
+        rb->setEnabled(enabled);
+        group->addButton(rb, item.Value);
+        into->addWidget(rb);
+    }
+    return group;
+}
+
 }  // namespace
 
 TProjektFenster::TProjektFenster(const TWindowRequest& request)
@@ -134,102 +154,30 @@ TProjektFenster::~TProjektFenster()
 void TProjektFenster::buildControls()
 {
     auto* layout = qobject_cast<QVBoxLayout*>(ClientWidget()->layout());
-    auto named = [](QWidget* w, const QString& name) {
-        w->setObjectName(name);
-        w->setAccessibleName(name);
-    };
-
+    const auto part = [this](const char* key) { return m_teile.value(QString::fromUtf8(key)); };
     auto* treePanel = new QWidget;
     auto* tl = new QVBoxLayout(treePanel);
     tl->setContentsMargins(2, 2, 2, 2);
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("Suchen in:")));
-    CbSuchFeld = new QComboBox;
-    named(CbSuchFeld, QStringLiteral("Suchen in:"));
-    searchRow->addWidget(CbSuchFeld, 1);
-    EditSuchText = new QLineEdit;
-    named(EditSuchText, QStringLiteral("nach"));
+    buildParts(TProjektBereich::Baum, tl);
+    CbSuchFeld = qobject_cast<QComboBox*>(part("Suchen in:"));
+    EditSuchText = qobject_cast<QLineEdit*>(part("nach"));
     EditSuchText->installEventFilter(this);
-    BtnSucheBeenden = new QToolButton;
-    BtnSucheBeenden->setText(QStringLiteral("x"));
-    named(BtnSucheBeenden, QStringLiteral("Suche beenden"));
-    BtnSucheBeenden->setToolTip(QStringLiteral("Suche beenden"));
-    BtnSucheBeenden->hide();
-    BtnSuchOptionen = new QToolButton;
-    BtnSuchOptionen->setText(QStringLiteral("Suchoptionen"));
-    named(BtnSuchOptionen, QStringLiteral("Suchoptionen"));
-    BtnSuchOptionen->setPopupMode(QToolButton::InstantPopup);
-    auto* optMenu = new QMenu(BtnSuchOptionen);
-    m_searchKind = new QActionGroup(optMenu);
-    m_actAnywhere = optMenu->addAction(QStringLiteral("Suchen im gesamten Text"));
-    m_actFromStart = optMenu->addAction(QStringLiteral("Suchen am Textanfang"));
-    for (QAction* a : {m_actAnywhere, m_actFromStart}) {
-        a->setCheckable(true);
-        m_searchKind->addAction(a);
-    }
-    m_actAnywhere->setChecked(true);
-    optMenu->addSeparator();
-    m_actSubProj = optMenu->addAction(QStringLiteral("Unterprojekte immer anzeigen"));
-    m_actSubProj->setCheckable(true);
-    BtnSuchOptionen->setMenu(optMenu);
-    tl->addLayout(searchRow);
-    auto* searchRow2 = new QHBoxLayout;
-    searchRow2->addWidget(new QLabel(QStringLiteral("nach")));
-    searchRow2->addWidget(EditSuchText, 1);
-    searchRow2->addWidget(BtnSucheBeenden);
-    searchRow2->addWidget(BtnSuchOptionen);
-    tl->addLayout(searchRow2);
-
-    auto* treeBar = new QHBoxLayout;
-    BtnNeuesProjekt = new QToolButton;
-    BtnNeuesProjekt->setText(QStringLiteral("neues Projekt"));
-    named(BtnNeuesProjekt, QStringLiteral("neues Projekt"));
-    BtnProjektLoeschen = new QToolButton;
-    BtnProjektLoeschen->setText(QStringLiteral("Projekt löschen"));
-    named(BtnProjektLoeschen, QStringLiteral("Projekt löschen"));
-    auto* btnReload = new QToolButton;
-    btnReload->setText(QStringLiteral("Projektliste aktualisieren"));
-    named(btnReload, QStringLiteral("Projektliste aktualisieren"));
-    connect(btnReload, &QToolButton::clicked, this, [this] { guarded([this] { ReloadTree(true); }); });
-    BtnProjektSpeichern = new QToolButton;
-    BtnProjektSpeichern->setText(QStringLiteral("Projekt speichern"));
-    named(BtnProjektSpeichern, QStringLiteral("Projekt speichern"));
-    connect(BtnProjektSpeichern, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            PostProjekt();
-            PostParameterIfChanged();
-        });
-    });
-    connect(BtnProjektLoeschen, &QToolButton::clicked, this, [this] { guarded([this] { ProjektLoeschen(); }); });
-    connect(BtnNeuesProjekt, &QToolButton::clicked, this, [this] { guarded([this] { Append(); }); });
-    CbAbgeschl = new QCheckBox(QStringLiteral("abgeschl. Projekte zeigen"));
-    named(CbAbgeschl, QStringLiteral("abgeschl. Projekte zeigen"));
-    LbTreeRecNr = new QLabel;
-    LbTreeRecNr->setObjectName(QStringLiteral("LbTreeRecNr"));
-    BtnAnsicht = new QToolButton;
-    BtnAnsicht->setText(QStringLiteral("Ansicht umschalten"));
-    named(BtnAnsicht, QStringLiteral("Ansicht umschalten"));
-    BtnAnsicht->setPopupMode(QToolButton::InstantPopup);
-    auto* viewMenu = new QMenu(BtnAnsicht);
-    const QString views[] = {QStringLiteral("Projektstruktur mit Details und Unterprojekten"),
-                             QStringLiteral("Projektstruktur mit Details"), QStringLiteral("alle Projekte in Tabelle")};
-    for (int mode = 1; mode <= 3; ++mode)
-        connect(viewMenu->addAction(views[mode - 1]), &QAction::triggered, this,
-                [this, mode] { guarded([this, mode] { SetAnsicht(mode); }); });
-    BtnAnsicht->setMenu(viewMenu);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnNeuesProjekt, BtnProjektLoeschen, btnReload, BtnProjektSpeichern})
-        treeBar->addWidget(w);
-    treeBar->addStretch(1);
-    tl->addLayout(treeBar);
-    auto* stateBar = new QHBoxLayout;
-    stateBar->addWidget(CbAbgeschl);
-    stateBar->addWidget(LbTreeRecNr, 1);
-    stateBar->addWidget(BtnAnsicht);
-    tl->addLayout(stateBar);
+    BtnSucheBeenden = qobject_cast<QToolButton*>(part("Suche beenden"));
+    BtnSuchOptionen = qobject_cast<QToolButton*>(part("Suchoptionen"));
+    m_actAnywhere = qobject_cast<QAction*>(part("Suchen im gesamten Text"));
+    m_actFromStart = qobject_cast<QAction*>(part("Suchen am Textanfang"));
+    m_actSubProj = qobject_cast<QAction*>(part("Unterprojekte immer anzeigen"));
+    BtnNeuesProjekt = qobject_cast<QToolButton*>(part("neues Projekt"));
+    BtnProjektLoeschen = qobject_cast<QToolButton*>(part("Projekt löschen"));
+    BtnProjektSpeichern = qobject_cast<QToolButton*>(part("Projekt speichern"));
+    CbAbgeschl = qobject_cast<QCheckBox*>(part("abgeschl. Projekte zeigen"));
+    LbTreeRecNr = qobject_cast<QLabel*>(part("LbTreeRecNr"));
+    BtnAnsicht = qobject_cast<QToolButton*>(part("Ansicht umschalten"));
 
     m_model = new TPrjTreeModel(this);
     TreeNt = new QTreeView;
-    named(TreeNt, QStringLiteral("Projektstruktur"));
+    TreeNt->setObjectName(QStringLiteral("Projektstruktur"));
+    TreeNt->setAccessibleName(TreeNt->objectName());
     TreeNt->setModel(new PrjSortProxy(*m_model, this));
     TreeNt->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeNt->header()->setSectionsClickable(true);
@@ -243,27 +191,24 @@ void TProjektFenster::buildControls()
     };
     buildColumnControls(tl);
     installTreeDelegate();
-    buildNodeMenu(treeBar);
+    buildNodeMenu(qobject_cast<QBoxLayout*>(part("treeBar")));
     tl->addWidget(TreeNt, 1);
 
     PageControl2 = new QTabWidget;
-    named(PageControl2, QStringLiteral("Details"));
+    PageControl2->setObjectName(QStringLiteral("Details"));
+    PageControl2->setAccessibleName(PageControl2->objectName());
     auto* general = new QWidget;
     auto* gl = new QVBoxLayout(general);
-    LabelProjNr = new QLabel;
-    LabelProjNr->setObjectName(QStringLiteral("LabelProjNr"));
-    LabelBesch = new QLabel;
-    LabelBesch->setObjectName(QStringLiteral("LabelBesch"));
-    LabelBesch->setWordWrap(true);
-    LabelAuftrSum = new QLabel;
-    LabelAuftrSum->setObjectName(QStringLiteral("LabelAuftrSum"));
-    for (QLabel* l : {LabelProjNr, LabelBesch, LabelAuftrSum})
-        gl->addWidget(l);
-    gl->addStretch(1);
+    m_teile.insert(QStringLiteral("Details"), PageControl2);
+    m_teile.insert(QStringLiteral("PageControl1"), PageControl1);
+    buildParts(TProjektBereich::Allgemein, gl);
+    LabelProjNr = qobject_cast<QLabel*>(part("LabelProjNr"));
+    LabelBesch = qobject_cast<QLabel*>(part("LabelBesch"));
+    LabelAuftrSum = qobject_cast<QLabel*>(part("LabelAuftrSum"));
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
     buildDetailPages();
     buildGrossSumRow(gl);
-    buildRecordControls(gl, treeBar);
+    buildRecordControls(gl);
 
     SplitterTree = new QSplitter(Qt::Horizontal);
     SplitterTree->setObjectName(QStringLiteral("SplitterTree"));
@@ -298,17 +243,176 @@ void TProjektFenster::buildControls()
         if (!EditSuchText->text().isEmpty())
             guarded([this] { SearchTree(); });
     });
-    connect(BtnSucheBeenden, &QToolButton::clicked, EditSuchText, &QLineEdit::clear);
-    for (QAction* a : {m_actAnywhere, m_actFromStart, m_actSubProj})
-        connect(a, &QAction::triggered, this, [this] {
-            fSearchOnlyFromStart = m_actFromStart->isChecked();
-            fAllwaysShowSubProj = m_actSubProj->isChecked();
-            guarded([this] { SearchTree(); });
-        });
     connect(CbAbgeschl, &QCheckBox::toggled, this, [this] { guarded([this] { ReloadTree(false); }); });
     connect(TreeNt->header(), &QHeaderView::sectionClicked, this, &TProjektFenster::headerClicked);
     connect(TreeNt->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { guarded([this] { currentNodeChanged(); }); });
+}
+
+void TProjektFenster::buildParts(TProjektBereich bereich, QBoxLayout* root,
+                                 const std::function<QWidget*(const TProjektTeil&, QWidget*)>& eigen)
+{
+    using Art = TProjektTeil::Art;
+    static const QStyle::StandardPixmap bilder[] = {QStyle::SP_CustomBase, QStyle::SP_FileIcon, QStyle::SP_TrashIcon,
+                                                    QStyle::SP_BrowserReload, QStyle::SP_DialogSaveButton, QStyle::SP_DirOpenIcon};
+    const bool readOnly = kern().NurLesen();
+    for (const TProjektTeil& t : ProjektTeile(bereich)) {
+        QObject* into = t.in.isEmpty() ? root : m_teile.value(t.in);
+        if (auto* holder = qobject_cast<QWidget*>(into); holder && holder->layout())
+            into = holder->layout();  // a box's parts go into its layout
+        auto* box = qobject_cast<QBoxLayout*>(into);
+        auto* tabs = qobject_cast<QTabWidget*>(into);
+        const auto run = [this, b = t.befehl, v = t.wert] { befehl(b, v); };
+        if (t.art == Art::Eintrag || t.art == Art::Trenner) {
+            auto* menu = qobject_cast<QMenu*>(into);
+            QAction* a = t.art == Art::Trenner ? menu->addSeparator() : menu->addAction(t.text);
+            a->setCheckable(t.pruefbar);
+            a->setChecked(t.geprueft);
+            if (t.suchart && !m_searchKind)
+                m_searchKind = new QActionGroup(menu);
+            if (t.suchart)
+                m_searchKind->addAction(a);
+            if (t.befehl != TProjektBefehl::Keiner)
+                connect(a, &QAction::triggered, this, run);
+            m_teile.insert(t.key, a);
+            continue;
+        }
+        if (t.art == Art::Dehnung) {
+            box->addStretch(t.stretch);
+            continue;
+        }
+        if (t.art == Art::Sonder) {
+            QButtonGroup* group = prjSonderGroup(this, box, !(t.schreibt && readOnly));
+            group->setObjectName(t.name);
+            connect(group, &QButtonGroup::idClicked, this, [this, b = t.befehl](int value) { befehl(b, value); });
+            m_teile.insert(t.key, group);
+            continue;
+        }
+        QObject* made = nullptr;
+        QWidget* w = nullptr;
+        QLayout* lay = nullptr;
+        switch (t.art) {
+        case Art::Zeile: made = lay = new QHBoxLayout; break;
+        case Art::Spalte: made = lay = new QVBoxLayout; break;
+        case Art::Form: made = lay = new QFormLayout; break;
+        case Art::Leiste: w = new QWidget, lay = new QHBoxLayout(w); break;
+        case Art::Tafel: w = new QWidget, lay = new QVBoxLayout(w); break;
+        case Art::Label: w = new QLabel(t.text), static_cast<QLabel*>(w)->setWordWrap(t.umbruch); break;
+        case Art::Eingabe: w = new QLineEdit; break;
+        case Art::Auswahl: w = new QComboBox; break;
+        case Art::Haken: w = new QCheckBox(t.text); break;
+        case Art::Knopf: w = new QPushButton(t.text); break;
+        case Art::Werkzeug: w = new QToolButton, static_cast<QToolButton*>(w)->setText(t.text); break;
+        case Art::Radio: w = new QRadioButton(t.text); break;
+        case Art::Reiter: w = new QWidget, lay = new QVBoxLayout(w); break;
+        case Art::Gruppe: {
+            auto* g = new QGroupBox(t.text);
+            g->setCheckable(t.pruefbar);
+            g->setChecked(t.geprueft);
+            w = g, lay = new QVBoxLayout(g);
+            break;
+        }
+        case Art::Eigen: w = eigen(t, box ? box->parentWidget() : nullptr); break;
+        case Art::Menue: {
+            auto* button = qobject_cast<QToolButton*>(into);
+            auto* menu = new QMenu(button ? static_cast<QWidget*>(button) : this);
+            menu->setObjectName(t.name);
+            if (button)
+                button->setPopupMode(QToolButton::InstantPopup), button->setMenu(menu);
+            m_teile.insert(t.key, menu);
+            continue;
+        }
+        default: continue;
+        }
+        if (lay && t.rand >= 0)
+            lay->setContentsMargins(t.rand, t.rand, t.rand, t.rand);
+        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && t.maxLaenge > 0)
+            edit->setMaxLength(t.maxLaenge);
+        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && t.schreibt)
+            edit->setReadOnly(readOnly);
+        else if (t.schreibt)
+            w->setEnabled(!readOnly);
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && t.befehl != TProjektBefehl::Keiner)
+            connect(b, &QAbstractButton::clicked, this, run);
+        if (auto* b = qobject_cast<QToolButton*>(w); b && t.bild != TProjektTeil::Bild::Keins) {
+            b->setIcon(style()->standardIcon(bilder[static_cast<int>(t.bild)]));
+            b->setToolTip(t.text);
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        if (w) {
+            made = w;
+            if (!t.name.isEmpty())
+                w->setObjectName(t.name);
+            if (!t.accessible.isEmpty())
+                w->setAccessibleName(t.accessible);
+            if (!t.hinweis.isEmpty())
+                w->setToolTip(t.hinweis);
+            if (t.verborgen && !tabs)
+                w->hide();
+        }
+        if (tabs) {
+            const int tab = tabs->addTab(w, t.text);
+            if (t.verborgen)
+                tabs->setTabVisible(tab, false);
+        } else if (auto* form = qobject_cast<QFormLayout*>(into))
+            form->addRow(t.zeile, w);
+        else {
+            const int at = !t.nach.isEmpty() ? box->indexOf(qobject_cast<QWidget*>(m_teile.value(t.nach))) + 1
+                           : t.pos == -2     ? box->count() - 1
+                                             : t.pos;
+            if (w)
+                box->insertWidget(at, w, t.stretch, t.rechts ? Qt::AlignRight : Qt::Alignment());
+            else
+                box->insertLayout(at, lay, t.stretch);
+        }
+        m_teile.insert(t.key, made);
+    }
+}
+
+void TProjektFenster::befehl(TProjektBefehl befehl, int wert)
+{
+    using B = TProjektBefehl;
+    if (befehl == B::NeuesUnterprojekt)
+        NeuPrjVorg = AktProj;
+    if (befehl == B::Suchart) {
+        fSearchOnlyFromStart = m_actFromStart->isChecked();
+        fAllwaysShowSubProj = m_actSubProj->isChecked();
+    }
+    guarded([&]() -> void {
+        switch (befehl) {
+        case B::NeuesProjekt: case B::NeuesUnterprojekt: return Append();
+        case B::Loeschen: return ProjektLoeschen();
+        case B::Aktualisieren: return ReloadTree(true);
+        case B::Speichern: return PostProjekt(), PostParameterIfChanged();
+        case B::Abbrechen: return CancelProjekt();
+        case B::Ordner: return ProjektordnerOeffnen();
+        case B::Duplizieren: return ProjektDuplizieren();
+        case B::EbeneHoeher: return EbeneHoeher();
+        case B::EbeneTiefer: return EbeneTiefer();
+        case B::Verschieben: return VerschiebenNach();
+        case B::Ansicht: return SetAnsicht(wert);
+        case B::Suchart: return SearchTree();
+        case B::SucheBeenden: return EditSuchText->clear();
+        case B::SpaltenBearbeiten: return SpaltenBearbeiten(true);
+        case B::SpaltenZuruecksetzen: return SpaltenZuruecksetzen();
+        case B::HinweisSchliessen: return closeColumnsHint();
+        case B::Berechnen: return ComputeGrossOrderSum(), StoreGrossOrderSum(), PostParameterIfChanged();
+        case B::Uebernehmen: return ParameterUebernehmen();
+        case B::EigenesFenster: return void(SendShellMsg(ShellMsg::OpenWindowById, 32, 0));
+        case B::Sonder: return sonderClicked(wert);
+        case B::SonderDatensatz: return TProjektKern::SonderSetzen(MemTable(), wert);
+        case B::ParamBearbeiten:
+            if (ShowMessageDlg(MasterdataText(1700, "Zum Bearbeiten der Parameter wird das Projektfenster geschlossen. Fortfahren?"),
+                               mtConfirmation, mbYes | mbNo) != mrYes)
+                return;
+            close();
+            SendShellMsg(ShellMsg::RunReport, 807, 0);
+            return void(SendShellMsg(ShellMsg::RunReport, 408, 0));
+        case B::Keiner: return;
+        }
+    });
+    if (befehl == B::NeuesUnterprojekt)
+        NeuPrjVorg.clear();
 }
 
 void TProjektFenster::FillSearchFields()

@@ -3,6 +3,9 @@
 #include "DatenFormular.h"
 #include "PrjMobilWork.h"
 #include "ProjektKern.h"
+#include "ProjektSeiten.h"
+
+#include <QHash>
 
 #include <QDate>
 
@@ -12,6 +15,7 @@
 #include <memory>
 
 class QActionGroup;
+class QBoxLayout;
 class QHBoxLayout;
 class QButtonGroup;
 class QCheckBox;
@@ -183,8 +187,13 @@ private:
     void buildControls();
     void installPostHooks();
     void releasePostHooks();
+    // Builds the described parts of one area into root; each is found by its key in m_teile.
+    // eigen makes the frames (Art::Eigen) with the widget they go into.
+    void buildParts(TProjektBereich bereich, QBoxLayout* root,
+                    const std::function<QWidget*(const TProjektTeil&, QWidget*)>& eigen = {});
+    void befehl(TProjektBefehl befehl, int wert);
     void buildGrossSumRow(QVBoxLayout* layout);
-    void buildRecordControls(QVBoxLayout* layout, QHBoxLayout* treeBar);
+    void buildRecordControls(QVBoxLayout* layout);
     void loadPrjRecord(const QString& prjNr);
     void setAbgeschlossen(bool abgeschlossen);
     // Before the tree leaves an edited record: question 2321, Yes posts, No cancels.
@@ -196,9 +205,8 @@ private:
     // The node behind an index of the tree view; nullptr for none.
     TPrjTreeItem* ptiAt(const QModelIndex& index) const;
     void buildDetailPages();
-    void buildRecordPages();
     void buildColumnControls(QVBoxLayout* treeLayout);
-    void buildNodeMenu(QHBoxLayout* treeBar);
+    void buildNodeMenu(QBoxLayout* treeBar);
     bool treeViewportEvent(QEvent* event);
     bool dropAppointments(const QMimeData* data, const QPoint& pos);
     void selectAfterChange(const QString& prjNr);
@@ -245,6 +253,7 @@ private:
     QStringList m_paramLoaded;      // their texts as loaded, to see a change
     bool m_doSonderClick = true;
     int m_dragSection = -1;           // header section pressed for a drag
+    QHash<QString, QObject*> m_teile;  // the described parts by key
     TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
     bool m_inParamChanged = false;
     TProjektKern m_kern;  // the record on "Allgemein", its post, the commands' queries and writes

@@ -100,34 +100,11 @@ private:
 
 void TProjektFenster::buildColumnControls(QVBoxLayout* treeLayout)
 {
-    PanelColumnsHint = new QWidget;
-    PanelColumnsHint->setObjectName(QStringLiteral("PanelColumnsHint"));
-    auto* hl = new QVBoxLayout(PanelColumnsHint);
-    hl->setContentsMargins(4, 4, 4, 4);
-    auto* hint = new QLabel(
-        QStringLiteral("Klicken Sie mit der rechten Maustaste auf die Spaltentitel um die Spalten zu bearbeiten."));
-    hint->setWordWrap(true);
-    hl->addWidget(hint);
-    auto* row = new QHBoxLayout;
-    CbHintNichtMehr = new QCheckBox(QStringLiteral("Diesen Hinweis nicht mehr zeigen"));
-    CbHintNichtMehr->setObjectName(QStringLiteral("CbHintNichtMehr"));
-    CbHintNichtMehr->setAccessibleName(CbHintNichtMehr->text());
-    BtnHintSchliessen = new QPushButton(QStringLiteral("Schließen"));
-    BtnHintSchliessen->setObjectName(QStringLiteral("BtnHintSchliessen"));
-    BtnHintSchliessen->setAccessibleName(QStringLiteral("Hinweis schließen"));
-    row->addWidget(CbHintNichtMehr, 1);
-    row->addWidget(BtnHintSchliessen);
-    hl->addLayout(row);
-    PanelColumnsHint->hide();
-    treeLayout->addWidget(PanelColumnsHint);
-    connect(BtnHintSchliessen, &QPushButton::clicked, this, [this] { closeColumnsHint(); });
-
-    PopupHeader = new QMenu(this);
-    PopupHeader->setObjectName(QStringLiteral("PopupHeader"));
-    connect(PopupHeader->addAction(QStringLiteral("Spalten &bearbeiten")), &QAction::triggered, this,
-            [this] { SpaltenBearbeiten(true); });
-    connect(PopupHeader->addAction(QStringLiteral("Spalten &zurücksetzen")), &QAction::triggered, this,
-            [this] { guarded([this] { SpaltenZuruecksetzen(); }); });
+    buildParts(TProjektBereich::Spaltenhinweis, treeLayout);
+    PanelColumnsHint = qobject_cast<QWidget*>(m_teile.value(QStringLiteral("PanelColumnsHint")));
+    CbHintNichtMehr = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("CbHintNichtMehr")));
+    BtnHintSchliessen = qobject_cast<QPushButton*>(m_teile.value(QStringLiteral("BtnHintSchliessen")));
+    PopupHeader = qobject_cast<QMenu*>(m_teile.value(QStringLiteral("PopupHeader")));
 }
 
 void TProjektFenster::closeColumnsHint()

@@ -28,40 +28,18 @@
 #include <QVBoxLayout>
 #include <QLabel>
 
-void TProjektFenster::buildRecordControls(QVBoxLayout* layout, QHBoxLayout* treeBar)
+void TProjektFenster::buildRecordControls(QVBoxLayout* layout)
 {
-    auto* form = new QFormLayout;
-    EditProjNr = new QLineEdit;
-    EditProjNr->setMaxLength(30);
-    EditBesch = new QLineEdit;
-    EditBesch->setMaxLength(80);
-    CbAbgeschlossen = new QCheckBox(QStringLiteral("Abgeschlossen"));
-    CbGesperrt = new QCheckBox(QStringLiteral("gesperrt"));
-    for (auto [w, name] : {std::pair<QWidget*, const char*>{EditProjNr, "Projekt-Nr."}, {EditBesch, "Bezeichnung"},
-                           {CbAbgeschlossen, "Abgeschlossen"}, {CbGesperrt, "gesperrt"}}) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setAccessibleName(QString::fromUtf8(name));
-    }
-    form->addRow(QStringLiteral("Projekt-Nr.:"), EditProjNr);
-    form->addRow(QStringLiteral("Bezeichnung:"), EditBesch);
-    form->addRow(QString(), CbAbgeschlossen);
-    form->addRow(QString(), CbGesperrt);
-    layout->insertLayout(0, form);
-    const bool readOnly = kern().NurLesen();
-    EditProjNr->setReadOnly(readOnly);
-    EditBesch->setReadOnly(readOnly);
-    CbAbgeschlossen->setEnabled(!readOnly);
-    CbGesperrt->setEnabled(!readOnly);
-    BtnBearbeitungAbbrechen = new QToolButton;
-    BtnBearbeitungAbbrechen->setText(QStringLiteral("Bearbeitung abbrechen"));
-    BtnBearbeitungAbbrechen->setObjectName(QStringLiteral("BtnBearbeitungAbbrechen"));
-    BtnBearbeitungAbbrechen->setAccessibleName(BtnBearbeitungAbbrechen->text());
-    treeBar->insertWidget(treeBar->indexOf(BtnProjektSpeichern) + 1, BtnBearbeitungAbbrechen);
+    buildParts(TProjektBereich::Datensatz, layout);
+    EditProjNr = qobject_cast<QLineEdit*>(m_teile.value(QStringLiteral("Projekt-Nr.")));
+    EditBesch = qobject_cast<QLineEdit*>(m_teile.value(QStringLiteral("Bezeichnung")));
+    CbAbgeschlossen = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("Abgeschlossen")));
+    CbGesperrt = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("gesperrt")));
+    BtnBearbeitungAbbrechen = qobject_cast<QToolButton*>(m_teile.value(QStringLiteral("BtnBearbeitungAbbrechen")));
     // the fields show number and description now
     LabelProjNr->hide();
     LabelBesch->hide();
     BtnBearbeitungAbbrechen->setEnabled(false);
-    connect(BtnBearbeitungAbbrechen, &QToolButton::clicked, this, [this] { guarded([this] { CancelProjekt(); }); });
     const auto edited = [this] {
         if (m_loadingRecord || m_kern.Record().Nr.isEmpty() || m_prjEdit)
             return;

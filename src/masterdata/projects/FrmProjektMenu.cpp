@@ -67,51 +67,12 @@ QString prjMenuText(int nr, const char* fallback, const QStringList& args)
 
 void TProjektFenster::SetProjectLinkSource(ProjectLinkSource source) { prjLinkSource() = std::move(source); }
 
-void TProjektFenster::buildNodeMenu(QHBoxLayout* treeBar)
+void TProjektFenster::buildNodeMenu(QBoxLayout* treeBar)
 {
-    BtnDocDir = new QToolButton;
-    BtnDocDir->setText(QStringLiteral("Projektordner im Explorer öffnen"));
-    BtnDocDir->setObjectName(QStringLiteral("BtnDocDir"));
-    BtnDocDir->setAccessibleName(BtnDocDir->text());
+    buildParts(TProjektBereich::Knoten, treeBar);
+    BtnDocDir = qobject_cast<QToolButton*>(m_teile.value(QStringLiteral("BtnDocDir")));
     BtnDocDir->setVisible(GlobalVars().PrjOrdnerAnlegen);
-    connect(BtnDocDir, &QToolButton::clicked, this, [this] { guarded([this] { ProjektordnerOeffnen(); }); });
-    treeBar->insertWidget(treeBar->count() - 1, BtnDocDir);  // before the stretch
-    // Pictures with the caption as hint keep the bar within the narrow first layout.
-    const std::pair<QString, QStyle::StandardPixmap> icons[] = {
-        {QStringLiteral("neues Projekt"), QStyle::SP_FileIcon},
-        {QStringLiteral("Projekt löschen"), QStyle::SP_TrashIcon},
-        {QStringLiteral("Projektliste aktualisieren"), QStyle::SP_BrowserReload},
-        {QStringLiteral("Projekt speichern"), QStyle::SP_DialogSaveButton},
-        {BtnDocDir->text(), QStyle::SP_DirOpenIcon},
-    };
-    for (int i = 0; i < treeBar->count(); ++i)
-        if (auto* b = qobject_cast<QToolButton*>(treeBar->itemAt(i)->widget()))
-            for (const auto& [caption, pixmap] : icons)
-                if (b->text() == caption) {
-                    b->setIcon(style()->standardIcon(pixmap));
-                    b->setToolTip(caption);
-                    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-                }
-
-    PopupProjekt = new QMenu(this);
-    PopupProjekt->setObjectName(QStringLiteral("PopupProjekt"));
-    const auto add = [this](const QString& caption, void (TProjektFenster::*command)()) {
-        connect(PopupProjekt->addAction(caption), &QAction::triggered, this,
-                [this, command] { guarded([this, command] { (this->*command)(); }); });
-    };
-    connect(PopupProjekt->addAction(QStringLiteral("&Neues Projekt")), &QAction::triggered, this,
-            [this] { guarded([this] { Append(); }); });
-    connect(PopupProjekt->addAction(QStringLiteral("neues &Unterprojekt")), &QAction::triggered, this, [this] {
-        NeuPrjVorg = AktProj;
-        guarded([this] { Append(); });
-        NeuPrjVorg.clear();
-    });
-    add(QStringLiteral("&Projekt löschen"), &TProjektFenster::ProjektLoeschen);
-    add(QStringLiteral("Projekt &duplizieren"), &TProjektFenster::ProjektDuplizieren);
-    add(QStringLiteral("Ebene &höher"), &TProjektFenster::EbeneHoeher);
-    add(QStringLiteral("Ebene &tiefer"), &TProjektFenster::EbeneTiefer);
-    add(QStringLiteral("verschieben nach ..."), &TProjektFenster::VerschiebenNach);
-
+    PopupProjekt = qobject_cast<QMenu*>(m_teile.value(QStringLiteral("PopupProjekt")));
     TreeNt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeNt, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex idx = TreeNt->indexAt(pos);

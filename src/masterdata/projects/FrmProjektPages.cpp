@@ -49,20 +49,6 @@ QStringList prjParamTexts(const TFrameProjektparameter& frame, const TProjektPar
     return out;
 }
 
-// The special functions as radio buttons into the layout; the button ids are the stored values.
-QButtonGroup* prjSonderGroup(QObject* owner, QVBoxLayout* into, bool enabled)
-{
-    auto* group = new QButtonGroup(owner);
-    for (const TPrjSonderItem& item : PrjSonderItems()) {
-        auto* rb = new QRadioButton(QString::fromUtf8(item.Caption));
-        rb->setAccessibleName(rb->text());
-        rb->setEnabled(enabled);
-        group->addButton(rb, item.Value);
-        into->addWidget(rb);
-    }
-    return group;
-}
-
 }  // namespace
 
 void TProjektFenster::SetAdrParamDialog(AdrParamDialog dialog)
@@ -72,52 +58,30 @@ void TProjektFenster::SetAdrParamDialog(AdrParamDialog dialog)
 
 void TProjektFenster::buildDetailPages()
 {
-    const auto named = [](QWidget* w, const QString& name) {
-        w->setObjectName(name);
-        w->setAccessibleName(name);
-    };
-
-    // "Parameter": the frame and, below it, the roll-out with the take-over.
-    auto* paramPage = new QWidget;
-    auto* pl = new QVBoxLayout(paramPage);
-    FrameParameter = new TFrameProjektparameter(paramPage);
-    named(FrameParameter, QStringLiteral("Projektparameter"));
+    buildParts(TProjektBereich::Seiten, nullptr, [this](const TProjektTeil& t, QWidget* page) -> QWidget* {
+        if (t.key == QLatin1String("Projektparameter"))
+            return FrameParameter = new TFrameProjektparameter(page);
+        if (t.key == QLatin1String("Teilleistungen"))
+            return FrameTeillst = new TFrameTeilleistungen(page);
+        if (t.key == QLatin1String("FrameTeillstRecord"))
+            return FrameTeillstRecord = new TFrameTeilleistungen(page);
+        return FrameSollStd = new TFrameMaSollStd;
+    });
+    const auto part = [this](const QString& key) { return m_teile.value(key); };
     FrameParameter->Init(ParamList);
     FrameParameter->SetRecht(Recht);
     FrameParameter->SetHintLabel(LabelHint);
-    pl->addWidget(FrameParameter, 1);
-    RollOutParamOpt = new QGroupBox(QStringLiteral("Optionen"));
-    named(RollOutParamOpt, QStringLiteral("Optionen"));
-    RollOutParamOpt->setCheckable(true);
-    RollOutParamOpt->setChecked(false);  // collapsed
-    auto* ol = new QVBoxLayout(RollOutParamOpt);
-    auto* optBody = new QWidget;
-    auto* bl = new QVBoxLayout(optBody);
-    bl->setContentsMargins(0, 0, 0, 0);
-    BtnParamBearbeiten = new QPushButton(QStringLiteral("Parameter bearbeiten"));
-    named(BtnParamBearbeiten, QStringLiteral("Parameter bearbeiten"));
-    bl->addWidget(BtnParamBearbeiten);
-    auto* takeover = new QGroupBox(QStringLiteral("Parameter übernehmen"));
-    auto* tol = new QVBoxLayout(takeover);
-    RbVomVorg = new QRadioButton(QStringLiteral("vom übergeordneten Projekt"));
-    named(RbVomVorg, QStringLiteral("vom übergeordneten Projekt"));
-    RbVonProjekt = new QRadioButton(QStringLiteral("von einem anderen Projekt"));
-    named(RbVonProjekt, QStringLiteral("von einem anderen Projekt"));
-    EditUebernahmePrj = new QLineEdit;
-    named(EditUebernahmePrj, QStringLiteral("Projekt für die Übernahme"));
-    LabelUebernahmeBez = new QLabel;
-    LabelUebernahmeBez->setObjectName(QStringLiteral("LabelUebernahmeBez"));
-    BtnUebernehmen = new QPushButton(QStringLiteral("Übernehmen"));
-    named(BtnUebernehmen, QStringLiteral("Übernehmen"));
-    for (QWidget* w : std::initializer_list<QWidget*>{RbVomVorg, RbVonProjekt, EditUebernahmePrj, LabelUebernahmeBez,
-                                                      BtnUebernehmen})
-        tol->addWidget(w);
-    bl->addWidget(takeover);
-    ol->addWidget(optBody);
-    optBody->hide();
-    pl->addWidget(RollOutParamOpt);
-    PageControl2->addTab(paramPage, QStringLiteral("Parameter"));
-
+    RollOutParamOpt = qobject_cast<QGroupBox*>(part(QStringLiteral("Optionen")));
+    BtnParamBearbeiten = qobject_cast<QPushButton*>(part(QStringLiteral("Parameter bearbeiten")));
+    RbVomVorg = qobject_cast<QRadioButton*>(part(QStringLiteral("vom übergeordneten Projekt")));
+    RbVonProjekt = qobject_cast<QRadioButton*>(part(QStringLiteral("von einem anderen Projekt")));
+    EditUebernahmePrj = qobject_cast<QLineEdit*>(part(QStringLiteral("Projekt für die Übernahme")));
+    LabelUebernahmeBez = qobject_cast<QLabel*>(part(QStringLiteral("LabelUebernahmeBez")));
+    BtnUebernehmen = qobject_cast<QPushButton*>(part(QStringLiteral("Übernehmen")));
+    RgSonder = qobject_cast<QButtonGroup*>(part(QStringLiteral("RgSonder")));
+    RgSonderRecord = qobject_cast<QButtonGroup*>(part(QStringLiteral("RgSonderRecord")));
+    BtnEigenesFenster = qobject_cast<QPushButton*>(part(QStringLiteral("eigenes Fenster ->")));
+    QWidget* optBody = qobject_cast<QWidget*>(part(QStringLiteral("optBody")));
     connect(RollOutParamOpt, &QGroupBox::toggled, this, [this, optBody](bool open) {
         optBody->setVisible(open);
         if (open)
@@ -129,81 +93,17 @@ void TProjektFenster::buildDetailPages()
         const TPrjTreeItem* pti = text.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(text);
         LabelUebernahmeBez->setText(pti ? pti->PrjBez() : QString());
     });
-    connect(BtnUebernehmen, &QPushButton::clicked, this, [this] { guarded([this] { ParameterUebernehmen(); }); });
-    connect(BtnParamBearbeiten, &QPushButton::clicked, this, [this] {
-        const QString q = MasterdataText(1700, "Zum Bearbeiten der Parameter wird das Projektfenster geschlossen. Fortfahren?");
-        if (ShowMessageDlg(q, mtConfirmation, mbYes | mbNo) != mrYes)
-            return;
-        close();
-        SendShellMsg(ShellMsg::RunReport, 807, 0);
-        SendShellMsg(ShellMsg::RunReport, 408, 0);
-    });
-
-    // "Sonderfunktionen".
-    auto* sonderPage = new QWidget;
-    auto* sl = new QVBoxLayout(sonderPage);
-    auto* sonderBox = new QGroupBox(QStringLiteral("Sonderfunktion"));
-    named(sonderBox, QStringLiteral("Sonderfunktion"));
-    auto* sbl = new QVBoxLayout(sonderBox);
-    RgSonder = prjSonderGroup(this, sbl, !kern().NurLesen());
-    RgSonder->setObjectName(QStringLiteral("RgSonder"));
-    sl->addWidget(sonderBox);
-    sl->addStretch(1);
-    PageControl2->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
-    connect(RgSonder, &QButtonGroup::idClicked, this, [this](int value) { guarded([this, value] { sonderClicked(value); }); });
-
-    // "Teilleistungen".
-    auto* tlPage = new QWidget;
-    auto* tll = new QVBoxLayout(tlPage);
-    FrameTeillst = new TFrameTeilleistungen(tlPage);
-    named(FrameTeillst, QStringLiteral("Teilleistungen"));
     FrameTeillst->SetRecht(Recht);
-    FrameTeillst->OnTlLink = [](const QString& kuerzel) {
-        SendShellMsg(ShellMsg::PartialServiceFocused, kuerzel, 0);
-    };
-    tll->addWidget(FrameTeillst, 1);
-    BtnEigenesFenster = new QPushButton(QStringLiteral("eigenes Fenster ->"));
-    named(BtnEigenesFenster, QStringLiteral("eigenes Fenster ->"));
-    connect(BtnEigenesFenster, &QPushButton::clicked, this, [] { SendShellMsg(ShellMsg::OpenWindowById, 32, 0); });
-    tll->addWidget(BtnEigenesFenster, 0, Qt::AlignRight);
-    PageControl2->addTab(tlPage, QStringLiteral("Teilleistungen"));
-
-    // "Budget-Stunden": built and bound, but its page is not offered in this system.
-    FrameSollStd = new TFrameMaSollStd;
-    named(FrameSollStd, QStringLiteral("Budget-Stunden"));
+    FrameTeillst->OnTlLink = [](const QString& kuerzel) { SendShellMsg(ShellMsg::PartialServiceFocused, kuerzel, 0); };
     FrameSollStd->SetRecht(Recht);
     FrameSollStd->OnAfterPost = [this] { FrameTeillst->refresh(); };
     FrameSollStd->OnAfterDlgSollStd = [this] { FrameTeillst->refresh(); };
-    const int budget = PageControl2->addTab(FrameSollStd, QStringLiteral("Budget-Stunden"));
-    PageControl2->setTabVisible(budget, false);
+    FrameTeillstRecord->SetRecht(Recht);
 
     // Pickers of the grid and its filter bar.
     for (const TProjektPickerSpalte& spalte : TProjektKern::PickerSpalten(ParamList))
         PopUpCols->Add(spalte.Feld, spalte.NurListe, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) { return CreateGridPicker(owner); };
-    buildRecordPages();
-}
-
-// The grid's record has pages of its own: its special function and its partial services.
-void TProjektFenster::buildRecordPages()
-{
-    auto* sonderPage = new QWidget;
-    sonderPage->setObjectName(QStringLiteral("TabSheetSonderRecord"));
-    auto* sl = new QVBoxLayout(sonderPage);
-    RgSonderRecord = prjSonderGroup(this, sl, !kern().NurLesen());
-    RgSonderRecord->setObjectName(QStringLiteral("RgSonderRecord"));
-    sl->addStretch(1);
-    PageControl1->addTab(sonderPage, QStringLiteral("Sonderfunktionen"));
-    connect(RgSonderRecord, &QButtonGroup::idClicked, this,
-            [this](int value) { guarded([this, value] { TProjektKern::SonderSetzen(MemTable(), value); }); });
-    auto* tlPage = new QWidget;
-    auto* tl = new QVBoxLayout(tlPage);
-    FrameTeillstRecord = new TFrameTeilleistungen(tlPage);
-    FrameTeillstRecord->setObjectName(QStringLiteral("FrameTeillstRecord"));
-    FrameTeillstRecord->setAccessibleName(QStringLiteral("Teilleistungen des Datensatzes"));
-    FrameTeillstRecord->SetRecht(Recht);
-    tl->addWidget(FrameTeillstRecord);
-    PageControl1->addTab(tlPage, QStringLiteral("Teilleistungen"));
 }
 
 void TProjektFenster::DoAfterScroll()

@@ -24,30 +24,12 @@ void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
 {
     const bool option = GlobalVars().OptQuarne;
     m_grossParam = TProjektKern::BruttoParam(ParamList, option, Recht);
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("RowAuftrSumBrutto"));
-    auto* rl = new QHBoxLayout(row);
-    rl->setContentsMargins(0, 0, 0, 0);
-    LabelAuftrSumBrutto = new QLabel(QStringLiteral("AuftrSum Brutto:"));
-    EditAuftrSumBrutto = new QLineEdit;
-    EditAuftrSumBrutto->setObjectName(QStringLiteral("EditAuftrSumBrutto"));
-    EditAuftrSumBrutto->setAccessibleName(QStringLiteral("AuftrSum Brutto"));
+    buildParts(TProjektBereich::Brutto, layout);
+    LabelAuftrSumBrutto = qobject_cast<QLabel*>(m_teile.value(QStringLiteral("LabelAuftrSumBrutto")));
+    EditAuftrSumBrutto = qobject_cast<QLineEdit*>(m_teile.value(QStringLiteral("EditAuftrSumBrutto")));
+    BtnBerechnen = qobject_cast<QPushButton*>(m_teile.value(QStringLiteral("BtnBerechnen")));
     LabelAuftrSumBrutto->setBuddy(EditAuftrSumBrutto);
-    BtnBerechnen = new QPushButton(QStringLiteral("Berechnen"));
-    BtnBerechnen->setObjectName(QStringLiteral("BtnBerechnen"));
-    BtnBerechnen->setAccessibleName(BtnBerechnen->text());
-    rl->addWidget(LabelAuftrSumBrutto);
-    rl->addWidget(EditAuftrSumBrutto, 1);
-    rl->addWidget(BtnBerechnen);
-    layout->insertWidget(layout->count() - 1, row);  // above the stretch
-    row->setVisible(option && Recht < 3);
-    connect(BtnBerechnen, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            ComputeGrossOrderSum();
-            StoreGrossOrderSum();
-            PostParameterIfChanged();
-        });
-    });
+    qobject_cast<QWidget*>(m_teile.value(QStringLiteral("RowAuftrSumBrutto")))->setVisible(option && Recht < 3);
     FrameParameter->OnParamChanged = [this](QObject*, const QString& name, const QString&, const QString& neu) {
         guarded([&] { ParamChanged(name, neu); });
     };
