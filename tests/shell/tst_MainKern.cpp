@@ -728,7 +728,7 @@ void TstMainKern::buildSteps()
         return texts && nr == 5305 ? QStringLiteral("Kalender&ansicht") : QString();
     });
     QCOMPARE(steps.size(), MainCommandItems().size());
-    const auto it = std::find_if(steps.cbegin(), steps.cend(), [&entry](const TMainBuildStep& s) {
+    const auto it = std::find_if(steps.cbegin(), steps.cend(), [&entry](const TMainBuildStep& s) -> bool {
         return QString::fromUtf8(s.item->parent) + QLatin1Char('/') + s.name == entry;
     });
     QVERIFY(it != steps.cend());
