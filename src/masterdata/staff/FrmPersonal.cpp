@@ -175,6 +175,8 @@ void TPersonalFenster::buildPages()
             made.push_back(buildTeil(t, t.in < 0 ? page : made[size_t(t.in)], made.empty() ? nullptr : made.back()));
         if (seite.stretchRow >= 0)
             grid->setRowStretch(seite.stretchRow, 1);
+        if (seite.stretchColumn >= 0)
+            grid->setColumnStretch(seite.stretchColumn, 1);
         // a page taller than the window scrolls instead of squeezing its controls; the area
         // sizes the page when it is laid out: no size hint of every page beforehand
         auto* area = new QScrollArea;

@@ -54,15 +54,19 @@ TPersonalSeite allgemein()
     int row = 0;
     for (const TPersonalEingabe& in : PersonalEingaben()) {
         p.add(Art::Label, QString(), in.caption, row, 0).shown = in.shown;
+        // The row's buttons sit at its right end, its edit reaches up to them.
+        const bool picker = in.picker != TPersonalPicker::Keiner;
+        const bool hilfe = !in.hilfe.isEmpty();
         TPersonalTeil& e = p.add(Art::Eingabe, in.objectName, QString(), row, 1);
+        e.colSpan = 3 - (picker ? 1 : 0) - (hilfe ? 1 : 0);
         e.accessible = in.name;
         e.shown = in.shown;
         e.eingabe = in;
         // the choices of other editions are read only already
         e.gesperrt = in.art == TPersonalEingabe::Art::Auswahl ? Gesperrt::Nein : Gesperrt::NurLesen;
         const QString key = in.objectName.mid(4);  // "EditRegion": "BtnRegion", "BtnRegionHilfe"
-        if (in.picker != TPersonalPicker::Keiner) {
-            TPersonalTeil& b = p.add(Art::Wahl, QStringLiteral("Btn") + key, QString(), row, 2);
+        if (picker) {
+            TPersonalTeil& b = p.add(Art::Wahl, QStringLiteral("Btn") + key, QString(), row, hilfe ? 2 : 3);
             b.accessible = in.name + QStringLiteral(" wählen");
             b.shown = in.shown;
             b.eingabe = in;
@@ -70,7 +74,7 @@ TPersonalSeite allgemein()
             // the person group's button opens nothing and stays
             b.gesperrt = in.picker == TPersonalPicker::Leer ? Gesperrt::Nein : Gesperrt::Aus;
         }
-        if (!in.hilfe.isEmpty()) {
+        if (hilfe) {
             TPersonalTeil& h = p.add(Art::Hilfe, QStringLiteral("Btn") + key + QStringLiteral("Hilfe"), in.hilfe, row, 3);
             h.accessible = in.hilfeName;
             h.shown = in.shown;
@@ -85,6 +89,7 @@ TPersonalSeite allgemein()
     reset.aktion = Aktion::Passwort;
     reset.ruhend = true;
     p.s.stretchRow = row + 1;
+    p.s.stretchColumn = 1;  // the edits, as in a form: the labels keep their width
     return p.s;
 }
 

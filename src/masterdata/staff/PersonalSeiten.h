@@ -56,6 +56,7 @@ struct TPersonalSeite {
     bool shown = true;
     std::vector<TPersonalTeil> teile;  // boxes before their parts
     int stretchRow = -1;               // the row that takes the room left
+    int stretchColumn = -1;            // the column that takes the room left across
 };
 
 // The three pages in their order; optZandrik shows the overtime choice of a rate.
