@@ -185,7 +185,8 @@ private Q_SLOTS:
         if (op == QLatin1String("read")) {
             got = text(id);
         } else if (op == QLatin1String("write")) {
-            got = QString::fromLatin1(store.WriteData(id, QStringLiteral("neu")) ? "true|" : "false|") + text(id);
+            const bool written = store.WriteData(id, QStringLiteral("neu"));  // before the read: operands of + are unsequenced
+            got = QString::fromLatin1(written ? "true|" : "false|") + text(id);
         } else if (op == QLatin1String("max")) {
             got = QString::number(store.MaxIdDlg(dlgName));
         } else {
