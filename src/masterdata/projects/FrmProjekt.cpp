@@ -21,6 +21,7 @@
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
 #include "ProgramInfo.h"
+#include "ProjektAnsicht.h"
 #include "ProjektParam.h"
 #include "ProjektKern.h"
 #include "ProjektWork.h"
@@ -766,57 +767,42 @@ void TProjektFenster::placeDetails(bool belowTree)
 
 void TProjektFenster::SetAnsicht(int mode)
 {
-    Ansichtsmodus = std::clamp(mode, 1, 3);
-    QWidget* gridArea = SplitterOben->widget(1);
-    // Mode 2 has no panel beside the tree: the details go below it.
-    placeDetails(Ansichtsmodus == 2);
-    switch (Ansichtsmodus) {
-    case 1:
+    const TProjektAnsichtPlan plan = TProjektAnsicht::Plan(mode);
+    Ansichtsmodus = plan.Modus;
+    placeDetails(plan.DetailsUnten);
+    if (plan.ObenZeigen) {
         SplitterOben->widget(0)->show();
         PageControl2->show();
-        gridArea->show();
-        ShowTree(true);
-        if (const auto sizes = TProjektKern::TeilungGrid(SplitterOben->sizes()))
-            SplitterOben->setSizes(*sizes);
-        break;
-    case 2:
-        SplitterOben->widget(0)->show();
-        PageControl2->show();
-        gridArea->hide();
-        ShowTree(true);
-        break;
-    case 3:
-        gridArea->show();
-        ShowTree(false);
-        LabelUeberschrift->setText(TProjektKern::Kopf(nullptr).Ueberschrift);
-        break;
     }
-    if (Formvisible && Ansichtsmodus != 2)
+    SplitterOben->widget(1)->setVisible(plan.GridZeigen);  // the grid's area
+    ShowTree(plan.BaumOffen);
+    if (const auto sizes = plan.GridTeilen ? TProjektKern::TeilungGrid(SplitterOben->sizes()) : std::nullopt)
+        SplitterOben->setSizes(*sizes);
+    if (plan.Ueberschrift)
+        LabelUeberschrift->setText(TProjektKern::Kopf(nullptr).Ueberschrift);
+    if (Formvisible && plan.GridLesen)
         SetSQL();
 }
 
 void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
     TDatenFormular::GroesseLesen2(RegIniFile);
-    const TPrjWindowSettings s = ReadPrjWindowSettings(RegIniFile, objectName());
-    if (s.TabSheet2 > -100 && s.TabSheet2 < PageControl2->count())
-        PageControl2->setCurrentIndex(s.TabSheet2);
-    int mode = s.ViewMode;
-    if (s.Split > -100)
-        SplitterOben->setSizes(TProjektKern::TeilungAb(SplitterOben->sizes(), s.Split));
-    if (s.Split2 > -100 && mode != 2)
-        SplitterTree->setSizes(TProjektKern::TeilungAb(SplitterTree->sizes(), s.Split2));
-    const bool compact = PrjWindowCompactStart(ProgramVariantFlags(), RegIniFile.Typ() == TExtIniTyp::teRegistry,
-                                               RegIniFile.ValueExists(objectName(), QStringLiteral("Col0")));
-    if (compact) {
-        mode = 2;
+    const TProjektLayout l = TProjektAnsicht::LayoutLesen(RegIniFile, objectName(), PageControl2->count(),
+                                                          CbSuchFeld->count(), ProgramVariantFlags());
+    const TPrjWindowSettings& s = l.Gelesen;
+    if (l.Seite)
+        PageControl2->setCurrentIndex(*l.Seite);
+    if (l.Oben)
+        SplitterOben->setSizes(TProjektKern::TeilungAb(SplitterOben->sizes(), *l.Oben));
+    if (l.Baum)
+        SplitterTree->setSizes(TProjektKern::TeilungAb(SplitterTree->sizes(), *l.Baum));
+    if (l.Kompakt)
         SetBoundsRelToParent(1, 1, 450, height());
-    }
-    SetAnsicht(mode);
-    if (compact)
-        SplitterOben->setSizes({std::max(0, height() - 300), 0, 300});  // tree, no grid, details
-    if (s.SuchFeldIndex >= 0 && s.SuchFeldIndex < CbSuchFeld->count())
-        CbSuchFeld->setCurrentIndex(s.SuchFeldIndex);
+    SetAnsicht(l.Modus);
+    if (l.Kompakt)
+        SplitterOben->setSizes(TProjektAnsicht::TeilungKompakt(height(), 300));
+    if (l.SuchFeld)
+        CbSuchFeld->setCurrentIndex(*l.SuchFeld);
     fSearchOnlyFromStart = s.SearchOnlyFromStart;
     fAllwaysShowSubProj = s.AllwaysShowSubProj;
     m_actFromStart->setChecked(fSearchOnlyFromStart);
@@ -825,10 +811,7 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     PrjSortDirection = s.PrjSortDirection;
     SortColumn = s.SortColumn;
     // Widths go into the column definitions, which every refill of the tree applies.
-    QList<QPair<int, QString>> modelColumns;
-    for (const TPrjTreeModel::TModelColumn& mc : m_model->ModelColumns())
-        modelColumns.append({mc.Id, mc.Caption});
-    if (TProjektKern::Spaltenbreiten(GetPrjTree()->ColumnDefs(), modelColumns, s))
+    if (TProjektAnsicht::Spaltenbreiten(GetPrjTree()->ColumnDefs(), *m_model, s))
         m_header->SetVstHeaderColumns();
     RollOutParamOpt->setChecked(!s.RollOutParamCollapsed);
     ShowColumnsHint = s.PanelColumnsVisible;
@@ -874,7 +857,7 @@ void TProjektFenster::showEvent(QShowEvent* event)
             const int h = ParentPanel() ? ParentPanel()->height() : height();
             SetBoundsRelToParent(0, 0, 450, h);
             SetAnsicht(2);
-            SplitterOben->setSizes({std::max(0, h - 400), 0, 400});  // tree, no grid, details
+            SplitterOben->setSizes(TProjektAnsicht::TeilungKompakt(h, 400));
         }
         SendShellMsg(ShellMsg::ProjectWindowOpened, 0, 0);
         CbAbgeschl->blockSignals(true);

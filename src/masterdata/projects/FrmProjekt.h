@@ -2,6 +2,7 @@
 
 #include "DatenFormular.h"
 #include "PrjMobilWork.h"
+#include "ProjektAnsicht.h"
 #include "ProjektKern.h"
 #include "ProjektSeiten.h"
 
@@ -252,7 +253,7 @@ private:
     QString m_paramPrj;             // the project whose parameters the page shows
     QStringList m_paramLoaded;      // their texts as loaded, to see a change
     bool m_doSonderClick = true;
-    int m_dragSection = -1;           // header section pressed for a drag
+    TProjektKopfZug m_kopfZug;        // a drag on the tree's header
     QHash<QString, QObject*> m_teile;  // the described parts by key
     TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
     bool m_inParamChanged = false;

@@ -3,6 +3,7 @@
 #include "FrmProjekt.h"
 
 #include "DatabaseErrorBox.h"
+#include "ProjektAnsicht.h"
 #include "ProjektKern.h"
 
 #include "FormColumns.h"
@@ -171,77 +172,55 @@ void TProjektFenster::installTreeDelegate()
 bool TProjektFenster::headerEvent(QEvent* event)
 {
     QHeaderView* h = TreeNt->header();
-    const auto shownWidths = [h] {  // in shown order, hidden ones as 0
-        QList<int> widths;
-        for (int v = 0; v < h->count(); ++v)
-            widths << (h->isSectionHidden(h->logicalIndex(v)) ? 0 : h->sectionSize(h->logicalIndex(v)));
-        return widths;
-    };
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        m_dragSection = me->button() == Qt::LeftButton ? h->logicalIndexAt(me->position().toPoint()) : -1;
-        return false;
+    TProjektKopfLage lage{{}, h->offset(), h->height(), h->count() - h->hiddenSectionCount()};
+    for (int v = 0; v < h->count(); ++v)  // in shown order, hidden ones as 0
+        lage.Breiten << (h->isSectionHidden(h->logicalIndex(v)) ? 0 : h->sectionSize(h->logicalIndex(v)));
+    TProjektKopfEreignis e;
+    e.Typ = event->type();
+    if (auto* me = dynamic_cast<QMouseEvent*>(event)) {
+        e.Links = me->button() == Qt::LeftButton;
+        e.Abschnitt = h->logicalIndexAt(me->position().toPoint());
+        e.Pos = me->position();
     }
-    case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const int section = m_dragSection;
-        m_dragSection = -1;
-        // Let go below the header: the column leaves the tree (the last one stays).
-        if (section < 0 || me->position().y() <= h->height() || h->count() - h->hiddenSectionCount() < 2)
-            return false;
-        const int id = m_model->ModelColumns().value(section).Id;
-        QTimer::singleShot(0, this, [this, id] {
+    TSelectColumnDragObject col;
+    auto* de = dynamic_cast<QDropEvent*>(event);  // drops and drags over the header
+    if (de) {
+        e.Spalte = SelectColumnFromMimeData(de->mimeData(), col);
+        e.Pos = de->position();
+    }
+    const TProjektKopfFolge f = m_kopfZug.Ereignis(e, lage);
+    if (f.marke == TProjektKopfFolge::Marke::Weg) {
+        PanelInsertMarker->hide();
+        LabelDragHint->hide();
+    }
+    if (de && f.ziehen == TProjektKopfFolge::Ziehen::Annehmen)
+        de->acceptProposedAction();
+    else if (de && f.ziehen == TProjektKopfFolge::Ziehen::Ablehnen)
+        de->ignore();
+    if (f.marke == TProjektKopfFolge::Marke::Zeigen) {
+        PanelInsertMarker->setGeometry(f.MarkeX, 0, 3, h->height());
+        PanelInsertMarker->show();
+        PanelInsertMarker->raise();
+        LabelDragHint->setText(col.DisplayName);
+        LabelDragHint->adjustSize();
+        LabelDragHint->move(mapFromGlobal(h->viewport()->mapToGlobal(e.Pos.toPoint())) + QPoint(0, 10));
+        LabelDragHint->show();
+        LabelDragHint->raise();
+    }
+    if (f.Ausblenden)
+        QTimer::singleShot(0, this, [this, id = m_model->ModelColumns().value(*f.Ausblenden).Id] {
             guarded([this, id] {
                 GetPrjTree()->ColumnDefs().HideColumn(id);
                 columnsRebuilt();
                 fColumnsChanged = true;
             });
         });
-        return false;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* de = static_cast<QDragMoveEvent*>(event);
-        TSelectColumnDragObject col;
-        if (!SelectColumnFromMimeData(de->mimeData(), col)) {
-            de->ignore();
-            return true;
-        }
-        de->acceptProposedAction();
-        const QPoint pos = de->position().toPoint();
-        const int x = TProjektKern::SpaltenEinfuegeStelle(shownWidths(), pos.x() + h->offset()).second;
-        PanelInsertMarker->setGeometry(x - h->offset(), 0, 3, h->height());
-        PanelInsertMarker->show();
-        PanelInsertMarker->raise();
-        LabelDragHint->setText(col.DisplayName);
-        LabelDragHint->adjustSize();
-        LabelDragHint->move(mapFromGlobal(h->viewport()->mapToGlobal(pos)) + QPoint(0, 10));
-        LabelDragHint->show();
-        LabelDragHint->raise();
-        return true;
-    }
-    case QEvent::DragLeave:
-        PanelInsertMarker->hide();
-        LabelDragHint->hide();
-        return true;
-    case QEvent::Drop: {
-        auto* de = static_cast<QDropEvent*>(event);
-        PanelInsertMarker->hide();
-        LabelDragHint->hide();
-        TSelectColumnDragObject col;
-        if (!SelectColumnFromMimeData(de->mimeData(), col))
-            return true;
-        de->acceptProposedAction();
-        const int at = TProjektKern::SpaltenEinfuegeStelle(shownWidths(), de->position().toPoint().x() + h->offset()).first;
-        guarded([this, col, at] {
+    if (f.EinfuegenAn)
+        guarded([this, col, at = *f.EinfuegenAn] {
             TProjektKern::SpalteEinfuegen(GetPrjTree()->ColumnDefs(), col.ID, at);
             ShowActionFailure(GetPrjTree()->LoadFromDB(true));
             columnsRebuilt();
             fColumnsChanged = true;
         });
-        return true;
-    }
-    default: return false;
-    }
+    return f.Geschluckt;
 }

@@ -1,0 +1,104 @@
+#include "ProjektAnsicht.h"
+
+#include "ExtIniFile.h"
+#include "PrjTreeModel.h"
+#include "ProjektKern.h"
+
+#include <QPair>
+
+#include <algorithm>
+
+TProjektKopfFolge TProjektKopfZug::Ereignis(const TProjektKopfEreignis& e, const TProjektKopfLage& lage)
+{
+    using Folge = TProjektKopfFolge;
+    Folge f;
+    switch (e.Typ) {
+    case QEvent::MouseButtonPress:
+        m_gedrueckt = e.Links ? e.Abschnitt : -1;
+        break;
+    case QEvent::MouseButtonRelease: {
+        const int section = m_gedrueckt;
+        m_gedrueckt = -1;
+        // Let go below the header: the column leaves the tree (the last one stays).
+        if (section >= 0 && e.Pos.y() > lage.Hoehe && lage.Sichtbar >= 2)
+            f.Ausblenden = section;
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        f.Geschluckt = true;
+        if (!e.Spalte) {
+            f.ziehen = Folge::Ziehen::Ablehnen;
+            break;
+        }
+        f.ziehen = Folge::Ziehen::Annehmen;
+        f.marke = Folge::Marke::Zeigen;
+        f.MarkeX = TProjektKern::SpaltenEinfuegeStelle(lage.Breiten, e.Pos.toPoint().x() + lage.Versatz).second
+                   - lage.Versatz;
+        break;
+    case QEvent::DragLeave:
+        f.Geschluckt = true;
+        f.marke = Folge::Marke::Weg;
+        break;
+    case QEvent::Drop:
+        f.Geschluckt = true;
+        f.marke = Folge::Marke::Weg;
+        if (!e.Spalte)
+            break;
+        f.ziehen = Folge::Ziehen::Annehmen;
+        f.EinfuegenAn = TProjektKern::SpaltenEinfuegeStelle(lage.Breiten, e.Pos.toPoint().x() + lage.Versatz).first;
+        break;
+    default: break;
+    }
+    return f;
+}
+
+TProjektAnsichtPlan TProjektAnsicht::Plan(int modus)
+{
+    TProjektAnsichtPlan p;
+    p.Modus = std::clamp(modus, 1, 3);
+    // Mode 2 has no panel beside the tree: the details go below it.
+    p.DetailsUnten = p.Modus == 2;
+    p.ObenZeigen = p.Modus != 3;
+    p.GridZeigen = p.Modus != 2;
+    p.BaumOffen = p.Modus != 3;
+    p.GridTeilen = p.Modus == 1;
+    p.Ueberschrift = p.Modus == 3;
+    p.GridLesen = p.Modus != 2;
+    return p;
+}
+
+TProjektLayout TProjektAnsicht::LayoutLesen(TExtIniFile& ini, const QString& section, int seiten, int suchFelder,
+                                            int varianten)
+{
+    TProjektLayout l;
+    l.Gelesen = ReadPrjWindowSettings(ini, section);
+    const TPrjWindowSettings& s = l.Gelesen;
+    if (s.TabSheet2 > -100 && s.TabSheet2 < seiten)
+        l.Seite = s.TabSheet2;
+    l.Modus = s.ViewMode;
+    if (s.Split > -100)
+        l.Oben = s.Split;
+    if (s.Split2 > -100 && s.ViewMode != 2)
+        l.Baum = s.Split2;
+    l.Kompakt = PrjWindowCompactStart(varianten, ini.Typ() == TExtIniTyp::teRegistry,
+                                      ini.ValueExists(section, QStringLiteral("Col0")));
+    if (l.Kompakt)
+        l.Modus = 2;
+    if (s.SuchFeldIndex >= 0 && s.SuchFeldIndex < suchFelder)
+        l.SuchFeld = s.SuchFeldIndex;
+    return l;
+}
+
+bool TProjektAnsicht::Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeModel& model, const TPrjWindowSettings& s)
+{
+    QList<QPair<int, QString>> modelColumns;
+    for (const TPrjTreeModel::TModelColumn& mc : model.ModelColumns())
+        modelColumns.append({mc.Id, mc.Caption});
+    return TProjektKern::Spaltenbreiten(defs, modelColumns, s);
+}
+
+QList<int> TProjektAnsicht::TeilungKompakt(int hoehe, int details)
+{
+    return {std::max(0, hoehe - details), 0, details};
+}
