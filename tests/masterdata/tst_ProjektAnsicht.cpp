@@ -4,6 +4,7 @@
 #include "PrjColumnWork.h"
 #include "PrjTreeModel.h"
 #include "ProjektAnsicht.h"
+#include "ProjektSeiten.h"
 #include "ProjektWork.h"
 #include "TestMain.h"
 
@@ -169,6 +170,62 @@ private Q_SLOTS:
                  layout);
     }
 
+    // The window's part of the layout is stored, the rest of the section stays as it was.
+    void layoutSchreiben_data()
+    {
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<QString>("breiten");  // of the tree's columns by logical index
+        QTest::addColumn<int>("gelesenModus");
+        QTest::addColumn<QString>("spalten");  // as read back: width caption,...
+        QTest::newRow("two columns") << 3 << "120,80" << 3 << "120 Nummer,80 Beschreibung";
+        QTest::newRow("a column fewer drops the stale one") << 2 << "90" << 2 << "90 Nummer";
+        QTest::newRow("mode not chosen yet") << -1 << "" << 1 << "";
+    }
+    void layoutSchreiben()
+    {
+        QFETCH(int, modus);
+        QFETCH(QString, breiten);
+        QFETCH(int, gelesenModus);
+        QFETCH(QString, spalten);
+        QTemporaryDir dir;
+        TExtIniFile ini(QString(), dir.filePath(QStringLiteral("layout.ini")), TExtIniTyp::teInifile);
+        const QString sec = QStringLiteral("FrmProj");
+        TPrjWindowSettings alt;
+        alt.TabSheet3 = 4;
+        alt.RollOutSuchCollapsed = true;
+        alt.Columns = {{10, QStringLiteral("a")}, {20, QStringLiteral("b")}, {30, QStringLiteral("c")}};
+        WritePrjWindowSettings(ini, sec, alt);
+        TPrjTreeModel model;
+        model.SetModelColumns({{0, QStringLiteral("Nummer"), QStringLiteral("PROJ_NR"), false},
+                               {1, QStringLiteral("Beschreibung"), QStringLiteral("PROJ_BESCH"), false}});
+        TProjektLayoutStand stand;
+        stand.Seite = 2;
+        stand.Oben = 240;
+        stand.Modus = modus;
+        stand.Baum = 310;
+        stand.SuchFeld = 1;
+        stand.NurAmAnfang = true;
+        stand.SortRichtung = 1;
+        stand.SortSpalte = 1;
+        for (const QString& w : breiten.split(u',', Qt::SkipEmptyParts))
+            stand.Breiten << w.toInt();
+        stand.ParamOffen = true;
+        stand.Teillst = false;
+        TProjektAnsicht::LayoutSchreiben(ini, sec, stand, model);
+        const TPrjWindowSettings s = ReadPrjWindowSettings(ini, sec);
+        QCOMPARE(s.ViewMode, gelesenModus);
+        QStringList cols;
+        for (const TPrjWindowSettings::Column& c : s.Columns)
+            cols << QStringLiteral("%1 %2").arg(c.Width).arg(c.Caption);
+        QCOMPARE(cols.join(u','), spalten);
+        QCOMPARE(QList<int>({s.TabSheet2, s.Split, s.Split2, s.SuchFeldIndex, s.PrjSortDirection, s.SortColumn}),
+                 QList<int>({2, 240, 310, 1, 1, 1}));
+        QVERIFY(s.SearchOnlyFromStart && !s.AllwaysShowSubProj);
+        QVERIFY(!s.RollOutParamCollapsed && !s.TabTeillstVisible);
+        QVERIFY(s.RollOutSuchCollapsed);  // not the window's: kept
+        QCOMPARE(s.TabSheet3, 4);
+    }
+
     // The stored widths reach the definitions by the captions the model gives its columns.
     void spaltenbreitenDesModells()
     {
@@ -184,6 +241,33 @@ private Q_SLOTS:
         QVERIFY(TProjektAnsicht::Spaltenbreiten(defs, model, s));
         QCOMPARE(defs.FindColDefByID(1)->Width, 240);
         QCOMPARE(defs.FindColDefByID(0)->Width, nummer);
+    }
+
+    // What the first showing hides by right; each key names a described control, so that a
+    // renamed part cannot stay visible unnoticed.
+    void verborgenBeiRecht_data()
+    {
+        QTest::addColumn<int>("recht");
+        QTest::addColumn<QStringList>("keys");
+        const QStringList befehle{QStringLiteral("neues Projekt"), QStringLiteral("Projekt löschen")};
+        QTest::newRow("1 read only") << 1 << befehle;
+        QTest::newRow("2 full") << 2 << QStringList();
+        QTest::newRow("3 without order sums") << 3 << QStringList{QStringLiteral("LabelAuftrSum")};
+        QTest::newRow("4 read only without order sums") << 4 << (QStringList{QStringLiteral("LabelAuftrSum")} + befehle);
+    }
+    void verborgenBeiRecht()
+    {
+        QFETCH(int, recht);
+        QFETCH(QStringList, keys);
+        const QStringList got = TProjektAnsicht::VerborgenBeiRecht(recht);
+        QCOMPARE(got, keys);
+        for (const QString& key : got) {
+            bool found = false;
+            for (TProjektBereich b : {TProjektBereich::Baum, TProjektBereich::Allgemein})
+                for (const TProjektTeil& t : ProjektTeile(b))
+                    found = found || (t.key == key && t.art != TProjektTeil::Art::Eintrag && t.art != TProjektTeil::Art::Menue);
+            QVERIFY2(found, qPrintable(key));
+        }
     }
 
     void teilungKompakt_data()

@@ -735,10 +735,7 @@ QString TProjektFenster::GetBenachrichtigungCaption()
 
 void TProjektFenster::ShowRecordCounter()
 {
-    LbTreeRecNr->setText(QStringLiteral("%1 %2 %3")
-                             .arg(TProjektKern::BaumPosition(*TreeNt->model(), TreeNt->currentIndex()))
-                             .arg(VonStr)
-                             .arg(m_model->NodeCount()));
+    LbTreeRecNr->setText(TProjektAnsicht::Zaehler(*TreeNt->model(), TreeNt->currentIndex(), VonStr, *m_model));
 }
 
 void TProjektFenster::ShowTree(bool show)
@@ -823,24 +820,22 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 void TProjektFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 {
     TDatenFormular::GroesseSpeichern2(RegIniFile);
-    TPrjWindowSettings s = ReadPrjWindowSettings(RegIniFile, objectName());
-    s.TabSheet2 = PageControl2->currentIndex();
-    s.Split = SplitterOben->sizes().value(0);
-    s.ViewMode = Ansichtsmodus < 1 ? 1 : Ansichtsmodus;
-    s.Split2 = SplitterTree->sizes().value(0);
-    s.SuchFeldIndex = CbSuchFeld->currentIndex();
-    s.SearchOnlyFromStart = fSearchOnlyFromStart;
-    s.AllwaysShowSubProj = fAllwaysShowSubProj;
-    s.PrjSortDirection = PrjSortDirection;
-    s.SortColumn = SortColumn;
-    s.Columns.clear();
-    QHeaderView* header = TreeNt->header();
-    for (int i = 0; i < header->count(); ++i)
-        s.Columns.append({header->sectionSize(i), TreeNt->model()->headerData(i, Qt::Horizontal).toString()});
-    s.RollOutParamCollapsed = !RollOutParamOpt->isChecked();
-    s.PanelColumnsVisible = ShowColumnsHint;
-    s.TabTeillstVisible = PageControl2->isTabVisible(PageControl2->indexOf(FrameTeillst->parentWidget()));
-    WritePrjWindowSettings(RegIniFile, objectName(), s);
+    TProjektLayoutStand stand;
+    stand.Seite = PageControl2->currentIndex();
+    stand.Oben = SplitterOben->sizes().value(0);
+    stand.Modus = Ansichtsmodus;
+    stand.Baum = SplitterTree->sizes().value(0);
+    stand.SuchFeld = CbSuchFeld->currentIndex();
+    stand.NurAmAnfang = fSearchOnlyFromStart;
+    stand.Unterprojekte = fAllwaysShowSubProj;
+    stand.SortRichtung = PrjSortDirection;
+    stand.SortSpalte = SortColumn;
+    for (int i = 0; i < TreeNt->header()->count(); ++i)
+        stand.Breiten.append(TreeNt->header()->sectionSize(i));
+    stand.ParamOffen = RollOutParamOpt->isChecked();
+    stand.Hinweis = ShowColumnsHint;
+    stand.Teillst = PageControl2->isTabVisible(PageControl2->indexOf(FrameTeillst->parentWidget()));
+    TProjektAnsicht::LayoutSchreiben(RegIniFile, objectName(), stand, *TreeNt->model());
     FrameTeillst->GroesseSpeichern2(objectName(), RegIniFile);
     FrameParameter->GroesseSpeichern2(objectName(), RegIniFile);
 }
@@ -872,13 +867,8 @@ void TProjektFenster::showEvent(QShowEvent* event)
         sortTree();
         selectLinkedOrFirst();
         ShowRecordCounter();
-        if (Recht > 2) {
-            LabelAuftrSum->hide();
-        }
-        if (kern().NurLesen()) {
-            BtnNeuesProjekt->hide();
-            BtnProjektLoeschen->hide();
-        }
+        for (const QString& key : TProjektAnsicht::VerborgenBeiRecht(Recht))
+            qobject_cast<QWidget*>(m_teile.value(key))->hide();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "PrjTreeModel.h"
 #include "ProjektKern.h"
 
+#include <QAbstractItemModel>
 #include <QPair>
 
 #include <algorithm>
@@ -90,12 +91,52 @@ TProjektLayout TProjektAnsicht::LayoutLesen(TExtIniFile& ini, const QString& sec
     return l;
 }
 
+void TProjektAnsicht::LayoutSchreiben(TExtIniFile& ini, const QString& section, const TProjektLayoutStand& stand,
+                                      const QAbstractItemModel& baum)
+{
+    TPrjWindowSettings s = ReadPrjWindowSettings(ini, section);
+    s.TabSheet2 = stand.Seite;
+    s.Split = stand.Oben;
+    s.ViewMode = std::max(1, stand.Modus);
+    s.Split2 = stand.Baum;
+    s.SuchFeldIndex = stand.SuchFeld;
+    s.SearchOnlyFromStart = stand.NurAmAnfang;
+    s.AllwaysShowSubProj = stand.Unterprojekte;
+    s.PrjSortDirection = stand.SortRichtung;
+    s.SortColumn = stand.SortSpalte;
+    s.Columns.clear();
+    for (int i = 0; i < stand.Breiten.size(); ++i)
+        s.Columns.append({stand.Breiten.at(i), baum.headerData(i, Qt::Horizontal).toString()});
+    s.RollOutParamCollapsed = !stand.ParamOffen;
+    s.PanelColumnsVisible = stand.Hinweis;
+    s.TabTeillstVisible = stand.Teillst;
+    WritePrjWindowSettings(ini, section, s);
+}
+
 bool TProjektAnsicht::Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeModel& model, const TPrjWindowSettings& s)
 {
     QList<QPair<int, QString>> modelColumns;
     for (const TPrjTreeModel::TModelColumn& mc : model.ModelColumns())
         modelColumns.append({mc.Id, mc.Caption});
     return TProjektKern::Spaltenbreiten(defs, modelColumns, s);
+}
+
+QStringList TProjektAnsicht::VerborgenBeiRecht(int recht)
+{
+    TProjektKern kern;
+    kern.Recht = recht;
+    QStringList keys;
+    if (recht > 2)
+        keys << QStringLiteral("LabelAuftrSum");
+    if (kern.NurLesen())
+        keys << QStringLiteral("neues Projekt") << QStringLiteral("Projekt löschen");
+    return keys;
+}
+
+QString TProjektAnsicht::Zaehler(const QAbstractItemModel& baum, const QModelIndex& aktuell, const QString& von,
+                                 const TPrjTreeModel& knoten)
+{
+    return QStringLiteral("%1 %2 %3").arg(TProjektKern::BaumPosition(baum, aktuell)).arg(von).arg(knoten.NodeCount());
 }
 
 QList<int> TProjektAnsicht::TeilungKompakt(int hoehe, int details)

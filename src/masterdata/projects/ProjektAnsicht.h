@@ -6,9 +6,12 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
+class QAbstractItemModel;
+class QModelIndex;
 class TExtIniFile;
 class TPrjColumnDefList;
 class TPrjTreeModel;
@@ -36,6 +39,26 @@ struct TProjektLayout {
     int Modus = 1;                // the view mode
     std::optional<int> SuchFeld;  // the search combo's entry, when it has it
     TPrjWindowSettings Gelesen;   // the options as stored (search, sort, columns, pages)
+};
+
+// What the window stores of its layout when it closes: the details' page, the upper splitter's
+// first part, the view mode, the tree panel beside the details, the search entry and options,
+// the sort, the tree columns' widths by logical index, the parameter options rolled out, the
+// columns hint and the partial services' page shown.
+struct TProjektLayoutStand {
+    int Seite = 0;
+    int Oben = 0;
+    int Modus = 1;
+    int Baum = 0;
+    int SuchFeld = 0;
+    bool NurAmAnfang = false;
+    bool Unterprojekte = false;
+    int SortRichtung = 0;
+    int SortSpalte = 0;
+    QList<int> Breiten;
+    bool ParamOffen = false;
+    bool Hinweis = true;
+    bool Teillst = true;
 };
 
 // A mouse or drag event on the tree's header, as the window found it.
@@ -88,9 +111,19 @@ public:
     // layout; a compact start is in mode 2.
     static TProjektLayout LayoutLesen(TExtIniFile& ini, const QString& section, int seiten, int suchFelder,
                                       int varianten);
+    // Stores the layout in section; the keys the window does not own keep their values, a mode
+    // below 1 is stored as 1, each column's width goes with the caption the tree's model gives it.
+    static void LayoutSchreiben(TExtIniFile& ini, const QString& section, const TProjektLayoutStand& stand,
+                                const QAbstractItemModel& baum);
     // The stored column widths into the definitions (matched by the captions the model gives
     // each column); true when one was taken.
     static bool Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeModel& model, const TPrjWindowSettings& s);
+    // The keys of the described parts the first showing hides under the right, in this order:
+    // the order sum above right 2, the new and delete commands under a read-only right.
+    static QStringList VerborgenBeiRecht(int recht);
+    // The tree's counter: the current node's position among those above it, "of" and the nodes.
+    static QString Zaehler(const QAbstractItemModel& baum, const QModelIndex& aktuell, const QString& von,
+                           const TPrjTreeModel& knoten);
     // The upper splitter of the narrow layout at that height: the tree, no grid, the details.
     static QList<int> TeilungKompakt(int hoehe, int details);
 };
