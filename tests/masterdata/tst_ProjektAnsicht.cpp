@@ -243,6 +243,22 @@ private Q_SLOTS:
         QCOMPARE(defs.FindColDefByID(0)->Width, nummer);
     }
 
+    void suchfeld_data()
+    {
+        QTest::addColumn<int>("eintrag");
+        QTest::addColumn<QString>("feld");
+        QTest::newRow("the first") << 0 << "PROJ_NR";
+        QTest::newRow("the last") << 1 << "PROJ_BESCH";
+        QTest::newRow("none chosen") << -1 << "";
+        QTest::newRow("beyond the fields") << 2 << "";
+    }
+    void suchfeld()
+    {
+        QFETCH(int, eintrag);
+        QFETCH(QString, feld);
+        QCOMPARE(TProjektAnsicht::Suchfeld({QStringLiteral("PROJ_NR"), QStringLiteral("PROJ_BESCH")}, eintrag), feld);
+    }
+
     // What the first showing hides by right; each key names a described control, so that a
     // renamed part cannot stay visible unnoticed.
     void verborgenBeiRecht_data()

@@ -164,16 +164,11 @@ void TProjektFenster::buildControls()
     EditSuchText = qobject_cast<QLineEdit*>(part("nach"));
     EditSuchText->installEventFilter(this);
     BtnSucheBeenden = qobject_cast<QToolButton*>(part("Suche beenden"));
-    BtnSuchOptionen = qobject_cast<QToolButton*>(part("Suchoptionen"));
     m_actAnywhere = qobject_cast<QAction*>(part("Suchen im gesamten Text"));
     m_actFromStart = qobject_cast<QAction*>(part("Suchen am Textanfang"));
     m_actSubProj = qobject_cast<QAction*>(part("Unterprojekte immer anzeigen"));
-    BtnNeuesProjekt = qobject_cast<QToolButton*>(part("neues Projekt"));
-    BtnProjektLoeschen = qobject_cast<QToolButton*>(part("Projekt löschen"));
-    BtnProjektSpeichern = qobject_cast<QToolButton*>(part("Projekt speichern"));
     CbAbgeschl = qobject_cast<QCheckBox*>(part("abgeschl. Projekte zeigen"));
     LbTreeRecNr = qobject_cast<QLabel*>(part("LbTreeRecNr"));
-    BtnAnsicht = qobject_cast<QToolButton*>(part("Ansicht umschalten"));
 
     m_model = new TPrjTreeModel(this);
     TreeNt = new QTreeView;
@@ -464,16 +459,10 @@ void TProjektFenster::SetSQL()
     TDatenFormular::SetSQL();
 }
 
-QString TProjektFenster::treeSearchField() const
-{
-    const int i = CbSuchFeld->currentIndex();
-    return i >= 0 && i < m_searchFields.size() ? m_searchFields.at(i) : QString();
-}
-
 TPrjTreeFilter TProjektFenster::treeFilter() const
 {
     TPrjTreeFilterInput in;
-    in.SearchField = treeSearchField();
+    in.SearchField = TProjektAnsicht::Suchfeld(m_searchFields, CbSuchFeld->currentIndex());
     in.SearchText = EditSuchText->text();
     in.OnlyFromStart = fSearchOnlyFromStart;
     in.ShowClosed = CbAbgeschl->isChecked();

@@ -237,7 +237,6 @@ private:
     void currentNodeChanged();
     void headerClicked(int logical);
     void ShowRecordCounter();
-    QString treeSearchField() const;
 
     TPrjTreeModel* m_model = nullptr;
     TPrjTreeHeader* m_header = nullptr;
@@ -271,11 +270,7 @@ private:
     QComboBox* CbSuchFeld = nullptr;   // "Suchen in:"
     QLineEdit* EditSuchText = nullptr;  // "nach"
     QToolButton* BtnSucheBeenden = nullptr;
-    QToolButton* BtnSuchOptionen = nullptr;
-    QToolButton* BtnAnsicht = nullptr;  // "Ansicht umschalten"
     QCheckBox* CbAbgeschl = nullptr;    // "abgeschl. Projekte zeigen"
-    QToolButton* BtnNeuesProjekt = nullptr;
-    QToolButton* BtnProjektLoeschen = nullptr;
     QLabel* LbTreeRecNr = nullptr;
     QLabel* LabelProjNr = nullptr;
     QLabel* LabelBesch = nullptr;
@@ -296,9 +291,7 @@ private:
     TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
     QButtonGroup* RgSonderRecord = nullptr;        // the grid record's pages
     TFrameTeilleistungen* FrameTeillstRecord = nullptr;
-    QToolButton* BtnProjektSpeichern = nullptr;
     QWidget* PanelColumnsHint = nullptr;      // how to edit the columns
-    QPushButton* BtnHintSchliessen = nullptr;
     QCheckBox* CbHintNichtMehr = nullptr;     // "Diesen Hinweis nicht mehr zeigen"
     QMenu* PopupHeader = nullptr;             // "Spalten &bearbeiten", "Spalten &zurücksetzen"
     QWidget* PanelInsertMarker = nullptr;     // where a dragged column would land

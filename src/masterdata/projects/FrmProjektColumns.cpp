@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -104,7 +103,6 @@ void TProjektFenster::buildColumnControls(QVBoxLayout* treeLayout)
     buildParts(TProjektBereich::Spaltenhinweis, treeLayout);
     PanelColumnsHint = qobject_cast<QWidget*>(m_teile.value(QStringLiteral("PanelColumnsHint")));
     CbHintNichtMehr = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("CbHintNichtMehr")));
-    BtnHintSchliessen = qobject_cast<QPushButton*>(m_teile.value(QStringLiteral("BtnHintSchliessen")));
     PopupHeader = qobject_cast<QMenu*>(m_teile.value(QStringLiteral("PopupHeader")));
 }
 

@@ -121,6 +121,11 @@ bool TProjektAnsicht::Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeMode
     return TProjektKern::Spaltenbreiten(defs, modelColumns, s);
 }
 
+QString TProjektAnsicht::Suchfeld(const QStringList& felder, int eintrag)
+{
+    return eintrag >= 0 && eintrag < felder.size() ? felder.at(eintrag) : QString();
+}
+
 QStringList TProjektAnsicht::VerborgenBeiRecht(int recht)
 {
     TProjektKern kern;

@@ -118,6 +118,8 @@ public:
     // The stored column widths into the definitions (matched by the captions the model gives
     // each column); true when one was taken.
     static bool Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeModel& model, const TPrjWindowSettings& s);
+    // The field the tree's search runs in: the one behind the combo's entry; empty for none.
+    static QString Suchfeld(const QStringList& felder, int eintrag);
     // The keys of the described parts the first showing hides under the right, in this order:
     // the order sum above right 2, the new and delete commands under a read-only right.
     static QStringList VerborgenBeiRecht(int recht);
