@@ -8,8 +8,12 @@
 #include "ProjektWork.h"
 #include "TestMain.h"
 
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 

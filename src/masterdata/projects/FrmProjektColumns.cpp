@@ -16,7 +16,6 @@
 #include "SelectColumnDrag.h"
 
 #include <QCheckBox>
-#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
