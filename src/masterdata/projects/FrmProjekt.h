@@ -2,6 +2,7 @@
 
 #include "DatenFormular.h"
 #include "PrjMobilWork.h"
+#include "ProjektBefehle.h"
 #include "ProjektKern.h"
 #include "ProjektSeiten.h"
 
@@ -136,7 +137,7 @@ public:
     void SetAuftragssumme(double value);
     // The current project's record on "Allgemein" (FrmProjektForm.cpp): "Projekt speichern" posts
     // it (throws when refused, nothing written), "Bearbeitung abbrechen" reloads it.
-    bool PrjEditing() const { return m_prjEdit; }
+    bool PrjEditing() const { return m_bearb.Bearbeitet(); }
     void PostProjekt();
     void CancelProjekt();
     TPrjMobil Mobil = TPrjMobil::Standard();  // the pushes after a post (tests put a fake here)
@@ -257,12 +258,8 @@ private:
     TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
     bool m_inParamChanged = false;
     TProjektKern m_kern;  // the record on "Allgemein", its post, the commands' queries and writes
-    bool m_prjEdit = false;
-    bool m_loadingRecord = false;
-    bool m_askingRename = false;
-    QPoint m_dragStart;               // where the left button went down on a node
-    QString DragPrj;                  // the project being dragged in the tree
-    std::shared_ptr<TDropTerminListZeiten> m_dropList;  // appointments dropped on a node
+    TProjektBearbeitung m_bearb;      // the record's edit state on "Allgemein"
+    TProjektBaumZiehen m_ziehen;      // drags of nodes, drops of projects and appointments on them
     bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 
