@@ -1,6 +1,7 @@
 // The project window's event and command decisions without widgets, on both engines: drags and
 // drops on the tree, the record's edit state, the parameters' take-over, the grid's delete, the
 // duplicate's outcome and the numbers that follow a post's rename.
+#include "AllParams.h"
 #include "DropTermineWork.h"
 #include "MemTable.h"
 #include "PrjPostWork.h"
@@ -9,6 +10,8 @@
 #include "PrjTreeItem.h"
 #include "ProjektBefehle.h"
 #include "ProjektKern.h"
+#include "ProjektParam.h"
+#include "ProjektSeiten.h"
 #include "SqlExec.h"
 #include "TestAppointments.h"
 #include "TestDatabase.h"
@@ -366,6 +369,61 @@ private Q_SLOTS:
         QCOMPARE(zeilen.size(), frage.Links.size());
         for (int i = 0; i < zeilen.size(); ++i)
             QCOMPARE(QString(zeilen[i]).replace(QStringLiteral("\\n"), QStringLiteral("\n")), frage.Links[i]);
+    }
+
+    // The status goes into the post with the customer option and the parameter only, with the
+    // value the page shows.
+    void statusEingabe_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("angezeigt");  // "-": no status in the post
+        QTest::newRow("option and status") << true << "Status" << "Abgeschlossen";
+        QTest::newRow("no option") << false << "Status" << "-";
+        QTest::newRow("no status parameter") << true << "Ort" << "-";
+    }
+    void statusEingabe()
+    {
+        QFETCH(bool, option);
+        QFETCH(QString, param);
+        QFETCH(QString, angezeigt);
+        TAllParams params(true);
+        TProjektParam* p = params.ProjParams()->Add();
+        p->SetDisplayName(param);
+        TProjektEingabe in;
+        ProjektStatusEingabe(in, option, params.ProjParams(), [](const TProjektParam& q) {
+            return q.DisplayName() == QLatin1String("Status") ? QStringLiteral("Abgeschlossen") : QStringLiteral("?");
+        });
+        QCOMPARE(in.Status ? in.StatusAngezeigt : QStringLiteral("-"), angezeigt);
+        QCOMPARE(in.Params, in.Status ? params.ProjParams() : nullptr);
+    }
+
+    // The address dialog starts on the cell's name and its companion's data.
+    void adresse()
+    {
+        TMemTable mem;
+        mem.LoadFromSql(m_db.db(),
+                        QStringLiteral("SELECT PROJ_NR AS Adr, PROJ_BESCH AS Adr_Data FROM Projekte WHERE PROJ_NR = 'C'"), {});
+        TProjektPickerWahl w;
+        w.art = TProjektPickerWahl::Art::Adresse;
+        w.field = QStringLiteral("Adr");
+        w.start = QStringLiteral("Müller");
+        const TProjektAdresse a = ProjektAdresse(mem, w);
+        QCOMPARE(a.Titel, QStringLiteral("Projektparameter Adresse"));
+        QCOMPARE(a.Name, QStringLiteral("Müller"));
+        QCOMPARE(a.Daten, QStringLiteral("Projekt C"));
+        QCOMPARE(ProjektNrAbbruch(), QStringLiteral("Abbruch: es wurde keine neue Projektnummer vergeben."));
+    }
+
+    // On "Allgemein" the record's form shows number and description: their labels stay hidden,
+    // the order sum's label shows.
+    void allgemeinLabels()
+    {
+        QStringList shown;
+        for (const TProjektTeil& t : ProjektTeile(TProjektBereich::Allgemein))
+            if (t.art == TProjektTeil::Art::Label && !t.verborgen)
+                shown << t.key;
+        QCOMPARE(shown, QStringList{QStringLiteral("LabelAuftrSum")});
     }
 };
 

@@ -39,9 +39,6 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout)
     CbAbgeschlossen = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("Abgeschlossen")));
     CbGesperrt = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("gesperrt")));
     BtnBearbeitungAbbrechen = qobject_cast<QToolButton*>(m_teile.value(QStringLiteral("BtnBearbeitungAbbrechen")));
-    // the fields show number and description now
-    LabelProjNr->hide();
-    LabelBesch->hide();
     BtnBearbeitungAbbrechen->setEnabled(false);
     const auto edited = [this] {
         if (m_bearb.Geaendert(m_kern.Record().Nr))
@@ -136,10 +133,8 @@ void TProjektFenster::PostProjekt()
     in.Gesperrt = CbGesperrt->isChecked();
     in.Bearbeitet = m_bearb.Bearbeitet();
     in.Grid = &MemTable();
-    if (GlobalVars().OptQuarne && (in.Status = TProjektKern::StatusParam(ParamList))) {
-        in.Params = ParamList;
-        in.StatusAngezeigt = FrameParameter->GetValueByName(*in.Status);
-    }
+    ProjektStatusEingabe(in, GlobalVars().OptQuarne, ParamList,
+                         [this](const TProjektParam& p) { return FrameParameter->GetValueByName(p); });
     const TProjektOutcome outcome = kern().PostProjekt(in, *GetPrjTree(), QDate::currentDate());
     if (outcome.refused())
         refuse(outcome);

@@ -187,15 +187,11 @@ TPopUpForm* TProjektFenster::CreateGridPicker(QWidget* owner)
     const TProjektPickerWahl w = TProjektKern::PickerFuer(MemTable(), DBGrid1->currentIndex().isValid()
                                                                          ? DBGrid1->currentIndex().column() : -1,
                                                           ParamList, QDate::currentDate());
-    if (w.art == Art::Adresse) {
-        // A dialog, not a picker: its result goes into the field and its address companion.
+    if (w.art == Art::Adresse) {  // a dialog, not a picker: its result goes into the field and its address companion
         const AdrParamDialog& dialog = prjAdrParamDialog();
-        if (!dialog)
-            return nullptr;
-        QString name = w.start;
-        QString data = TProjektKern::AdressDaten(MemTable(), w.field);
-        if (dialog(this, QStringLiteral("Projektparameter Adresse"), name, data))
-            guarded([&] { TProjektKern::AdresseSetzen(MemTable(), w.field, name, data); });
+        TProjektAdresse a = ProjektAdresse(MemTable(), w);
+        if (dialog && dialog(this, a.Titel, a.Name, a.Daten))
+            guarded([&] { TProjektKern::AdresseSetzen(MemTable(), w.field, a.Name, a.Daten); });
         return nullptr;
     }
     TPopUpForm* form = w.art == Art::Datum    ? new TPopUpFormKalender(owner, GlobalVars().UserRegion)

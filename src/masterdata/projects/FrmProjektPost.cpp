@@ -45,8 +45,7 @@ QString TProjektFenster::PrjNrVorschlag()
 {
     TNeuNr nn(4);
     if (nn.ParamsInSchema() && !NeuPrjNrParamsDialog(this, nn))
-        throw VarodanError(MasterdataText(7020, "Abbruch: es wurde keine neue %s vergeben.")
-                               .replace(QLatin1String("%s"), MasterdataText(7004, "Projektnummer")));
+        throw VarodanError(ProjektNrAbbruch());
     return nn.GenerateNeuPrjNr();
 }
 

@@ -134,6 +134,26 @@ TProjektKopie ProjektKopieren(TPrjTree& tree, const QString& prjNr, const QStrin
     return kopie;
 }
 
+void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,
+                          const std::function<QString(const TProjektParam&)>& wert)
+{
+    if (!option || !(in.Status = TProjektKern::StatusParam(params)))
+        return;
+    in.Params = params;
+    in.StatusAngezeigt = wert(*in.Status);
+}
+
+TProjektAdresse ProjektAdresse(const TMemTable& grid, const TProjektPickerWahl& wahl)
+{
+    return {QStringLiteral("Projektparameter Adresse"), wahl.start, TProjektKern::AdressDaten(grid, wahl.field)};
+}
+
+QString ProjektNrAbbruch()
+{
+    return MasterdataText(7020, "Abbruch: es wurde keine neue %s vergeben.")
+        .replace(QLatin1String("%s"), MasterdataText(7004, "Projektnummer"));
+}
+
 bool ProjektNummerFolgt(QString& nr, const TProjektNachPost& nach)
 {
     if (nr != nach.AltNr)

@@ -12,11 +12,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QMimeData;
+class TProjektParam;
+class TProjektParamList;
 class TAppointmentSource;
 class TDropTerminListZeiten;
 class TMemTable;
@@ -119,6 +122,24 @@ struct TProjektKopie {
     std::optional<TActionFailure> fehler;
 };
 TProjektKopie ProjektKopieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj);
+
+// With the customer option: the parameter "Status" of params into in, its list, and its value as
+// the parameter page shows it (wert); nothing without the option or the parameter.
+void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,
+                          const std::function<QString(const TProjektParam&)>& wert);
+
+// The address dialog a grid cell opens (wahl of Art::Adresse): its caption, and the cell's name
+// and address data it starts on and answers in.
+struct TProjektAdresse {
+    QString Titel;
+    QString Name;
+    QString Daten;
+};
+TProjektAdresse ProjektAdresse(const TMemTable& grid, const TProjektPickerWahl& wahl);
+
+// Why a new project got no number: the numbering parameters' question was cancelled (7020 with
+// 7004).
+QString ProjektNrAbbruch();
 
 // A number the window holds after a post renamed altNr to neuNr: true when it was the old one
 // and now is the new one.
