@@ -398,6 +398,37 @@ private Q_SLOTS:
         QCOMPARE(in.Params, in.Status ? params.ProjParams() : nullptr);
     }
 
+    // The gross sum is computed only with its parameter and a project, and a changed cell
+    // gives none while the window writes the sum into the cell itself or for a parameter that
+    // is no percentage.
+    void bruttoOhne_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<QString>("prj");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("schreibt");
+        QTest::newRow("no option") << false << "A" << "MwSt" << false;
+        QTest::newRow("no project") << true << "" << "Nebenkost" << true;
+        QTest::newRow("another parameter") << true << "A" << "Status" << false;
+        QTest::newRow("the window writes the sum") << true << "" << "MwSt" << true;
+    }
+    void bruttoOhne()
+    {
+        QFETCH(bool, option);
+        QFETCH(QString, prj);
+        QFETCH(QString, name);
+        QFETCH(bool, schreibt);
+        TAllParams params(true);
+        TProjektParam* p = params.ProjParams()->Add();
+        p->SetDisplayName(QStringLiteral("AsumBrutto"));
+        TProjektBrutto b;
+        b.Lesen(params.ProjParams(), option, 2);
+        QCOMPARE(b.Param() == p, option);
+        b.Schreibt(schreibt);
+        QVERIFY(!b.Berechnet(prj));
+        QVERIFY(!b.NachParam(prj, name, QStringLiteral("7")));
+    }
+
     // The address dialog starts on the cell's name and its companion's data.
     void adresse()
     {

@@ -255,8 +255,7 @@ private:
     bool m_doSonderClick = true;
     int m_dragSection = -1;           // header section pressed for a drag
     QHash<QString, QObject*> m_teile;  // the described parts by key
-    TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
-    bool m_inParamChanged = false;
+    TProjektBrutto m_brutto;  // "AsumBrutto" with the customer option, and whether the window writes it
     TProjektKern m_kern;  // the record on "Allgemein", its post, the commands' queries and writes
     TProjektBearbeitung m_bearb;      // the record's edit state on "Allgemein"
     TProjektBaumZiehen m_ziehen;      // drags of nodes, drops of projects and appointments on them

@@ -5,6 +5,7 @@
 #include "PrjPostWork.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProjektParam.h"
 #include "ProjektWork.h"
 #include "TeilleistungenWork.h"
 
@@ -132,6 +133,25 @@ TProjektKopie ProjektKopieren(TPrjTree& tree, const QString& prjNr, const QStrin
     if (failure.error)
         kopie.fehler = std::move(failure);
     return kopie;
+}
+
+void TProjektBrutto::Lesen(TProjektParamList* params, bool option, int recht)
+{
+    m_param = TProjektKern::BruttoParam(params, option, recht);
+}
+
+std::optional<QString> TProjektBrutto::Berechnet(const QString& prjNr) const
+{
+    if (!m_param || prjNr.isEmpty())
+        return std::nullopt;
+    return TProjektKern::BruttoGespeichert(prjNr, m_param->Format);
+}
+
+std::optional<QString> TProjektBrutto::NachParam(const QString& prjNr, const QString& name, const QString& neu) const
+{
+    if (!m_param || m_schreibt)
+        return std::nullopt;
+    return TProjektKern::BruttoNachParam(prjNr, name, neu, m_param->Format);
 }
 
 void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,

@@ -123,6 +123,27 @@ struct TProjektKopie {
 };
 TProjektKopie ProjektKopieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj);
 
+// The customer option's gross order sum on "Allgemein": its parameter, and the text its edit and
+// the parameter's cell take.
+class TProjektBrutto final {
+public:
+    // The gross-sum parameter of params (TProjektKern::BruttoParam); none without the option or it.
+    void Lesen(TProjektParamList* params, bool option, int recht);
+    TProjektParam* Param() const { return m_param; }
+    // From the stored order sum and percentages of prjNr; none without the parameter, a project
+    // or the stored figures.
+    std::optional<QString> Berechnet(const QString& prjNr) const;
+    // After the parameter name took neu on the page: the new gross sum for a VAT or
+    // additional-costs percentage; none for another parameter, without the gross-sum parameter,
+    // or while the window writes the sum itself (Schreibt), which would come back here.
+    std::optional<QString> NachParam(const QString& prjNr, const QString& name, const QString& neu) const;
+    void Schreibt(bool schreibt) { m_schreibt = schreibt; }
+
+private:
+    TProjektParam* m_param = nullptr;
+    bool m_schreibt = false;
+};
+
 // With the customer option: the parameter "Status" of params into in, its list, and its value as
 // the parameter page shows it (wert); nothing without the option or the parameter.
 void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,
