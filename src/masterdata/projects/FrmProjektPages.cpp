@@ -187,7 +187,8 @@ TPopUpForm* TProjektFenster::CreateGridPicker(QWidget* owner)
     const TProjektPickerWahl w = TProjektKern::PickerFuer(MemTable(), DBGrid1->currentIndex().isValid()
                                                                          ? DBGrid1->currentIndex().column() : -1,
                                                           ParamList, QDate::currentDate());
-    if (w.art == Art::Adresse) {  // a dialog, not a picker: its result goes into the field and its address companion
+    if (w.art == Art::Adresse) {
+        // A dialog, not a picker: its result goes into the field and its address companion.
         const AdrParamDialog& dialog = prjAdrParamDialog();
         TProjektAdresse a = ProjektAdresse(MemTable(), w);
         if (dialog && dialog(this, a.Titel, a.Name, a.Daten))
