@@ -3,6 +3,7 @@
 #include "DatenFormular.h"
 #include "PrjMobilWork.h"
 #include "ProjektAnsicht.h"
+#include "ProjektBefehle.h"
 #include "ProjektKern.h"
 #include "ProjektSeiten.h"
 
@@ -137,7 +138,7 @@ public:
     void SetAuftragssumme(double value);
     // The current project's record on "Allgemein" (FrmProjektForm.cpp): "Projekt speichern" posts
     // it (throws when refused, nothing written), "Bearbeitung abbrechen" reloads it.
-    bool PrjEditing() const { return m_prjEdit; }
+    bool PrjEditing() const { return m_bearb.Bearbeitet(); }
     void PostProjekt();
     void CancelProjekt();
     TPrjMobil Mobil = TPrjMobil::Standard();  // the pushes after a post (tests put a fake here)
@@ -254,15 +255,10 @@ private:
     bool m_doSonderClick = true;
     TProjektKopfZug m_kopfZug;        // a drag on the tree's header
     QHash<QString, QObject*> m_teile;  // the described parts by key
-    TProjektParam* m_grossParam = nullptr;  // "AsumBrutto" with the customer option, else none
-    bool m_inParamChanged = false;
+    TProjektBrutto m_brutto;  // "AsumBrutto" with the customer option, and whether the window writes it
     TProjektKern m_kern;  // the record on "Allgemein", its post, the commands' queries and writes
-    bool m_prjEdit = false;
-    bool m_loadingRecord = false;
-    bool m_askingRename = false;
-    QPoint m_dragStart;               // where the left button went down on a node
-    QString DragPrj;                  // the project being dragged in the tree
-    std::shared_ptr<TDropTerminListZeiten> m_dropList;  // appointments dropped on a node
+    TProjektBearbeitung m_bearb;      // the record's edit state on "Allgemein"
+    TProjektBaumZiehen m_ziehen;      // drags of nodes, drops of projects and appointments on them
     bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 

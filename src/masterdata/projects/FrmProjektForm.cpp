@@ -9,6 +9,7 @@
 #include "Global.h"
 #include "MessageDlg.h"
 #include "PrjPostWork.h"
+#include "ProjektBefehle.h"
 #include "ProjektKern.h"
 #include "PrjQuarneWork.h"
 #include "PrjTree.h"
@@ -28,6 +29,8 @@
 #include <QVBoxLayout>
 #include <QLabel>
 
+#include <optional>
+
 void TProjektFenster::buildRecordControls(QVBoxLayout* layout)
 {
     buildParts(TProjektBereich::Datensatz, layout);
@@ -36,15 +39,10 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout)
     CbAbgeschlossen = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("Abgeschlossen")));
     CbGesperrt = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("gesperrt")));
     BtnBearbeitungAbbrechen = qobject_cast<QToolButton*>(m_teile.value(QStringLiteral("BtnBearbeitungAbbrechen")));
-    // the fields show number and description now
-    LabelProjNr->hide();
-    LabelBesch->hide();
     BtnBearbeitungAbbrechen->setEnabled(false);
     const auto edited = [this] {
-        if (m_loadingRecord || m_kern.Record().Nr.isEmpty() || m_prjEdit)
-            return;
-        m_prjEdit = true;
-        BtnBearbeitungAbbrechen->setEnabled(true);
+        if (m_bearb.Geaendert(m_kern.Record().Nr))
+            BtnBearbeitungAbbrechen->setEnabled(true);
     };
     connect(EditProjNr, &QLineEdit::textEdited, this, edited);
     connect(EditBesch, &QLineEdit::textEdited, this, edited);
@@ -52,16 +50,17 @@ void TProjektFenster::buildRecordControls(QVBoxLayout* layout)
     connect(CbGesperrt, &QCheckBox::toggled, this, edited);
     // leaving number or description with a new number asks whether the project is renamed
     const auto left = [this] {
-        if (!m_prjEdit || m_askingRename || EditProjNr->text().trimmed() == m_kern.Record().Nr)
+        const std::optional<QString> frage = m_bearb.UmbenennenFrage(m_kern.Record().Nr, EditProjNr->text());
+        if (!frage)
             return;
-        m_askingRename = true;
-        guarded([this] {
-            if (AskYesNo(TProjektKern::UmbenennenFrage(m_kern.Record().Nr, EditProjNr->text().trimmed()), 0) == mrYes)
+        m_bearb.Fragt(true);
+        guarded([&] {
+            if (AskYesNo(*frage, 0) == mrYes)
                 PostProjekt();
             else
                 CancelProjekt();
         });
-        m_askingRename = false;
+        m_bearb.Fragt(false);
     };
     connect(EditProjNr, &QLineEdit::editingFinished, this, left);
     connect(EditBesch, &QLineEdit::editingFinished, this, left);
@@ -92,13 +91,13 @@ void TProjektFenster::refuse(const TProjektOutcome& outcome)
 void TProjektFenster::loadPrjRecord(const QString& prjNr)
 {
     const TProjektRecord& rec = m_kern.LoadRecord(prjNr);
-    m_loadingRecord = true;
+    m_bearb.Zeigen(true);
     EditProjNr->setText(rec.Nr);
     EditBesch->setText(rec.Bez);
     CbAbgeschlossen->setChecked(rec.Abgeschlossen);
     CbGesperrt->setChecked(rec.Locked);
-    m_loadingRecord = false;
-    m_prjEdit = false;
+    m_bearb.Zeigen(false);
+    m_bearb.Fertig();
     BtnBearbeitungAbbrechen->setEnabled(false);
 }
 
@@ -109,9 +108,10 @@ void TProjektFenster::CancelProjekt()
 
 void TProjektFenster::leavePrjRecord()
 {
-    if (!m_prjEdit)
+    const std::optional<QString> frage = m_bearb.VerlassenFrage(m_kern.Record().Nr);
+    if (!frage)
         return;
-    if (AskYesNo(TProjektKern::VerlassenFrage(m_kern.Record().Nr), 0) != mrYes) {
+    if (AskYesNo(*frage, 0) != mrYes) {
         CancelProjekt();
         return;
     }
@@ -131,26 +131,21 @@ void TProjektFenster::PostProjekt()
     in.Bez = EditBesch->text();
     in.Abgeschlossen = CbAbgeschlossen->isChecked();
     in.Gesperrt = CbGesperrt->isChecked();
-    in.Bearbeitet = m_prjEdit;
+    in.Bearbeitet = m_bearb.Bearbeitet();
     in.Grid = &MemTable();
-    if (GlobalVars().OptQuarne && (in.Status = TProjektKern::StatusParam(ParamList))) {
-        in.Params = ParamList;
-        in.StatusAngezeigt = FrameParameter->GetValueByName(*in.Status);
-    }
+    ProjektStatusEingabe(in, GlobalVars().OptQuarne, ParamList,
+                         [this](const TProjektParam& p) { return FrameParameter->GetValueByName(p); });
     const TProjektOutcome outcome = kern().PostProjekt(in, *GetPrjTree(), QDate::currentDate());
     if (outcome.refused())
         refuse(outcome);
     if (!outcome.saved())
         return;
     const TProjektNachPost& nach = outcome.nachPost;
-    m_prjEdit = false;
+    m_bearb.Fertig();
     BtnBearbeitungAbbrechen->setEnabled(false);
-    if (AktProj == nach.AltNr)
-        AktProj = nach.NeuNr;  // the grid's next query asks for its sub-projects by the new number
-    if (m_paramPrj == nach.AltNr) {  // the parameters now belong to the new number
-        m_paramPrj = nach.NeuNr;
+    ProjektNummerFolgt(AktProj, nach);  // the grid's next query asks for its sub-projects by the new number
+    if (ProjektNummerFolgt(m_paramPrj, nach))  // the parameters now belong to the new number
         FrameParameter->SetPrjNr(m_paramPrj);
-    }
     setAbgeschlossen(nach.Abgeschlossen);
     if (nach.NummerMelden)
         SendShellMsg(ShellMsg::ProjectNumberChanged, nach.AltNr, 0);
@@ -158,10 +153,8 @@ void TProjektFenster::PostProjekt()
         TreeNt->viewport()->update();
     SendRefreshAfterPost(nach.Id);
     if (outcome.kind == TProjektOutcome::Kind::Question) {
-        QStringList links = outcome.question.Links;
-        links.replaceInStrings(QStringLiteral("\n"), QStringLiteral("\\n"));  // caption and note of one link
         const int link = TaskDialogAuswahl(this, outcome.question.Titel, outcome.question.Inhalt, QString(),
-                                           outcome.question.Frage, links.join(u'\n'), false);
+                                           outcome.question.Frage, ProjektAbschlLinks(outcome.question), false);
         if (m_kern.AbschlFrageBeantworten(link, *GetPrjTree()))
             setAbgeschlossen(m_kern.Record().Abgeschlossen);
     }
@@ -176,7 +169,7 @@ void TProjektFenster::PostProjekt()
 
 void TProjektFenster::setAbgeschlossen(bool abgeschlossen)
 {
-    m_loadingRecord = true;  // shown, not edited
+    m_bearb.Zeigen(true);  // shown, not edited
     CbAbgeschlossen->setChecked(abgeschlossen);
-    m_loadingRecord = false;
+    m_bearb.Zeigen(false);
 }

@@ -20,6 +20,7 @@
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
+#include "ProjektBefehle.h"
 #include "ProjektWork.h"
 #include "ShellMsg.h"
 #include "TeilleistungenWork.h"
@@ -48,19 +49,6 @@ TProjektFenster::ProjectLinkSource& prjLinkSource()
 {
     static TProjektFenster::ProjectLinkSource source;
     return source;
-}
-
-// Text with each "%s" replaced in turn.
-QString prjMenuText(int nr, const char* fallback, const QStringList& args)
-{
-    QString t = MasterdataText(nr, fallback);
-    for (const QString& a : args) {
-        const int at = t.indexOf(QLatin1String("%s"));
-        if (at < 0)
-            break;
-        t.replace(at, 2, a);
-    }
-    return t;
 }
 
 }  // namespace
@@ -149,16 +137,12 @@ void TProjektFenster::ProjektDuplizieren()
     bool mitUnterPrj = false;
     if (!pti || !PrjDuplizierenDialog(this, tree, *pti, neuNr, mitUnterPrj))
         return;
-    TActionFailure failure;
-    if (const TProjektOutcome o = TProjektKern::Duplizieren(tree, pti->PrjNr(), neuNr, mitUnterPrj, &failure); o.refused()) {
-        if (failure.error)
-            ShowActionFailure(failure);
-        // the copy ran in one transaction: nothing of it stayed
-        ShowErrorMsg(o.message);
+    const TProjektKopie kopie = ProjektKopieren(tree, pti->PrjNr(), neuNr, mitUnterPrj);
+    ShowActionFailure(kopie.fehler);  // the copy's failure, or the tree not read again after it
+    if (kopie.outcome.refused()) {
+        ShowErrorMsg(kopie.outcome.message);  // the copy ran in one transaction: nothing of it stayed
         return;
     }
-    if (failure.error)  // copied, but the tree could not be read again
-        ShowActionFailure(failure);
     SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
     selectAfterChange(neuNr);
 }
@@ -173,15 +157,11 @@ void TProjektFenster::ProjektordnerOeffnen()
 void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
 {
     const TPrjTreeItem* ziel = ptiAt(TreeNt->indexAt(pos));
-    if (dragPrj.isEmpty() || !ziel || ziel->PrjNr() == dragPrj)
-        return;
-    if (readOnlySaid())
-        return;
-    const QString zielNr = ziel->PrjNr();
-    if (AskYesNo(prjMenuText(2301, "Soll das Projekt %s unter das Projekt %s verschoben werden?", {dragPrj, zielNr}), mrYes)
-        != mrYes)
-        return;
-    MoveProjectTo(dragPrj, zielNr);
+    const TProjektOutcome o = ProjektAblegen(kern(), dragPrj, ziel ? ziel->PrjNr() : QString());
+    if (o.refused())
+        ShowInfoMsg(o.message);
+    if (o.kind == TProjektOutcome::Kind::Question && AskYesNo(o.message, mrYes) == mrYes)
+        MoveProjectTo(dragPrj, o.field);
 }
 
 bool TProjektFenster::treeViewportEvent(QEvent* event)
@@ -189,34 +169,26 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton)
-            m_dragStart = me->position().toPoint();
+        m_ziehen.Druck(me->button() == Qt::LeftButton, me->position().toPoint());
         return false;
     }
     case QEvent::MouseMove: {
         const auto* me = static_cast<QMouseEvent*>(event);
-        if (!(me->buttons() & Qt::LeftButton) || kern().NurLesen()
-            || (me->position().toPoint() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        const TPrjTreeItem* pti = ptiAt(TreeNt->indexAt(m_dragStart));
+        const bool los = m_ziehen.ZiehenBeginnt(me->buttons() & Qt::LeftButton, me->position().toPoint(), kern().NurLesen(),
+                                                QApplication::startDragDistance());
+        const TPrjTreeItem* pti = los ? ptiAt(TreeNt->indexAt(m_ziehen.Start())) : nullptr;
         if (!pti)
             return false;
-        DragPrj = pti->PrjNr();
         auto* drag = new QDrag(TreeNt->viewport());
-        drag->setMimeData(TProjektKern::ProjektZiehen(DragPrj));
+        drag->setMimeData(TProjektKern::ProjektZiehen(pti->PrjNr()));
         drag->exec(Qt::MoveAction);
-        DragPrj.clear();
         return true;
     }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* de = static_cast<QDragMoveEvent*>(event);
-        if (!TProjektKern::GezogenesProjekt(*de->mimeData())) {
-            if (!m_dropList)
-                m_dropList = std::make_shared<TDropTerminListZeiten>();
-            if (!m_dropList->DragOver(de->mimeData()->formats()))
-                return false;
-        }
+        if (!m_ziehen.Annehmbar(*de->mimeData()))
+            return false;
         de->acceptProposedAction();
         return true;
     }
@@ -237,21 +209,21 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
 
 void TProjektFenster::SetAppointmentSource(std::shared_ptr<TAppointmentSource> source)
 {
-    m_dropList = std::make_shared<TDropTerminListZeiten>(std::move(source));
+    m_ziehen.SetQuelle(std::move(source));
 }
 
 bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
 {
     const TPrjTreeItem* pti = ptiAt(TreeNt->indexAt(pos));
-    if (!pti || !m_dropList)
+    if (!pti || !m_ziehen.Liste())
         return false;
     bool saved = false;
     guarded([&] {
-        const TDropCheck check = m_dropList->CheckDrop(TProjektKern::DropBeschreibung(*data));
+        const TDropCheck check = m_ziehen.TerminePruefen(*data);
         if (!check.error.isEmpty())
             ShowErrorMsg(check.error);
         if (check)
-            saved = CheckSaveDroppedTermine(*m_dropList, this, CurrentUserName(), pti->PrjNr(), pti->PrjBez(), QString(),
+            saved = CheckSaveDroppedTermine(*m_ziehen.Liste(), this, CurrentUserName(), pti->PrjNr(), pti->PrjBez(), QString(),
                                             QString(), RechteFilterR);
     });
     return saved;

@@ -14,6 +14,7 @@
 #include "PopFormButton.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
+#include "ProjektBefehle.h"
 #include "ProjektKern.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
@@ -89,10 +90,8 @@ void TProjektFenster::buildDetailPages()
     });
     for (QRadioButton* rb : {RbVomVorg, RbVonProjekt})
         connect(rb, &QRadioButton::toggled, this, [this] { UpdateParamTakeover(); });
-    connect(EditUebernahmePrj, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const TPrjTreeItem* pti = text.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(text);
-        LabelUebernahmeBez->setText(pti ? pti->PrjBez() : QString());
-    });
+    connect(EditUebernahmePrj, &QLineEdit::textChanged, this,
+            [this](const QString& text) { LabelUebernahmeBez->setText(ProjektBezeichnung(*GetPrjTree(), text)); });
     FrameTeillst->SetRecht(Recht);
     FrameTeillst->OnTlLink = [](const QString& kuerzel) { SendShellMsg(ShellMsg::PartialServiceFocused, kuerzel, 0); };
     FrameSollStd->SetRecht(Recht);
@@ -155,28 +154,26 @@ void TProjektFenster::sonderClicked(int value)
 
 void TProjektFenster::UpdateParamTakeover()
 {
-    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
-    const TPrjTakeover t =
-        PrjTakeoverState(pti && !pti->Vorg().isEmpty(), RbVomVorg->isChecked(), RbVonProjekt->isChecked());
+    const TProjektUebernahme t = ProjektUebernahme(*GetPrjTree(), AktProj, RbVomVorg->isChecked(),
+                                                   RbVonProjekt->isChecked(), EditUebernahmePrj->text());
     RbVomVorg->setEnabled(t.VorgEnabled);
-    if (t.VorgChecked != RbVomVorg->isChecked() && t.VorgChecked)
+    if (t.VorgPruefen)
         RbVomVorg->setChecked(true);
-    if (t.OtherChecked != RbVonProjekt->isChecked() && t.OtherChecked)
+    if (t.AnderePruefen)
         RbVonProjekt->setChecked(true);
     EditUebernahmePrj->setEnabled(t.EditEnabled);
     QPalette pal = EditUebernahmePrj->palette();
     pal.setColor(QPalette::Base, t.EditEnabled ? palette().color(QPalette::Base) : QColor(Qt::lightGray));
     EditUebernahmePrj->setPalette(pal);
     LabelUebernahmeBez->setVisible(t.EditEnabled);
-    if (EditUebernahmePrj->text().isEmpty())
+    if (t.LabelLeeren)
         LabelUebernahmeBez->clear();
 }
 
 void TProjektFenster::ParameterUebernehmen()
 {
-    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
-    const QString src = PrjTakeoverSource(RbVomVorg->isChecked(), pti ? pti->Vorg() : QString(),
-                                          EditUebernahmePrj->text(), AktProj);
+    const QString src =
+        ProjektUebernahmeQuelle(*GetPrjTree(), AktProj, RbVomVorg->isChecked(), EditUebernahmePrj->text());
     if (src.isEmpty())
         return;
     FrameParameter->GetParameterFromIndex(src);
@@ -193,12 +190,9 @@ TPopUpForm* TProjektFenster::CreateGridPicker(QWidget* owner)
     if (w.art == Art::Adresse) {
         // A dialog, not a picker: its result goes into the field and its address companion.
         const AdrParamDialog& dialog = prjAdrParamDialog();
-        if (!dialog)
-            return nullptr;
-        QString name = w.start;
-        QString data = TProjektKern::AdressDaten(MemTable(), w.field);
-        if (dialog(this, QStringLiteral("Projektparameter Adresse"), name, data))
-            guarded([&] { TProjektKern::AdresseSetzen(MemTable(), w.field, name, data); });
+        TProjektAdresse a = ProjektAdresse(MemTable(), w);
+        if (dialog && dialog(this, a.Titel, a.Name, a.Daten))
+            guarded([&] { TProjektKern::AdresseSetzen(MemTable(), w.field, a.Name, a.Daten); });
         return nullptr;
     }
     TPopUpForm* form = w.art == Art::Datum    ? new TPopUpFormKalender(owner, GlobalVars().UserRegion)

@@ -16,6 +16,7 @@
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
+#include "ProjektBefehle.h"
 #include "ProjektKern.h"
 #include "ShellMsg.h"
 #include "TeilleistungenWork.h"
@@ -44,8 +45,7 @@ QString TProjektFenster::PrjNrVorschlag()
 {
     TNeuNr nn(4);
     if (nn.ParamsInSchema() && !NeuPrjNrParamsDialog(this, nn))
-        throw VarodanError(MasterdataText(7020, "Abbruch: es wurde keine neue %s vergeben.")
-                               .replace(QLatin1String("%s"), MasterdataText(7004, "Projektnummer")));
+        throw VarodanError(ProjektNrAbbruch());
     return nn.GenerateNeuPrjNr();
 }
 
@@ -102,23 +102,21 @@ void TProjektFenster::BuildRefreshMsgDelete()
 
 void TProjektFenster::Delete(bool GanzeZeile)
 {
-    TMemTable& mem = MemTable();
-    const std::vector<int> marked = DBGrid1->MarkedRows();
-    if (mem.IsEmpty() || (!GanzeZeile && marked.empty())) {
+    const TProjektLoeschPlan plan = ProjektLoeschPlan(MemTable(), DBGrid1->MarkedRows(), GanzeZeile);
+    if (plan.Zelle) {
         TDatenFormular::Delete(GanzeZeile);  // a single cell, or nothing
         return;
     }
     if (readOnlySaid())
         return;
     // a grid row is a project: it goes with its branch and data, as the tree's delete does
-    const QStringList nummern = TProjektKern::ZeilenNummern(mem, marked);
     TPrjLoeschUmfang umfang;
-    if (PrjLoeschDialog(this, marked.empty() ? 100 : 101, nummern.value(0), umfang) != mrYes)
+    if (PrjLoeschDialog(this, plan.Frage, plan.Nummern.value(0), umfang) != mrYes)
         return;
-    mem.Cancel();
+    MemTable().Cancel();
     // each project is deleted whole in its own transaction; the tree and grid show what stays
     const bool ok = guarded([&] {
-        for (const QString& prjNr : nummern)
+        for (const QString& prjNr : plan.Nummern)
             PrjLoeschenMitWarten(*GetPrjTree(), prjNr, umfang, [this] { m_model->Clear(); });
     });
     guarded([this] { refillKeepingCurrent([this] { SetSQL(); }); });

@@ -23,7 +23,7 @@
 void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
 {
     const bool option = GlobalVars().OptQuarne;
-    m_grossParam = TProjektKern::BruttoParam(ParamList, option, Recht);
+    m_brutto.Lesen(ParamList, option, Recht);
     buildParts(TProjektBereich::Brutto, layout);
     LabelAuftrSumBrutto = qobject_cast<QLabel*>(m_teile.value(QStringLiteral("LabelAuftrSumBrutto")));
     EditAuftrSumBrutto = qobject_cast<QLineEdit*>(m_teile.value(QStringLiteral("EditAuftrSumBrutto")));
@@ -37,38 +37,33 @@ void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
 
 void TProjektFenster::ComputeGrossOrderSum()
 {
-    if (!m_grossParam || m_paramPrj.isEmpty())
-        return;
-    if (const std::optional<QString> text = TProjektKern::BruttoGespeichert(m_paramPrj, m_grossParam->Format))
+    if (const std::optional<QString> text = m_brutto.Berechnet(m_paramPrj))
         EditAuftrSumBrutto->setText(*text);
 }
 
 void TProjektFenster::ShowGrossOrderSum()
 {
-    if (!m_grossParam)
+    if (!m_brutto.Param())
         return;
-    EditAuftrSumBrutto->setText(FrameParameter->GetValueByName(*m_grossParam));
+    EditAuftrSumBrutto->setText(FrameParameter->GetValueByName(*m_brutto.Param()));
 }
 
 void TProjektFenster::StoreGrossOrderSum()
 {
-    if (m_grossParam && !m_paramPrj.isEmpty())
-        FrameParameter->SetValueByName(*m_grossParam, EditAuftrSumBrutto->text());
+    if (m_brutto.Param() && !m_paramPrj.isEmpty())
+        FrameParameter->SetValueByName(*m_brutto.Param(), EditAuftrSumBrutto->text());
 }
 
 void TProjektFenster::ParamChanged(const QString& name, const QString& neu)
 {
-    if (!m_grossParam || m_inParamChanged)
-        return;
-    const std::optional<QString> brutto = TProjektKern::BruttoNachParam(m_paramPrj, name, neu, m_grossParam->Format);
+    const std::optional<QString> brutto = m_brutto.NachParam(m_paramPrj, name, neu);
     if (!brutto)
         return;
-    const QString text = *brutto;
     // writing the gross sum into the grid must not come back here
-    m_inParamChanged = true;
-    const auto back = qScopeGuard([this] { m_inParamChanged = false; });
-    EditAuftrSumBrutto->setText(text);
-    FrameParameter->SetValueByName(*m_grossParam, text);
+    m_brutto.Schreibt(true);
+    const auto back = qScopeGuard([this] { m_brutto.Schreibt(false); });
+    EditAuftrSumBrutto->setText(*brutto);
+    FrameParameter->SetValueByName(*m_brutto.Param(), *brutto);
 }
 
 void TProjektFenster::SetAuftragssumme(double value)

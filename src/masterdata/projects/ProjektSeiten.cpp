@@ -165,6 +165,7 @@ std::vector<TProjektTeil> allgemeinSeite()
         TProjektTeil l = intern(TeilArt::Label, QString::fromLatin1(name), {});
         l.name = l.key;
         l.umbruch = l.key == QLatin1String("LabelBesch");
+        l.verborgen = l.key != QLatin1String("LabelAuftrSum");  // the record's form shows number and description
         v.push_back(l);
     }
     v.push_back(gedehnt(intern(TeilArt::Dehnung, QStringLiteral("generalStretch"), {}), 1));

@@ -1,0 +1,170 @@
+#pragma once
+
+// The project window's decisions over plain data that its events and commands call for: the
+// tree's drags and drops, the edit state of the record on "Allgemein", the parameters' take-over
+// panel, the grid's delete, the duplicate's outcome and what follows a post's rename. The window
+// translates its events into these calls and applies the answers to its controls.
+
+#include "EngineErrorNotice.h"
+#include "ProjektKern.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMimeData;
+class TProjektParam;
+class TProjektParamList;
+class TAppointmentSource;
+class TDropTerminListZeiten;
+class TMemTable;
+class TPrjTree;
+struct TDropCheck;
+struct TPrjAbschlFrage;
+
+// Drags of a node inside the tree and drops on a node: a project moved below another, or
+// appointments of the mail program booked on it.
+class TProjektBaumZiehen final {
+public:
+    TProjektBaumZiehen();
+    ~TProjektBaumZiehen();
+
+    // The left button went down at pos (other buttons note nothing).
+    void Druck(bool links, const QPoint& pos);
+    // Where the left button went down last.
+    QPoint Start() const { return m_start; }
+    // A move with the left button held starts a drag of the node at Start once it went abstand
+    // (manhattan) away; never under a read-only right.
+    bool ZiehenBeginnt(bool linksGehalten, const QPoint& pos, bool nurLesen, int abstand) const;
+    // Data dragged over the tree may be dropped: a project of the tree, or items of the mail
+    // program when its source is available.
+    bool Annehmbar(const QMimeData& data);
+    // Where the appointments come from (unset: the mail program's selection).
+    void SetQuelle(std::shared_ptr<TAppointmentSource> quelle);
+    // The list the dropped appointments are read into and booked from; nullptr before a drag of
+    // items was seen or a source set.
+    TDropTerminListZeiten* Liste() const { return m_liste.get(); }
+    // The dropped items read through the list (it must exist): booked or not, and the source's
+    // error to show.
+    TDropCheck TerminePruefen(const QMimeData& data);
+
+private:
+    QPoint m_start;
+    std::shared_ptr<TDropTerminListZeiten> m_liste;
+};
+
+// What dropping project dragPrj on the node zielNr (empty: no node) comes to: Nothing when either
+// is missing or they are one, Refused with 2277 under a read-only right, else a Question (the
+// message, 2301) whose yes moves the project.
+TProjektOutcome ProjektAblegen(const TProjektKern& kern, const QString& dragPrj, const QString& zielNr);
+
+// The record on "Allgemein" while the user edits it: edited or not, loaded by the window, or a
+// rename question open.
+class TProjektBearbeitung final {
+public:
+    bool Bearbeitet() const { return m_bearbeitet; }
+    // A field was changed: true when this starts the edit (the cancel button lights); nothing
+    // while the window shows values, without a record (recordNr empty), or when editing already.
+    bool Geaendert(const QString& recordNr);
+    // The window shows values (laedt) and the fields' changes are none of the user's.
+    void Zeigen(bool laedt) { m_laedt = laedt; }
+    // Loaded or posted: not edited.
+    void Fertig() { m_bearbeitet = false; }
+    // Leaving number or description: the rename question (2320) when the edit gave the record a
+    // new number (trimmed) and no rename question is open; none otherwise.
+    std::optional<QString> UmbenennenFrage(const QString& recordNr, const QString& neuNr) const;
+    void Fragt(bool fragt) { m_fragt = fragt; }
+    // The tree leaves the record: question 2321 when it was edited; none otherwise.
+    std::optional<QString> VerlassenFrage(const QString& recordNr) const;
+
+private:
+    bool m_bearbeitet = false;
+    bool m_laedt = false;
+    bool m_fragt = false;
+};
+
+// The parameter take-over panel of the current project (aktProj, empty: none) as the radio
+// buttons stand: which source is offered, which is to be checked now, whether the other
+// project's edit is open and its description label shown or cleared.
+struct TProjektUebernahme {
+    bool VorgEnabled = false;
+    bool VorgPruefen = false;    // check "vom übergeordneten Projekt" (it is not yet)
+    bool AnderePruefen = false;  // check "von einem anderen Projekt" (it is not yet)
+    bool EditEnabled = false;
+    bool LabelLeeren = false;    // the other project's edit is empty
+};
+TProjektUebernahme ProjektUebernahme(const TPrjTree& tree, const QString& aktProj, bool vorgChecked,
+                                     bool otherChecked, const QString& anderes);
+// The project whose parameters the take-over reads: the parent of aktProj or the other project;
+// empty without one, or when that is aktProj itself.
+QString ProjektUebernahmeQuelle(const TPrjTree& tree, const QString& aktProj, bool vomVorg, const QString& anderes);
+// The description of project nr in the tree; empty for none.
+QString ProjektBezeichnung(const TPrjTree& tree, const QString& nr);
+
+// What a delete in the grid takes: a single cell (or nothing) is the grid's own delete; rows are
+// projects with their branches, asked by question 100 (the current row) or 101 (marked rows).
+struct TProjektLoeschPlan {
+    bool Zelle = false;
+    int Frage = 100;
+    QStringList Nummern;
+};
+TProjektLoeschPlan ProjektLoeschPlan(const TMemTable& grid, const std::vector<int>& marked, bool ganzeZeile);
+
+// A duplicate: refused (nothing of the copy stays) or saved, and the tree's failed reload after
+// it or the copy's own failure, said before the refusal.
+struct TProjektKopie {
+    TProjektOutcome outcome;
+    std::optional<TActionFailure> fehler;
+};
+TProjektKopie ProjektKopieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj);
+
+// The customer option's gross order sum on "Allgemein": its parameter, and the text its edit and
+// the parameter's cell take.
+class TProjektBrutto final {
+public:
+    // The gross-sum parameter of params (TProjektKern::BruttoParam); none without the option or it.
+    void Lesen(TProjektParamList* params, bool option, int recht);
+    TProjektParam* Param() const { return m_param; }
+    // From the stored order sum and percentages of prjNr; none without the parameter, a project
+    // or the stored figures.
+    std::optional<QString> Berechnet(const QString& prjNr) const;
+    // After the parameter name took neu on the page: the new gross sum for a VAT or
+    // additional-costs percentage; none for another parameter, without the gross-sum parameter,
+    // or while the window writes the sum itself (Schreibt), which would come back here.
+    std::optional<QString> NachParam(const QString& prjNr, const QString& name, const QString& neu) const;
+    void Schreibt(bool schreibt) { m_schreibt = schreibt; }
+
+private:
+    TProjektParam* m_param = nullptr;
+    bool m_schreibt = false;
+};
+
+// With the customer option: the parameter "Status" of params into in, its list, and its value as
+// the parameter page shows it (wert); nothing without the option or the parameter.
+void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,
+                          const std::function<QString(const TProjektParam&)>& wert);
+
+// The address dialog a grid cell opens (wahl of Art::Adresse): its caption, and the cell's name
+// and address data it starts on and answers in.
+struct TProjektAdresse {
+    QString Titel;
+    QString Name;
+    QString Daten;
+};
+TProjektAdresse ProjektAdresse(const TMemTable& grid, const TProjektPickerWahl& wahl);
+
+// Why a new project got no number: the numbering parameters' question was cancelled (7020 with
+// 7004).
+QString ProjektNrAbbruch();
+
+// A number the window holds after a post renamed altNr to neuNr: true when it was the old one
+// and now is the new one.
+bool ProjektNummerFolgt(QString& nr, const TProjektNachPost& nach);
+// The links of the sub-project question as the task dialog reads them: one a line, caption
+// and note of one link parted by a written "\n".
+QString ProjektAbschlLinks(const TPrjAbschlFrage& frage);
