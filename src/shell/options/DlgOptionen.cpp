@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -250,12 +251,7 @@ void TDlgOptionen::showNode(TOptionPage* node)
     const TOptionHeader h = m_kern.ShownHeader();
     m_header->setText(h.text);
     QPalette pal = m_header->palette();
-    if (h.gradientStart >= 0) {
-        const int c = h.gradientStart;
-        pal.setColor(QPalette::Window, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    } else {
-        pal.setColor(QPalette::Window, QColor(0xE7, 0xE7, 0xE7));
-    }
+    pal.setColor(QPalette::Window, QColor(QRgb(h.background)));
     m_header->setPalette(pal);
     showOutcome(shown);
 }
