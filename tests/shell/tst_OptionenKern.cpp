@@ -6,15 +6,20 @@
 #include "DBOptions.h"
 #include "DriverError.h"
 #include "Global.h"
+#include "OptionRows.h"
+#include "OptionSheetLayout.h"
 #include "OptionenKern.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
+#include "ShellMsg.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QMap>
+#include <QPair>
+#include <QStringList>
 #include <QTest>
 
 #include <functional>
@@ -32,6 +37,7 @@ enum class KernStore { Works, EngineRefuses, HookRefuses };
 
 Q_DECLARE_METATYPE(KernStore)
 Q_DECLARE_METATYPE(TOptionenKernOutcome::Kind)
+Q_DECLARE_METATYPE(TOptionAktion)
 
 class TstOptionenKern : public QObject {
     Q_OBJECT
@@ -57,6 +63,8 @@ private Q_SLOTS:
     void maintenanceStart();
     void maintenanceEndLines_data();
     void maintenanceEndLines();
+    void aktion_data();
+    void aktion();
 
 private:
     TestDatabase m_tdb;
@@ -180,9 +188,14 @@ void TstOptionenKern::save()
                           }});
     int fontWrites = 0;
     kern.SetWriteFonts([&fontWrites](const TOptionFonts&) { ++fontWrites; });
-    kern.Load();
-    // Only the pages in scope are read.
+    const TOptionenFolge loaded = kern.Load();
+    // Only the pages in scope are read, and only their controls take the values.
     QCOMPARE(kern.Value(QStringLiteral("EditName")).toString(), onlyPageId < 0 ? QStringLiteral("Firma Alt") : QString());
+    QStringList refreshed;
+    for (const TOptionRow* row : loaded.refresh)
+        refreshed << row->control;
+    QCOMPARE(refreshed.contains(QStringLiteral("EditName")), onlyPageId < 0);
+    QVERIFY(refreshed.contains(QStringLiteral("cbCalOverlap")));
     for (const auto& [control, value] : edits)
         kern.SetValue(control, value);
 
@@ -457,6 +470,104 @@ void TstOptionenKern::maintenanceEndLines()
     QFETCH(QString, log);
     QFETCH(QString, error);
     QTEST(TOptionenKern::MaintenanceEndLines(cancelled, log, error), "lines");
+}
+
+void TstOptionenKern::aktion_data()
+{
+    using A = TOptionAktion;
+    QTest::addColumn<TOptionAktion>("aktion");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<TKernEdits>("edits");
+    QTest::addColumn<bool>("dialogOk");        // the answer of a dialog the command runs
+    QTest::addColumn<QString>("dialog");       // the dialog it ran ("" none)
+    QTest::addColumn<TKernEdits>("after");     // values after the command
+    QTest::addColumn<QStringList>("refreshed"); // among the controls that take their value again (none: no refresh)
+    QTest::addColumn<TKernEdits>("enabled");   // among the controls enabled or disabled
+    QTest::addColumn<QStringList>("sends");    // "message wParam lParam"
+    QTest::addColumn<QString>("opens");        // the end of what the desktop opens
+    QTest::addColumn<bool>("fontPicked");
+
+    const auto msg = [](ShellMsg m, const char* params) -> QString { return QString::number(int(m)) + QLatin1Char(' ') + QLatin1String(params); };
+    const QString pause = QStringLiteral("EditCalPauseDauer");
+    const QString prj = QStringLiteral("cbPrjFarben");
+    QTest::newRow("new database") << A::NeueDatenbank << "BtnNeueDB" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+                                  << TKernEdits{} << QStringList{msg(ShellMsg::NewDatabase, "0 1")} << "" << false;
+    QTest::newRow("a workday enables its start")
+        << A::Freigaben << "CbWorkday1" << TKernEdits{{"CbWorkday1", true}, {"rgHoliday", 0}} << true << "" << TKernEdits{}
+        << QStringList{} << TKernEdits{{"EditStart1", true}, {"EditRegion", false}} << QStringList{} << "" << false;
+    QTest::newRow("font picked") << A::SchriftGewaehlt << "FontBtnKal" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+                                 << TKernEdits{} << QStringList{} << "" << true;
+    QTest::newRow("pause a quarter longer") << A::PauseHoch << "SpinBtnPauseUp" << TKernEdits{{pause, "00:30"}} << true << ""
+                                            << TKernEdits{{pause, "00:45"}} << QStringList{pause} << TKernEdits{}
+                                            << QStringList{} << "" << false;
+    QTest::newRow("pause a quarter shorter") << A::PauseRunter << "SpinBtnPauseDown" << TKernEdits{{pause, "00:30"}} << true << ""
+                                             << TKernEdits{{pause, "00:15"}} << QStringList{pause} << TKernEdits{}
+                                             << QStringList{} << "" << false;
+    QTest::newRow("pause not below nothing") << A::PauseRunter << "SpinBtnPauseDown" << TKernEdits{{pause, "00:00"}} << true << ""
+                                             << TKernEdits{{pause, "00:00"}} << QStringList{} << TKernEdits{}
+                                             << QStringList{} << "" << false;
+    QTest::newRow("project colours chosen")
+        << A::ProjektFarben << "btnPrjFarben" << TKernEdits{{prj, true}} << true << "DlgProjektColor" << TKernEdits{{prj, false}}
+        << QStringList{prj} << TKernEdits{} << QStringList{msg(ShellMsg::ReloadDataWindow, "FrmKlnd 0")} << "" << false;
+    QTest::newRow("project colours cancelled")
+        << A::ProjektFarben << "btnPrjFarben" << TKernEdits{{prj, true}} << false << "DlgProjektColor" << TKernEdits{{prj, true}}
+        << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
+    QTest::newRow("standard colours of the calendar")
+        << A::StandardFarben << "btnStdKalender" << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
+        << TKernEdits{{"ColorBtn_KalPausen", TGlobalColors().clKalPausen}} << QStringList{"ColorBtn_KalPausen", "ColorBtnMainForm"}
+        << TKernEdits{} << QStringList{} << "" << false;
+    QTest::newRow("standard colours of no group")
+        << A::StandardFarben << "btnPrjFarben" << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
+        << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
+    QTest::newRow("calendar log") << A::Protokoll << "btnProtokoll" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+                                  << TKernEdits{} << QStringList{} << "LogZeiten.txt" << false;
+    QTest::newRow("maintenance is the dialog's") << A::WartungStart << "btnStart" << TKernEdits{} << true << "" << TKernEdits{}
+                                                 << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
+}
+
+// The commands of the sheets' buttons and boxes: what they change, which controls take it, what
+// goes to the main window or the desktop.
+void TstOptionenKern::aktion()
+{
+    QFETCH(TOptionAktion, aktion);
+    QFETCH(QString, sender);
+    QFETCH(TKernEdits, edits);
+    QFETCH(bool, dialogOk);
+    QFETCH(TKernEdits, after);
+    QFETCH(QStringList, refreshed);
+    QFETCH(TKernEdits, enabled);
+    QFETCH(QString, opens);
+
+    Global()->Colors.UsePrjColors = true;
+    TOptionenKern kern;
+    for (const auto& [control, value] : edits)
+        kern.SetValue(control, value);
+    QString dialogRun;
+    const TOptionenFolge f = kern.Aktion(aktion, sender, [&](const QString& dialog) {
+        dialogRun = dialog;
+        Global()->Colors.UsePrjColors = !dialogOk;  // the dialog stores the switch itself
+        return dialogOk;
+    });
+    QTEST(dialogRun, "dialog");
+    QVERIFY(f.outcome.done());
+    for (const auto& [control, value] : after)
+        QCOMPARE(kern.Value(control), value);
+    QStringList refresh;
+    for (const TOptionRow* row : f.refresh)
+        refresh << row->control;
+    QCOMPARE(refresh.isEmpty(), refreshed.isEmpty());
+    for (const QString& control : refreshed)
+        QVERIFY2(refresh.contains(control), qPrintable(control));
+    for (const auto& [control, on] : enabled)
+        QVERIFY2(f.enable.contains(qMakePair(control, on.toBool())), qPrintable(control));
+    QCOMPARE(f.enable.isEmpty(), enabled.isEmpty());
+    QStringList sends;
+    for (const TOptionenSend& send : f.sends)
+        sends << QString::number(int(send.message)) + QLatin1Char(' ') + send.wParam.toString() + QLatin1Char(' ') + send.lParam.toString();
+    QTEST(sends, "sends");
+    QCOMPARE(f.open.isEmpty(), opens.isEmpty());
+    QVERIFY2(opens.isEmpty() || f.open.endsWith(opens), qPrintable(f.open));
+    QTEST(kern.FontChanged(), "fontPicked");
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstOptionenKern)

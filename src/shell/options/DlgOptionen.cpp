@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -308,16 +310,14 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     }
     if (start.firstSheet)
         m_stack->setCurrentWidget(m_sheets.value(1));
-    m_kern.Load();
     {
         // A box ticked while loading must not read the controls not loaded yet.
         const QScopedValueRollback loading(m_loading, true);
-        for (TOptionPage* p : m_kern.PagesInScope())
-            kernToControls(p->Name);
+        applyFolge(m_kern.Load());
     }
     controlsToKern();
     m_kern.MarkLoaded();
-    updateEnabling();
+    aktion(TOptionAktion::Freigaben, QString());
     m_showDone = true;
 }
 
@@ -341,13 +341,6 @@ void TDlgOptionen::fitTreeWidth()
         const int total = sizes.value(0) + sizes.value(1);
         m_split->setSizes({m_tree->minimumWidth(), qMax(0, total - m_tree->minimumWidth())});
     }
-}
-
-void TDlgOptionen::kernToControls(const QString& page)
-{
-    for (const TOptionRow* row : OptionRowsOfPage(page))
-        if (QWidget* w = row->control.isEmpty() ? nullptr : Control(row->control))
-            optSetControlValue(w, *row, m_kern.Value(row->control));
 }
 
 void TDlgOptionen::controlsToKern()
@@ -382,14 +375,20 @@ void TDlgOptionen::done(int result)
     QDialog::done(result);
 }
 
-void TDlgOptionen::updateEnabling()
+void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
 {
-    if (m_loading)
-        return;
-    controlsToKern();
-    for (const auto& [name, on] : m_kern.Enabling())
+    for (const auto& [name, on] : folge.enable)
         if (QWidget* w = Control(name))
             w->setEnabled(on);
+    for (const TOptionRow* row : folge.refresh)
+        if (QWidget* w = Control(row->control))
+            optSetControlValue(w, *row, m_kern.Value(row->control));
+    if (TShellHost* host = ShellHost())
+        for (const TOptionenSend& send : folge.sends)
+            host->send(send.message, send.wParam, send.lParam);
+    if (!folge.open.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folge.open));
+    showOutcome(folge.outcome);
 }
 
 void TDlgOptionen::runMaintenance()

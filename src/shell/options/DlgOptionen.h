@@ -72,11 +72,11 @@ private:
     void buildTree();
     void fitTreeWidth();
     void showNode(TOptionPage* node);
-    void kernToControls(const QString& page);
     void controlsToKern();
     void showOutcome(const TOptionenKernOutcome& outcome);
+    // Applies what a command of the core leaves the controls to do.
+    void applyFolge(const TOptionenFolge& folge);
     void onOk();
-    void updateEnabling();
     void runMaintenance();
 
     TOptionenKern m_kern;

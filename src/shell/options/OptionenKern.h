@@ -2,10 +2,13 @@
 
 #include "OptionPages.h"
 #include "OptionRows.h"
+#include "OptionSheetLayout.h"
+#include "ShellMsg.h"
 #include "TableMaintenance.h"
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,6 +32,24 @@ struct TOptionenKernOutcome {
     std::exception_ptr error;  // the error behind a refusal or failure
 
     bool done() const { return kind == Kind::Done; }
+};
+
+// A message to the main window that a command leaves the dialog to send.
+struct TOptionenSend {
+    ShellMsg message;
+    QVariant wParam;
+    QVariant lParam;
+};
+
+// What a command leaves the dialog to do with its controls, in this order: controls enabled or
+// disabled, controls that take their core value again, messages to the main window, a file or
+// folder the desktop opens, and last the box of the outcome.
+struct TOptionenFolge {
+    QList<QPair<QString, bool>> enable;
+    QList<const TOptionRow*> refresh;
+    QList<TOptionenSend> sends;
+    QString open;
+    TOptionenKernOutcome outcome;
 };
 
 // What "Start" on the maintenance page runs: nothing while a run goes or while no table is
@@ -107,8 +128,9 @@ public:
     QList<int> DisabledSheets() const;
 
     // ---- the values: control values by control name
-    // Reads the option objects into the values of every page in scope and keeps them as loaded.
-    void Load();
+    // Reads the option objects into the values of every page in scope and keeps them as loaded;
+    // every control of those pages takes its value.
+    TOptionenFolge Load();
     // The values as the controls took them count as loaded (a box drops a text it does not list).
     void MarkLoaded() { m_loaded = m_values; }
     QVariant Value(const QString& control) const { return m_values.value(control); }
@@ -130,6 +152,10 @@ public:
     QList<QPair<QString, bool>> Enabling() const;
 
     // ---- commands
+    // A command of a sheet's button or box (the values as the controls hold them); runDialog
+    // runs the named dialog and answers whether it ended with OK. The maintenance run's start
+    // and stop are the dialog's.
+    TOptionenFolge Aktion(TOptionAktion aktion, const QString& sender, const std::function<bool(const QString&)>& runDialog);
     // Shows a page: runs its hook, reads the table list of the maintenance page.
     TOptionenKernOutcome ShowPage(TOptionPage* page);
     // OK: every page in scope converts first, so an invalid value writes nothing; pages the right
