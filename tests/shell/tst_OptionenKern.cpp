@@ -427,11 +427,12 @@ void TstOptionenKern::maintenanceStart_data()
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("run");
     QTest::addColumn<QString>("tableRun");
-    QTest::newRow("one table chosen") << false << int(S::OneTable) << "Projekte" << false << true << "Projekte";
-    QTest::newRow("one table, none chosen") << false << int(S::OneTable) << "" << false << false << "";
-    QTest::newRow("all tables, a table chosen") << true << int(S::AllTables) << "Projekte" << false << true << "";
-    QTest::newRow("parameter tables, none chosen") << false << int(S::ParamTables) << "" << false << true << "";
-    QTest::newRow("while a run goes") << true << int(S::AllTables) << "" << true << false << "";
+    QTest::addColumn<bool>("stoppable");  // Start off and Abbrechen on while it runs
+    QTest::newRow("one table chosen") << false << int(S::OneTable) << "Projekte" << false << true << "Projekte" << true;
+    QTest::newRow("one table, none chosen") << false << int(S::OneTable) << "" << false << false << "" << false;
+    QTest::newRow("all tables, a table chosen") << true << int(S::AllTables) << "Projekte" << false << true << "" << true;
+    QTest::newRow("parameter tables, none chosen") << false << int(S::ParamTables) << "" << false << true << "" << false;
+    QTest::newRow("while a run goes") << true << int(S::AllTables) << "" << true << false << "" << false;
 }
 
 // "Start" on the maintenance page: a single-table run needs its table, a second run waits.
@@ -450,6 +451,11 @@ void TstOptionenKern::maintenanceStart()
     QCOMPARE(int(start.scope), scope);
     QCOMPARE(start.table, tableRun);
     QCOMPARE(start.action, optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check);
+    QFETCH(bool, stoppable);
+    QVERIFY(start.begin.clearLog);
+    QVERIFY(start.begin.enable.contains(qMakePair(QStringLiteral("ProgressBar"), true)));
+    QCOMPARE(start.begin.enable.contains(qMakePair(QStringLiteral("btnStart"), false)), stoppable);
+    QCOMPARE(start.begin.enable.contains(qMakePair(QStringLiteral("btnStopMaint"), true)), stoppable);
 }
 
 void TstOptionenKern::maintenanceEndLines_data()
@@ -470,6 +476,15 @@ void TstOptionenKern::maintenanceEndLines()
     QFETCH(QString, log);
     QFETCH(QString, error);
     QTEST(TOptionenKern::MaintenanceEndLines(cancelled, log, error), "lines");
+    // The page at rest again, the same lines, a box only for an error.
+    const TOptionenFolge ended = TOptionenKern::MaintenanceEnded(cancelled, log, error);
+    QTEST(ended.log, "lines");
+    QCOMPARE(ended.progress, 0);
+    QCOMPARE(ended.enable, (QList<QPair<QString, bool>>{{QStringLiteral("ProgressBar"), false},
+                                                        {QStringLiteral("btnStart"), true},
+                                                        {QStringLiteral("btnStopMaint"), false}}));
+    QCOMPARE(ended.outcome.done(), error.isEmpty());
+    QCOMPARE(ended.outcome.message, error);
 }
 
 void TstOptionenKern::aktion_data()

@@ -377,9 +377,16 @@ void TDlgOptionen::done(int result)
 
 void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
 {
+    auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    if (folge.clearLog)
+        memo->clear();
+    if (folge.progress >= 0)
+        findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(folge.progress);
     for (const auto& [name, on] : folge.enable)
         if (QWidget* w = Control(name))
             w->setEnabled(on);
+    for (const QString& line : folge.log)
+        memo->appendPlainText(line);
     for (const TOptionRow* row : folge.refresh)
         if (QWidget* w = Control(row->control))
             optSetControlValue(w, *row, m_kern.Value(row->control));
@@ -394,45 +401,30 @@ void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
 void TDlgOptionen::runMaintenance()
 {
     auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
-    auto* progress = findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
     auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"));
-    auto* start = findChild<QPushButton*>(QStringLiteral("btnStart"));
-    auto* stop = findChild<QPushButton*>(QStringLiteral("btnStopMaint"));
-    const auto checked = [this](const char* name) { return static_cast<QRadioButton*>(Control(QLatin1String(name)))->isChecked(); };
+    // The radio boxes' values are the index of the checked choice, the scope in its order.
     const TMaintenanceStart plan = TOptionenKern::MaintenanceStart(
-        checked("rbOptimize"),
-        checked("rbParamTables") ? TMaintenanceScope::ParamTables
-        : checked("rbAllTables") ? TMaintenanceScope::AllTables
-                                 : TMaintenanceScope::OneTable,
+        optControlValue(Control(QStringLiteral("rgAction")), {}).toInt() == 1,
+        TMaintenanceScope(optControlValue(Control(QStringLiteral("rgScope")), {}).toInt()),
         list->currentItem() ? list->currentItem()->text() : QString(), m_maintenance && m_maintenance->Running());
     if (!plan.run)
         return;
-    memo->clear();
-    progress->setEnabled(true);
+    applyFolge(plan.begin);
     if (plan.scope == TMaintenanceScope::ParamTables) {
         // the registry's own tables are few and small
         showOutcome(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); }));
-        progress->setEnabled(false);
+        Control(QStringLiteral("ProgressBar"))->setEnabled(false);
         return;
     }
     // The tables run on a worker thread: the window answers and the run can be cancelled.
     if (!m_maintenance) {
         m_maintenance = new TMaintenanceRun(this);
         connect(m_maintenance, &TMaintenanceRun::line, memo, &QPlainTextEdit::appendPlainText);
-        connect(m_maintenance, &TMaintenanceRun::progress, progress, &QProgressBar::setValue);
-        connect(m_maintenance, &TMaintenanceRun::finished, this,
-                [memo, progress, start, stop](bool, bool cancelled, const QString& error) {
-                    progress->setValue(0);
-                    progress->setEnabled(false);
-                    start->setEnabled(true);
-                    stop->setEnabled(false);
-                    for (const QString& line : TOptionenKern::MaintenanceEndLines(cancelled, memo->toPlainText(), error))
-                        memo->appendPlainText(line);
-                    if (!error.isEmpty())
-                        ShowMessageDlg(error, mtError, mbOK);
-                });
+        connect(m_maintenance, &TMaintenanceRun::progress, findChild<QProgressBar*>(QStringLiteral("ProgressBar")),
+                &QProgressBar::setValue);
+        connect(m_maintenance, &TMaintenanceRun::finished, this, [this, memo](bool, bool cancelled, const QString& error) {
+            applyFolge(TOptionenKern::MaintenanceEnded(cancelled, memo->toPlainText(), error));
+        });
     }
-    start->setEnabled(false);
-    stop->setEnabled(true);
     m_maintenance->Start(plan.action, plan.scope, plan.table);
 }

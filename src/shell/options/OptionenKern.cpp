@@ -379,6 +379,11 @@ TMaintenanceStart TOptionenKern::MaintenanceStart(bool optimize, TMaintenanceSco
     start.scope = scope;
     if (scope == TMaintenanceScope::OneTable)
         start.table = table;
+    start.begin.clearLog = true;
+    start.begin.enable = {{QStringLiteral("ProgressBar"), true}};
+    // The parameter tables run before the dialog answers again: nothing to stop.
+    if (scope != TMaintenanceScope::ParamTables)
+        start.begin.enable += {{QStringLiteral("btnStart"), false}, {QStringLiteral("btnStopMaint"), true}};
     return start;
 }
 
@@ -390,4 +395,17 @@ QStringList TOptionenKern::MaintenanceEndLines(bool cancelled, const QString& lo
     if (!error.isEmpty())
         lines << error;
     return lines;
+}
+
+TOptionenFolge TOptionenKern::MaintenanceEnded(bool cancelled, const QString& logText, const QString& error)
+{
+    TOptionenFolge f;
+    f.progress = 0;
+    f.enable = {{QStringLiteral("ProgressBar"), false}, {QStringLiteral("btnStart"), true}, {QStringLiteral("btnStopMaint"), false}};
+    f.log = MaintenanceEndLines(cancelled, logText, error);
+    if (!error.isEmpty()) {
+        f.outcome.kind = TOptionenKernOutcome::Kind::Failed;
+        f.outcome.message = error;
+    }
+    return f;
 }

@@ -41,11 +41,15 @@ struct TOptionenSend {
     QVariant lParam;
 };
 
-// What a command leaves the dialog to do with its controls, in this order: controls enabled or
-// disabled, controls that take their core value again, messages to the main window, a file or
-// folder the desktop opens, and last the box of the outcome.
+// What a command leaves the dialog to do with its controls, in this order: the maintenance log
+// emptied, the value of its progress bar, controls enabled or disabled, lines the log takes,
+// controls that take their core value again, messages to the main window, a file or folder
+// the desktop opens, and last the box of the outcome.
 struct TOptionenFolge {
+    bool clearLog = false;
+    int progress = -1;  // -1: as it is
     QList<QPair<QString, bool>> enable;
+    QStringList log;
     QList<const TOptionRow*> refresh;
     QList<TOptionenSend> sends;
     QString open;
@@ -59,6 +63,7 @@ struct TMaintenanceStart {
     TMaintenanceAction action = TMaintenanceAction::Check;
     TMaintenanceScope scope = TMaintenanceScope::OneTable;
     QString table;
+    TOptionenFolge begin;  // the page as a run starts: the log emptied, Start off while a worker runs
 };
 
 // How the dialog opens: with the tree, its first page selected, then the default page; or the
@@ -146,6 +151,9 @@ public:
     // The lines the log takes at a run's end: "Abgebrochen." once for a cancelled run, then
     // the error.
     static QStringList MaintenanceEndLines(bool cancelled, const QString& logText, const QString& error);
+    // A worker's run ended: the progress bar back at rest, Start on again, the closing lines
+    // and a box with the error that ended it.
+    static TOptionenFolge MaintenanceEnded(bool cancelled, const QString& logText, const QString& error);
     // The controls whose value differs from the one loaded.
     QStringList ChangedControls() const;
     // Which controls the values enable (a workday's start and pause, the other region, ...).
