@@ -6,6 +6,7 @@
 #include "DBOptions.h"
 #include "DriverError.h"
 #include "Global.h"
+#include "OptionPages.h"
 #include "OptionRows.h"
 #include "OptionSheetLayout.h"
 #include "OptionenKern.h"
@@ -265,9 +266,12 @@ void TstOptionenKern::disabledSheets_data()
 {
     QTest::addColumn<int>("recht");
     QTest::addColumn<QList<int>>("tags");
-    QTest::newRow("full") << 0 << QList<int>{};
-    QTest::newRow("full, no overtime line") << 100 << QList<int>{};
-    QTest::newRow("read only") << 1 << QList<int>{1, 6, 8, 9};
+    QTest::addColumn<bool>("overtimeCut");  // the status line without "mit Überstunden"
+    QTest::addColumn<bool>("prjColors");    // the project colours button shown
+    QTest::newRow("full") << 0 << QList<int>{} << false << true;
+    QTest::newRow("full, no overtime line") << 100 << QList<int>{} << true << true;
+    QTest::newRow("read only") << 1 << QList<int>{1, 6, 8, 9} << false << false;
+    QTest::newRow("read only, no overtime line") << 101 << QList<int>{1, 6, 8, 9} << true << false;
 }
 
 void TstOptionenKern::disabledSheets()
@@ -276,6 +280,14 @@ void TstOptionenKern::disabledSheets()
     TOptionenKern kern;
     kern.SetRecht(recht);
     QTEST(kern.DisabledSheets(), "tags");
+    // What the dialog does with the right: every sheet enabled but those.
+    QFETCH(QList<int>, tags);
+    const TOptionenFolge f = kern.RechtFolge();
+    for (const TOptionSheetDef& d : OptionSheetDefs())
+        QVERIFY2(f.enable.contains(qMakePair(OptionSheetName(d.tag), !tags.contains(d.tag))), d.caption);
+    QCOMPARE(f.enable.size(), OptionSheetDefs().size());
+    QTEST(f.cut.contains(qMakePair(QStringLiteral("cbCalStatusLine"), 2)), "overtimeCut");
+    QTEST(f.show.contains(qMakePair(QStringLiteral("btnPrjFarben"), true)), "prjColors");
 }
 
 void TstOptionenKern::showPage_data()

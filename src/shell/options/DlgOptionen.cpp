@@ -183,16 +183,7 @@ TDlgOptionen::~TDlgOptionen() = default;
 void TDlgOptionen::SetRecht(int value)
 {
     m_kern.SetRecht(value);
-    if (m_kern.Rechte().ohneUeberstunden && !m_ohneUeberstunden) {
-        m_ohneUeberstunden = true;
-        if (auto* c = findChild<QComboBox*>(QStringLiteral("cbCalStatusLine")); c && c->count() > 2)
-            c->removeItem(2);
-    }
-    const QList<int> disabled = m_kern.DisabledSheets();
-    for (auto it = m_sheets.cbegin(); it != m_sheets.cend(); ++it)
-        it.value()->setEnabled(!disabled.contains(it.key()));
-    if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnPrjFarben")))
-        b->setVisible(!m_kern.Rechte().prjColorsHidden);
+    applyFolge(m_kern.RechtFolge());
 }
 
 void TDlgOptionen::SetViewEntries(const QStringList& entries)
@@ -382,9 +373,16 @@ void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
         memo->clear();
     if (folge.progress >= 0)
         findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(folge.progress);
+    for (const auto& [name, entries] : folge.cut)
+        if (auto* c = findChild<QComboBox*>(name))
+            while (c->count() > entries)
+                c->removeItem(entries);
     for (const auto& [name, on] : folge.enable)
         if (QWidget* w = Control(name))
             w->setEnabled(on);
+    for (const auto& [name, on] : folge.show)
+        if (QWidget* w = Control(name))
+            w->setVisible(on);
     for (const QString& line : folge.log)
         memo->appendPlainText(line);
     for (const TOptionRow* row : folge.refresh)

@@ -88,7 +88,6 @@ private:
     QMap<int, QWidget*> m_sheets;  // by tag
     QMap<QTreeWidgetItem*, TOptionPage*> m_nodes;
     QTcpSocket* m_idTCPClient = nullptr;
-    bool m_ohneUeberstunden = false;
     bool m_showDone = false;
     bool m_loading = false;  // the controls are being loaded from the core
 };

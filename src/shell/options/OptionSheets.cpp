@@ -130,7 +130,7 @@ void TDlgOptionen::buildSheets()
     using Art = TOptionTeilArt;
     for (const TOptionSheetDef& d : OptionSheetDefs()) {
         auto* sheet = new QWidget(m_stack);
-        sheet->setObjectName(QStringLiteral("Sheet") + QString::number(d.tag));
+        sheet->setObjectName(OptionSheetName(d.tag));
         sheet->setAccessibleName(QString::fromUtf8(d.caption));
         m_stack->addWidget(sheet);
         m_sheets.insert(d.tag, sheet);

@@ -95,6 +95,18 @@ QList<int> TOptionenKern::DisabledSheets() const
     return tags;
 }
 
+TOptionenFolge TOptionenKern::RechtFolge() const
+{
+    TOptionenFolge f;
+    if (m_recht.ohneUeberstunden)
+        f.cut.append({QStringLiteral("cbCalStatusLine"), 2});
+    const QList<int> disabled = DisabledSheets();
+    for (const TOptionSheetDef& d : OptionSheetDefs())
+        f.enable.append({OptionSheetName(d.tag), !disabled.contains(d.tag)});
+    f.show.append({QStringLiteral("btnPrjFarben"), !m_recht.prjColorsHidden});
+    return f;
+}
+
 TOptionPage* TOptionenKern::PageOfNumber(const QString& number) const
 {
     for (TOptionPage* p : OptionPagesPreOrder(*m_pages))

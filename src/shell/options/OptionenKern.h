@@ -42,13 +42,16 @@ struct TOptionenSend {
 };
 
 // What a command leaves the dialog to do with its controls, in this order: the maintenance log
-// emptied, the value of its progress bar, controls enabled or disabled, lines the log takes,
-// controls that take their core value again, messages to the main window, a file or folder
-// the desktop opens, and last the box of the outcome.
+// emptied, the value of its progress bar, combo boxes cut to a number of entries, controls
+// enabled or disabled, controls shown or hidden, lines the log takes, controls that take their
+// core value again, messages to the main window, a file or folder the desktop opens, and last
+// the box of the outcome.
 struct TOptionenFolge {
     bool clearLog = false;
     int progress = -1;  // -1: as it is
+    QList<QPair<QString, int>> cut;
     QList<QPair<QString, bool>> enable;
+    QList<QPair<QString, bool>> show;
     QStringList log;
     QList<const TOptionRow*> refresh;
     QList<TOptionenSend> sends;
@@ -131,6 +134,10 @@ public:
     TOptionenStart Start() const;
     // The sheets the right leaves unwritable, by tag.
     QList<int> DisabledSheets() const;
+    // What the right does to the controls: the status line loses "mit Überstunden" without the
+    // overtime right, the sheets it leaves unwritable are disabled (the others enabled), the
+    // project colours button shows only with the full right.
+    TOptionenFolge RechtFolge() const;
 
     // ---- the values: control values by control name
     // Reads the option objects into the values of every page in scope and keeps them as loaded;
