@@ -176,10 +176,11 @@ void TstOptionRules::pageHeader_data()
     QTest::addColumn<int>("recht");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("gradient");
-    QTest::newRow("office page, full right") << 1 << 0 << "Daten" << -1;
-    QTest::newRow("office page, read only") << 1 << 1 << "Daten - nur Lesen" << 7400702;
-    QTest::newRow("workstation page, read only") << 13 << 1 << "Oberfläche" << 0xC0C0C0;
-    QTest::newRow("office page, right 5") << 6 << 5 << "Allgemein" << -1;
+    QTest::addColumn<int>("background");  // 0xRRGGBB
+    QTest::newRow("office page, full right") << 1 << 0 << "Daten" << -1 << 0xE7E7E7;
+    QTest::newRow("office page, read only") << 1 << 1 << "Daten - nur Lesen" << 7400702 << 0xFEEC70;
+    QTest::newRow("workstation page, read only") << 13 << 1 << "Oberfläche" << 0xC0C0C0 << 0xC0C0C0;
+    QTest::newRow("office page, right 5") << 6 << 5 << "Allgemein" << -1 << 0xE7E7E7;
 }
 
 void TstOptionRules::pageHeader()
@@ -192,6 +193,7 @@ void TstOptionRules::pageHeader()
     const TOptionHeader h = OptionPageHeader(*FindOptionPage(*root, id), recht);
     QCOMPARE(h.text, text);
     QCOMPARE(h.gradientStart, gradient);
+    QTEST(h.background, "background");
 }
 
 void TstOptionRules::everyControlRowOnAPage()

@@ -6,15 +6,21 @@
 #include "DBOptions.h"
 #include "DriverError.h"
 #include "Global.h"
+#include "OptionPages.h"
+#include "OptionRows.h"
+#include "OptionSheetLayout.h"
 #include "OptionenKern.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
+#include "ShellMsg.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "VarodanError.h"
 
 #include <QMap>
+#include <QPair>
+#include <QStringList>
 #include <QTest>
 
 #include <functional>
@@ -32,6 +38,7 @@ enum class KernStore { Works, EngineRefuses, HookRefuses };
 
 Q_DECLARE_METATYPE(KernStore)
 Q_DECLARE_METATYPE(TOptionenKernOutcome::Kind)
+Q_DECLARE_METATYPE(TOptionAktion)
 
 class TstOptionenKern : public QObject {
     Q_OBJECT
@@ -57,6 +64,8 @@ private Q_SLOTS:
     void maintenanceStart();
     void maintenanceEndLines_data();
     void maintenanceEndLines();
+    void aktion_data();
+    void aktion();
 
 private:
     TestDatabase m_tdb;
@@ -180,9 +189,14 @@ void TstOptionenKern::save()
                           }});
     int fontWrites = 0;
     kern.SetWriteFonts([&fontWrites](const TOptionFonts&) { ++fontWrites; });
-    kern.Load();
-    // Only the pages in scope are read.
+    const TOptionenFolge loaded = kern.Load();
+    // Only the pages in scope are read, and only their controls take the values.
     QCOMPARE(kern.Value(QStringLiteral("EditName")).toString(), onlyPageId < 0 ? QStringLiteral("Firma Alt") : QString());
+    QStringList refreshed;
+    for (const TOptionRow* row : loaded.refresh)
+        refreshed << row->control;
+    QCOMPARE(refreshed.contains(QStringLiteral("EditName")), onlyPageId < 0);
+    QVERIFY(refreshed.contains(QStringLiteral("cbCalOverlap")));
     for (const auto& [control, value] : edits)
         kern.SetValue(control, value);
 
@@ -252,9 +266,12 @@ void TstOptionenKern::disabledSheets_data()
 {
     QTest::addColumn<int>("recht");
     QTest::addColumn<QList<int>>("tags");
-    QTest::newRow("full") << 0 << QList<int>{};
-    QTest::newRow("full, no overtime line") << 100 << QList<int>{};
-    QTest::newRow("read only") << 1 << QList<int>{1, 6, 8, 9};
+    QTest::addColumn<bool>("overtimeCut");  // the status line without "mit Überstunden"
+    QTest::addColumn<bool>("prjColors");    // the project colours button shown
+    QTest::newRow("full") << 0 << QList<int>{} << false << true;
+    QTest::newRow("full, no overtime line") << 100 << QList<int>{} << true << true;
+    QTest::newRow("read only") << 1 << QList<int>{1, 6, 8, 9} << false << false;
+    QTest::newRow("read only, no overtime line") << 101 << QList<int>{1, 6, 8, 9} << true << false;
 }
 
 void TstOptionenKern::disabledSheets()
@@ -263,6 +280,14 @@ void TstOptionenKern::disabledSheets()
     TOptionenKern kern;
     kern.SetRecht(recht);
     QTEST(kern.DisabledSheets(), "tags");
+    // What the dialog does with the right: every sheet enabled but those.
+    QFETCH(QList<int>, tags);
+    const TOptionenFolge f = kern.RechtFolge();
+    for (const TOptionSheetDef& d : OptionSheetDefs())
+        QVERIFY2(f.enable.contains(qMakePair(OptionSheetName(d.tag), !tags.contains(d.tag))), d.caption);
+    QCOMPARE(f.enable.size(), OptionSheetDefs().size());
+    QTEST(f.cut.contains(qMakePair(QStringLiteral("cbCalStatusLine"), 2)), "overtimeCut");
+    QTEST(f.show.contains(qMakePair(QStringLiteral("btnPrjFarben"), true)), "prjColors");
 }
 
 void TstOptionenKern::showPage_data()
@@ -414,11 +439,12 @@ void TstOptionenKern::maintenanceStart_data()
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("run");
     QTest::addColumn<QString>("tableRun");
-    QTest::newRow("one table chosen") << false << int(S::OneTable) << "Projekte" << false << true << "Projekte";
-    QTest::newRow("one table, none chosen") << false << int(S::OneTable) << "" << false << false << "";
-    QTest::newRow("all tables, a table chosen") << true << int(S::AllTables) << "Projekte" << false << true << "";
-    QTest::newRow("parameter tables, none chosen") << false << int(S::ParamTables) << "" << false << true << "";
-    QTest::newRow("while a run goes") << true << int(S::AllTables) << "" << true << false << "";
+    QTest::addColumn<bool>("stoppable");  // Start off and Abbrechen on while it runs
+    QTest::newRow("one table chosen") << false << int(S::OneTable) << "Projekte" << false << true << "Projekte" << true;
+    QTest::newRow("one table, none chosen") << false << int(S::OneTable) << "" << false << false << "" << false;
+    QTest::newRow("all tables, a table chosen") << true << int(S::AllTables) << "Projekte" << false << true << "" << true;
+    QTest::newRow("parameter tables, none chosen") << false << int(S::ParamTables) << "" << false << true << "" << false;
+    QTest::newRow("while a run goes") << true << int(S::AllTables) << "" << true << false << "" << false;
 }
 
 // "Start" on the maintenance page: a single-table run needs its table, a second run waits.
@@ -437,6 +463,11 @@ void TstOptionenKern::maintenanceStart()
     QCOMPARE(int(start.scope), scope);
     QCOMPARE(start.table, tableRun);
     QCOMPARE(start.action, optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check);
+    QFETCH(bool, stoppable);
+    QVERIFY(start.begin.clearLog);
+    QVERIFY(start.begin.enable.contains(qMakePair(QStringLiteral("ProgressBar"), true)));
+    QCOMPARE(start.begin.enable.contains(qMakePair(QStringLiteral("btnStart"), false)), stoppable);
+    QCOMPARE(start.begin.enable.contains(qMakePair(QStringLiteral("btnStopMaint"), true)), stoppable);
 }
 
 void TstOptionenKern::maintenanceEndLines_data()
@@ -457,6 +488,113 @@ void TstOptionenKern::maintenanceEndLines()
     QFETCH(QString, log);
     QFETCH(QString, error);
     QTEST(TOptionenKern::MaintenanceEndLines(cancelled, log, error), "lines");
+    // The page at rest again, the same lines, a box only for an error.
+    const TOptionenFolge ended = TOptionenKern::MaintenanceEnded(cancelled, log, error);
+    QTEST(ended.log, "lines");
+    QCOMPARE(ended.progress, 0);
+    QCOMPARE(ended.enable, (QList<QPair<QString, bool>>{{QStringLiteral("ProgressBar"), false},
+                                                        {QStringLiteral("btnStart"), true},
+                                                        {QStringLiteral("btnStopMaint"), false}}));
+    QCOMPARE(ended.outcome.done(), error.isEmpty());
+    QCOMPARE(ended.outcome.message, error);
+}
+
+void TstOptionenKern::aktion_data()
+{
+    using A = TOptionAktion;
+    QTest::addColumn<TOptionAktion>("aktion");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<TKernEdits>("edits");
+    QTest::addColumn<bool>("dialogOk");        // the answer of a dialog the command runs
+    QTest::addColumn<QString>("dialog");       // the dialog it ran ("" none)
+    QTest::addColumn<TKernEdits>("after");     // values after the command
+    QTest::addColumn<QStringList>("refreshed"); // among the controls that take their value again (none: no refresh)
+    QTest::addColumn<TKernEdits>("enabled");   // among the controls enabled or disabled
+    QTest::addColumn<QStringList>("sends");    // "message wParam lParam"
+    QTest::addColumn<QString>("opens");        // the end of what the desktop opens
+    QTest::addColumn<bool>("fontPicked");
+
+    const auto msg = [](ShellMsg m, const char* params) -> QString { return QString::number(int(m)) + QLatin1Char(' ') + QLatin1String(params); };
+    const QString pause = QStringLiteral("EditCalPauseDauer");
+    const QString prj = QStringLiteral("cbPrjFarben");
+    QTest::newRow("new database") << A::NeueDatenbank << "BtnNeueDB" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+                                  << TKernEdits{} << QStringList{msg(ShellMsg::NewDatabase, "0 1")} << "" << false;
+    QTest::newRow("a workday enables its start")
+        << A::Freigaben << "CbWorkday1" << TKernEdits{{"CbWorkday1", true}, {"rgHoliday", 0}} << true << "" << TKernEdits{}
+        << QStringList{} << TKernEdits{{"EditStart1", true}, {"EditRegion", false}} << QStringList{} << "" << false;
+    QTest::newRow("font picked") << A::SchriftGewaehlt << "FontBtnKal" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+                                 << TKernEdits{} << QStringList{} << "" << true;
+    QTest::newRow("pause a quarter longer") << A::PauseHoch << "SpinBtnPauseUp" << TKernEdits{{pause, "00:30"}} << true << ""
+                                            << TKernEdits{{pause, "00:45"}} << QStringList{pause} << TKernEdits{}
+                                            << QStringList{} << "" << false;
+    QTest::newRow("pause a quarter shorter") << A::PauseRunter << "SpinBtnPauseDown" << TKernEdits{{pause, "00:30"}} << true << ""
+                                             << TKernEdits{{pause, "00:15"}} << QStringList{pause} << TKernEdits{}
+                                             << QStringList{} << "" << false;
+    QTest::newRow("pause not below nothing") << A::PauseRunter << "SpinBtnPauseDown" << TKernEdits{{pause, "00:00"}} << true << ""
+                                             << TKernEdits{{pause, "00:00"}} << QStringList{} << TKernEdits{}
+                                             << QStringList{} << "" << false;
+    QTest::newRow("project colours chosen")
+        << A::ProjektFarben << "btnPrjFarben" << TKernEdits{{prj, true}} << true << "DlgProjektColor" << TKernEdits{{prj, false}}
+        << QStringList{prj} << TKernEdits{} << QStringList{msg(ShellMsg::ReloadDataWindow, "FrmKlnd 0")} << "" << false;
+    QTest::newRow("project colours cancelled")
+        << A::ProjektFarben << "btnPrjFarben" << TKernEdits{{prj, true}} << false << "DlgProjektColor" << TKernEdits{{prj, true}}
+        << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
+    QTest::newRow("standard colours of the calendar")
+        << A::StandardFarben << "btnStdKalender" << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
+        << TKernEdits{{"ColorBtn_KalPausen", TGlobalColors().clKalPausen}} << QStringList{"ColorBtn_KalPausen", "ColorBtnMainForm"}
+        << TKernEdits{} << QStringList{} << "" << false;
+    QTest::newRow("standard colours of no group")
+        << A::StandardFarben << "btnPrjFarben" << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
+        << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
+    QTest::newRow("calendar log") << A::Protokoll << "btnProtokoll" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+                                  << TKernEdits{} << QStringList{} << "LogZeiten.txt" << false;
+    QTest::newRow("maintenance is the dialog's") << A::WartungStart << "btnStart" << TKernEdits{} << true << "" << TKernEdits{}
+                                                 << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
+}
+
+// The commands of the sheets' buttons and boxes: what they change, which controls take it, what
+// goes to the main window or the desktop.
+void TstOptionenKern::aktion()
+{
+    QFETCH(TOptionAktion, aktion);
+    QFETCH(QString, sender);
+    QFETCH(TKernEdits, edits);
+    QFETCH(bool, dialogOk);
+    QFETCH(TKernEdits, after);
+    QFETCH(QStringList, refreshed);
+    QFETCH(TKernEdits, enabled);
+    QFETCH(QString, opens);
+
+    Global()->Colors.UsePrjColors = true;
+    TOptionenKern kern;
+    for (const auto& [control, value] : edits)
+        kern.SetValue(control, value);
+    QString dialogRun;
+    const TOptionenFolge f = kern.Aktion(aktion, sender, [&](const QString& dialog) {
+        dialogRun = dialog;
+        Global()->Colors.UsePrjColors = !dialogOk;  // the dialog stores the switch itself
+        return dialogOk;
+    });
+    QTEST(dialogRun, "dialog");
+    QVERIFY(f.outcome.done());
+    for (const auto& [control, value] : after)
+        QCOMPARE(kern.Value(control), value);
+    QStringList refresh;
+    for (const TOptionRow* row : f.refresh)
+        refresh << row->control;
+    QCOMPARE(refresh.isEmpty(), refreshed.isEmpty());
+    for (const QString& control : refreshed)
+        QVERIFY2(refresh.contains(control), qPrintable(control));
+    for (const auto& [control, on] : enabled)
+        QVERIFY2(f.enable.contains(qMakePair(control, on.toBool())), qPrintable(control));
+    QCOMPARE(f.enable.isEmpty(), enabled.isEmpty());
+    QStringList sends;
+    for (const TOptionenSend& send : f.sends)
+        sends << QString::number(int(send.message)) + QLatin1Char(' ') + send.wParam.toString() + QLatin1Char(' ') + send.lParam.toString();
+    QTEST(sends, "sends");
+    QCOMPARE(f.open.isEmpty(), opens.isEmpty());
+    QVERIFY2(opens.isEmpty() || f.open.endsWith(opens), qPrintable(f.open));
+    QTEST(kern.FontChanged(), "fontPicked");
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstOptionenKern)

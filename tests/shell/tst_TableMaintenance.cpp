@@ -1,13 +1,25 @@
 // Table maintenance on a worker thread: the window keeps answering while a large table is
-// checked, the check is cancelled by its button, and another workstation saves meanwhile.
+// checked, the check is cancelled by its button, and another workstation saves meanwhile; the
+// options dialog's page starts the action and scope chosen and is at rest again afterwards.
 #include "ConnectionFactory.h"
+#include "DlgOptionen.h"
+#include "Global.h"
+#include "MessageBoxRecorder.h"
+#include "MessageDlg.h"
+#include "ProgramInfo.h"
 #include "SqlExec.h"
 #include "TableMaintenance.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestSupport.h"
+#include "WidgetDriver.h"
 
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +33,8 @@ private Q_SLOTS:
     void initTestCase();
     void checkRunsBesideTheWindow_data();
     void checkRunsBesideTheWindow();
+    void optionsPageRunsTheChoice_data();
+    void optionsPageRunsTheChoice();
 
 private:
     TestDatabase m_tdb;
@@ -106,6 +120,68 @@ void TstTableMaintenance::checkRunsBesideTheWindow()
         QVERIFY2(within.size() >= 2, qPrintable(told));
         QVERIFY2(std::is_sorted(percents.cbegin(), percents.cend()), qPrintable(told));
     }
+}
+
+void TstTableMaintenance::optionsPageRunsTheChoice_data()
+{
+    QTest::addColumn<QString>("action");  // the radio buttons chosen
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("table");   // chosen in the list ("" none)
+    QTest::addColumn<QString>("first");   // the log's first line; "vorher": nothing ran
+    QTest::addColumn<bool>("worker");
+    QTest::newRow("check one table") << "rbCheck" << "rbOneTable" << "Probe" << "Prüfe Tabelle Probe" << true;
+    QTest::newRow("optimise one table") << "rbOptimize" << "rbOneTable" << "Probe" << "Optimiere Tabelle Probe" << true;
+    QTest::newRow("one table, none chosen") << "rbCheck" << "rbOneTable" << "" << "vorher" << false;
+    QTest::newRow("parameter tables at once") << "rbCheck" << "rbParamTables" << "" << "" << false;
+}
+
+void TstTableMaintenance::optionsPageRunsTheChoice()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, scope);
+    QFETCH(QString, table);
+    QFETCH(QString, first);
+    QFETCH(bool, worker);
+    SetSettingsDir(UseTemporaryConfigDir());
+    SetGlobal(std::make_unique<TGlobal>());
+    SetFirma(std::make_unique<TFirma>());
+    QStringList boxes;
+    const MessageBoxRecorder recorder(mrOk, MessageBoxRecorder::Presenter, &boxes);
+    {
+        TDlgOptionen dlg;
+        dlg.SetDefaultPageID(18);
+        dlg.SetOnlyDefaultPage(true);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* memo = driver::Child<QPlainTextEdit>(&dlg, "Memo");
+        auto* start = driver::Child<QPushButton>(&dlg, "btnStart");
+        auto* stop = driver::Child<QPushButton>(&dlg, "btnStopMaint");
+        auto* progress = driver::Child<QProgressBar>(&dlg, "ProgressBar");
+        memo->setPlainText(QStringLiteral("vorher"));
+        driver::Child<QRadioButton>(&dlg, action)->setChecked(true);
+        driver::Child<QRadioButton>(&dlg, scope)->setChecked(true);
+        auto* list = driver::Child<QListWidget>(&dlg, "lbTables");
+        if (!table.isEmpty()) {
+            const QList<QListWidgetItem*> found = list->findItems(table, Qt::MatchFixedString);
+            QCOMPARE(found.size(), 1);
+            list->setCurrentItem(found.first());
+        }
+        start->click();
+        // a worker's run holds Start back and offers its cancel until it ends
+        QCOMPARE(start->isEnabled(), !worker);
+        QCOMPARE(stop->isEnabled(), worker);
+        QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 60000);
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(!progress->isEnabled());
+        QCOMPARE(progress->value(), 0);
+        const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0).compare(first, Qt::CaseInsensitive), 0);
+        QCOMPARE(lines.value(lines.size() - 1) == QLatin1String("fertig"), worker);
+        dlg.reject();
+    }
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
+    SetGlobal(nullptr);
+    SetFirma(nullptr);
 }
 
 VARODAN_TEST_MAIN(TstTableMaintenance)

@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,6 +37,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -180,16 +183,7 @@ TDlgOptionen::~TDlgOptionen() = default;
 void TDlgOptionen::SetRecht(int value)
 {
     m_kern.SetRecht(value);
-    if (m_kern.Rechte().ohneUeberstunden && !m_ohneUeberstunden) {
-        m_ohneUeberstunden = true;
-        if (auto* c = findChild<QComboBox*>(QStringLiteral("cbCalStatusLine")); c && c->count() > 2)
-            c->removeItem(2);
-    }
-    const QList<int> disabled = m_kern.DisabledSheets();
-    for (auto it = m_sheets.cbegin(); it != m_sheets.cend(); ++it)
-        it.value()->setEnabled(!disabled.contains(it.key()));
-    if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnPrjFarben")))
-        b->setVisible(!m_kern.Rechte().prjColorsHidden);
+    applyFolge(m_kern.RechtFolge());
 }
 
 void TDlgOptionen::SetViewEntries(const QStringList& entries)
@@ -250,12 +244,7 @@ void TDlgOptionen::showNode(TOptionPage* node)
     const TOptionHeader h = m_kern.ShownHeader();
     m_header->setText(h.text);
     QPalette pal = m_header->palette();
-    if (h.gradientStart >= 0) {
-        const int c = h.gradientStart;
-        pal.setColor(QPalette::Window, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    } else {
-        pal.setColor(QPalette::Window, QColor(0xE7, 0xE7, 0xE7));
-    }
+    pal.setColor(QPalette::Window, QColor(QRgb(h.background)));
     m_header->setPalette(pal);
     showOutcome(shown);
 }
@@ -312,16 +301,14 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     }
     if (start.firstSheet)
         m_stack->setCurrentWidget(m_sheets.value(1));
-    m_kern.Load();
     {
         // A box ticked while loading must not read the controls not loaded yet.
         const QScopedValueRollback loading(m_loading, true);
-        for (TOptionPage* p : m_kern.PagesInScope())
-            kernToControls(p->Name);
+        applyFolge(m_kern.Load());
     }
     controlsToKern();
     m_kern.MarkLoaded();
-    updateEnabling();
+    aktion(TOptionAktion::Freigaben, QString());
     m_showDone = true;
 }
 
@@ -345,13 +332,6 @@ void TDlgOptionen::fitTreeWidth()
         const int total = sizes.value(0) + sizes.value(1);
         m_split->setSizes({m_tree->minimumWidth(), qMax(0, total - m_tree->minimumWidth())});
     }
-}
-
-void TDlgOptionen::kernToControls(const QString& page)
-{
-    for (const TOptionRow* row : OptionRowsOfPage(page))
-        if (QWidget* w = row->control.isEmpty() ? nullptr : Control(row->control))
-            optSetControlValue(w, *row, m_kern.Value(row->control));
 }
 
 void TDlgOptionen::controlsToKern()
@@ -386,58 +366,63 @@ void TDlgOptionen::done(int result)
     QDialog::done(result);
 }
 
-void TDlgOptionen::updateEnabling()
+void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
 {
-    if (m_loading)
-        return;
-    controlsToKern();
-    for (const auto& [name, on] : m_kern.Enabling())
+    auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    if (folge.clearLog)
+        memo->clear();
+    if (folge.progress >= 0)
+        findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(folge.progress);
+    for (const auto& [name, entries] : folge.cut)
+        if (auto* c = findChild<QComboBox*>(name))
+            while (c->count() > entries)
+                c->removeItem(entries);
+    for (const auto& [name, on] : folge.enable)
         if (QWidget* w = Control(name))
             w->setEnabled(on);
+    for (const auto& [name, on] : folge.show)
+        if (QWidget* w = Control(name))
+            w->setVisible(on);
+    for (const QString& line : folge.log)
+        memo->appendPlainText(line);
+    for (const TOptionRow* row : folge.refresh)
+        if (QWidget* w = Control(row->control))
+            optSetControlValue(w, *row, m_kern.Value(row->control));
+    if (TShellHost* host = ShellHost())
+        for (const TOptionenSend& send : folge.sends)
+            host->send(send.message, send.wParam, send.lParam);
+    if (!folge.open.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folge.open));
+    showOutcome(folge.outcome);
 }
 
 void TDlgOptionen::runMaintenance()
 {
     auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
-    auto* progress = findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
     auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"));
-    auto* start = findChild<QPushButton*>(QStringLiteral("btnStart"));
-    auto* stop = findChild<QPushButton*>(QStringLiteral("btnStopMaint"));
-    const auto checked = [this](const char* name) { return static_cast<QRadioButton*>(Control(QLatin1String(name)))->isChecked(); };
+    // The radio boxes' values are the index of the checked choice, the scope in its order.
     const TMaintenanceStart plan = TOptionenKern::MaintenanceStart(
-        checked("rbOptimize"),
-        checked("rbParamTables") ? TMaintenanceScope::ParamTables
-        : checked("rbAllTables") ? TMaintenanceScope::AllTables
-                                 : TMaintenanceScope::OneTable,
+        optControlValue(Control(QStringLiteral("rgAction")), {}).toInt() == 1,
+        TMaintenanceScope(optControlValue(Control(QStringLiteral("rgScope")), {}).toInt()),
         list->currentItem() ? list->currentItem()->text() : QString(), m_maintenance && m_maintenance->Running());
     if (!plan.run)
         return;
-    memo->clear();
-    progress->setEnabled(true);
+    applyFolge(plan.begin);
     if (plan.scope == TMaintenanceScope::ParamTables) {
         // the registry's own tables are few and small
         showOutcome(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); }));
-        progress->setEnabled(false);
+        Control(QStringLiteral("ProgressBar"))->setEnabled(false);
         return;
     }
     // The tables run on a worker thread: the window answers and the run can be cancelled.
     if (!m_maintenance) {
         m_maintenance = new TMaintenanceRun(this);
         connect(m_maintenance, &TMaintenanceRun::line, memo, &QPlainTextEdit::appendPlainText);
-        connect(m_maintenance, &TMaintenanceRun::progress, progress, &QProgressBar::setValue);
-        connect(m_maintenance, &TMaintenanceRun::finished, this,
-                [memo, progress, start, stop](bool, bool cancelled, const QString& error) {
-                    progress->setValue(0);
-                    progress->setEnabled(false);
-                    start->setEnabled(true);
-                    stop->setEnabled(false);
-                    for (const QString& line : TOptionenKern::MaintenanceEndLines(cancelled, memo->toPlainText(), error))
-                        memo->appendPlainText(line);
-                    if (!error.isEmpty())
-                        ShowMessageDlg(error, mtError, mbOK);
-                });
+        connect(m_maintenance, &TMaintenanceRun::progress, findChild<QProgressBar*>(QStringLiteral("ProgressBar")),
+                &QProgressBar::setValue);
+        connect(m_maintenance, &TMaintenanceRun::finished, this, [this, memo](bool, bool cancelled, const QString& error) {
+            applyFolge(TOptionenKern::MaintenanceEnded(cancelled, memo->toPlainText(), error));
+        });
     }
-    start->setEnabled(false);
-    stop->setEnabled(true);
     m_maintenance->Start(plan.action, plan.scope, plan.table);
 }

@@ -72,11 +72,11 @@ private:
     void buildTree();
     void fitTreeWidth();
     void showNode(TOptionPage* node);
-    void kernToControls(const QString& page);
     void controlsToKern();
     void showOutcome(const TOptionenKernOutcome& outcome);
+    // Applies what a command of the core leaves the controls to do.
+    void applyFolge(const TOptionenFolge& folge);
     void onOk();
-    void updateEnabling();
     void runMaintenance();
 
     TOptionenKern m_kern;
@@ -88,7 +88,6 @@ private:
     QMap<int, QWidget*> m_sheets;  // by tag
     QMap<QTreeWidgetItem*, TOptionPage*> m_nodes;
     QTcpSocket* m_idTCPClient = nullptr;
-    bool m_ohneUeberstunden = false;
     bool m_showDone = false;
     bool m_loading = false;  // the controls are being loaded from the core
 };

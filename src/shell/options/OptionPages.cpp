@@ -128,6 +128,8 @@ TOptionHeader OptionPageHeader(const TOptionPage& node, int recht)
         } else {
             h.gradientStart = kOptionSilver;
         }
+        const int c = h.gradientStart;
+        h.background = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
     }
     return h;
 }

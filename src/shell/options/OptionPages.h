@@ -54,5 +54,6 @@ bool OptionPageDisabled(const TOptionenRecht& recht, const QString& pageNumber);
 struct TOptionHeader {
     QString text;
     int gradientStart = -1;  // colour integer (BGR); -1 the normal look
+    int background = 0xE7E7E7;  // the header's colour as 0xRRGGBB: the gradient's start or the normal grey
 };
 TOptionHeader OptionPageHeader(const TOptionPage& node, int recht);

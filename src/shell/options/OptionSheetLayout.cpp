@@ -372,6 +372,8 @@ TOptionSheetLayout leer()
 
 }  // namespace
 
+QString OptionSheetName(int tag) { return QStringLiteral("Sheet") + QString::number(tag); }
+
 const TOptionSheetLayout& OptionSheetLayoutOf(int tag)
 {
     static const QMap<int, TOptionSheetLayout> layouts = [] {

@@ -77,3 +77,5 @@ struct TOptionSheetLayout {
 
 // The sheet of a tag (OptionSheetDefs); an empty one for another tag.
 const TOptionSheetLayout& OptionSheetLayoutOf(int tag);
+// The object name of the sheet of a tag ("Sheet14").
+QString OptionSheetName(int tag);

@@ -6,7 +6,6 @@
 #include "FixedPopUpForms.h"
 #include "FontButton.h"
 #include "FrameFeiertg.h"
-#include "Global.h"
 #include "ListPopUpForms.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
@@ -16,16 +15,12 @@
 #include "PopFormButton.h"
 #include "PopupFormTimePicker.h"
 #include "PrjPopUpForms.h"
-#include "ProgramInfo.h"
-#include "ShellMsg.h"
 #include "TableMaintenance.h"
 #include "WindowDispatcher.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,7 +33,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QUrl>
 
 #include <vector>
 
@@ -136,7 +130,7 @@ void TDlgOptionen::buildSheets()
     using Art = TOptionTeilArt;
     for (const TOptionSheetDef& d : OptionSheetDefs()) {
         auto* sheet = new QWidget(m_stack);
-        sheet->setObjectName(QStringLiteral("Sheet") + QString::number(d.tag));
+        sheet->setObjectName(OptionSheetName(d.tag));
         sheet->setAccessibleName(QString::fromUtf8(d.caption));
         m_stack->addWidget(sheet);
         m_sheets.insert(d.tag, sheet);
@@ -205,50 +199,13 @@ TPopUpForm* TDlgOptionen::createPicker(TOptionWahl wahl, const QString& filter, 
 
 void TDlgOptionen::aktion(TOptionAktion aktion, const QString& sender)
 {
-    switch (aktion) {
-    case TOptionAktion::Keine: break;
-    case TOptionAktion::NeueDatenbank:
-        if (TShellHost* host = ShellHost())
-            host->send(ShellMsg::NewDatabase, 0, 1);
-        break;
-    case TOptionAktion::Freigaben: updateEnabling(); break;
-    case TOptionAktion::SchriftGewaehlt: m_kern.NoteFontPicked(); break;
-    case TOptionAktion::PauseHoch:
-    case TOptionAktion::PauseRunter: {
-        auto* dauer = findChild<QLineEdit*>(QStringLiteral("EditCalPauseDauer"));
-        const double delta = aktion == TOptionAktion::PauseHoch ? 0.25 : -0.25;
-        if (const QString stepped = TOptionenKern::SteppedDuration(dauer->text(), delta); !stepped.isEmpty())
-            dauer->setText(stepped);
-        break;
-    }
-    case TOptionAktion::ProjektFarben:
-        if (RunDialog(QStringLiteral("DlgProjektColor"), this) != mrOk)
-            return;
-        if (auto* c = qobject_cast<QCheckBox*>(Control(QStringLiteral("cbPrjFarben"))))
-            c->setChecked(Global()->Colors.UsePrjColors);
-        if (TShellHost* host = ShellHost())
-            host->send(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0);
-        break;
-    case TOptionAktion::StandardFarben:
-        controlsToKern();
-        if (m_kern.ResetColors(sender))
-            kernToControls(QStringLiteral("2.04"));
-        break;
-    case TOptionAktion::WartungStart: runMaintenance(); break;
-    case TOptionAktion::WartungStop:
-        if (m_maintenance)
-            m_maintenance->Cancel();
-        break;
-    case TOptionAktion::Datenordner: {
-        QString path;
-        if (const TOptionenKernOutcome found = m_kern.DatabaseFolder(path); !found.done())
-            showOutcome(found);
-        else if (!path.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        break;
-    }
-    case TOptionAktion::Protokoll:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt"))));
-        break;
-    }
+    // A box ticked while loading must not read the controls not loaded yet.
+    if (m_loading)
+        return;
+    if (aktion == TOptionAktion::WartungStart)
+        runMaintenance();
+    else if (aktion == TOptionAktion::WartungStop && m_maintenance)
+        m_maintenance->Cancel();
+    controlsToKern();
+    applyFolge(m_kern.Aktion(aktion, sender, [this](const QString& dialog) { return RunDialog(dialog, this) == mrOk; }));
 }

@@ -7,8 +7,11 @@
 #include "EngineErrorNotice.h"
 #include "ExceptionText.h"
 #include "Global.h"
+#include "ProgramInfo.h"
 #include "TableMaintenance.h"
 #include "VarodanError.h"
+
+#include <QDir>
 
 namespace {
 
@@ -36,6 +39,16 @@ TOptionenKernOutcome optRefused(int number, const QString& message, const QStrin
 }
 
 constexpr auto kDatabaseEdit = "EditUserDatDir";
+
+// The rows of a page that have a control, in page order.
+QList<const TOptionRow*> optControlRows(const QString& page)
+{
+    QList<const TOptionRow*> rows;
+    for (const TOptionRow* row : OptionRowsOfPage(page))
+        if (!row->control.isEmpty())
+            rows.append(row);
+    return rows;
+}
 
 }  // namespace
 
@@ -82,6 +95,18 @@ QList<int> TOptionenKern::DisabledSheets() const
     return tags;
 }
 
+TOptionenFolge TOptionenKern::RechtFolge() const
+{
+    TOptionenFolge f;
+    if (m_recht.ohneUeberstunden)
+        f.cut.append({QStringLiteral("cbCalStatusLine"), 2});
+    const QList<int> disabled = DisabledSheets();
+    for (const TOptionSheetDef& d : OptionSheetDefs())
+        f.enable.append({OptionSheetName(d.tag), !disabled.contains(d.tag)});
+    f.show.append({QStringLiteral("btnPrjFarben"), !m_recht.prjColorsHidden});
+    return f;
+}
+
 TOptionPage* TOptionenKern::PageOfNumber(const QString& number) const
 {
     for (TOptionPage* p : OptionPagesPreOrder(*m_pages))
@@ -95,13 +120,16 @@ TOptionHeader TOptionenKern::ShownHeader() const
     return m_shown ? OptionPageHeader(*m_shown, m_recht.Recht) : TOptionHeader{};
 }
 
-void TOptionenKern::Load()
+TOptionenFolge TOptionenKern::Load()
 {
+    TOptionenFolge loaded;
     for (const TOptionPage* page : PagesInScope())
-        for (const TOptionRow* row : OptionRowsOfPage(page->Name))
-            if (!row->control.isEmpty())
-                m_values.insert(row->control, OptionToControl(*row, row->get()));
+        for (const TOptionRow* row : optControlRows(page->Name)) {
+            m_values.insert(row->control, OptionToControl(*row, row->get()));
+            loaded.refresh.append(row);
+        }
     m_loaded = m_values;
+    return loaded;
 }
 
 QStringList TOptionenKern::ChangedControls() const
@@ -156,6 +184,47 @@ TOptionenKernOutcome TOptionenKern::ShowPage(TOptionPage* page)
         }
     }
     return {};
+}
+
+TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, const QString& sender,
+                                     const std::function<bool(const QString&)>& runDialog)
+{
+    TOptionenFolge f;
+    switch (aktion) {
+    case TOptionAktion::Keine:
+    case TOptionAktion::WartungStart:
+    case TOptionAktion::WartungStop: break;
+    case TOptionAktion::NeueDatenbank: f.sends.append({ShellMsg::NewDatabase, 0, 1}); break;
+    case TOptionAktion::Freigaben: f.enable = Enabling(); break;
+    case TOptionAktion::SchriftGewaehlt: NoteFontPicked(); break;
+    case TOptionAktion::PauseHoch:
+    case TOptionAktion::PauseRunter: {
+        const QString dauer = QStringLiteral("EditCalPauseDauer");
+        const double delta = aktion == TOptionAktion::PauseHoch ? 0.25 : -0.25;
+        if (const QString stepped = SteppedDuration(Value(dauer).toString(), delta); !stepped.isEmpty()) {
+            m_values.insert(dauer, stepped);
+            f.refresh.append(FindOptionRow(dauer));
+        }
+        break;
+    }
+    case TOptionAktion::ProjektFarben:
+        // The dialog stores the colours and the switch itself; the calendar repaints with them.
+        if (!runDialog || !runDialog(QStringLiteral("DlgProjektColor")))
+            break;
+        m_values.insert(QStringLiteral("cbPrjFarben"), Global()->Colors.UsePrjColors);
+        f.refresh.append(FindOptionRow(QStringLiteral("cbPrjFarben")));
+        f.sends.append({ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0});
+        break;
+    case TOptionAktion::StandardFarben:
+        if (ResetColors(sender))
+            f.refresh = optControlRows(QStringLiteral("2.04"));
+        break;
+    case TOptionAktion::Datenordner:
+        f.outcome = DatabaseFolder(f.open);
+        break;
+    case TOptionAktion::Protokoll: f.open = QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")); break;
+    }
+    return f;
 }
 
 TOptionenKernOutcome TOptionenKern::convertPage(const TOptionPage& page,
@@ -322,6 +391,11 @@ TMaintenanceStart TOptionenKern::MaintenanceStart(bool optimize, TMaintenanceSco
     start.scope = scope;
     if (scope == TMaintenanceScope::OneTable)
         start.table = table;
+    start.begin.clearLog = true;
+    start.begin.enable = {{QStringLiteral("ProgressBar"), true}};
+    // The parameter tables run before the dialog answers again: nothing to stop.
+    if (scope != TMaintenanceScope::ParamTables)
+        start.begin.enable += {{QStringLiteral("btnStart"), false}, {QStringLiteral("btnStopMaint"), true}};
     return start;
 }
 
@@ -333,4 +407,17 @@ QStringList TOptionenKern::MaintenanceEndLines(bool cancelled, const QString& lo
     if (!error.isEmpty())
         lines << error;
     return lines;
+}
+
+TOptionenFolge TOptionenKern::MaintenanceEnded(bool cancelled, const QString& logText, const QString& error)
+{
+    TOptionenFolge f;
+    f.progress = 0;
+    f.enable = {{QStringLiteral("ProgressBar"), false}, {QStringLiteral("btnStart"), true}, {QStringLiteral("btnStopMaint"), false}};
+    f.log = MaintenanceEndLines(cancelled, logText, error);
+    if (!error.isEmpty()) {
+        f.outcome.kind = TOptionenKernOutcome::Kind::Failed;
+        f.outcome.message = error;
+    }
+    return f;
 }

@@ -2,10 +2,13 @@
 
 #include "OptionPages.h"
 #include "OptionRows.h"
+#include "OptionSheetLayout.h"
+#include "ShellMsg.h"
 #include "TableMaintenance.h"
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,6 +34,31 @@ struct TOptionenKernOutcome {
     bool done() const { return kind == Kind::Done; }
 };
 
+// A message to the main window that a command leaves the dialog to send.
+struct TOptionenSend {
+    ShellMsg message;
+    QVariant wParam;
+    QVariant lParam;
+};
+
+// What a command leaves the dialog to do with its controls, in this order: the maintenance log
+// emptied, the value of its progress bar, combo boxes cut to a number of entries, controls
+// enabled or disabled, controls shown or hidden, lines the log takes, controls that take their
+// core value again, messages to the main window, a file or folder the desktop opens, and last
+// the box of the outcome.
+struct TOptionenFolge {
+    bool clearLog = false;
+    int progress = -1;  // -1: as it is
+    QList<QPair<QString, int>> cut;
+    QList<QPair<QString, bool>> enable;
+    QList<QPair<QString, bool>> show;
+    QStringList log;
+    QList<const TOptionRow*> refresh;
+    QList<TOptionenSend> sends;
+    QString open;
+    TOptionenKernOutcome outcome;
+};
+
 // What "Start" on the maintenance page runs: nothing while a run goes or while no table is
 // chosen for a single table, else the action over its scope (the chosen table for one).
 struct TMaintenanceStart {
@@ -38,6 +66,7 @@ struct TMaintenanceStart {
     TMaintenanceAction action = TMaintenanceAction::Check;
     TMaintenanceScope scope = TMaintenanceScope::OneTable;
     QString table;
+    TOptionenFolge begin;  // the page as a run starts: the log emptied, Start off while a worker runs
 };
 
 // How the dialog opens: with the tree, its first page selected, then the default page; or the
@@ -105,10 +134,15 @@ public:
     TOptionenStart Start() const;
     // The sheets the right leaves unwritable, by tag.
     QList<int> DisabledSheets() const;
+    // What the right does to the controls: the status line loses "mit Überstunden" without the
+    // overtime right, the sheets it leaves unwritable are disabled (the others enabled), the
+    // project colours button shows only with the full right.
+    TOptionenFolge RechtFolge() const;
 
     // ---- the values: control values by control name
-    // Reads the option objects into the values of every page in scope and keeps them as loaded.
-    void Load();
+    // Reads the option objects into the values of every page in scope and keeps them as loaded;
+    // every control of those pages takes its value.
+    TOptionenFolge Load();
     // The values as the controls took them count as loaded (a box drops a text it does not list).
     void MarkLoaded() { m_loaded = m_values; }
     QVariant Value(const QString& control) const { return m_values.value(control); }
@@ -124,12 +158,19 @@ public:
     // The lines the log takes at a run's end: "Abgebrochen." once for a cancelled run, then
     // the error.
     static QStringList MaintenanceEndLines(bool cancelled, const QString& logText, const QString& error);
+    // A worker's run ended: the progress bar back at rest, Start on again, the closing lines
+    // and a box with the error that ended it.
+    static TOptionenFolge MaintenanceEnded(bool cancelled, const QString& logText, const QString& error);
     // The controls whose value differs from the one loaded.
     QStringList ChangedControls() const;
     // Which controls the values enable (a workday's start and pause, the other region, ...).
     QList<QPair<QString, bool>> Enabling() const;
 
     // ---- commands
+    // A command of a sheet's button or box (the values as the controls hold them); runDialog
+    // runs the named dialog and answers whether it ended with OK. The maintenance run's start
+    // and stop are the dialog's.
+    TOptionenFolge Aktion(TOptionAktion aktion, const QString& sender, const std::function<bool(const QString&)>& runDialog);
     // Shows a page: runs its hook, reads the table list of the maintenance page.
     TOptionenKernOutcome ShowPage(TOptionPage* page);
     // OK: every page in scope converts first, so an invalid value writes nothing; pages the right
