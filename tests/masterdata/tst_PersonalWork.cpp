@@ -30,6 +30,7 @@
 #include "ValueHistFrameWork.h"
 #include "VarodanError.h"
 
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
@@ -128,6 +129,19 @@ private Q_SLOTS:
     void addRoad();
     void historyEdits_data();
     void historyEdits();
+    void pickerClosing_data();
+    void pickerClosing();
+    void typedInput_data();
+    void typedInput();
+    void editStart_data();
+    void editStart();
+    void deleteCommand_data();
+    void deleteCommand();
+    void rowCommands();
+    void rowOfId_data();
+    void rowOfId();
+    void splitAndSum_data();
+    void splitAndSum();
 
 private:
     void makeSchema(unsigned char flags);
@@ -1409,6 +1423,249 @@ void TstPersonalWork::historyEdits()
     QCOMPARE(rate.UeberStdIncl, incl);
     QCOMPARE(PersonalSatz(&rate).urlaub, 25.0);
     QCOMPARE(PersonalSatz(nullptr).ueberst, QString());
+}
+
+// Closing a picker: a cancel, a type picker without an entry and an empty text change nothing;
+// an empty date clears it; a type goes in by its number, without touching the edit first.
+void TstPersonalWork::pickerClosing_data()
+{
+    QTest::addColumn<int>("picker");
+    QTest::addColumn<int>("mr");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("weiter");
+    QTest::addColumn<bool>("editText");
+    QTest::addColumn<QVariant>("wert");
+    using P = TPersonalPicker;
+    QTest::newRow("region chosen") << int(P::Region) << int(mrOk) << "Nord" << -1 << true << true << QVariant(QStringLiteral("Nord"));
+    QTest::newRow("region cancelled") << int(P::Region) << int(mrCancel) << "Nord" << -1 << false << false << QVariant();
+    QTest::newRow("region empty") << int(P::Region) << int(mrOk) << "" << -1 << false << false << QVariant();
+    QTest::newRow("date cleared") << int(P::EintrDat) << int(mrOk) << "" << -1 << true << true << QVariant(QString());
+    QTest::newRow("type chosen") << int(P::Typ) << int(mrOk) << "" << 2 << true << false << QVariant(2);
+    QTest::newRow("type without entry") << int(P::Typ) << int(mrOk) << "" << -1 << false << false << QVariant(-1);
+    QTest::newRow("type cancelled") << int(P::Typ) << int(mrCancel) << "" << 2 << false << false << QVariant();
+    QTest::newRow("overtime empty") << int(P::Ueberst) << int(mrOk) << "" << -1 << false << false << QVariant();
+    QTest::newRow("overtime chosen") << int(P::Ueberst) << int(mrOk) << "10" << -1 << true << true << QVariant(QStringLiteral("10"));
+    QTest::newRow("button without picker") << int(P::Leer) << int(mrOk) << "x" << 0 << false << false << QVariant();
+}
+
+void TstPersonalWork::pickerClosing()
+{
+    QFETCH(int, picker);
+    QFETCH(int, mr);
+    QFETCH(QString, result);
+    QFETCH(int, index);
+    QFETCH(bool, weiter);
+    QFETCH(bool, editText);
+    QFETCH(QVariant, wert);
+    const TPersonalWahlFolge f = PersonalWahlFolge(PersonalWahl(TPersonalPicker(picker)), mr, result, index);
+    QCOMPARE(f.weiter, weiter);
+    QCOMPARE(f.editText.has_value(), editText);
+    if (editText)
+        QCOMPARE(*f.editText, result);
+    if (weiter)
+        QCOMPARE(f.wert, wert);
+
+    TStdSatzHistoryItem rate;
+    rate.UeberStdIncl = 5;
+    QCOMPARE(PersonalUeberstundenSetzen(&rate, QStringLiteral("10")), QStringLiteral("UeberStdIncl"));
+    QCOMPARE(rate.UeberStdIncl, 10.0);
+    QCOMPARE(PersonalUeberstundenSetzen(nullptr, QStringLiteral("10")), QStringLiteral("UeberStdIncl"));
+}
+
+// A typed text goes into its field as it is, a date once it is one; a picked edit writes nothing.
+void TstPersonalWork::typedInput_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("art");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("stored");  // invalid: the field keeps "before"
+    using A = TPersonalEingabe::Art;
+    QTest::newRow("text") << "WindowsUser" << int(A::Text) << "bea" << QVariant(QStringLiteral("bea"));
+    QTest::newRow("date") << "AustrDat" << int(A::Datum) << "15.03.2024" << QVariant(QDate(2024, 3, 15));
+    QTest::newRow("not yet a date") << "AustrDat" << int(A::Datum) << "15.13.20" << QVariant();
+    QTest::newRow("picked") << "Region" << int(A::Auswahl) << "Nord" << QVariant();
+}
+
+void TstPersonalWork::typedInput()
+{
+    QFETCH(QString, field);
+    QFETCH(int, art);
+    QFETCH(QString, text);
+    QFETCH(QVariant, stored);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    table.Edit();
+    const QVariant before = table.FieldValue(field);
+    TPersonalKern::Eingegeben(table, field, TPersonalEingabe::Art(art), text);
+    const QVariant now = table.FieldValue(field);
+    if (!stored.isValid())
+        QCOMPARE(now, before);
+    else if (stored.typeId() == QMetaType::QDate)
+        QCOMPARE(HistoryDb::ToDate(now), stored.toDate());
+    else
+        QCOMPARE(now.toString(), stored.toString());
+}
+
+// A change of the user on a history or a month puts the row into edit state: not without a row,
+// not a month's with the read-only right.
+void TstPersonalWork::editStart_data()
+{
+    QTest::addColumn<bool>("row");
+    QTest::addColumn<bool>("month");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("history") << true << false << false << true;
+    QTest::newRow("history, no row") << false << false << false << false;
+    QTest::newRow("month") << true << true << false << true;
+    QTest::newRow("month, read only") << true << true << true << false;
+}
+
+void TstPersonalWork::editStart()
+{
+    QFETCH(bool, row);
+    QFETCH(bool, month);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, editing);
+    if (row)
+        addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    TPersonalKern kern;
+    month ? kern.MonatBearbeitet(table, readOnly) : TPersonalKern::BearbeitenBeginnen(table);
+    QCOMPARE(table.Editing(), editing);
+    // a second change leaves the edit as it is
+    month ? kern.MonatBearbeitet(table, readOnly) : TPersonalKern::BearbeitenBeginnen(table);
+    QCOMPARE(table.Editing(), editing);
+}
+
+// Deleting: the question names the employee (or the marked rows), an empty table has nothing
+// to check; a failing delete reads the rows again before the error goes on.
+void TstPersonalWork::deleteCommand_data()
+{
+    QTest::addColumn<int>("msgId");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("the employee") << 2308 << "Soll der Mitarbeiter Anna Berg wirklich gelöscht werden?" << false;
+    QTest::newRow("marked rows, failing") << 101 << "Sollen die markierten Datensätze gelöscht werden?" << true;
+}
+
+void TstPersonalWork::deleteCommand()
+{
+    QFETCH(int, msgId);
+    QFETCH(QString, question);
+    QFETCH(bool, fails);
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    QCOMPARE(TPersonalKern::LoeschenPruefen(table, QStringLiteral("FrmPers")).kind, TPersonalOutcome::Kind::Nothing);
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen ORDER BY NR"), {});
+    QCOMPARE(TPersonalKern::LoeschenPruefen(table, QStringLiteral("FrmPers")).kind, TPersonalOutcome::Kind::Allowed);
+    const TPersonalLoeschFrage frage = TPersonalKern::LoeschenFrage(table, msgId);
+    QCOMPARE(frage.text, question);
+    QCOMPARE(frage.haken, QStringLiteral("&Einschließlich Arbeitszeiten"));
+
+    TPersonalKern kern;
+    QStringList steps;
+    const auto deleteRow = [&] {
+        steps << QStringLiteral("row");
+        if (fails)
+            throw VarodanError(QStringLiteral("abgelehnt"));
+        ExecQuery(db(), QStringLiteral("DELETE FROM Kostenstellen WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+    };
+    const auto run = [&] {
+        TPersonalKern::Loeschen(db(), kern.Datensatz(table), true, deleteRow, [&] { steps << QStringLiteral("reload"); });
+    };
+    if (fails)
+        QVERIFY_THROWS_EXCEPTION(VarodanError, run());
+    else
+        run();
+    QCOMPARE(steps, fails ? QStringList({"row", "reload"}) : QStringList({"row"}));
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010'")), fails ? 1 : 0);
+}
+
+// The password reset edits the row and empties the password; the account of overtime needs a
+// number; the standard week needs a weekly-hours entry.
+void TstPersonalWork::rowCommands()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Password = 'geheim'"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    QCOMPARE(TPersonalKern::PasswortLeeren(table), TPersonalKern::PasswortZurueckgesetzt());
+    QVERIFY(table.Editing());
+    QCOMPARE(table.FieldValue(QStringLiteral("Password")).toString(), QString());
+
+    const std::optional<TPersonalKonto> konto = TPersonalKern::UeberstundenKonto(table);
+    QVERIFY(konto);
+    QCOMPARE(konto->nr, QStringLiteral("010"));
+    QCOMPARE(konto->name, QStringLiteral("Anna Berg"));
+    table.SetFieldValue(QStringLiteral("NR"), QString());
+    QVERIFY(!TPersonalKern::UeberstundenKonto(table));
+
+    const TPersonalStandardwoche ohne = TPersonalKern::Standardwerte(false);
+    QVERIFY(ohne.pruefung.refused());
+    QCOMPARE(ohne.pruefung.message, QStringLiteral("Bitte erst einen gültigen Arbeitszeit-Historien-Eintrag wählen."));
+    QVERIFY(!ohne.woche);
+    QVERIFY(!TPersonalKern::Standardwerte(true).pruefung.refused());
+
+    // the grid's columns are labelled after the first load with fields only
+    TPersonalKern kern;
+    TMemTable leer;
+    QVERIFY(!kern.SpaltenBeschriften(leer));
+    QVERIFY(kern.SpaltenBeschriften(table));
+    QVERIFY(!table.Field(table.FieldIndex(QStringLiteral("Password"))).Visible);
+    QVERIFY(!kern.SpaltenBeschriften(table));
+}
+
+// After a reload the employee with the ID is current where it is at the first row asked or after.
+void TstPersonalWork::rowOfId_data()
+{
+    QTest::addColumn<int>("which");  // 0, 1: the ID of that row; -1: an unknown ID
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first row") << 0 << 0 << 0;
+    QTest::newRow("second row") << 1 << 0 << 1;
+    QTest::newRow("before the rows asked") << 0 << 1 << -1;
+    QTest::newRow("unknown") << -1 << 0 << -1;
+}
+
+void TstPersonalWork::rowOfId()
+{
+    QFETCH(int, which);
+    QFETCH(int, firstRow);
+    QFETCH(int, row);
+    const qint64 ids[] = {addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg")),
+                          addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"))};
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen ORDER BY NR"), {});
+    QCOMPARE(TPersonalKern::ZeileVon(table, which < 0 ? ids[1] + 1000 : ids[which], firstRow), row);
+}
+
+// The splitter's stored width: none or none left keeps the sizes, the pages keep 100 at least;
+// the year's sum as its label shows it.
+void TstPersonalWork::splitAndSum_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::newRow("none stored") << -100 << QList<int>();
+    QTest::newRow("no width") << 0 << QList<int>();
+    QTest::newRow("width") << 300 << QList<int>({300, 700});
+    QTest::newRow("pages keep 100") << 950 << QList<int>({950, 100});
+}
+
+void TstPersonalWork::splitAndSum()
+{
+    QFETCH(int, stored);
+    QFETCH(QList<int>, sizes);
+    QCOMPARE(PersonalSplitGroessen(stored, 1000), sizes);
+    TSollJahr jahr;
+    jahr.Monate[0] = 160.5;
+    jahr.Monate[11] = 100.25;
+    jahr.UrlaubStd = 40.0;
+    QCOMPARE(PersonalSummeText(jahr), QLocale().toString(260.75, 'f', 2));
 }
 
 VARODAN_TEST_MAIN(TstPersonalWork)

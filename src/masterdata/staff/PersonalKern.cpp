@@ -18,8 +18,10 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "VarodanError.h"
+#include "WaitDialog.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -300,6 +302,13 @@ void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz)
     rate->Urlaub = satz.urlaub;
     if (!satz.ueberst.isEmpty())
         rate->SetUeberstBezAsText(satz.ueberst);
+}
+
+QString PersonalUeberstundenSetzen(TValueHistoryItem* item, const QString& text)
+{
+    if (auto* rate = static_cast<TStdSatzHistoryItem*>(item))
+        rate->SetUeberstBezAsText(text);
+    return QStringLiteral("UeberStdIncl");
 }
 
 QString PersonalKalenderRegion()
@@ -649,4 +658,112 @@ std::pair<qint64, TPersonalOutcome> TPersonalKern::Duplizieren(const QSqlDatabas
                                                    + (v ? v->message() : QString::fromUtf8(e.what())),
                                             true)};
     }
+}
+
+TPersonalLoeschFrage TPersonalKern::LoeschenFrage(const TMemTable& table, int msgId)
+{
+    TPersonalLoeschFrage f;
+    f.text = msgId == 101 ? PersonalText(101, "Sollen die markierten Datensätze gelöscht werden?")
+                          : PersonalText(2308, "Soll der Mitarbeiter %s wirklich gelöscht werden?",
+                                         table.FieldValue(QStringLiteral("BEZEICH")).toString());
+    f.haken = PersonalText(2312, "&Einschließlich Arbeitszeiten");
+    return f;
+}
+
+TPersonalOutcome TPersonalKern::LoeschenPruefen(const TMemTable& table, const QString& windowName)
+{
+    if (table.IsEmpty())
+        return TPersonalOutcome::None();
+    return LoeschenPruefen(table.FieldValue(QStringLiteral("Kuerzel")).toString(), windowName);
+}
+
+void TPersonalKern::Loeschen(const QSqlDatabase& db, const TPersonalRecord& rec, bool withZeiten,
+                             const std::function<void()>& deleteRow, const std::function<void()>& reload)
+{
+    TWaitDialog wait;
+    wait.BeginWait(LoeschenWarten(rec));
+    struct EndWait {
+        TWaitDialog& w;
+        ~EndWait() { w.EndWait(); }
+    } endWait{wait};
+    try {
+        DeletePersonal(db, rec.Nr, rec.Kuerzel, withZeiten, deleteRow);
+    } catch (...) {
+        reload();
+        throw;
+    }
+}
+
+QString TPersonalKern::PasswortLeeren(TMemTable& table)
+{
+    if (!table.Editing())
+        table.Edit();
+    table.SetFieldValue(QStringLiteral("Password"), QStringLiteral(""));
+    return PasswortZurueckgesetzt();
+}
+
+std::optional<TPersonalKonto> TPersonalKern::UeberstundenKonto(const TMemTable& table)
+{
+    const QString nr = table.FieldValue(QStringLiteral("NR")).toString();
+    if (nr.isEmpty())
+        return std::nullopt;
+    return TPersonalKonto{nr, table.FieldValue(QStringLiteral("BEZEICH")).toString()};
+}
+
+TPersonalStandardwoche TPersonalKern::Standardwerte(bool hatEintrag)
+{
+    TPersonalStandardwoche s;
+    if (!hatEintrag)
+        s.pruefung = TPersonalOutcome::Refuse(0, QStringLiteral("Bitte erst einen gültigen Arbeitszeit-Historien-Eintrag wählen."));
+    else
+        s.woche = PersonalFirmenWoche();
+    return s;
+}
+
+int TPersonalKern::ZeileVon(const TMemTable& table, qint64 id, int firstRow)
+{
+    const int f = table.FieldIndex(QStringLiteral("ID"));
+    const int row = f >= 0 ? table.LocateValue(f, id) : -1;
+    return row >= firstRow ? row : -1;
+}
+
+void TPersonalKern::BearbeitenBeginnen(TMemTable& table)
+{
+    if (!table.Editing() && table.RecNo() >= 0)
+        table.Edit();
+}
+
+void TPersonalKern::MonatBearbeitet(TMemTable& table, bool readOnly)
+{
+    if (readOnly)
+        return;
+    MonateGeaendert();
+    BearbeitenBeginnen(table);
+}
+
+void TPersonalKern::Eingegeben(TMemTable& table, const QString& field, TPersonalEingabe::Art art, const QString& text)
+{
+    if (art == TPersonalEingabe::Art::Text)
+        table.SetFieldValue(field, text);
+    else if (art == TPersonalEingabe::Art::Datum)
+        if (const std::optional<QVariant> value = PersonalDatumEingabe(text))
+            table.SetFieldValue(field, *value);
+}
+
+bool TPersonalKern::SpaltenBeschriften(TMemTable& table)
+{
+    if (m_spaltenBeschriftet || table.FieldCount() == 0)
+        return false;
+    m_spaltenBeschriftet = true;
+    PersonalSpaltenBeschriften(table);
+    return true;
+}
+
+QString PersonalSummeText(const TSollJahr& jahr) { return QLocale().toString(jahr.Summe(), 'f', 2); }
+
+QList<int> PersonalSplitGroessen(int gespeichert, int gesamt)
+{
+    if (gespeichert <= 0)
+        return {};
+    return {gespeichert, qMax(100, gesamt - gespeichert)};
 }

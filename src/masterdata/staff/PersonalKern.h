@@ -2,6 +2,7 @@
 
 #include "PersonalWork.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -117,6 +118,8 @@ struct TPersonalSatz {
 };
 TPersonalSatz PersonalSatz(const TValueHistoryItem* item);
 void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz);
+// The overtime choice picked for the rate entry (none: nothing); the history field it marks.
+QString PersonalUeberstundenSetzen(TValueHistoryItem* item, const QString& text);
 
 // The region whose holidays the date pickers show: the signed-in user's; none when it cannot
 // be read.
@@ -156,6 +159,31 @@ struct TPersonalPostOutcome {
 struct TPersonalSollBereich {
     TPersonalOutcome pruefung;
     QString von, bis;  // MM.YY of January and December
+};
+
+// The sum of the year's months as its label shows it.
+QString PersonalSummeText(const TSollJahr& jahr);
+// The splitter's sizes from its stored left width (none stored or none left: empty, the sizes
+// stay); the pages keep at least 100 of the total.
+QList<int> PersonalSplitGroessen(int gespeichert, int gesamt);
+
+// The question before a delete: the text and the caption of the check box "with the times".
+struct TPersonalLoeschFrage {
+    QString text;
+    QString haken;
+};
+
+// The employee whose overtime and holiday balances are edited: number and name.
+struct TPersonalKonto {
+    QString nr;
+    QString name;
+};
+
+// "Standardwerte einsetzen": refused without a weekly-hours entry; the company's week, none
+// without a company.
+struct TPersonalStandardwoche {
+    TPersonalOutcome pruefung;
+    std::optional<std::array<double, 7>> woche;
 };
 
 // The employee window "Personal" without widgets: the current record read from the window's
@@ -248,6 +276,34 @@ public:
     static std::pair<qint64, TPersonalOutcome> Duplizieren(const QSqlDatabase& db, qint64 id, const QString& nr,
                                                            const QString& kuerzel, const QString& name);
 
+    // The question of a delete (msgId 101: the marked rows, else the current employee).
+    static TPersonalLoeschFrage LoeschenFrage(const TMemTable& table, int msgId);
+    // LoeschenPruefen for the table's current employee; nothing to do for an empty table.
+    static TPersonalOutcome LoeschenPruefen(const TMemTable& table, const QString& windowName);
+    // The delete (DeletePersonal) behind its wait window; a failure calls reload (the database
+    // kept the employee) before it is thrown on, the wait window still open.
+    static void Loeschen(const QSqlDatabase& db, const TPersonalRecord& rec, bool withZeiten,
+                         const std::function<void()>& deleteRow, const std::function<void()>& reload);
+    // The password emptied in the record (the table edited first); the text to tell the user.
+    static QString PasswortLeeren(TMemTable& table);
+    // The employee of "Überstunden / Urlaub bearbeiten"; none without a number.
+    static std::optional<TPersonalKonto> UeberstundenKonto(const TMemTable& table);
+    static TPersonalStandardwoche Standardwerte(bool hatEintrag);
+    // The row of the employee with the ID at firstRow or after; -1: none.
+    static int ZeileVon(const TMemTable& table, qint64 id, int firstRow);
+    // A change of the user on a history or a month puts the table's current row into edit
+    // state (not already editing, a row there).
+    static void BearbeitenBeginnen(TMemTable& table);
+    // A month or the holiday hours edited by the user: marked and the row edited; the read-only
+    // right changes nothing.
+    void MonatBearbeitet(TMemTable& table, bool readOnly);
+    // The text typed into an edit of the page "Allgemein" into its field: a text as it is, a
+    // date once it is one (PersonalDatumEingabe); a picked edit writes nothing.
+    static void Eingegeben(TMemTable& table, const QString& field, TPersonalEingabe::Art art, const QString& text);
+    // The grid's columns labelled (PersonalSpaltenBeschriften) after the first load that has
+    // fields: true when it happened now.
+    bool SpaltenBeschriften(TMemTable& table);
+
 private:
     QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& query, const QSqlDatabase& db, const QString& sql);
     QVariant feld(const TMemTable& table, int field) const;
@@ -265,4 +321,5 @@ private:
     bool m_geoeffnet = false;
     bool m_ersteZeilen = false;
     bool m_restAusstehend = false;
+    bool m_spaltenBeschriftet = false;
 };

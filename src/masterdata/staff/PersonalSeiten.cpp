@@ -1,6 +1,7 @@
 #include "PersonalSeiten.h"
 
 #include "MemTable.h"
+#include "MessageDlg.h"
 
 #include <array>
 #include <utility>
@@ -253,4 +254,23 @@ TPersonalWahl PersonalWahl(TPersonalPicker picker)
     case TPersonalPicker::Leer: break;
     }
     return {};
+}
+
+TPersonalWahlFolge PersonalWahlFolge(const TPersonalWahl& wahl, int modalResult, const QString& result, int index)
+{
+    using A = TPersonalWahl::Art;
+    TPersonalWahlFolge f;
+    if (modalResult != mrOk || wahl.art == A::Keine)
+        return f;
+    if (wahl.art == A::Index) {
+        f.weiter = index >= 0;
+        f.wert = index;
+        return f;
+    }
+    if (wahl.art != A::Datum && result.isEmpty())
+        return f;
+    f.weiter = true;
+    f.editText = result;
+    f.wert = result;
+    return f;
 }

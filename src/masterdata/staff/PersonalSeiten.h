@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,3 +86,14 @@ struct TPersonalWahl {
     Art art = Art::Keine;
 };
 TPersonalWahl PersonalWahl(TPersonalPicker picker);
+
+// What closing a picker (modalResult mrOk: chosen) does with its choice: nothing for a cancel,
+// a type picker without an entry or an empty choice of a text; else the edit shows the text
+// first (not a type's number), then the choice goes on as wahl.art says, wert the field's
+// new value for a text or a type.
+struct TPersonalWahlFolge {
+    bool weiter = false;
+    std::optional<QString> editText;
+    QVariant wert;
+};
+TPersonalWahlFolge PersonalWahlFolge(const TPersonalWahl& wahl, int modalResult, const QString& result, int index);
