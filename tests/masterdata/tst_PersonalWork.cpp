@@ -6,6 +6,7 @@
 #include "DatabaseError.h"
 #include "DriverError.h"
 #include "EngineErrorNotice.h"
+#include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "DateFunctions.h"
 #include "Global.h"
@@ -34,6 +35,7 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -142,6 +144,16 @@ private Q_SLOTS:
     void rowOfId();
     void splitAndSum_data();
     void splitAndSum();
+    void pickerPlan_data();
+    void pickerPlan();
+    void postMessages_data();
+    void postMessages();
+    void layoutStored_data();
+    void layoutStored();
+    void loadOrderRestored_data();
+    void loadOrderRestored();
+    void laterPages_data();
+    void laterPages();
 
 private:
     void makeSchema(unsigned char flags);
@@ -924,6 +936,7 @@ void TstPersonalWork::generateRefusals()
     } else {
         QCOMPARE(b.von, QStringLiteral("01/25"));
         QCOMPARE(b.bis, QStringLiteral("12/25"));
+        QCOMPARE(b.kuerzel, QStringLiteral("AB"));
     }
 }
 
@@ -977,6 +990,7 @@ void TstPersonalWork::postFailureRestores()
     };
     const TPersonalPostOutcome o = kern.Speichern(db(), table, save, isNew, {});
     QVERIFY(o.error);
+    QCOMPARE(o.zeile, 0);
     QVERIFY(!o.kostenNeu());
     QCOMPARE(o.idLeeren, isNew);
     QStringList fields;
@@ -1422,6 +1436,7 @@ void TstPersonalWork::historyEdits()
     QCOMPARE(rate.Urlaub, 25.0);
     QCOMPARE(rate.UeberStdIncl, incl);
     QCOMPARE(PersonalSatz(&rate).urlaub, 25.0);
+    QCOMPARE(PersonalSatzWerte(PersonalSatz(&rate)), (std::array<double, 4>{40.0, 0.0, 0.0, 25.0}));
     QCOMPARE(PersonalSatz(nullptr).ueberst, QString());
 }
 
@@ -1514,10 +1529,11 @@ void TstPersonalWork::editStart_data()
 {
     QTest::addColumn<bool>("row");
     QTest::addColumn<bool>("month");
-    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("readOnly");  // a history's: the window is filling its controls
     QTest::addColumn<bool>("editing");
     QTest::newRow("history") << true << false << false << true;
     QTest::newRow("history, no row") << false << false << false << false;
+    QTest::newRow("history while filling") << true << false << true << false;
     QTest::newRow("month") << true << true << false << true;
     QTest::newRow("month, read only") << true << true << true << false;
 }
@@ -1533,10 +1549,10 @@ void TstPersonalWork::editStart()
     TMemTable table;
     table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
     TPersonalKern kern;
-    month ? kern.MonatBearbeitet(table, readOnly) : TPersonalKern::BearbeitenBeginnen(table);
+    month ? kern.MonatBearbeitet(table, readOnly) : TPersonalKern::BearbeitenBeginnen(table, readOnly);
     QCOMPARE(table.Editing(), editing);
     // a second change leaves the edit as it is
-    month ? kern.MonatBearbeitet(table, readOnly) : TPersonalKern::BearbeitenBeginnen(table);
+    month ? kern.MonatBearbeitet(table, readOnly) : TPersonalKern::BearbeitenBeginnen(table, readOnly);
     QCOMPARE(table.Editing(), editing);
 }
 
@@ -1666,6 +1682,176 @@ void TstPersonalWork::splitAndSum()
     jahr.Monate[11] = 100.25;
     jahr.UrlaubStd = 40.0;
     QCOMPARE(PersonalSummeText(jahr), QLocale().toString(260.75, 'f', 2));
+}
+
+// What a picker button opens: the cost groups' picker only where the database has cost groups,
+// the types as a list, the dates as a calendar; the grid's button by its current column.
+void TstPersonalWork::pickerPlan_data()
+{
+    QTest::addColumn<int>("picker");
+    QTest::addColumn<bool>("gruppen");
+    QTest::addColumn<int>("form");
+    using P = TPersonalPicker;
+    using F = TPersonalPickerPlan::Form;
+    QTest::newRow("region") << int(P::Region) << false << int(F::Region);
+    QTest::newRow("cost group") << int(P::Gruppe) << true << int(F::Gruppe);
+    QTest::newRow("cost group without cost groups") << int(P::Gruppe) << false << int(F::Keine);
+    QTest::newRow("entry") << int(P::EintrDat) << false << int(F::Kalender);
+    QTest::newRow("type") << int(P::Typ) << false << int(F::Liste);
+    QTest::newRow("overtime") << int(P::Ueberst) << false << int(F::Ueberstunden);
+    QTest::newRow("person group") << int(P::Leer) << true << int(F::Keine);
+}
+
+void TstPersonalWork::pickerPlan()
+{
+    QFETCH(int, picker);
+    QFETCH(bool, gruppen);
+    QFETCH(int, form);
+    if (hasTable(QStringLiteral("Gruppen")) != gruppen) {
+        if (gruppen)
+            ExecSql(db(), QStringLiteral("CREATE TABLE Gruppen (ID INTEGER)"));
+        else
+            DropTable(db(), QStringLiteral("Gruppen"));
+        m_flags = -1;  // the next test builds the tables anew
+    }
+    QCOMPARE(hasTable(QStringLiteral("Gruppen")), gruppen);
+    const TPersonalPickerPlan plan = PersonalPickerPlan(TPersonalPicker(picker), db());
+    QCOMPARE(int(plan.form), form);
+    QCOMPARE(plan.wahl.edit, PersonalWahl(TPersonalPicker(picker)).edit);
+    QCOMPARE(plan.eintraege, form == int(TPersonalPickerPlan::Form::Liste) ? PersonalTypen() : QStringList());
+
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    QCOMPARE(PersonalGridPicker(table, table.FieldIndex(QStringLiteral("Region"))), TPersonalPicker::Region);
+    QCOMPARE(PersonalGridPicker(table, -1), TPersonalPicker::Keiner);
+    QCOMPARE(PersonalGridPicker(table, table.FieldCount()), TPersonalPicker::Keiner);
+}
+
+// After a post the main window hears of recomputed costs, twice in this order; after a failed
+// post or one without new costs of nothing.
+void TstPersonalWork::postMessages_data()
+{
+    QTest::addColumn<bool>("kosten");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("costs recomputed") << true << false << 2;
+    QTest::newRow("no new costs") << false << false << 0;
+    QTest::newRow("failed") << true << true << 0;
+}
+
+void TstPersonalWork::postMessages()
+{
+    QFETCH(bool, kosten);
+    QFETCH(bool, failed);
+    QFETCH(int, messages);
+    TPersonalPostOutcome o;
+    o.result.kostenNeu = kosten;
+    if (failed)
+        o.error = std::make_exception_ptr(VarodanError(QStringLiteral("abgelehnt")));
+    const std::vector<TPersonalMeldung> m = o.meldungen();
+    QCOMPARE(int(m.size()), messages);
+    if (messages == 2) {
+        QCOMPARE(m[0].msg, ShellMsg::RecalcHook);
+        QCOMPARE(m[0].wParam, 1);
+        QCOMPARE(m[0].lParam, 4);
+        QCOMPARE(m[1].msg, ShellMsg::CostsRecalculated);
+    }
+}
+
+// The window's layout in its section: the splitter's width and the version written, read back;
+// an old version asks for the default columns.
+void TstPersonalWork::layoutStored_data()
+{
+    QTest::addColumn<QString>("version");  // empty: as written by the window
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<bool>("veraltet");
+    QTest::newRow("written") << QString() << 300 << QList<int>({300, 700}) << false;
+    QTest::newRow("old version") << QStringLiteral("2016.01") << 0 << QList<int>() << true;
+}
+
+void TstPersonalWork::layoutStored()
+{
+    QFETCH(QString, version);
+    QFETCH(int, left);
+    QFETCH(QList<int>, sizes);
+    QFETCH(bool, veraltet);
+    QTemporaryDir dir;
+    TExtIniFile ini(QString(), dir.filePath(QStringLiteral("layout.ini")), TExtIniTyp::teInifile);
+    TPersonalKern::LayoutSchreiben(ini, QStringLiteral("PersonalFenster"), left);
+    if (!version.isEmpty())
+        ini.WriteString(QStringLiteral("PersonalFenster"), QStringLiteral("Version"), version);
+    TPersonalKern kern;
+    QCOMPARE(kern.LayoutLesen(ini, QStringLiteral("PersonalFenster"), 1000), sizes);
+    QCOMPARE(kern.LayoutVeraltet(), veraltet);
+}
+
+// A load of the first showing takes the first rows' limit on its order; the order is as before
+// once the load is over, also when it failed.
+void TstPersonalWork::loadOrderRestored_data()
+{
+    QTest::addColumn<bool>("showing");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("first showing") << true << false;
+    QTest::newRow("first showing, failing") << true << true;
+    QTest::newRow("later") << false << false;
+}
+
+void TstPersonalWork::loadOrderRestored()
+{
+    QFETCH(bool, showing);
+    QFETCH(bool, fails);
+    TPersonalKern kern;
+    if (showing)
+        kern.ZeigenBeginn();
+    QString order = QStringLiteral("ORDER BY NR");
+    QString during;
+    try {
+        const TPersonalLadeOrder ladeOrder(kern, db(), order);
+        during = order;
+        if (fails)
+            throw VarodanError(QStringLiteral("abgelehnt"));
+    } catch (const VarodanError&) {
+        QVERIFY(fails);
+    }
+    QCOMPARE(during, QStringLiteral("ORDER BY NR") + (showing ? m_db.dialect().limit(100) : QString()));
+    QCOMPARE(order, QStringLiteral("ORDER BY NR"));
+}
+
+// "Rechte" and "Adresse" follow the three pages in the larger editions only, under names of
+// their own.
+void TstPersonalWork::laterPages_data()
+{
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("larger edition") << false << QStringList{"Rechte", "Adresse"};
+    QTest::newRow("smaller edition") << true << QStringList();
+}
+
+void TstPersonalWork::laterPages()
+{
+    QFETCH(bool, small);
+    QFETCH(QStringList, titles);
+    QStringList seen;
+    QSet<QString> names;
+    for (const TPersonalSeite& s : PersonalSeiten(true))
+        names.insert(s.name);
+    for (const TPersonalSeite& s : PersonalSpaeteSeiten(small)) {
+        seen << s.title;
+        QVERIFY2(!names.contains(s.name), qPrintable(s.name));
+        names.insert(s.name);
+        QCOMPARE(s.spaet, seen.size() == 1 ? TPersonalSeite::Spaet::Rechte : TPersonalSeite::Spaet::Adresse);
+        QVERIFY(s.teile.empty());
+    }
+    QCOMPARE(seen, titles);
+
+    // the window's table gets its calculated fields with the hooks
+    TMemTable table;
+    TPersonalKern kern;
+    kern.Einrichten(table, [] { return false; }, [] {}, [] {});
+    QCOMPARE(int(table.CalcFields.size()), 2);
+    QCOMPARE(table.CalcFields[0].FieldName, kPersMaTypDisplay);
 }
 
 VARODAN_TEST_MAIN(TstPersonalWork)

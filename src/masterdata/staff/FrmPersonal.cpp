@@ -114,22 +114,18 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     SetTableName(QStringLiteral("Kostenstellen"));
     DoNewRecordDefault = false;
     PostBeiDeactivate = false;
-    const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-    ImmerFilter.Text = dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true);
+    ImmerFilter.Text = PersonalImmerFilter(SqlDialect::of(DatabaseConnection()));
     OrderString = QStringLiteral("ORDER BY NR");
     SetSuchenEnabled(true);
-    TMemTable& t = MemTable();
-    PersonalRechenfelder(t);
     buildPages();
 
-    m_kern->Anbinden(
-        t, [this] { return EreignisseIgnorieren; }, [this] { DoAfterScroll(); }, [this] { updateButtons(); });
+    m_kern->Einrichten(
+        MemTable(), [this] { return EreignisseIgnorieren; }, [this] { DoAfterScroll(); }, [this] { updateButtons(); });
 
     for (const QString& column : PersonalPickerSpalten(GlobalVars().OptZandrik))
         PopUpCols->Add(column, false, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) {
-        const QModelIndex cur = DBGrid1->currentIndex();
-        return cur.isValid() ? createPicker(PersonalGridPicker(MemTable().Field(cur.column()).FieldName), owner) : nullptr;
+        return createPicker(PersonalGridPicker(MemTable(), DBGrid1->currentIndex().column()), owner);
     };
     PopupGrid->addSeparator();
     ActDuplizieren = PopupGrid->addAction(QStringLiteral("Mitarbeiter duplizieren"), this, [this] { Duplizieren(); });
@@ -290,19 +286,15 @@ void TPersonalFenster::setupHistories()
     FrameVHWochStd->SetList(m_wochenStd.get());
     FrameVHWochStd->OnHistoryitemToControls = [this](TValueHistoryItem* item) { wochenStdToControls(item); };
     FrameVHWochStd->OnControlsToHistoryitem = [this](TValueHistoryItem* item) { controlsToWochenStd(item); };
-    FrameVHWochStd->OnEdit = [this] {
-        if (!m_filling)
-            guarded([this] { TPersonalKern::BearbeitenBeginnen(MemTable()); });
-    };
+    FrameVHWochStd->OnEdit = [this] { guarded([this] { TPersonalKern::BearbeitenBeginnen(MemTable(), m_filling); }); };
     FrameVHWochStd->OnTabChanged = [this](int tab) { weekdayTabChanged(tab); };
     FrameVHWochStd->setMinimumHeight(110);
     FrameVHStdSatz->SetShowTabs(false);
     FrameVHStdSatz->SetList(m_stdSatz.get());
     FrameVHStdSatz->OnHistoryitemToControls = [this](TValueHistoryItem* item) {
         const TPersonalSatz rate = PersonalSatz(item);
-        const double values[] = {rate.stdSatz, rate.gehalt, rate.sozLast, rate.urlaub};
         for (size_t i = 0; i < EditSatz.size(); ++i)
-            persShow(EditSatz[i], values[i]);
+            persShow(EditSatz[i], PersonalSatzWerte(rate)[i]);
         persShow(m_eingaben.value(QStringLiteral("EditUeberstIncl")), rate.ueberst);
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
@@ -370,15 +362,10 @@ void TPersonalFenster::reloadAt(qint64 id, int firstRow)
 
 void TPersonalFenster::SetSQL()
 {
-    const QString order = OrderString;
-    OrderString += m_kern->LadeBeginn(DatabaseConnection());
-    try {
+    {
+        const TPersonalLadeOrder ladeOrder(*m_kern, DatabaseConnection(), OrderString);
         TDatenFormular::SetSQL();
-    } catch (...) {
-        OrderString = order;
-        throw;
     }
-    OrderString = order;
     if (m_kern->Geladen(MemTable().RecordCount()))
         DBGrid1->viewport()->installEventFilter(this);
     // a reload (a sort, a filter) starts at the first row: the pages follow it
@@ -408,7 +395,7 @@ TFilterField* TPersonalFenster::GetFilterField(int nr) { return PersonalFilterFe
 void TPersonalFenster::GroesseLesen(const QString& FileName)
 {
     TDatenFormular::GroesseLesen(FileName);
-    if (PersonalLayoutVeraltet(m_storedVersion))
+    if (m_kern->LayoutVeraltet())
         applyDefaultColumns();
 }
 
@@ -416,9 +403,7 @@ void TPersonalFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
     TDatenFormular::GroesseLesen2(RegIniFile);
     const QString section = objectName();
-    m_storedVersion = RegIniFile.ReadString(section, QStringLiteral("Version"), QString());
-    const QList<int> sizes =
-        PersonalSplitGroessen(RegIniFile.ReadInteger(section, QStringLiteral("SplitTab"), -100), SplitTab->width());
+    const QList<int> sizes = m_kern->LayoutLesen(RegIniFile, section, SplitTab->width());
     if (!sizes.isEmpty())
         SplitTab->setSizes(sizes);
     if (m_seiteRechte)
@@ -429,8 +414,7 @@ void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 {
     TDatenFormular::GroesseSpeichern2(RegIniFile);
     const QString section = objectName();
-    RegIniFile.WriteInteger(section, QStringLiteral("SplitTab"), SplitTab->sizes().value(0));
-    RegIniFile.WriteString(section, QStringLiteral("Version"), kPersonalLayoutVersion);
+    TPersonalKern::LayoutSchreiben(RegIniFile, section, SplitTab->sizes().value(0));
     if (m_seiteRechte)
         m_seiteRechte->GroesseSpeichern2(section, RegIniFile);
 }
@@ -515,30 +499,25 @@ void TPersonalFenster::eingegeben(const QString& field, TPersonalEingabe::Art ar
 // picker only where the database has cost groups.
 TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
-    const TPersonalWahl wahl = PersonalWahl(picker);
+    using F = TPersonalPickerPlan::Form;
+    const TPersonalPickerPlan plan = PersonalPickerPlan(picker, DatabaseConnection());
+    const TPersonalWahl& wahl = plan.wahl;
     TPopUpForm* p = nullptr;
-    switch (picker) {
-    case TPersonalPicker::Region: p = new TPopUpFormWahlRegion(owner); break;
-    case TPersonalPicker::Gruppe:
-        if (PersonalHatKostengruppen(DatabaseConnection()))
-            p = new TPopUpFormWahlGrp(owner, QString());
-        break;
-    case TPersonalPicker::EintrDat:
-    case TPersonalPicker::AustrDat: p = new TPopUpFormKalenderLeer(owner, PersonalKalenderRegion()); break;
-    case TPersonalPicker::Typ: {
+    switch (plan.form) {
+    case F::Region: p = new TPopUpFormWahlRegion(owner); break;
+    case F::Gruppe: p = new TPopUpFormWahlGrp(owner, QString()); break;
+    case F::Kalender: p = new TPopUpFormKalenderLeer(owner, plan.region); break;
+    case F::Liste: {
         auto* list = new TPopUpFormWahlListe(owner);
-        for (const QString& typ : PersonalTypen())
-            list->Add(typ);
+        for (const QString& eintrag : plan.eintraege)
+            list->Add(eintrag);
         list->PopUpClosedIndex = [this, wahl](TPopUpForm*, int mr, int index) { gewaehlt(wahl, mr, QString(), index); };
         p = list;
         break;
     }
-    case TPersonalPicker::Ueberst: p = new TPopUpFormWahlUeberstAusgl(owner); break;
-    case TPersonalPicker::Keiner:
-    case TPersonalPicker::Leer: break;
+    case F::Ueberstunden: p = new TPopUpFormWahlUeberstAusgl(owner); break;
+    case F::Keine: return nullptr;
     }
-    if (!p)
-        return nullptr;
     p->SetIndex(m_eingaben.value(wahl.edit)->text());
     if (wahl.art != TPersonalWahl::Art::Index)
         p->PopUpClosed = [this, wahl](TPopUpForm*, int mr, const QString& result) { gewaehlt(wahl, mr, result, -1); };
@@ -634,14 +613,13 @@ void TPersonalFenster::yearChanged(int year)
 
 void TPersonalFenster::SollStundenGenerieren()
 {
-    const TPersonalRecord rec = record();
-    const TPersonalSollBereich bereich = m_kern->SollGenerieren(rec);
+    const TPersonalSollBereich bereich = m_kern->SollGenerieren(record());
     if (bereich.pruefung.refused()) {
         ShowInfoMsg(bereich.pruefung.message);
         return;
     }
     TDialogSollStunden dlg(this);
-    dlg.Preset(bereich.von, bereich.bis, rec.Kuerzel, false, false);
+    dlg.Preset(bereich.von, bereich.bis, bereich.kuerzel, false, false);
     if (RunDialog(dlg) == QDialog::Accepted)
         showYear(m_kern->JahrNeuLesen(DatabaseConnection(), record(), Formvisible));
 }
@@ -676,12 +654,10 @@ void TPersonalFenster::save(bool isNew)
     // into a page
     s.rec = record();
     seitenZumSpeichern(s, isNew);
-    TMemTable& t = MemTable();
-    const int row = t.RecNo();
-    const TPersonalPostOutcome o = m_kern->Speichern(DatabaseConnection(), t, s, isNew, shownMonths());
+    const TPersonalPostOutcome o = m_kern->Speichern(DatabaseConnection(), MemTable(), s, isNew, shownMonths());
     if (o.error) {
         EreignisseIgnorieren = true;
-        PersonalPostZuruecknehmen(t, row, o);
+        PersonalPostZuruecknehmen(MemTable(), o);
         EreignisseIgnorieren = false;
         if (o.anzeigen)
             fillEdits(record());
@@ -692,10 +668,8 @@ void TPersonalFenster::save(bool isNew)
         showYear(o.result.jahr);
     // the histories as stored (IDs of new entries, deleted ones gone)
     loadHistories(record());
-    if (o.kostenNeu()) {
-        SendShellMsg(ShellMsg::RecalcHook, 1, 4);
-        SendShellMsg(ShellMsg::CostsRecalculated, 0, 0);
-    }
+    for (const TPersonalMeldung& m : o.meldungen())
+        SendShellMsg(m.msg, m.wParam, m.lParam);
     updateButtons();
 }
 

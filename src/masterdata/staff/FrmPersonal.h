@@ -126,7 +126,6 @@ private:
     bool m_aufwLoeschen = false;
     bool m_filling = false;      // edits are being filled: no change reaches the record
     bool m_doOnChange = false;   // month edits put the record into edit state
-    QString m_storedVersion;
     TPersonalRechteSeite* m_seiteRechte = nullptr;
     TPersonalAdressSeite* m_seiteAdresse = nullptr;
 

@@ -1,6 +1,8 @@
 #include "PersonalKern.h"
 
 #include "DBOptions.h"
+#include "ExtIniFile.h"
+#include "PersonalSeiten.h"
 #include "DateFunctions.h"
 #include "Diverse.h"
 #include "EngineErrorNotice.h"
@@ -542,6 +544,7 @@ TPersonalSollBereich TPersonalKern::SollGenerieren(const TPersonalRecord& rec) c
     else if (rec.Region.trimmed().isEmpty())
         b.pruefung = TPersonalOutcome::Refuse(2269, PersonalText(2269, "Bitte geben Sie zuerst eine Region ein."));
     else {
+        b.kuerzel = rec.Kuerzel;
         b.von = DateToMMYY(QDate(m_aktJahr, 1, 1));
         b.bis = DateToMMYY(QDate(m_aktJahr, 12, 1));
     }
@@ -572,6 +575,7 @@ TPersonalPostOutcome TPersonalKern::Speichern(const QSqlDatabase& db, const TMem
     save.jahr = edits;
     save.jahr.Jahr = m_aktJahr;
     TPersonalPostOutcome o;
+    o.zeile = table.RecNo();
     try {
         o.result = SavePersonal(db, save);
     } catch (const VarodanError& e) {
@@ -727,9 +731,9 @@ int TPersonalKern::ZeileVon(const TMemTable& table, qint64 id, int firstRow)
     return row >= firstRow ? row : -1;
 }
 
-void TPersonalKern::BearbeitenBeginnen(TMemTable& table)
+void TPersonalKern::BearbeitenBeginnen(TMemTable& table, bool filling)
 {
-    if (!table.Editing() && table.RecNo() >= 0)
+    if (!filling && !table.Editing() && table.RecNo() >= 0)
         table.Edit();
 }
 
@@ -766,4 +770,53 @@ QList<int> PersonalSplitGroessen(int gespeichert, int gesamt)
     if (gespeichert <= 0)
         return {};
     return {gespeichert, qMax(100, gesamt - gespeichert)};
+}
+
+std::vector<TPersonalMeldung> TPersonalPostOutcome::meldungen() const
+{
+    if (!kostenNeu())
+        return {};
+    return {{ShellMsg::RecalcHook, 1, 4}, {ShellMsg::CostsRecalculated, 0, 0}};
+}
+
+QString PersonalImmerFilter(const SqlDialect& dialect)
+{
+    return dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true);
+}
+
+TPersonalPicker PersonalGridPicker(const TMemTable& table, int column)
+{
+    if (column < 0 || column >= table.FieldCount())
+        return TPersonalPicker::Keiner;
+    return PersonalGridPicker(table.Field(column).FieldName);
+}
+
+void TPersonalKern::Einrichten(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
+                               std::function<void()> stateChanged)
+{
+    PersonalRechenfelder(table);
+    Anbinden(table, std::move(ignore), std::move(show), std::move(stateChanged));
+}
+
+QList<int> TPersonalKern::LayoutLesen(TExtIniFile& ini, const QString& section, int width)
+{
+    m_layoutVersion = ini.ReadString(section, QStringLiteral("Version"), QString());
+    return PersonalSplitGroessen(ini.ReadInteger(section, QStringLiteral("SplitTab"), -100), width);
+}
+
+void TPersonalKern::LayoutSchreiben(TExtIniFile& ini, const QString& section, int splitLinks)
+{
+    ini.WriteInteger(section, QStringLiteral("SplitTab"), splitLinks);
+    ini.WriteString(section, QStringLiteral("Version"), kPersonalLayoutVersion);
+}
+
+TPersonalLadeOrder::TPersonalLadeOrder(TPersonalKern& kern, const QSqlDatabase& db, QString& order)
+    : m_order(order), m_vorher(order)
+{
+    m_order += kern.LadeBeginn(db);
+}
+
+std::array<double, 4> PersonalSatzWerte(const TPersonalSatz& satz)
+{
+    return {satz.stdSatz, satz.gehalt, satz.sozLast, satz.urlaub};
 }

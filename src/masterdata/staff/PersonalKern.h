@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PersonalWork.h"
+#include "ShellMsg.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -16,6 +17,8 @@
 #include <vector>
 
 class QSqlQuery;
+class SqlDialect;
+class TExtIniFile;
 class TFilterField;
 class TMemTable;
 class TStdSatzList;
@@ -117,6 +120,8 @@ struct TPersonalSatz {
     QString ueberst;
 };
 TPersonalSatz PersonalSatz(const TValueHistoryItem* item);
+// The rate's hours rate, salary, social charges and holiday, in the order of the page's boxes.
+std::array<double, 4> PersonalSatzWerte(const TPersonalSatz& satz);
 void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz);
 // The overtime choice picked for the rate entry (none: nothing); the history field it marks.
 QString PersonalUeberstundenSetzen(TValueHistoryItem* item, const QString& text);
@@ -145,6 +150,13 @@ struct TPersonalAnzeige {
     QString nr, name, kuerzel, region, eintrDat, austrDat, windowsUser, persGrpZeit, gruppe, typ;
 };
 
+// A message to the main window after a post.
+struct TPersonalMeldung {
+    ShellMsg msg;
+    int wParam = 0;
+    int lParam = 0;
+};
+
 // A post: what failed and what the window puts back before the error is shown.
 struct TPersonalPostOutcome {
     TPersonalSaveResult result;
@@ -152,13 +164,17 @@ struct TPersonalPostOutcome {
     bool idLeeren = false;     // the new row's ID went with the rollback
     std::vector<std::pair<QString, QVariant>> zurueck;  // fields back to their values before the edit
     bool anzeigen = false;     // the edits show the restored record
+    int zeile = -1;            // the table's row the post wrote
     bool kostenNeu() const { return !error && result.kostenNeu; }
+    // What the main window is told: the costs of the times recomputed.
+    std::vector<TPersonalMeldung> meldungen() const;
 };
 
 // The range of "Sollstunden generieren" for the shown year, or why it is refused.
 struct TPersonalSollBereich {
     TPersonalOutcome pruefung;
     QString von, bis;  // MM.YY of January and December
+    QString kuerzel;   // the employee the dialog starts with
 };
 
 // The sum of the year's months as its label shows it.
@@ -166,6 +182,11 @@ QString PersonalSummeText(const TSollJahr& jahr);
 // The splitter's sizes from its stored left width (none stored or none left: empty, the sizes
 // stay); the pages keep at least 100 of the total.
 QList<int> PersonalSplitGroessen(int gespeichert, int gesamt);
+
+// The rows of the employees only: the filter every load of the window keeps.
+QString PersonalImmerFilter(const SqlDialect& dialect);
+// The grid's picker for a column of the table; none outside its columns.
+TPersonalPicker PersonalGridPicker(const TMemTable& table, int column);
 
 // The question before a delete: the text and the caption of the check box "with the times".
 struct TPersonalLoeschFrage {
@@ -225,6 +246,9 @@ public:
     // table's events are off (a post's restore); the hooks already set run first.
     void Anbinden(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
                   std::function<void()> stateChanged);
+    // The window's table set up: its calculated fields (PersonalRechenfelder), then Anbinden.
+    void Einrichten(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
+                    std::function<void()> stateChanged);
 
     // ---- the shown year of target hours
     int AktJahr() const { return m_aktJahr; }
@@ -293,7 +317,8 @@ public:
     static int ZeileVon(const TMemTable& table, qint64 id, int firstRow);
     // A change of the user on a history or a month puts the table's current row into edit
     // state (not already editing, a row there).
-    static void BearbeitenBeginnen(TMemTable& table);
+    // A change while the window fills its controls (filling) is none of the user's.
+    static void BearbeitenBeginnen(TMemTable& table, bool filling = false);
     // A month or the holiday hours edited by the user: marked and the row edited; the read-only
     // right changes nothing.
     void MonatBearbeitet(TMemTable& table, bool readOnly);
@@ -303,6 +328,12 @@ public:
     // The grid's columns labelled (PersonalSpaltenBeschriften) after the first load that has
     // fields: true when it happened now.
     bool SpaltenBeschriften(TMemTable& table);
+    // The window's layout in its ini section: the splitter's sizes read (PersonalSplitGroessen
+    // of its width) and whether the stored layout predates the default columns; written: the
+    // splitter's left width and the current version.
+    QList<int> LayoutLesen(TExtIniFile& ini, const QString& section, int width);
+    bool LayoutVeraltet() const { return PersonalLayoutVeraltet(m_layoutVersion); }
+    static void LayoutSchreiben(TExtIniFile& ini, const QString& section, int splitLinks);
 
 private:
     QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& query, const QSqlDatabase& db, const QString& sql);
@@ -322,4 +353,19 @@ private:
     bool m_ersteZeilen = false;
     bool m_restAusstehend = false;
     bool m_spaltenBeschriftet = false;
+    QString m_layoutVersion;
+};
+
+// The order of one load with the first rows' limit (TPersonalKern::LadeBeginn) appended; the
+// order as it was once the load is over, also when it throws.
+class TPersonalLadeOrder final {
+public:
+    TPersonalLadeOrder(TPersonalKern& kern, const QSqlDatabase& db, QString& order);
+    ~TPersonalLadeOrder() { m_order = m_vorher; }
+    TPersonalLadeOrder(const TPersonalLadeOrder&) = delete;
+    TPersonalLadeOrder& operator=(const TPersonalLadeOrder&) = delete;
+
+private:
+    QString& m_order;
+    QString m_vorher;
 };

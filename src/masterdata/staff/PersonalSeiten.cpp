@@ -198,6 +198,21 @@ TPersonalSeite gehalt(bool optZandrik)
 
 std::vector<TPersonalSeite> PersonalSeiten(bool optZandrik) { return {allgemein(), arbeitszeit(), gehalt(optZandrik)}; }
 
+std::vector<TPersonalSeite> PersonalSpaeteSeiten(bool smallEdition)
+{
+    if (smallEdition)
+        return {};
+    TPersonalSeite rechte;
+    rechte.name = QStringLiteral("TabRechteLeer");
+    rechte.title = QStringLiteral("Rechte");
+    rechte.spaet = TPersonalSeite::Spaet::Rechte;
+    TPersonalSeite adresse;
+    adresse.name = QStringLiteral("TabAdresseLeer");
+    adresse.title = QStringLiteral("Adresse");
+    adresse.spaet = TPersonalSeite::Spaet::Adresse;
+    return {rechte, adresse};
+}
+
 std::vector<std::pair<QString, QString>> PersonalAnzeigeTexte(const TPersonalAnzeige& a)
 {
     return {{QStringLiteral("EditNr"), a.nr},
@@ -240,6 +255,8 @@ void PersonalPostZuruecknehmen(TMemTable& table, int row, const TPersonalPostOut
         table.SetValueDirect(row, table.FieldIndex(field), value);
 }
 
+void PersonalPostZuruecknehmen(TMemTable& table, const TPersonalPostOutcome& o) { PersonalPostZuruecknehmen(table, o.zeile, o); }
+
 TPersonalWahl PersonalWahl(TPersonalPicker picker)
 {
     using A = TPersonalWahl::Art;
@@ -273,4 +290,31 @@ TPersonalWahlFolge PersonalWahlFolge(const TPersonalWahl& wahl, int modalResult,
     f.editText = result;
     f.wert = result;
     return f;
+}
+
+TPersonalPickerPlan PersonalPickerPlan(TPersonalPicker picker, const QSqlDatabase& db)
+{
+    using F = TPersonalPickerPlan::Form;
+    TPersonalPickerPlan plan;
+    plan.wahl = PersonalWahl(picker);
+    switch (picker) {
+    case TPersonalPicker::Region: plan.form = F::Region; break;
+    case TPersonalPicker::Gruppe:
+        if (PersonalHatKostengruppen(db))
+            plan.form = F::Gruppe;
+        break;
+    case TPersonalPicker::EintrDat:
+    case TPersonalPicker::AustrDat:
+        plan.form = F::Kalender;
+        plan.region = PersonalKalenderRegion();
+        break;
+    case TPersonalPicker::Typ:
+        plan.form = F::Liste;
+        plan.eintraege = PersonalTypen();
+        break;
+    case TPersonalPicker::Ueberst: plan.form = F::Ueberstunden; break;
+    case TPersonalPicker::Keiner:
+    case TPersonalPicker::Leer: break;
+    }
+    return plan;
 }
