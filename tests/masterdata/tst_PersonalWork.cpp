@@ -154,6 +154,9 @@ private Q_SLOTS:
     void loadOrderRestored();
     void laterPages_data();
     void laterPages();
+    void restAfterPaint_data();
+    void restAfterPaint();
+    void yearBoxRange();
 
 private:
     void makeSchema(unsigned char flags);
@@ -1400,6 +1403,9 @@ void TstPersonalWork::addRoad()
     const TPersonalAnlegen anlegen = PersonalAnlegen(readOnly);
     Global()->PersAssi = before;
     QCOMPARE(int(anlegen), road);
+    // the wizard answers the new row's ID, nothing when cancelled
+    QCOMPARE(PersonalAngelegt(QString()), std::nullopt);
+    QCOMPARE(PersonalAngelegt(QStringLiteral("42")), std::optional<qint64>(42));
 }
 
 // The page's edits into the current history entries: a week of one value takes Monday's edit
@@ -1495,11 +1501,13 @@ void TstPersonalWork::typedInput_data()
     QTest::addColumn<int>("art");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("stored");  // invalid: the field keeps "before"
+    QTest::addColumn<bool>("filling");
     using A = TPersonalEingabe::Art;
-    QTest::newRow("text") << "WindowsUser" << int(A::Text) << "bea" << QVariant(QStringLiteral("bea"));
-    QTest::newRow("date") << "AustrDat" << int(A::Datum) << "15.03.2024" << QVariant(QDate(2024, 3, 15));
-    QTest::newRow("not yet a date") << "AustrDat" << int(A::Datum) << "15.13.20" << QVariant();
-    QTest::newRow("picked") << "Region" << int(A::Auswahl) << "Nord" << QVariant();
+    QTest::newRow("text") << "WindowsUser" << int(A::Text) << "bea" << QVariant(QStringLiteral("bea")) << false;
+    QTest::newRow("date") << "AustrDat" << int(A::Datum) << "15.03.2024" << QVariant(QDate(2024, 3, 15)) << false;
+    QTest::newRow("not yet a date") << "AustrDat" << int(A::Datum) << "15.13.20" << QVariant() << false;
+    QTest::newRow("picked") << "Region" << int(A::Auswahl) << "Nord" << QVariant() << false;
+    QTest::newRow("text while the window fills") << "WindowsUser" << int(A::Text) << "bea" << QVariant() << true;
 }
 
 void TstPersonalWork::typedInput()
@@ -1508,12 +1516,13 @@ void TstPersonalWork::typedInput()
     QFETCH(int, art);
     QFETCH(QString, text);
     QFETCH(QVariant, stored);
+    QFETCH(bool, filling);
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
     TMemTable table;
     table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
     table.Edit();
     const QVariant before = table.FieldValue(field);
-    TPersonalKern::Eingegeben(table, field, TPersonalEingabe::Art(art), text);
+    TPersonalKern::Eingegeben(table, field, TPersonalEingabe::Art(art), text, filling);
     const QVariant now = table.FieldValue(field);
     if (!stored.isValid())
         QCOMPARE(now, before);
@@ -1634,6 +1643,11 @@ void TstPersonalWork::rowCommands()
     QVERIFY(kern.SpaltenBeschriften(table));
     QVERIFY(!table.Field(table.FieldIndex(QStringLiteral("Password"))).Visible);
     QVERIFY(!kern.SpaltenBeschriften(table));
+
+    // the edits show the record by their names
+    const std::vector<std::pair<QString, QString>> texte = kern.AnzeigeTexte(table, kern.Datensatz(table));
+    QVERIFY(std::find(texte.begin(), texte.end(), std::pair(QStringLiteral("EditName"), QStringLiteral("Anna Berg")))
+            != texte.end());
 }
 
 // After a reload the employee with the ID is current where it is at the first row asked or after.
@@ -1852,6 +1866,46 @@ void TstPersonalWork::laterPages()
     kern.Einrichten(table, [] { return false; }, [] {}, [] {});
     QCOMPARE(int(table.CalcFields.size()), 2);
     QCOMPARE(table.CalcFields[0].FieldName, kPersMaTypDisplay);
+}
+
+// The rest of the rows after the first paint: read at once, later while a record is edited,
+// not at all when nothing is pending.
+void TstPersonalWork::restAfterPaint_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("rest");
+    using R = TPersonalKern::Rest;
+    QTest::newRow("pending") << 100 << false << int(R::Jetzt);
+    QTest::newRow("pending, editing") << 100 << true << int(R::Spaeter);
+    QTest::newRow("all read") << 99 << false << int(R::Nichts);
+    QTest::newRow("all read, editing") << 99 << true << int(R::Nichts);
+}
+
+void TstPersonalWork::restAfterPaint()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, editing);
+    QFETCH(int, rest);
+    TPersonalKern kern;
+    kern.ZeigenBeginn();
+    kern.LadeBeginn(db());
+    kern.Geladen(rows);
+    QCOMPARE(int(kern.RestLaden(editing)), rest);
+}
+
+// The year box reaches from the year a record without entry starts at to the last year a step
+// keeps within.
+void TstPersonalWork::yearBoxRange()
+{
+    const std::vector<TPersonalSeite> seiten = PersonalSeiten(false);
+    const TPersonalTeil* box = persTeil(seiten, QStringLiteral("SpinJahr"));
+    QVERIFY(box && box->art == TPersonalTeil::Art::Jahr);
+    QCOMPARE(int(box->minimum), TPersonalKern::MinJahr(TPersonalRecord()));
+    TPersonalKern kern;
+    TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
+    kern.JahrWechseln(db(), rec, 2150, {}, false);
+    QCOMPARE(kern.JahrBeimSchritt(db(), rec, false).Jahr, int(box->maximum));
 }
 
 VARODAN_TEST_MAIN(TstPersonalWork)

@@ -65,8 +65,6 @@
 
 namespace {
 
-constexpr int kPersFirstYear = 1900;
-
 // Stepping through the records refills every edit; a spin box or edit already showing the value
 // is left alone (setting it formats, validates and repaints all the same).
 void persShow(QDoubleSpinBox* spin, double value)
@@ -249,7 +247,7 @@ QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidg
     }
     case Art::Jahr:
         w = SpinJahr = new QSpinBox(box);
-        SpinJahr->setRange(kPersFirstYear, 2099);
+        SpinJahr->setRange(int(t.minimum), int(t.maximum));
         SpinJahr->setValue(QDate::currentDate().year());
         connect(SpinJahr, &QSpinBox::valueChanged, this, [this](int year) { guarded([this, year] { yearChanged(year); }); });
         break;
@@ -343,13 +341,11 @@ bool TPersonalFenster::eventFilter(QObject* watched, QEvent* event)
 // disturbed: the rows come after it.
 void TPersonalFenster::loadRest()
 {
-    if (!m_kern->RestAusstehend())
-        return;
-    if (MemTable().Editing()) {
-        QTimer::singleShot(200, this, [this] { guarded([this] { loadRest(); }); });
-        return;
-    }
-    reloadAt(record().ID, 1);
+    const TPersonalKern::Rest rest = m_kern->RestLaden(MemTable().Editing());
+    if (rest == TPersonalKern::Rest::Spaeter)
+        QTimer::singleShot(TPersonalKern::RestWarten, this, [this] { guarded([this] { loadRest(); }); });
+    else if (rest == TPersonalKern::Rest::Jetzt)
+        reloadAt(record().ID, 1);
 }
 
 // The rows read anew, the one with the ID current where it is at row firstRow or after.
@@ -443,9 +439,9 @@ void TPersonalFenster::DoAfterScroll()
 
 void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
-    const TPersonalAnzeige a = m_kern->Anzeige(MemTable(), rec);
+    const std::vector<std::pair<QString, QString>> texte = m_kern->AnzeigeTexte(MemTable(), rec);
     m_filling = true;
-    for (const auto& [name, text] : PersonalAnzeigeTexte(a))
+    for (const auto& [name, text] : texte)
         persShow(m_eingaben.value(name), text);
     m_filling = false;
 }
@@ -491,8 +487,7 @@ void TPersonalFenster::weekdayTabChanged(int tab)
 
 void TPersonalFenster::eingegeben(const QString& field, TPersonalEingabe::Art art, const QString& text)
 {
-    if (!m_filling)
-        guarded([&] { TPersonalKern::Eingegeben(MemTable(), field, art, text); });
+    guarded([&] { TPersonalKern::Eingegeben(MemTable(), field, art, text, m_filling); });
 }
 
 // The picker of a button or of the grid's button for the current column; the cost groups'
@@ -696,10 +691,8 @@ void TPersonalFenster::Append()
     if (anlegen == TPersonalAnlegen::Assistent) {
         if (!Post())
             return;
-        const QString id = ExecuteNeuMa(QString(), QString(), QString(), this);
-        if (id.isEmpty())
-            return;
-        reloadAt(id.toLongLong(), 0);
+        if (const std::optional<qint64> id = PersonalAngelegt(ExecuteNeuMa(QString(), QString(), QString(), this)))
+            reloadAt(*id, 0);
     } else if (anlegen == TPersonalAnlegen::Zeile) {
         TDatenFormular::Append();
     }

@@ -327,6 +327,13 @@ bool PersonalHatKostengruppen(const QSqlDatabase& db)
     return SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen"));
 }
 
+std::optional<qint64> PersonalAngelegt(const QString& wizardId)
+{
+    if (wizardId.isEmpty())
+        return std::nullopt;
+    return wizardId.toLongLong();
+}
+
 TPersonalAnlegen PersonalAnlegen(bool readOnly)
 {
     if (readOnly)
@@ -380,8 +387,8 @@ const std::array<QLatin1String, pfCount> kPersFieldNames{
 static_assert(pfCount == 14, "TPersonalKern::m_fieldPos holds one position per field");
 
 // the year box's upper bound
-constexpr int kKernLastYear = 2099;
-constexpr int kPersFirstYear = 1900;
+constexpr int kKernLastYear = TPersonalKern::LetztesJahr;
+constexpr int kPersFirstYear = TPersonalKern::ErstesJahr;
 }  // namespace
 
 // A field of the current record by its position, looked up again only when the position no
@@ -425,6 +432,12 @@ TPersonalAnzeige TPersonalKern::Anzeige(const TMemTable& table, const TPersonalR
     a.gruppe = feld(table, pfGRUPPE).toString();
     a.typ = PersonalTypText(feld(table, pfMaTyp));
     return a;
+}
+
+std::vector<std::pair<QString, QString>> TPersonalKern::AnzeigeTexte(const TMemTable& table,
+                                                                     const TPersonalRecord& rec) const
+{
+    return PersonalAnzeigeTexte(Anzeige(table, rec));
 }
 
 void TPersonalKern::LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen,
@@ -483,6 +496,13 @@ QString TPersonalKern::LadeBeginn(const QSqlDatabase& db)
 {
     m_restAusstehend = false;
     return m_ersteZeilen ? SqlDialect::of(db).limit(kPersFirstRows) : QString();
+}
+
+TPersonalKern::Rest TPersonalKern::RestLaden(bool editing) const
+{
+    if (!m_restAusstehend)
+        return Rest::Nichts;
+    return editing ? Rest::Spaeter : Rest::Jetzt;
 }
 
 bool TPersonalKern::Geladen(int rowCount)
@@ -745,8 +765,11 @@ void TPersonalKern::MonatBearbeitet(TMemTable& table, bool readOnly)
     BearbeitenBeginnen(table);
 }
 
-void TPersonalKern::Eingegeben(TMemTable& table, const QString& field, TPersonalEingabe::Art art, const QString& text)
+void TPersonalKern::Eingegeben(TMemTable& table, const QString& field, TPersonalEingabe::Art art, const QString& text,
+                               bool filling)
 {
+    if (filling)
+        return;  // the window shows the record: nothing the user typed
     if (art == TPersonalEingabe::Art::Text)
         table.SetFieldValue(field, text);
     else if (art == TPersonalEingabe::Art::Datum)

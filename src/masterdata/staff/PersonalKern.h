@@ -135,6 +135,8 @@ bool PersonalHatKostengruppen(const QSqlDatabase& db);
 // How "Neu" adds an employee: not at all (read only), through the wizard, or as a grid row.
 enum class TPersonalAnlegen { Nicht, Assistent, Zeile };
 TPersonalAnlegen PersonalAnlegen(bool readOnly);
+// The wizard's answer as the new row's ID; none when it was cancelled (empty).
+std::optional<qint64> PersonalAngelegt(const QString& wizardId);
 
 // A date edit's text as the field's value: null for a text of separators and blanks only, the
 // date for a date, nothing (the field keeps its value) for a text that is not yet a date.
@@ -233,6 +235,8 @@ public:
     TPersonalAnzeige Anzeige(const TMemTable& table) const { return Anzeige(table, Datensatz(table)); }
     // The same for rec read of it before: a record step parses its dates once.
     TPersonalAnzeige Anzeige(const TMemTable& table, const TPersonalRecord& rec) const;
+    // What the edits of the page "Allgemein" show of rec, by their object names.
+    std::vector<std::pair<QString, QString>> AnzeigeTexte(const TMemTable& table, const TPersonalRecord& rec) const;
     // LoadHistories, a new record starting with the company's week.
     void LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen, TStdSatzList& stdSatz);
 
@@ -252,6 +256,9 @@ public:
 
     // ---- the shown year of target hours
     int AktJahr() const { return m_aktJahr; }
+    // The year box's range.
+    static constexpr int ErstesJahr = 1900;
+    static constexpr int LetztesJahr = 2099;
     // The year box's lower bound for the record: its entry year.
     static int MinJahr(const TPersonalRecord& rec);
     // A record step: the year kept from the record before (this year at first), not before
@@ -287,6 +294,11 @@ public:
     // A load read rowCount rows: whether the rest is pending.
     bool Geladen(int rowCount);
     bool RestAusstehend() const { return m_restAusstehend; }
+    // The rest after the grid's first paint: nothing pending; later while a record is edited
+    // (the rows come after the edit, asked again after RestWarten ms); or now.
+    enum class Rest { Nichts, Spaeter, Jetzt };
+    static constexpr int RestWarten = 200;
+    Rest RestLaden(bool editing) const;
 
     // ---- commands of the grid
     TPersonalOutcome PasswortFrage(const TPersonalRecord& rec, bool readOnly) const;
@@ -324,7 +336,8 @@ public:
     void MonatBearbeitet(TMemTable& table, bool readOnly);
     // The text typed into an edit of the page "Allgemein" into its field: a text as it is, a
     // date once it is one (PersonalDatumEingabe); a picked edit writes nothing.
-    static void Eingegeben(TMemTable& table, const QString& field, TPersonalEingabe::Art art, const QString& text);
+    static void Eingegeben(TMemTable& table, const QString& field, TPersonalEingabe::Art art, const QString& text,
+                           bool filling = false);
     // The grid's columns labelled (PersonalSpaltenBeschriften) after the first load that has
     // fields: true when it happened now.
     bool SpaltenBeschriften(TMemTable& table);

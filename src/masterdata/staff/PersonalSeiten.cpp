@@ -125,7 +125,10 @@ TPersonalSeite arbeitszeit()
     p.add(Art::Gruppe, QString(), QStringLiteral("Sollstunden"), 1, 0);
     const int soll = p.index();
     p.add(Art::Label, QString(), QStringLiteral("Jahr"), 0, 0, soll);
-    p.add(Art::Jahr, QStringLiteral("SpinJahr"), QString(), 0, 1, soll).accessible = QStringLiteral("Jahr");
+    TPersonalTeil& jahr = p.add(Art::Jahr, QStringLiteral("SpinJahr"), QString(), 0, 1, soll);
+    jahr.accessible = QStringLiteral("Jahr");
+    jahr.minimum = TPersonalKern::ErstesJahr;
+    jahr.maximum = TPersonalKern::LetztesJahr;
     for (int m = 0; m < 12; ++m) {
         const QString month = QString::fromUtf8(kSeiteMonths[size_t(m)]);
         p.add(Art::Label, QString(), month, 1 + m % 6, (m / 6) * 2, soll);

@@ -40,6 +40,7 @@ struct TPersonalTeil {
     int row = 0, col = 0, rowSpan = 1, colSpan = 1;
     int in = -1;  // the index of its box; -1: the page
     bool shown = true;
+    double minimum = 0.0;
     double maximum = 9999.99;
     Wert wert = Wert::Keiner;
     int index = 0;  // the weekday, month or rate value (0 hours, 1 salary, 2 social charges, 3 holiday)
