@@ -490,8 +490,7 @@ void TPersonalFenster::eingegeben(const QString& field, TPersonalEingabe::Art ar
     guarded([&] { TPersonalKern::Eingegeben(MemTable(), field, art, text, m_filling); });
 }
 
-// The picker of a button or of the grid's button for the current column; the cost groups'
-// picker only where the database has cost groups.
+// The picker of a button or of the grid's button for the current column, as the core plans it.
 TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
     using F = TPersonalPickerPlan::Form;

@@ -2,6 +2,7 @@
 
 #include "PersonalKern.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
