@@ -1451,35 +1451,35 @@ void TstPersonalWork::historyEdits()
 void TstPersonalWork::pickerClosing_data()
 {
     QTest::addColumn<int>("picker");
-    QTest::addColumn<int>("mr");
+    QTest::addColumn<bool>("chosen");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("weiter");
     QTest::addColumn<bool>("editText");
     QTest::addColumn<QVariant>("wert");
     using P = TPersonalPicker;
-    QTest::newRow("region chosen") << int(P::Region) << int(mrOk) << "Nord" << -1 << true << true << QVariant(QStringLiteral("Nord"));
-    QTest::newRow("region cancelled") << int(P::Region) << int(mrCancel) << "Nord" << -1 << false << false << QVariant();
-    QTest::newRow("region empty") << int(P::Region) << int(mrOk) << "" << -1 << false << false << QVariant();
-    QTest::newRow("date cleared") << int(P::EintrDat) << int(mrOk) << "" << -1 << true << true << QVariant(QString());
-    QTest::newRow("type chosen") << int(P::Typ) << int(mrOk) << "" << 2 << true << false << QVariant(2);
-    QTest::newRow("type without entry") << int(P::Typ) << int(mrOk) << "" << -1 << false << false << QVariant(-1);
-    QTest::newRow("type cancelled") << int(P::Typ) << int(mrCancel) << "" << 2 << false << false << QVariant();
-    QTest::newRow("overtime empty") << int(P::Ueberst) << int(mrOk) << "" << -1 << false << false << QVariant();
-    QTest::newRow("overtime chosen") << int(P::Ueberst) << int(mrOk) << "10" << -1 << true << true << QVariant(QStringLiteral("10"));
-    QTest::newRow("button without picker") << int(P::Leer) << int(mrOk) << "x" << 0 << false << false << QVariant();
+    QTest::newRow("region chosen") << int(P::Region) << true << "Nord" << -1 << true << true << QVariant(QStringLiteral("Nord"));
+    QTest::newRow("region cancelled") << int(P::Region) << false << "Nord" << -1 << false << false << QVariant();
+    QTest::newRow("region empty") << int(P::Region) << true << "" << -1 << false << false << QVariant();
+    QTest::newRow("date cleared") << int(P::EintrDat) << true << "" << -1 << true << true << QVariant(QString());
+    QTest::newRow("type chosen") << int(P::Typ) << true << "" << 2 << true << false << QVariant(2);
+    QTest::newRow("type without entry") << int(P::Typ) << true << "" << -1 << false << false << QVariant(-1);
+    QTest::newRow("type cancelled") << int(P::Typ) << false << "" << 2 << false << false << QVariant();
+    QTest::newRow("overtime empty") << int(P::Ueberst) << true << "" << -1 << false << false << QVariant();
+    QTest::newRow("overtime chosen") << int(P::Ueberst) << true << "10" << -1 << true << true << QVariant(QStringLiteral("10"));
+    QTest::newRow("button without picker") << int(P::Leer) << true << "x" << 0 << false << false << QVariant();
 }
 
 void TstPersonalWork::pickerClosing()
 {
     QFETCH(int, picker);
-    QFETCH(int, mr);
+    QFETCH(bool, chosen);
     QFETCH(QString, result);
     QFETCH(int, index);
     QFETCH(bool, weiter);
     QFETCH(bool, editText);
     QFETCH(QVariant, wert);
-    const TPersonalWahlFolge f = PersonalWahlFolge(PersonalWahl(TPersonalPicker(picker)), mr, result, index);
+    const TPersonalWahlFolge f = PersonalWahlFolge(PersonalWahl(TPersonalPicker(picker)), chosen, result, index);
     QCOMPARE(f.weiter, weiter);
     QCOMPARE(f.editText.has_value(), editText);
     if (editText)

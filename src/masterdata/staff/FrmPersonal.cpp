@@ -505,7 +505,7 @@ TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owne
         auto* list = new TPopUpFormWahlListe(owner);
         for (const QString& eintrag : plan.eintraege)
             list->Add(eintrag);
-        list->PopUpClosedIndex = [this, wahl](TPopUpForm*, int mr, int index) { gewaehlt(wahl, mr, QString(), index); };
+        list->PopUpClosedIndex = [this, wahl](TPopUpForm*, int mr, int index) { gewaehlt(wahl, mr == mrOk, QString(), index); };
         p = list;
         break;
     }
@@ -514,15 +514,15 @@ TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owne
     }
     p->SetIndex(m_eingaben.value(wahl.edit)->text());
     if (wahl.art != TPersonalWahl::Art::Index)
-        p->PopUpClosed = [this, wahl](TPopUpForm*, int mr, const QString& result) { gewaehlt(wahl, mr, result, -1); };
+        p->PopUpClosed = [this, wahl](TPopUpForm*, int mr, const QString& result) { gewaehlt(wahl, mr == mrOk, result, -1); };
     return p;
 }
 
 // A picker's closing: its choice into its edit and the record (or the rate entry).
-void TPersonalFenster::gewaehlt(const TPersonalWahl& wahl, int mr, const QString& result, int index)
+void TPersonalFenster::gewaehlt(const TPersonalWahl& wahl, bool chosen, const QString& result, int index)
 {
     using A = TPersonalWahl::Art;
-    const TPersonalWahlFolge folge = PersonalWahlFolge(wahl, mr, result, index);
+    const TPersonalWahlFolge folge = PersonalWahlFolge(wahl, chosen, result, index);
     if (!folge.weiter)
         return;
     QLineEdit* edit = m_eingaben.value(wahl.edit);

@@ -116,7 +116,8 @@ private:
     void updateButtons();
     void applyDefaultColumns();
     TPopUpForm* createPicker(TPersonalPicker picker, QWidget* owner);
-    void gewaehlt(const TPersonalWahl& wahl, int mr, const QString& result, int index);
+    // chosen: the picker closed with OK
+    void gewaehlt(const TPersonalWahl& wahl, bool chosen, const QString& result, int index);
     void loadRest();
 
     std::unique_ptr<TWochenStdList> m_wochenStd;

@@ -1,7 +1,6 @@
 #include "PersonalSeiten.h"
 
 #include "MemTable.h"
-#include "MessageDlg.h"
 
 #include <array>
 #include <utility>
@@ -276,11 +275,11 @@ TPersonalWahl PersonalWahl(TPersonalPicker picker)
     return {};
 }
 
-TPersonalWahlFolge PersonalWahlFolge(const TPersonalWahl& wahl, int modalResult, const QString& result, int index)
+TPersonalWahlFolge PersonalWahlFolge(const TPersonalWahl& wahl, bool chosen, const QString& result, int index)
 {
     using A = TPersonalWahl::Art;
     TPersonalWahlFolge f;
-    if (modalResult != mrOk || wahl.art == A::Keine)
+    if (!chosen || wahl.art == A::Keine)
         return f;
     if (wahl.art == A::Index) {
         f.weiter = index >= 0;

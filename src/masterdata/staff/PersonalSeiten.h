@@ -96,7 +96,7 @@ struct TPersonalWahl {
 };
 TPersonalWahl PersonalWahl(TPersonalPicker picker);
 
-// What closing a picker (modalResult mrOk: chosen) does with its choice: nothing for a cancel,
+// What closing a picker (chosen: closed with OK) does with its choice: nothing for a cancel,
 // a type picker without an entry or an empty choice of a text; else the edit shows the text
 // first (not a type's number), then the choice goes on as wahl.art says, wert the field's
 // new value for a text or a type.
@@ -105,7 +105,7 @@ struct TPersonalWahlFolge {
     std::optional<QString> editText;
     QVariant wert;
 };
-TPersonalWahlFolge PersonalWahlFolge(const TPersonalWahl& wahl, int modalResult, const QString& result, int index);
+TPersonalWahlFolge PersonalWahlFolge(const TPersonalWahl& wahl, bool chosen, const QString& result, int index);
 
 // What a picker button opens: its form (none: nothing, as the cost groups' picker where the
 // database has no cost groups), a list's entries, the region whose holidays a calendar shows,
