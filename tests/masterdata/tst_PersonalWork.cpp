@@ -6,6 +6,7 @@
 #include "DatabaseError.h"
 #include "DriverError.h"
 #include "EngineErrorNotice.h"
+#include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "DateFunctions.h"
 #include "Global.h"
@@ -30,9 +31,11 @@
 #include "ValueHistFrameWork.h"
 #include "VarodanError.h"
 
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -128,6 +131,32 @@ private Q_SLOTS:
     void addRoad();
     void historyEdits_data();
     void historyEdits();
+    void pickerClosing_data();
+    void pickerClosing();
+    void typedInput_data();
+    void typedInput();
+    void editStart_data();
+    void editStart();
+    void deleteCommand_data();
+    void deleteCommand();
+    void rowCommands();
+    void rowOfId_data();
+    void rowOfId();
+    void splitAndSum_data();
+    void splitAndSum();
+    void pickerPlan_data();
+    void pickerPlan();
+    void postMessages_data();
+    void postMessages();
+    void layoutStored_data();
+    void layoutStored();
+    void loadOrderRestored_data();
+    void loadOrderRestored();
+    void laterPages_data();
+    void laterPages();
+    void restAfterPaint_data();
+    void restAfterPaint();
+    void yearBoxRange();
 
 private:
     void makeSchema(unsigned char flags);
@@ -910,6 +939,7 @@ void TstPersonalWork::generateRefusals()
     } else {
         QCOMPARE(b.von, QStringLiteral("01/25"));
         QCOMPARE(b.bis, QStringLiteral("12/25"));
+        QCOMPARE(b.kuerzel, QStringLiteral("AB"));
     }
 }
 
@@ -963,6 +993,7 @@ void TstPersonalWork::postFailureRestores()
     };
     const TPersonalPostOutcome o = kern.Speichern(db(), table, save, isNew, {});
     QVERIFY(o.error);
+    QCOMPARE(o.zeile, 0);
     QVERIFY(!o.kostenNeu());
     QCOMPARE(o.idLeeren, isNew);
     QStringList fields;
@@ -1372,6 +1403,9 @@ void TstPersonalWork::addRoad()
     const TPersonalAnlegen anlegen = PersonalAnlegen(readOnly);
     Global()->PersAssi = before;
     QCOMPARE(int(anlegen), road);
+    // the wizard answers the new row's ID, nothing when cancelled
+    QCOMPARE(PersonalAngelegt(QString()), std::nullopt);
+    QCOMPARE(PersonalAngelegt(QStringLiteral("42")), std::optional<qint64>(42));
 }
 
 // The page's edits into the current history entries: a week of one value takes Monday's edit
@@ -1408,7 +1442,470 @@ void TstPersonalWork::historyEdits()
     QCOMPARE(rate.Urlaub, 25.0);
     QCOMPARE(rate.UeberStdIncl, incl);
     QCOMPARE(PersonalSatz(&rate).urlaub, 25.0);
+    QCOMPARE(PersonalSatzWerte(PersonalSatz(&rate)), (std::array<double, 4>{40.0, 0.0, 0.0, 25.0}));
     QCOMPARE(PersonalSatz(nullptr).ueberst, QString());
+}
+
+// Closing a picker: a cancel, a type picker without an entry and an empty text change nothing;
+// an empty date clears it; a type goes in by its number, without touching the edit first.
+void TstPersonalWork::pickerClosing_data()
+{
+    QTest::addColumn<int>("picker");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("weiter");
+    QTest::addColumn<bool>("editText");
+    QTest::addColumn<QVariant>("wert");
+    using P = TPersonalPicker;
+    QTest::newRow("region chosen") << int(P::Region) << true << "Nord" << -1 << true << true << QVariant(QStringLiteral("Nord"));
+    QTest::newRow("region cancelled") << int(P::Region) << false << "Nord" << -1 << false << false << QVariant();
+    QTest::newRow("region empty") << int(P::Region) << true << "" << -1 << false << false << QVariant();
+    QTest::newRow("date cleared") << int(P::EintrDat) << true << "" << -1 << true << true << QVariant(QString());
+    QTest::newRow("type chosen") << int(P::Typ) << true << "" << 2 << true << false << QVariant(2);
+    QTest::newRow("type without entry") << int(P::Typ) << true << "" << -1 << false << false << QVariant(-1);
+    QTest::newRow("type cancelled") << int(P::Typ) << false << "" << 2 << false << false << QVariant();
+    QTest::newRow("overtime empty") << int(P::Ueberst) << true << "" << -1 << false << false << QVariant();
+    QTest::newRow("overtime chosen") << int(P::Ueberst) << true << "10" << -1 << true << true << QVariant(QStringLiteral("10"));
+    QTest::newRow("button without picker") << int(P::Leer) << true << "x" << 0 << false << false << QVariant();
+}
+
+void TstPersonalWork::pickerClosing()
+{
+    QFETCH(int, picker);
+    QFETCH(bool, chosen);
+    QFETCH(QString, result);
+    QFETCH(int, index);
+    QFETCH(bool, weiter);
+    QFETCH(bool, editText);
+    QFETCH(QVariant, wert);
+    const TPersonalWahlFolge f = PersonalWahlFolge(PersonalWahl(TPersonalPicker(picker)), chosen, result, index);
+    QCOMPARE(f.weiter, weiter);
+    QCOMPARE(f.editText.has_value(), editText);
+    if (editText)
+        QCOMPARE(*f.editText, result);
+    if (weiter)
+        QCOMPARE(f.wert, wert);
+
+    TStdSatzHistoryItem rate;
+    rate.UeberStdIncl = 5;
+    QCOMPARE(PersonalUeberstundenSetzen(&rate, QStringLiteral("10")), QStringLiteral("UeberStdIncl"));
+    QCOMPARE(rate.UeberStdIncl, 10.0);
+    QCOMPARE(PersonalUeberstundenSetzen(nullptr, QStringLiteral("10")), QStringLiteral("UeberStdIncl"));
+}
+
+// A typed text goes into its field as it is, a date once it is one; a picked edit writes nothing.
+void TstPersonalWork::typedInput_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("art");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("stored");  // invalid: the field keeps "before"
+    QTest::addColumn<bool>("filling");
+    using A = TPersonalEingabe::Art;
+    QTest::newRow("text") << "WindowsUser" << int(A::Text) << "bea" << QVariant(QStringLiteral("bea")) << false;
+    QTest::newRow("date") << "AustrDat" << int(A::Datum) << "15.03.2024" << QVariant(QDate(2024, 3, 15)) << false;
+    QTest::newRow("not yet a date") << "AustrDat" << int(A::Datum) << "15.13.20" << QVariant() << false;
+    QTest::newRow("picked") << "Region" << int(A::Auswahl) << "Nord" << QVariant() << false;
+    QTest::newRow("text while the window fills") << "WindowsUser" << int(A::Text) << "bea" << QVariant() << true;
+}
+
+void TstPersonalWork::typedInput()
+{
+    QFETCH(QString, field);
+    QFETCH(int, art);
+    QFETCH(QString, text);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, filling);
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    table.Edit();
+    const QVariant before = table.FieldValue(field);
+    TPersonalKern::Eingegeben(table, field, TPersonalEingabe::Art(art), text, filling);
+    const QVariant now = table.FieldValue(field);
+    if (!stored.isValid())
+        QCOMPARE(now, before);
+    else if (stored.typeId() == QMetaType::QDate)
+        QCOMPARE(HistoryDb::ToDate(now), stored.toDate());
+    else
+        QCOMPARE(now.toString(), stored.toString());
+}
+
+// A change of the user on a history or a month puts the row into edit state: not without a row,
+// not a month's with the read-only right.
+void TstPersonalWork::editStart_data()
+{
+    QTest::addColumn<bool>("row");
+    QTest::addColumn<bool>("month");
+    QTest::addColumn<bool>("readOnly");  // a history's: the window is filling its controls
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("history") << true << false << false << true;
+    QTest::newRow("history, no row") << false << false << false << false;
+    QTest::newRow("history while filling") << true << false << true << false;
+    QTest::newRow("month") << true << true << false << true;
+    QTest::newRow("month, read only") << true << true << true << false;
+}
+
+void TstPersonalWork::editStart()
+{
+    QFETCH(bool, row);
+    QFETCH(bool, month);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, editing);
+    if (row)
+        addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    TPersonalKern kern;
+    month ? kern.MonatBearbeitet(table, readOnly) : TPersonalKern::BearbeitenBeginnen(table, readOnly);
+    QCOMPARE(table.Editing(), editing);
+    // a second change leaves the edit as it is
+    month ? kern.MonatBearbeitet(table, readOnly) : TPersonalKern::BearbeitenBeginnen(table, readOnly);
+    QCOMPARE(table.Editing(), editing);
+}
+
+// Deleting: the question names the employee (or the marked rows), an empty table has nothing
+// to check; a failing delete reads the rows again before the error goes on.
+void TstPersonalWork::deleteCommand_data()
+{
+    QTest::addColumn<int>("msgId");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("the employee") << 2308 << "Soll der Mitarbeiter Anna Berg wirklich gelöscht werden?" << false;
+    QTest::newRow("marked rows, failing") << 101 << "Sollen die markierten Datensätze gelöscht werden?" << true;
+}
+
+void TstPersonalWork::deleteCommand()
+{
+    QFETCH(int, msgId);
+    QFETCH(QString, question);
+    QFETCH(bool, fails);
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    QCOMPARE(TPersonalKern::LoeschenPruefen(table, QStringLiteral("FrmPers")).kind, TPersonalOutcome::Kind::Nothing);
+    const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen ORDER BY NR"), {});
+    QCOMPARE(TPersonalKern::LoeschenPruefen(table, QStringLiteral("FrmPers")).kind, TPersonalOutcome::Kind::Allowed);
+    const TPersonalLoeschFrage frage = TPersonalKern::LoeschenFrage(table, msgId);
+    QCOMPARE(frage.text, question);
+    QCOMPARE(frage.haken, QStringLiteral("&Einschließlich Arbeitszeiten"));
+
+    TPersonalKern kern;
+    QStringList steps;
+    const auto deleteRow = [&] {
+        steps << QStringLiteral("row");
+        if (fails)
+            throw VarodanError(QStringLiteral("abgelehnt"));
+        ExecQuery(db(), QStringLiteral("DELETE FROM Kostenstellen WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+    };
+    const auto run = [&] {
+        TPersonalKern::Loeschen(db(), kern.Datensatz(table), true, deleteRow, [&] { steps << QStringLiteral("reload"); });
+    };
+    if (fails)
+        QVERIFY_THROWS_EXCEPTION(VarodanError, run());
+    else
+        run();
+    QCOMPARE(steps, fails ? QStringList({"row", "reload"}) : QStringList({"row"}));
+    QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010'")), fails ? 1 : 0);
+}
+
+// The password reset edits the row and empties the password; the account of overtime needs a
+// number; the standard week needs a weekly-hours entry.
+void TstPersonalWork::rowCommands()
+{
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    ExecSql(db(), QStringLiteral("UPDATE Kostenstellen SET Password = 'geheim'"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    QCOMPARE(TPersonalKern::PasswortLeeren(table), TPersonalKern::PasswortZurueckgesetzt());
+    QVERIFY(table.Editing());
+    QCOMPARE(table.FieldValue(QStringLiteral("Password")).toString(), QString());
+
+    const std::optional<TPersonalKonto> konto = TPersonalKern::UeberstundenKonto(table);
+    QVERIFY(konto);
+    QCOMPARE(konto->nr, QStringLiteral("010"));
+    QCOMPARE(konto->name, QStringLiteral("Anna Berg"));
+    table.SetFieldValue(QStringLiteral("NR"), QString());
+    QVERIFY(!TPersonalKern::UeberstundenKonto(table));
+
+    const TPersonalStandardwoche ohne = TPersonalKern::Standardwerte(false);
+    QVERIFY(ohne.pruefung.refused());
+    QCOMPARE(ohne.pruefung.message, QStringLiteral("Bitte erst einen gültigen Arbeitszeit-Historien-Eintrag wählen."));
+    QVERIFY(!ohne.woche);
+    QVERIFY(!TPersonalKern::Standardwerte(true).pruefung.refused());
+
+    // the grid's columns are labelled after the first load with fields only
+    TPersonalKern kern;
+    TMemTable leer;
+    QVERIFY(!kern.SpaltenBeschriften(leer));
+    QVERIFY(kern.SpaltenBeschriften(table));
+    QVERIFY(!table.Field(table.FieldIndex(QStringLiteral("Password"))).Visible);
+    QVERIFY(!kern.SpaltenBeschriften(table));
+
+    // the edits show the record by their names
+    const std::vector<std::pair<QString, QString>> texte = kern.AnzeigeTexte(table, kern.Datensatz(table));
+    QVERIFY(std::find(texte.begin(), texte.end(), std::pair(QStringLiteral("EditName"), QStringLiteral("Anna Berg")))
+            != texte.end());
+}
+
+// After a reload the employee with the ID is current where it is at the first row asked or after.
+void TstPersonalWork::rowOfId_data()
+{
+    QTest::addColumn<int>("which");  // 0, 1: the ID of that row; -1: an unknown ID
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first row") << 0 << 0 << 0;
+    QTest::newRow("second row") << 1 << 0 << 1;
+    QTest::newRow("before the rows asked") << 0 << 1 << -1;
+    QTest::newRow("unknown") << -1 << 0 << -1;
+}
+
+void TstPersonalWork::rowOfId()
+{
+    QFETCH(int, which);
+    QFETCH(int, firstRow);
+    QFETCH(int, row);
+    const qint64 ids[] = {addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg")),
+                          addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"))};
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen ORDER BY NR"), {});
+    QCOMPARE(TPersonalKern::ZeileVon(table, which < 0 ? ids[1] + 1000 : ids[which], firstRow), row);
+}
+
+// The splitter's stored width: none or none left keeps the sizes, the pages keep 100 at least;
+// the year's sum as its label shows it.
+void TstPersonalWork::splitAndSum_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::newRow("none stored") << -100 << QList<int>();
+    QTest::newRow("no width") << 0 << QList<int>();
+    QTest::newRow("width") << 300 << QList<int>({300, 700});
+    QTest::newRow("pages keep 100") << 950 << QList<int>({950, 100});
+}
+
+void TstPersonalWork::splitAndSum()
+{
+    QFETCH(int, stored);
+    QFETCH(QList<int>, sizes);
+    QCOMPARE(PersonalSplitGroessen(stored, 1000), sizes);
+    TSollJahr jahr;
+    jahr.Monate[0] = 160.5;
+    jahr.Monate[11] = 100.25;
+    jahr.UrlaubStd = 40.0;
+    QCOMPARE(PersonalSummeText(jahr), QLocale().toString(260.75, 'f', 2));
+}
+
+// What a picker button opens: the cost groups' picker only where the database has cost groups,
+// the types as a list, the dates as a calendar; the grid's button by its current column.
+void TstPersonalWork::pickerPlan_data()
+{
+    QTest::addColumn<int>("picker");
+    QTest::addColumn<bool>("gruppen");
+    QTest::addColumn<int>("form");
+    using P = TPersonalPicker;
+    using F = TPersonalPickerPlan::Form;
+    QTest::newRow("region") << int(P::Region) << false << int(F::Region);
+    QTest::newRow("cost group") << int(P::Gruppe) << true << int(F::Gruppe);
+    QTest::newRow("cost group without cost groups") << int(P::Gruppe) << false << int(F::Keine);
+    QTest::newRow("entry") << int(P::EintrDat) << false << int(F::Kalender);
+    QTest::newRow("type") << int(P::Typ) << false << int(F::Liste);
+    QTest::newRow("overtime") << int(P::Ueberst) << false << int(F::Ueberstunden);
+    QTest::newRow("person group") << int(P::Leer) << true << int(F::Keine);
+}
+
+void TstPersonalWork::pickerPlan()
+{
+    QFETCH(int, picker);
+    QFETCH(bool, gruppen);
+    QFETCH(int, form);
+    if (hasTable(QStringLiteral("Gruppen")) != gruppen) {
+        if (gruppen)
+            ExecSql(db(), QStringLiteral("CREATE TABLE Gruppen (ID INTEGER)"));
+        else
+            DropTable(db(), QStringLiteral("Gruppen"));
+        m_flags = -1;  // the next test builds the tables anew
+    }
+    QCOMPARE(hasTable(QStringLiteral("Gruppen")), gruppen);
+    const TPersonalPickerPlan plan = PersonalPickerPlan(TPersonalPicker(picker), db());
+    QCOMPARE(int(plan.form), form);
+    QCOMPARE(plan.wahl.edit, PersonalWahl(TPersonalPicker(picker)).edit);
+    QCOMPARE(plan.eintraege, form == int(TPersonalPickerPlan::Form::Liste) ? PersonalTypen() : QStringList());
+
+    addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    TMemTable table;
+    table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
+    QCOMPARE(PersonalGridPicker(table, table.FieldIndex(QStringLiteral("Region"))), TPersonalPicker::Region);
+    QCOMPARE(PersonalGridPicker(table, -1), TPersonalPicker::Keiner);
+    QCOMPARE(PersonalGridPicker(table, table.FieldCount()), TPersonalPicker::Keiner);
+}
+
+// After a post the main window hears of recomputed costs, twice in this order; after a failed
+// post or one without new costs of nothing.
+void TstPersonalWork::postMessages_data()
+{
+    QTest::addColumn<bool>("kosten");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("costs recomputed") << true << false << 2;
+    QTest::newRow("no new costs") << false << false << 0;
+    QTest::newRow("failed") << true << true << 0;
+}
+
+void TstPersonalWork::postMessages()
+{
+    QFETCH(bool, kosten);
+    QFETCH(bool, failed);
+    QFETCH(int, messages);
+    TPersonalPostOutcome o;
+    o.result.kostenNeu = kosten;
+    if (failed)
+        o.error = std::make_exception_ptr(VarodanError(QStringLiteral("abgelehnt")));
+    const std::vector<TPersonalMeldung> m = o.meldungen();
+    QCOMPARE(int(m.size()), messages);
+    if (messages == 2) {
+        QCOMPARE(m[0].msg, ShellMsg::RecalcHook);
+        QCOMPARE(m[0].wParam, 1);
+        QCOMPARE(m[0].lParam, 4);
+        QCOMPARE(m[1].msg, ShellMsg::CostsRecalculated);
+    }
+}
+
+// The window's layout in its section: the splitter's width and the version written, read back;
+// an old version asks for the default columns.
+void TstPersonalWork::layoutStored_data()
+{
+    QTest::addColumn<QString>("version");  // empty: as written by the window
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<bool>("veraltet");
+    QTest::newRow("written") << QString() << 300 << QList<int>({300, 700}) << false;
+    QTest::newRow("old version") << QStringLiteral("2016.01") << 0 << QList<int>() << true;
+}
+
+void TstPersonalWork::layoutStored()
+{
+    QFETCH(QString, version);
+    QFETCH(int, left);
+    QFETCH(QList<int>, sizes);
+    QFETCH(bool, veraltet);
+    QTemporaryDir dir;
+    TExtIniFile ini(QString(), dir.filePath(QStringLiteral("layout.ini")), TExtIniTyp::teInifile);
+    TPersonalKern::LayoutSchreiben(ini, QStringLiteral("PersonalFenster"), left);
+    if (!version.isEmpty())
+        ini.WriteString(QStringLiteral("PersonalFenster"), QStringLiteral("Version"), version);
+    TPersonalKern kern;
+    QCOMPARE(kern.LayoutLesen(ini, QStringLiteral("PersonalFenster"), 1000), sizes);
+    QCOMPARE(kern.LayoutVeraltet(), veraltet);
+}
+
+// A load of the first showing takes the first rows' limit on its order; the order is as before
+// once the load is over, also when it failed.
+void TstPersonalWork::loadOrderRestored_data()
+{
+    QTest::addColumn<bool>("showing");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("first showing") << true << false;
+    QTest::newRow("first showing, failing") << true << true;
+    QTest::newRow("later") << false << false;
+}
+
+void TstPersonalWork::loadOrderRestored()
+{
+    QFETCH(bool, showing);
+    QFETCH(bool, fails);
+    TPersonalKern kern;
+    if (showing)
+        kern.ZeigenBeginn();
+    QString order = QStringLiteral("ORDER BY NR");
+    QString during;
+    try {
+        const TPersonalLadeOrder ladeOrder(kern, db(), order);
+        during = order;
+        if (fails)
+            throw VarodanError(QStringLiteral("abgelehnt"));
+    } catch (const VarodanError&) {
+        QVERIFY(fails);
+    }
+    QCOMPARE(during, QStringLiteral("ORDER BY NR") + (showing ? m_db.dialect().limit(100) : QString()));
+    QCOMPARE(order, QStringLiteral("ORDER BY NR"));
+}
+
+// "Rechte" and "Adresse" follow the three pages in the larger editions only, under names of
+// their own.
+void TstPersonalWork::laterPages_data()
+{
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("larger edition") << false << QStringList{"Rechte", "Adresse"};
+    QTest::newRow("smaller edition") << true << QStringList();
+}
+
+void TstPersonalWork::laterPages()
+{
+    QFETCH(bool, small);
+    QFETCH(QStringList, titles);
+    QStringList seen;
+    QSet<QString> names;
+    for (const TPersonalSeite& s : PersonalSeiten(true))
+        names.insert(s.name);
+    for (const TPersonalSeite& s : PersonalSpaeteSeiten(small)) {
+        seen << s.title;
+        QVERIFY2(!names.contains(s.name), qPrintable(s.name));
+        names.insert(s.name);
+        QCOMPARE(s.spaet, seen.size() == 1 ? TPersonalSeite::Spaet::Rechte : TPersonalSeite::Spaet::Adresse);
+        QVERIFY(s.teile.empty());
+    }
+    QCOMPARE(seen, titles);
+
+    // the window's table gets its calculated fields with the hooks
+    TMemTable table;
+    TPersonalKern kern;
+    kern.Einrichten(table, [] { return false; }, [] {}, [] {});
+    QCOMPARE(int(table.CalcFields.size()), 2);
+    QCOMPARE(table.CalcFields[0].FieldName, kPersMaTypDisplay);
+}
+
+// The rest of the rows after the first paint: read at once, later while a record is edited,
+// not at all when nothing is pending.
+void TstPersonalWork::restAfterPaint_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("rest");
+    using R = TPersonalKern::Rest;
+    QTest::newRow("pending") << 100 << false << int(R::Jetzt);
+    QTest::newRow("pending, editing") << 100 << true << int(R::Spaeter);
+    QTest::newRow("all read") << 99 << false << int(R::Nichts);
+    QTest::newRow("all read, editing") << 99 << true << int(R::Nichts);
+}
+
+void TstPersonalWork::restAfterPaint()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, editing);
+    QFETCH(int, rest);
+    TPersonalKern kern;
+    kern.ZeigenBeginn();
+    kern.LadeBeginn(db());
+    kern.Geladen(rows);
+    QCOMPARE(int(kern.RestLaden(editing)), rest);
+}
+
+// The year box reaches from the year a record without entry starts at to the last year a step
+// keeps within.
+void TstPersonalWork::yearBoxRange()
+{
+    const std::vector<TPersonalSeite> seiten = PersonalSeiten(false);
+    const TPersonalTeil* box = persTeil(seiten, QStringLiteral("SpinJahr"));
+    QVERIFY(box && box->art == TPersonalTeil::Art::Jahr);
+    QCOMPARE(int(box->minimum), TPersonalKern::MinJahr(TPersonalRecord()));
+    TPersonalKern kern;
+    TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
+    kern.JahrWechseln(db(), rec, 2150, {}, false);
+    QCOMPARE(kern.JahrBeimSchritt(db(), rec, false).Jahr, int(box->maximum));
 }
 
 VARODAN_TEST_MAIN(TstPersonalWork)

@@ -34,7 +34,6 @@
 #include "StdSatzHistoryWork.h"
 #include "UeberstAusglPopUpForm.h"
 #include "DBPopUpForm.h"
-#include "WaitDialog.h"
 #include "WindowTable.h"
 
 #include <QAbstractItemModel>
@@ -50,7 +49,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -66,12 +64,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kPersFirstYear = 1900;
-
-QString persText(int nr, const char* fallback) { return PersonalText(nr, fallback); }
-
-QString persMsg(int nr, const char* fallback, const QString& a1 = {}) { return PersonalText(nr, fallback, a1); }
 
 // Stepping through the records refills every edit; a spin box or edit already showing the value
 // is left alone (setting it formats, validates and repaints all the same).
@@ -120,22 +112,18 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     SetTableName(QStringLiteral("Kostenstellen"));
     DoNewRecordDefault = false;
     PostBeiDeactivate = false;
-    const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-    ImmerFilter.Text = dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true);
+    ImmerFilter.Text = PersonalImmerFilter(SqlDialect::of(DatabaseConnection()));
     OrderString = QStringLiteral("ORDER BY NR");
     SetSuchenEnabled(true);
-    TMemTable& t = MemTable();
-    PersonalRechenfelder(t);
     buildPages();
 
-    m_kern->Anbinden(
-        t, [this] { return EreignisseIgnorieren; }, [this] { DoAfterScroll(); }, [this] { updateButtons(); });
+    m_kern->Einrichten(
+        MemTable(), [this] { return EreignisseIgnorieren; }, [this] { DoAfterScroll(); }, [this] { updateButtons(); });
 
     for (const QString& column : PersonalPickerSpalten(GlobalVars().OptZandrik))
         PopUpCols->Add(column, false, true);
     PopFormButton->OnCreatePopUpForm = [this](QWidget* owner) {
-        const QModelIndex cur = DBGrid1->currentIndex();
-        return cur.isValid() ? createPicker(PersonalGridPicker(MemTable().Field(cur.column()).FieldName), owner) : nullptr;
+        return createPicker(PersonalGridPicker(MemTable(), DBGrid1->currentIndex().column()), owner);
     };
     PopupGrid->addSeparator();
     ActDuplizieren = PopupGrid->addAction(QStringLiteral("Mitarbeiter duplizieren"), this, [this] { Duplizieren(); });
@@ -211,10 +199,8 @@ QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidg
         if (t.eingabe.maxLength > 0)
             e->setMaxLength(t.eingabe.maxLength);
         e->setReadOnly(t.eingabe.art == TPersonalEingabe::Art::Auswahl);
-        if (t.eingabe.art == TPersonalEingabe::Art::Datum)
-            connect(e, &QLineEdit::textEdited, this, [this, e, field = t.eingabe.field] { dateEdited(e, field); });
-        else if (t.eingabe.art == TPersonalEingabe::Art::Text)
-            connect(e, &QLineEdit::textEdited, this, [this, field = t.eingabe.field](const QString& text) { fieldEdited(field, text); });
+        connect(e, &QLineEdit::textEdited, this,
+                [this, in = t.eingabe](const QString& text) { eingegeben(in.field, in.art, text); });
         m_eingaben.insert(t.name, e);
         w = e;
         break;
@@ -261,7 +247,7 @@ QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidg
     }
     case Art::Jahr:
         w = SpinJahr = new QSpinBox(box);
-        SpinJahr->setRange(kPersFirstYear, 2099);
+        SpinJahr->setRange(int(t.minimum), int(t.maximum));
         SpinJahr->setValue(QDate::currentDate().year());
         connect(SpinJahr, &QSpinBox::valueChanged, this, [this](int year) { guarded([this, year] { yearChanged(year); }); });
         break;
@@ -298,19 +284,15 @@ void TPersonalFenster::setupHistories()
     FrameVHWochStd->SetList(m_wochenStd.get());
     FrameVHWochStd->OnHistoryitemToControls = [this](TValueHistoryItem* item) { wochenStdToControls(item); };
     FrameVHWochStd->OnControlsToHistoryitem = [this](TValueHistoryItem* item) { controlsToWochenStd(item); };
-    FrameVHWochStd->OnEdit = [this] {
-        if (!m_filling && !MemTable().Editing() && MemTable().RecNo() >= 0)
-            guarded([this] { MemTable().Edit(); });
-    };
+    FrameVHWochStd->OnEdit = [this] { guarded([this] { TPersonalKern::BearbeitenBeginnen(MemTable(), m_filling); }); };
     FrameVHWochStd->OnTabChanged = [this](int tab) { weekdayTabChanged(tab); };
     FrameVHWochStd->setMinimumHeight(110);
     FrameVHStdSatz->SetShowTabs(false);
     FrameVHStdSatz->SetList(m_stdSatz.get());
     FrameVHStdSatz->OnHistoryitemToControls = [this](TValueHistoryItem* item) {
         const TPersonalSatz rate = PersonalSatz(item);
-        const double values[] = {rate.stdSatz, rate.gehalt, rate.sozLast, rate.urlaub};
         for (size_t i = 0; i < EditSatz.size(); ++i)
-            persShow(EditSatz[i], values[i]);
+            persShow(EditSatz[i], PersonalSatzWerte(rate)[i]);
         persShow(m_eingaben.value(QStringLiteral("EditUeberstIncl")), rate.ueberst);
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
@@ -328,13 +310,11 @@ void TPersonalFenster::aktion(TPersonalTeil::Aktion a)
     case Aktion::AlsStandard: alsStandard(); break;
     case Aktion::SollGenerieren: SollStundenGenerieren(); break;
     case Aktion::Passwort: PasswortZuruecksetzen(); break;
-    case Aktion::Ueberstunden: {
+    case Aktion::Ueberstunden:
         // the employee's monthly overtime and holiday balances; read only with right 1
-        const QString nr = MemTable().FieldValue(QStringLiteral("NR")).toString();
-        if (!nr.isEmpty())
-            RunDialogUeberstKonto(this, nr, MemTable().FieldValue(QStringLiteral("BEZEICH")).toString(), Recht == 1);
+        if (const std::optional<TPersonalKonto> konto = TPersonalKern::UeberstundenKonto(MemTable()))
+            RunDialogUeberstKonto(this, konto->nr, konto->name, Recht == 1);
         break;
-    }
     case Aktion::Keine: break;
     }
 }
@@ -361,50 +341,37 @@ bool TPersonalFenster::eventFilter(QObject* watched, QEvent* event)
 // disturbed: the rows come after it.
 void TPersonalFenster::loadRest()
 {
-    if (!m_kern->RestAusstehend())
-        return;
-    if (MemTable().Editing()) {
-        QTimer::singleShot(200, this, [this] { guarded([this] { loadRest(); }); });
-        return;
-    }
-    reloadAt(record().ID, 1);
+    const TPersonalKern::Rest rest = m_kern->RestLaden(MemTable().Editing());
+    if (rest == TPersonalKern::Rest::Spaeter)
+        QTimer::singleShot(TPersonalKern::RestWarten, this, [this] { guarded([this] { loadRest(); }); });
+    else if (rest == TPersonalKern::Rest::Jetzt)
+        reloadAt(record().ID, 1);
 }
 
 // The rows read anew, the one with the ID current where it is at row firstRow or after.
 void TPersonalFenster::reloadAt(qint64 id, int firstRow)
 {
     SetSQL();
-    TMemTable& t = MemTable();
-    const int f = t.FieldIndex(QStringLiteral("ID"));
-    const int row = f >= 0 ? t.LocateValue(f, id) : -1;
-    if (row >= firstRow)
-        t.SetRecNo(row);
+    if (const int row = TPersonalKern::ZeileVon(MemTable(), id, firstRow); row >= 0)
+        MemTable().SetRecNo(row);
 }
 
 void TPersonalFenster::SetSQL()
 {
-    const QString order = OrderString;
-    OrderString += m_kern->LadeBeginn(DatabaseConnection());
-    try {
+    {
+        const TPersonalLadeOrder ladeOrder(*m_kern, DatabaseConnection(), OrderString);
         TDatenFormular::SetSQL();
-    } catch (...) {
-        OrderString = order;
-        throw;
     }
-    OrderString = order;
     if (m_kern->Geladen(MemTable().RecordCount()))
         DBGrid1->viewport()->installEventFilter(this);
     // a reload (a sort, a filter) starts at the first row: the pages follow it
     DoAfterScroll();
-    if (m_columnsLabelled || MemTable().FieldCount() == 0)
+    if (!m_kern->SpaltenBeschriften(MemTable()))
         return;
-    m_columnsLabelled = true;
-    TMemTable& t = MemTable();
-    PersonalSpaltenBeschriften(t);
+    const TMemTable& t = MemTable();
     for (int f = 0; f < t.FieldCount(); ++f)
         DBGrid1->setColumnHidden(f, !t.Field(f).Visible);
-    if (t.FieldCount() > 0)
-        Q_EMIT DBGrid1->model()->headerDataChanged(Qt::Horizontal, 0, t.FieldCount() - 1);
+    Q_EMIT DBGrid1->model()->headerDataChanged(Qt::Horizontal, 0, t.FieldCount() - 1);
 }
 
 QString TPersonalFenster::CalcSortField(const QString& field) const { return PersonalSortFeld(field); }
@@ -424,7 +391,7 @@ TFilterField* TPersonalFenster::GetFilterField(int nr) { return PersonalFilterFe
 void TPersonalFenster::GroesseLesen(const QString& FileName)
 {
     TDatenFormular::GroesseLesen(FileName);
-    if (PersonalLayoutVeraltet(m_storedVersion))
+    if (m_kern->LayoutVeraltet())
         applyDefaultColumns();
 }
 
@@ -432,10 +399,9 @@ void TPersonalFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
     TDatenFormular::GroesseLesen2(RegIniFile);
     const QString section = objectName();
-    m_storedVersion = RegIniFile.ReadString(section, QStringLiteral("Version"), QString());
-    const int width = RegIniFile.ReadInteger(section, QStringLiteral("SplitTab"), -100);
-    if (width >= -99 && width > 0)
-        SplitTab->setSizes({width, qMax(100, SplitTab->width() - width)});
+    const QList<int> sizes = m_kern->LayoutLesen(RegIniFile, section, SplitTab->width());
+    if (!sizes.isEmpty())
+        SplitTab->setSizes(sizes);
     if (m_seiteRechte)
         m_seiteRechte->GroesseLesen2(section, RegIniFile);
 }
@@ -444,8 +410,7 @@ void TPersonalFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 {
     TDatenFormular::GroesseSpeichern2(RegIniFile);
     const QString section = objectName();
-    RegIniFile.WriteInteger(section, QStringLiteral("SplitTab"), SplitTab->sizes().value(0));
-    RegIniFile.WriteString(section, QStringLiteral("Version"), kPersonalLayoutVersion);
+    TPersonalKern::LayoutSchreiben(RegIniFile, section, SplitTab->sizes().value(0));
     if (m_seiteRechte)
         m_seiteRechte->GroesseSpeichern2(section, RegIniFile);
 }
@@ -474,9 +439,9 @@ void TPersonalFenster::DoAfterScroll()
 
 void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
-    const TPersonalAnzeige a = m_kern->Anzeige(MemTable(), rec);
+    const std::vector<std::pair<QString, QString>> texte = m_kern->AnzeigeTexte(MemTable(), rec);
     m_filling = true;
-    for (const auto& [name, text] : PersonalAnzeigeTexte(a))
+    for (const auto& [name, text] : texte)
         persShow(m_eingaben.value(name), text);
     m_filling = false;
 }
@@ -520,79 +485,56 @@ void TPersonalFenster::weekdayTabChanged(int tab)
     m_labelMontag->setText(single ? PersonalText(155, "Sollstunden") : PersonalText(6022, "Montag"));
 }
 
-void TPersonalFenster::fieldEdited(const QString& field, const QString& text)
+void TPersonalFenster::eingegeben(const QString& field, TPersonalEingabe::Art art, const QString& text)
 {
-    if (m_filling)
-        return;
-    guarded([&] { MemTable().SetFieldValue(field, text); });
+    guarded([&] { TPersonalKern::Eingegeben(MemTable(), field, art, text, m_filling); });
 }
 
-void TPersonalFenster::dateEdited(QLineEdit* edit, const QString& field)
-{
-    if (m_filling)
-        return;
-    if (const std::optional<QVariant> value = PersonalDatumEingabe(edit->text()))
-        guarded([&] { MemTable().SetFieldValue(field, *value); });
-}
-
-// The picker of a button or of the grid's button for the current column; the cost groups'
-// picker only where the database has cost groups.
+// The picker of a button or of the grid's button for the current column, as the core plans it.
 TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
-    const TPersonalWahl wahl = PersonalWahl(picker);
+    using F = TPersonalPickerPlan::Form;
+    const TPersonalPickerPlan plan = PersonalPickerPlan(picker, DatabaseConnection());
+    const TPersonalWahl& wahl = plan.wahl;
     TPopUpForm* p = nullptr;
-    switch (picker) {
-    case TPersonalPicker::Region: p = new TPopUpFormWahlRegion(owner); break;
-    case TPersonalPicker::Gruppe:
-        if (PersonalHatKostengruppen(DatabaseConnection()))
-            p = new TPopUpFormWahlGrp(owner, QString());
-        break;
-    case TPersonalPicker::EintrDat:
-    case TPersonalPicker::AustrDat: p = new TPopUpFormKalenderLeer(owner, PersonalKalenderRegion()); break;
-    case TPersonalPicker::Typ: {
+    switch (plan.form) {
+    case F::Region: p = new TPopUpFormWahlRegion(owner); break;
+    case F::Gruppe: p = new TPopUpFormWahlGrp(owner, QString()); break;
+    case F::Kalender: p = new TPopUpFormKalenderLeer(owner, plan.region); break;
+    case F::Liste: {
         auto* list = new TPopUpFormWahlListe(owner);
-        for (const QString& typ : PersonalTypen())
-            list->Add(typ);
-        list->PopUpClosedIndex = [this, wahl](TPopUpForm*, int mr, int index) {
-            if (mr == mrOk && index >= 0)
-                gewaehlt(wahl, QString(), index);
-        };
+        for (const QString& eintrag : plan.eintraege)
+            list->Add(eintrag);
+        list->PopUpClosedIndex = [this, wahl](TPopUpForm*, int mr, int index) { gewaehlt(wahl, mr == mrOk, QString(), index); };
         p = list;
         break;
     }
-    case TPersonalPicker::Ueberst: p = new TPopUpFormWahlUeberstAusgl(owner); break;
-    case TPersonalPicker::Keiner:
-    case TPersonalPicker::Leer: break;
+    case F::Ueberstunden: p = new TPopUpFormWahlUeberstAusgl(owner); break;
+    case F::Keine: return nullptr;
     }
-    if (!p)
-        return nullptr;
     p->SetIndex(m_eingaben.value(wahl.edit)->text());
     if (wahl.art != TPersonalWahl::Art::Index)
-        p->PopUpClosed = [this, wahl](TPopUpForm*, int mr, const QString& result) {
-            if (mr == mrOk)
-                gewaehlt(wahl, result, -1);
-        };
+        p->PopUpClosed = [this, wahl](TPopUpForm*, int mr, const QString& result) { gewaehlt(wahl, mr == mrOk, result, -1); };
     return p;
 }
 
-// A picker's choice into its edit and the record (or the rate entry).
-void TPersonalFenster::gewaehlt(const TPersonalWahl& wahl, const QString& result, int index)
+// A picker's closing: its choice into its edit and the record (or the rate entry).
+void TPersonalFenster::gewaehlt(const TPersonalWahl& wahl, bool chosen, const QString& result, int index)
 {
     using A = TPersonalWahl::Art;
-    QLineEdit* edit = m_eingaben.value(wahl.edit);
-    if (wahl.art != A::Index && wahl.art != A::Datum && result.isEmpty())
+    const TPersonalWahlFolge folge = PersonalWahlFolge(wahl, chosen, result, index);
+    if (!folge.weiter)
         return;
-    if (wahl.art != A::Index)
-        edit->setText(result);
+    QLineEdit* edit = m_eingaben.value(wahl.edit);
+    if (folge.editText)
+        edit->setText(*folge.editText);
     if (wahl.art == A::Datum) {
-        dateEdited(edit, wahl.field);
+        eingegeben(wahl.field, TPersonalEingabe::Art::Datum, edit->text());
     } else if (wahl.art == A::Ueberstunden) {
-        if (auto* rate = static_cast<TStdSatzHistoryItem*>(FrameVHStdSatz->GetAktHistoryItem()))
-            rate->SetUeberstBezAsText(result);
-        FrameVHStdSatz->EditItemChange(QStringLiteral("UeberStdIncl"));
+        FrameVHStdSatz->EditItemChange(PersonalUeberstundenSetzen(FrameVHStdSatz->GetAktHistoryItem(), result));
     } else {
         DBGrid1->setFocus();
-        guarded([&] { MemTable().SetFieldValue(wahl.field, wahl.art == A::Index ? QVariant(index) : QVariant(result)); });
+        guarded([&] { MemTable().SetFieldValue(wahl.field, folge.wert); });
         if (wahl.art == A::Index)
             persShow(edit, PersonalTypText(MemTable().FieldValue(wahl.field)));
     }
@@ -604,25 +546,19 @@ void TPersonalFenster::PasswortZuruecksetzen()
     const TPersonalOutcome frage = m_kern->PasswortFrage(record(), Recht == 1);
     if (frage.kind != TPersonalOutcome::Kind::Question || ShowMessageDlg(frage.message, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
-    TMemTable& t = MemTable();
-    if (!t.Editing())
-        t.Edit();
-    t.SetFieldValue(QStringLiteral("Password"), QStringLiteral(""));
-    ShowInfoMsg(TPersonalKern::PasswortZurueckgesetzt());
+    ShowInfoMsg(TPersonalKern::PasswortLeeren(MemTable()));
 }
 
 void TPersonalFenster::standardwerte()
 {
-    if (!FrameVHWochStd->GetAktHistoryItem()) {
-        ShowInfoMsg(QStringLiteral("Bitte erst einen gültigen Arbeitszeit-Historien-Eintrag wählen."));
-        return;
-    }
-    const std::optional<std::array<double, 7>> week = PersonalFirmenWoche();
-    if (!week)
+    const TPersonalStandardwoche standard = TPersonalKern::Standardwerte(FrameVHWochStd->GetAktHistoryItem() != nullptr);
+    if (standard.pruefung.refused())
+        ShowInfoMsg(standard.pruefung.message);
+    if (!standard.woche)
         return;
     m_filling = true;
     for (size_t d = 0; d < 7; ++d)
-        EditStd[d]->setValue((*week)[d]);
+        EditStd[d]->setValue((*standard.woche)[d]);
     m_filling = false;
     FrameVHWochStd->ChangeAktHistoryItem();
 }
@@ -641,24 +577,14 @@ void TPersonalFenster::showYear(const TSollJahr& jahr)
     updateSumme();
 }
 
-void TPersonalFenster::updateSumme()
-{
-    double sum = 0.0;
-    for (QDoubleSpinBox* s : EditMonat)
-        sum += s->value();
-    LabelSumme->setText(QLocale().toString(sum, 'f', 2));
-}
+void TPersonalFenster::updateSumme() { LabelSumme->setText(PersonalSummeText(shownMonths())); }
 
 void TPersonalFenster::monthEdited()
 {
     if (!m_doOnChange || m_filling)
         return;  // the filling shows the sum once at its end
     updateSumme();
-    if (Recht == 1)
-        return;
-    m_kern->MonateGeaendert();
-    if (!MemTable().Editing() && MemTable().RecNo() >= 0)
-        guarded([this] { MemTable().Edit(); });
+    guarded([this] { m_kern->MonatBearbeitet(MemTable(), Recht == 1); });
 }
 
 TSollJahr TPersonalFenster::shownMonths() const
@@ -681,14 +607,13 @@ void TPersonalFenster::yearChanged(int year)
 
 void TPersonalFenster::SollStundenGenerieren()
 {
-    const TPersonalRecord rec = record();
-    const TPersonalSollBereich bereich = m_kern->SollGenerieren(rec);
+    const TPersonalSollBereich bereich = m_kern->SollGenerieren(record());
     if (bereich.pruefung.refused()) {
         ShowInfoMsg(bereich.pruefung.message);
         return;
     }
     TDialogSollStunden dlg(this);
-    dlg.Preset(bereich.von, bereich.bis, rec.Kuerzel, false, false);
+    dlg.Preset(bereich.von, bereich.bis, bereich.kuerzel, false, false);
     if (RunDialog(dlg) == QDialog::Accepted)
         showYear(m_kern->JahrNeuLesen(DatabaseConnection(), record(), Formvisible));
 }
@@ -723,12 +648,10 @@ void TPersonalFenster::save(bool isNew)
     // into a page
     s.rec = record();
     seitenZumSpeichern(s, isNew);
-    TMemTable& t = MemTable();
-    const int row = t.RecNo();
-    const TPersonalPostOutcome o = m_kern->Speichern(DatabaseConnection(), t, s, isNew, shownMonths());
+    const TPersonalPostOutcome o = m_kern->Speichern(DatabaseConnection(), MemTable(), s, isNew, shownMonths());
     if (o.error) {
         EreignisseIgnorieren = true;
-        PersonalPostZuruecknehmen(t, row, o);
+        PersonalPostZuruecknehmen(MemTable(), o);
         EreignisseIgnorieren = false;
         if (o.anzeigen)
             fillEdits(record());
@@ -739,10 +662,8 @@ void TPersonalFenster::save(bool isNew)
         showYear(o.result.jahr);
     // the histories as stored (IDs of new entries, deleted ones gone)
     loadHistories(record());
-    if (o.kostenNeu()) {
-        SendShellMsg(ShellMsg::RecalcHook, 1, 4);
-        SendShellMsg(ShellMsg::CostsRecalculated, 0, 0);
-    }
+    for (const TPersonalMeldung& m : o.meldungen())
+        SendShellMsg(m.msg, m.wParam, m.lParam);
     updateButtons();
 }
 
@@ -769,10 +690,8 @@ void TPersonalFenster::Append()
     if (anlegen == TPersonalAnlegen::Assistent) {
         if (!Post())
             return;
-        const QString id = ExecuteNeuMa(QString(), QString(), QString(), this);
-        if (id.isEmpty())
-            return;
-        reloadAt(id.toLongLong(), 0);
+        if (const std::optional<qint64> id = PersonalAngelegt(ExecuteNeuMa(QString(), QString(), QString(), this)))
+            reloadAt(*id, 0);
     } else if (anlegen == TPersonalAnlegen::Zeile) {
         TDatenFormular::Append();
     }
@@ -789,27 +708,19 @@ void TPersonalFenster::Insert()
 
 void TPersonalFenster::Delete(bool GanzeZeile)
 {
-    if (MemTable().IsEmpty())
-        return;
-    const QString kuerzel = MemTable().FieldValue(QStringLiteral("Kuerzel")).toString();
     TPersonalOutcome o;
-    if (!guarded([&] { o = TPersonalKern::LoeschenPruefen(kuerzel, FensterName); }))
+    if (!guarded([&] { o = TPersonalKern::LoeschenPruefen(MemTable(), FensterName); }))
         return;
-    if (o.refused()) {
+    if (o.refused())
         ShowInfoMsg(o.message);
-        return;
-    }
-    TDatenFormular::Delete(GanzeZeile);
+    else if (o.allowed())
+        TDatenFormular::Delete(GanzeZeile);
 }
 
 int TPersonalFenster::DeleteMsg(int msgId)
 {
-    const QString text = msgId == 101
-                             ? persText(101, "Sollen die markierten Datensätze gelöscht werden?")
-                             : persMsg(2308, "Soll der Mitarbeiter %s wirklich gelöscht werden?",
-                                       MemTable().FieldValue(QStringLiteral("BEZEICH")).toString());
-    TDialogLoeschenKstSt dlg(AdvToolBarButtonDelete->toolTip(), text,
-                             persText(2312, "&Einschließlich Arbeitszeiten"), this);
+    const TPersonalLoeschFrage frage = TPersonalKern::LoeschenFrage(MemTable(), msgId);
+    TDialogLoeschenKstSt dlg(AdvToolBarButtonDelete->toolTip(), frage.text, frage.haken, this);
     const int mr = RunDialog(dlg);
     m_aufwLoeschen = dlg.AufwLoeschen();
     return mr;
@@ -817,24 +728,15 @@ int TPersonalFenster::DeleteMsg(int msgId)
 
 void TPersonalFenster::DoDelete()
 {
-    const TPersonalRecord rec = record();
-    TWaitDialog wait;
-    wait.BeginWait(TPersonalKern::LoeschenWarten(rec));
-    struct EndWait {
-        TWaitDialog& w;
-        ~EndWait() { w.EndWait(); }
-    } endWait{wait};
-    try {
-        DeletePersonal(DatabaseConnection(), rec.Nr, rec.Kuerzel, m_aufwLoeschen, [this] { TDatenFormular::DoDelete(); });
-    } catch (...) {
-        // the database kept the employee: show the rows as they are
-        try {
-            SetSQL();
-        } catch (const std::exception&) {
-            // the error box of the query was shown
-        }
-        throw;
-    }
+    // after a failure the database kept the employee: the rows shown as they are
+    TPersonalKern::Loeschen(DatabaseConnection(), record(), m_aufwLoeschen, [this] { TDatenFormular::DoDelete(); },
+                            [this] {
+                                try {
+                                    SetSQL();
+                                } catch (const std::exception&) {
+                                    // the error box of the query was shown
+                                }
+                            });
 }
 
 void TPersonalFenster::RechteUebertragen()

@@ -108,15 +108,16 @@ private:
     // the week's hours as edited
     std::array<double, 7> shownWeek() const;
     void weekdayTabChanged(int tab);
-    void dateEdited(QLineEdit* edit, const QString& field);
-    void fieldEdited(const QString& field, const QString& text);
+    // a text typed into an edit of the page "Allgemein" (or a date picked) into its field
+    void eingegeben(const QString& field, TPersonalEingabe::Art art, const QString& text);
     void standardwerte();
     void alsStandard();
     void save(bool isNew);
     void updateButtons();
     void applyDefaultColumns();
     TPopUpForm* createPicker(TPersonalPicker picker, QWidget* owner);
-    void gewaehlt(const TPersonalWahl& wahl, const QString& result, int index);
+    // chosen: the picker closed with OK
+    void gewaehlt(const TPersonalWahl& wahl, bool chosen, const QString& result, int index);
     void loadRest();
 
     std::unique_ptr<TWochenStdList> m_wochenStd;
@@ -126,8 +127,6 @@ private:
     bool m_aufwLoeschen = false;
     bool m_filling = false;      // edits are being filled: no change reaches the record
     bool m_doOnChange = false;   // month edits put the record into edit state
-    bool m_columnsLabelled = false;
-    QString m_storedVersion;
     TPersonalRechteSeite* m_seiteRechte = nullptr;
     TPersonalAdressSeite* m_seiteAdresse = nullptr;
 

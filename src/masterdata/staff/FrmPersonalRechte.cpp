@@ -6,6 +6,7 @@
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
+#include "PersonalSeiten.h"
 #include "ProgramInfo.h"
 #include "RechteEditWork.h"
 #include "ShellMsg.h"
@@ -174,16 +175,15 @@ void TPersonalRechteSeite::Gespeichert(const QString& kuerzel, const TRechteDate
 
 void TPersonalFenster::addRechteAdresse()
 {
-    if (IsSmallEdition())
-        return;
-    TabRechte = new QWidget;
-    TabRechte->setObjectName(QStringLiteral("TabRechteLeer"));
-    TabAdresse = new QWidget;
-    TabAdresse->setObjectName(QStringLiteral("TabAdresseLeer"));
-    for (QWidget* tab : {TabRechte, TabAdresse})
+    for (const TPersonalSeite& seite : PersonalSpaeteSeiten(IsSmallEdition())) {
+        auto* tab = new QWidget;
+        tab->setObjectName(seite.name);
         tab->setLayout(new QVBoxLayout);
-    Pages->addTab(TabRechte, QStringLiteral("Rechte"));
-    Pages->addTab(TabAdresse, QStringLiteral("Adresse"));
+        Pages->addTab(tab, seite.title);
+        (seite.spaet == TPersonalSeite::Spaet::Rechte ? TabRechte : TabAdresse) = tab;
+    }
+    if (!TabRechte)
+        return;
     connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget* page = Pages->widget(index);
         if (page == TabRechte && !m_seiteRechte)

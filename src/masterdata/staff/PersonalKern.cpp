@@ -1,6 +1,8 @@
 #include "PersonalKern.h"
 
 #include "DBOptions.h"
+#include "ExtIniFile.h"
+#include "PersonalSeiten.h"
 #include "DateFunctions.h"
 #include "Diverse.h"
 #include "EngineErrorNotice.h"
@@ -18,8 +20,10 @@
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
 #include "VarodanError.h"
+#include "WaitDialog.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -302,6 +306,13 @@ void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz)
         rate->SetUeberstBezAsText(satz.ueberst);
 }
 
+QString PersonalUeberstundenSetzen(TValueHistoryItem* item, const QString& text)
+{
+    if (auto* rate = static_cast<TStdSatzHistoryItem*>(item))
+        rate->SetUeberstBezAsText(text);
+    return QStringLiteral("UeberStdIncl");
+}
+
 QString PersonalKalenderRegion()
 {
     try {
@@ -314,6 +325,13 @@ QString PersonalKalenderRegion()
 bool PersonalHatKostengruppen(const QSqlDatabase& db)
 {
     return SqlDialect::of(db).tableExists(db, QStringLiteral("Gruppen"));
+}
+
+std::optional<qint64> PersonalAngelegt(const QString& wizardId)
+{
+    if (wizardId.isEmpty())
+        return std::nullopt;
+    return wizardId.toLongLong();
 }
 
 TPersonalAnlegen PersonalAnlegen(bool readOnly)
@@ -369,8 +387,8 @@ const std::array<QLatin1String, pfCount> kPersFieldNames{
 static_assert(pfCount == 14, "TPersonalKern::m_fieldPos holds one position per field");
 
 // the year box's upper bound
-constexpr int kKernLastYear = 2099;
-constexpr int kPersFirstYear = 1900;
+constexpr int kKernLastYear = TPersonalKern::LetztesJahr;
+constexpr int kPersFirstYear = TPersonalKern::ErstesJahr;
 }  // namespace
 
 // A field of the current record by its position, looked up again only when the position no
@@ -414,6 +432,12 @@ TPersonalAnzeige TPersonalKern::Anzeige(const TMemTable& table, const TPersonalR
     a.gruppe = feld(table, pfGRUPPE).toString();
     a.typ = PersonalTypText(feld(table, pfMaTyp));
     return a;
+}
+
+std::vector<std::pair<QString, QString>> TPersonalKern::AnzeigeTexte(const TMemTable& table,
+                                                                     const TPersonalRecord& rec) const
+{
+    return PersonalAnzeigeTexte(Anzeige(table, rec));
 }
 
 void TPersonalKern::LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen,
@@ -472,6 +496,13 @@ QString TPersonalKern::LadeBeginn(const QSqlDatabase& db)
 {
     m_restAusstehend = false;
     return m_ersteZeilen ? SqlDialect::of(db).limit(kPersFirstRows) : QString();
+}
+
+TPersonalKern::Rest TPersonalKern::RestLaden(bool editing) const
+{
+    if (!m_restAusstehend)
+        return Rest::Nichts;
+    return editing ? Rest::Spaeter : Rest::Jetzt;
 }
 
 bool TPersonalKern::Geladen(int rowCount)
@@ -533,6 +564,7 @@ TPersonalSollBereich TPersonalKern::SollGenerieren(const TPersonalRecord& rec) c
     else if (rec.Region.trimmed().isEmpty())
         b.pruefung = TPersonalOutcome::Refuse(2269, PersonalText(2269, "Bitte geben Sie zuerst eine Region ein."));
     else {
+        b.kuerzel = rec.Kuerzel;
         b.von = DateToMMYY(QDate(m_aktJahr, 1, 1));
         b.bis = DateToMMYY(QDate(m_aktJahr, 12, 1));
     }
@@ -563,6 +595,7 @@ TPersonalPostOutcome TPersonalKern::Speichern(const QSqlDatabase& db, const TMem
     save.jahr = edits;
     save.jahr.Jahr = m_aktJahr;
     TPersonalPostOutcome o;
+    o.zeile = table.RecNo();
     try {
         o.result = SavePersonal(db, save);
     } catch (const VarodanError& e) {
@@ -649,4 +682,164 @@ std::pair<qint64, TPersonalOutcome> TPersonalKern::Duplizieren(const QSqlDatabas
                                                    + (v ? v->message() : QString::fromUtf8(e.what())),
                                             true)};
     }
+}
+
+TPersonalLoeschFrage TPersonalKern::LoeschenFrage(const TMemTable& table, int msgId)
+{
+    TPersonalLoeschFrage f;
+    f.text = msgId == 101 ? PersonalText(101, "Sollen die markierten Datensätze gelöscht werden?")
+                          : PersonalText(2308, "Soll der Mitarbeiter %s wirklich gelöscht werden?",
+                                         table.FieldValue(QStringLiteral("BEZEICH")).toString());
+    f.haken = PersonalText(2312, "&Einschließlich Arbeitszeiten");
+    return f;
+}
+
+TPersonalOutcome TPersonalKern::LoeschenPruefen(const TMemTable& table, const QString& windowName)
+{
+    if (table.IsEmpty())
+        return TPersonalOutcome::None();
+    return LoeschenPruefen(table.FieldValue(QStringLiteral("Kuerzel")).toString(), windowName);
+}
+
+void TPersonalKern::Loeschen(const QSqlDatabase& db, const TPersonalRecord& rec, bool withZeiten,
+                             const std::function<void()>& deleteRow, const std::function<void()>& reload)
+{
+    TWaitDialog wait;
+    wait.BeginWait(LoeschenWarten(rec));
+    struct EndWait {
+        TWaitDialog& w;
+        ~EndWait() { w.EndWait(); }
+    } endWait{wait};
+    try {
+        DeletePersonal(db, rec.Nr, rec.Kuerzel, withZeiten, deleteRow);
+    } catch (...) {
+        reload();
+        throw;
+    }
+}
+
+QString TPersonalKern::PasswortLeeren(TMemTable& table)
+{
+    if (!table.Editing())
+        table.Edit();
+    table.SetFieldValue(QStringLiteral("Password"), QStringLiteral(""));
+    return PasswortZurueckgesetzt();
+}
+
+std::optional<TPersonalKonto> TPersonalKern::UeberstundenKonto(const TMemTable& table)
+{
+    const QString nr = table.FieldValue(QStringLiteral("NR")).toString();
+    if (nr.isEmpty())
+        return std::nullopt;
+    return TPersonalKonto{nr, table.FieldValue(QStringLiteral("BEZEICH")).toString()};
+}
+
+TPersonalStandardwoche TPersonalKern::Standardwerte(bool hatEintrag)
+{
+    TPersonalStandardwoche s;
+    if (!hatEintrag)
+        s.pruefung = TPersonalOutcome::Refuse(0, QStringLiteral("Bitte erst einen gültigen Arbeitszeit-Historien-Eintrag wählen."));
+    else
+        s.woche = PersonalFirmenWoche();
+    return s;
+}
+
+int TPersonalKern::ZeileVon(const TMemTable& table, qint64 id, int firstRow)
+{
+    const int f = table.FieldIndex(QStringLiteral("ID"));
+    const int row = f >= 0 ? table.LocateValue(f, id) : -1;
+    return row >= firstRow ? row : -1;
+}
+
+void TPersonalKern::BearbeitenBeginnen(TMemTable& table, bool filling)
+{
+    if (!filling && !table.Editing() && table.RecNo() >= 0)
+        table.Edit();
+}
+
+void TPersonalKern::MonatBearbeitet(TMemTable& table, bool readOnly)
+{
+    if (readOnly)
+        return;
+    MonateGeaendert();
+    BearbeitenBeginnen(table);
+}
+
+void TPersonalKern::Eingegeben(TMemTable& table, const QString& field, TPersonalEingabe::Art art, const QString& text,
+                               bool filling)
+{
+    if (filling)
+        return;  // the window shows the record: nothing the user typed
+    if (art == TPersonalEingabe::Art::Text)
+        table.SetFieldValue(field, text);
+    else if (art == TPersonalEingabe::Art::Datum)
+        if (const std::optional<QVariant> value = PersonalDatumEingabe(text))
+            table.SetFieldValue(field, *value);
+}
+
+bool TPersonalKern::SpaltenBeschriften(TMemTable& table)
+{
+    if (m_spaltenBeschriftet || table.FieldCount() == 0)
+        return false;
+    m_spaltenBeschriftet = true;
+    PersonalSpaltenBeschriften(table);
+    return true;
+}
+
+QString PersonalSummeText(const TSollJahr& jahr) { return QLocale().toString(jahr.Summe(), 'f', 2); }
+
+QList<int> PersonalSplitGroessen(int gespeichert, int gesamt)
+{
+    if (gespeichert <= 0)
+        return {};
+    return {gespeichert, qMax(100, gesamt - gespeichert)};
+}
+
+std::vector<TPersonalMeldung> TPersonalPostOutcome::meldungen() const
+{
+    if (!kostenNeu())
+        return {};
+    return {{ShellMsg::RecalcHook, 1, 4}, {ShellMsg::CostsRecalculated, 0, 0}};
+}
+
+QString PersonalImmerFilter(const SqlDialect& dialect)
+{
+    return dialect.booleanTest(QStringLiteral("Kostenstellen.Personal"), true);
+}
+
+TPersonalPicker PersonalGridPicker(const TMemTable& table, int column)
+{
+    if (column < 0 || column >= table.FieldCount())
+        return TPersonalPicker::Keiner;
+    return PersonalGridPicker(table.Field(column).FieldName);
+}
+
+void TPersonalKern::Einrichten(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
+                               std::function<void()> stateChanged)
+{
+    PersonalRechenfelder(table);
+    Anbinden(table, std::move(ignore), std::move(show), std::move(stateChanged));
+}
+
+QList<int> TPersonalKern::LayoutLesen(TExtIniFile& ini, const QString& section, int width)
+{
+    m_layoutVersion = ini.ReadString(section, QStringLiteral("Version"), QString());
+    return PersonalSplitGroessen(ini.ReadInteger(section, QStringLiteral("SplitTab"), -100), width);
+}
+
+void TPersonalKern::LayoutSchreiben(TExtIniFile& ini, const QString& section, int splitLinks)
+{
+    ini.WriteInteger(section, QStringLiteral("SplitTab"), splitLinks);
+    ini.WriteString(section, QStringLiteral("Version"), kPersonalLayoutVersion);
+}
+
+TPersonalLadeOrder::TPersonalLadeOrder(TPersonalKern& kern, const QSqlDatabase& db, QString& order)
+    : m_order(order), m_vorher(order)
+{
+    m_order += kern.LadeBeginn(db);
+}
+
+std::array<double, 4> PersonalSatzWerte(const TPersonalSatz& satz)
+{
+    return {satz.stdSatz, satz.gehalt, satz.sozLast, satz.urlaub};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "PersonalWork.h"
+#include "ShellMsg.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +17,8 @@
 #include <vector>
 
 class QSqlQuery;
+class SqlDialect;
+class TExtIniFile;
 class TFilterField;
 class TMemTable;
 class TStdSatzList;
@@ -116,7 +120,11 @@ struct TPersonalSatz {
     QString ueberst;
 };
 TPersonalSatz PersonalSatz(const TValueHistoryItem* item);
+// The rate's hours rate, salary, social charges and holiday, in the order of the page's boxes.
+std::array<double, 4> PersonalSatzWerte(const TPersonalSatz& satz);
 void PersonalSatzSetzen(TValueHistoryItem* item, const TPersonalSatz& satz);
+// The overtime choice picked for the rate entry (none: nothing); the history field it marks.
+QString PersonalUeberstundenSetzen(TValueHistoryItem* item, const QString& text);
 
 // The region whose holidays the date pickers show: the signed-in user's; none when it cannot
 // be read.
@@ -127,6 +135,8 @@ bool PersonalHatKostengruppen(const QSqlDatabase& db);
 // How "Neu" adds an employee: not at all (read only), through the wizard, or as a grid row.
 enum class TPersonalAnlegen { Nicht, Assistent, Zeile };
 TPersonalAnlegen PersonalAnlegen(bool readOnly);
+// The wizard's answer as the new row's ID; none when it was cancelled (empty).
+std::optional<qint64> PersonalAngelegt(const QString& wizardId);
 
 // A date edit's text as the field's value: null for a text of separators and blanks only, the
 // date for a date, nothing (the field keeps its value) for a text that is not yet a date.
@@ -142,6 +152,13 @@ struct TPersonalAnzeige {
     QString nr, name, kuerzel, region, eintrDat, austrDat, windowsUser, persGrpZeit, gruppe, typ;
 };
 
+// A message to the main window after a post.
+struct TPersonalMeldung {
+    ShellMsg msg;
+    int wParam = 0;
+    int lParam = 0;
+};
+
 // A post: what failed and what the window puts back before the error is shown.
 struct TPersonalPostOutcome {
     TPersonalSaveResult result;
@@ -149,13 +166,47 @@ struct TPersonalPostOutcome {
     bool idLeeren = false;     // the new row's ID went with the rollback
     std::vector<std::pair<QString, QVariant>> zurueck;  // fields back to their values before the edit
     bool anzeigen = false;     // the edits show the restored record
+    int zeile = -1;            // the table's row the post wrote
     bool kostenNeu() const { return !error && result.kostenNeu; }
+    // What the main window is told: the costs of the times recomputed.
+    std::vector<TPersonalMeldung> meldungen() const;
 };
 
 // The range of "Sollstunden generieren" for the shown year, or why it is refused.
 struct TPersonalSollBereich {
     TPersonalOutcome pruefung;
     QString von, bis;  // MM.YY of January and December
+    QString kuerzel;   // the employee the dialog starts with
+};
+
+// The sum of the year's months as its label shows it.
+QString PersonalSummeText(const TSollJahr& jahr);
+// The splitter's sizes from its stored left width (none stored or none left: empty, the sizes
+// stay); the pages keep at least 100 of the total.
+QList<int> PersonalSplitGroessen(int gespeichert, int gesamt);
+
+// The rows of the employees only: the filter every load of the window keeps.
+QString PersonalImmerFilter(const SqlDialect& dialect);
+// The grid's picker for a column of the table; none outside its columns.
+TPersonalPicker PersonalGridPicker(const TMemTable& table, int column);
+
+// The question before a delete: the text and the caption of the check box "with the times".
+struct TPersonalLoeschFrage {
+    QString text;
+    QString haken;
+};
+
+// The employee whose overtime and holiday balances are edited: number and name.
+struct TPersonalKonto {
+    QString nr;
+    QString name;
+};
+
+// "Standardwerte einsetzen": refused without a weekly-hours entry; the company's week, none
+// without a company.
+struct TPersonalStandardwoche {
+    TPersonalOutcome pruefung;
+    std::optional<std::array<double, 7>> woche;
 };
 
 // The employee window "Personal" without widgets: the current record read from the window's
@@ -184,6 +235,8 @@ public:
     TPersonalAnzeige Anzeige(const TMemTable& table) const { return Anzeige(table, Datensatz(table)); }
     // The same for rec read of it before: a record step parses its dates once.
     TPersonalAnzeige Anzeige(const TMemTable& table, const TPersonalRecord& rec) const;
+    // What the edits of the page "Allgemein" show of rec, by their object names.
+    std::vector<std::pair<QString, QString>> AnzeigeTexte(const TMemTable& table, const TPersonalRecord& rec) const;
     // LoadHistories, a new record starting with the company's week.
     void LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen, TStdSatzList& stdSatz);
 
@@ -197,9 +250,15 @@ public:
     // table's events are off (a post's restore); the hooks already set run first.
     void Anbinden(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
                   std::function<void()> stateChanged);
+    // The window's table set up: its calculated fields (PersonalRechenfelder), then Anbinden.
+    void Einrichten(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
+                    std::function<void()> stateChanged);
 
     // ---- the shown year of target hours
     int AktJahr() const { return m_aktJahr; }
+    // The year box's range.
+    static constexpr int ErstesJahr = 1900;
+    static constexpr int LetztesJahr = 2099;
     // The year box's lower bound for the record: its entry year.
     static int MinJahr(const TPersonalRecord& rec);
     // A record step: the year kept from the record before (this year at first), not before
@@ -235,6 +294,11 @@ public:
     // A load read rowCount rows: whether the rest is pending.
     bool Geladen(int rowCount);
     bool RestAusstehend() const { return m_restAusstehend; }
+    // The rest after the grid's first paint: nothing pending; later while a record is edited
+    // (the rows come after the edit, asked again after RestWarten ms); or now.
+    enum class Rest { Nichts, Spaeter, Jetzt };
+    static constexpr int RestWarten = 200;
+    Rest RestLaden(bool editing) const;
 
     // ---- commands of the grid
     TPersonalOutcome PasswortFrage(const TPersonalRecord& rec, bool readOnly) const;
@@ -247,6 +311,42 @@ public:
     // The copy's ID, or why it failed (an error box).
     static std::pair<qint64, TPersonalOutcome> Duplizieren(const QSqlDatabase& db, qint64 id, const QString& nr,
                                                            const QString& kuerzel, const QString& name);
+
+    // The question of a delete (msgId 101: the marked rows, else the current employee).
+    static TPersonalLoeschFrage LoeschenFrage(const TMemTable& table, int msgId);
+    // LoeschenPruefen for the table's current employee; nothing to do for an empty table.
+    static TPersonalOutcome LoeschenPruefen(const TMemTable& table, const QString& windowName);
+    // The delete (DeletePersonal) behind its wait window; a failure calls reload (the database
+    // kept the employee) before it is thrown on, the wait window still open.
+    static void Loeschen(const QSqlDatabase& db, const TPersonalRecord& rec, bool withZeiten,
+                         const std::function<void()>& deleteRow, const std::function<void()>& reload);
+    // The password emptied in the record (the table edited first); the text to tell the user.
+    static QString PasswortLeeren(TMemTable& table);
+    // The employee of "Überstunden / Urlaub bearbeiten"; none without a number.
+    static std::optional<TPersonalKonto> UeberstundenKonto(const TMemTable& table);
+    static TPersonalStandardwoche Standardwerte(bool hatEintrag);
+    // The row of the employee with the ID at firstRow or after; -1: none.
+    static int ZeileVon(const TMemTable& table, qint64 id, int firstRow);
+    // A change of the user on a history or a month puts the table's current row into edit
+    // state (not already editing, a row there).
+    // A change while the window fills its controls (filling) is none of the user's.
+    static void BearbeitenBeginnen(TMemTable& table, bool filling = false);
+    // A month or the holiday hours edited by the user: marked and the row edited; the read-only
+    // right changes nothing.
+    void MonatBearbeitet(TMemTable& table, bool readOnly);
+    // The text typed into an edit of the page "Allgemein" into its field: a text as it is, a
+    // date once it is one (PersonalDatumEingabe); a picked edit writes nothing.
+    static void Eingegeben(TMemTable& table, const QString& field, TPersonalEingabe::Art art, const QString& text,
+                           bool filling = false);
+    // The grid's columns labelled (PersonalSpaltenBeschriften) after the first load that has
+    // fields: true when it happened now.
+    bool SpaltenBeschriften(TMemTable& table);
+    // The window's layout in its ini section: the splitter's sizes read (PersonalSplitGroessen
+    // of its width) and whether the stored layout predates the default columns; written: the
+    // splitter's left width and the current version.
+    QList<int> LayoutLesen(TExtIniFile& ini, const QString& section, int width);
+    bool LayoutVeraltet() const { return PersonalLayoutVeraltet(m_layoutVersion); }
+    static void LayoutSchreiben(TExtIniFile& ini, const QString& section, int splitLinks);
 
 private:
     QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& query, const QSqlDatabase& db, const QString& sql);
@@ -265,4 +365,20 @@ private:
     bool m_geoeffnet = false;
     bool m_ersteZeilen = false;
     bool m_restAusstehend = false;
+    bool m_spaltenBeschriftet = false;
+    QString m_layoutVersion;
+};
+
+// The order of one load with the first rows' limit (TPersonalKern::LadeBeginn) appended; the
+// order as it was once the load is over, also when it throws.
+class TPersonalLadeOrder final {
+public:
+    TPersonalLadeOrder(TPersonalKern& kern, const QSqlDatabase& db, QString& order);
+    ~TPersonalLadeOrder() { m_order = m_vorher; }
+    TPersonalLadeOrder(const TPersonalLadeOrder&) = delete;
+    TPersonalLadeOrder& operator=(const TPersonalLadeOrder&) = delete;
+
+private:
+    QString& m_order;
+    QString m_vorher;
 };

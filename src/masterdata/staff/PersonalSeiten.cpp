@@ -124,7 +124,10 @@ TPersonalSeite arbeitszeit()
     p.add(Art::Gruppe, QString(), QStringLiteral("Sollstunden"), 1, 0);
     const int soll = p.index();
     p.add(Art::Label, QString(), QStringLiteral("Jahr"), 0, 0, soll);
-    p.add(Art::Jahr, QStringLiteral("SpinJahr"), QString(), 0, 1, soll).accessible = QStringLiteral("Jahr");
+    TPersonalTeil& jahr = p.add(Art::Jahr, QStringLiteral("SpinJahr"), QString(), 0, 1, soll);
+    jahr.accessible = QStringLiteral("Jahr");
+    jahr.minimum = TPersonalKern::ErstesJahr;
+    jahr.maximum = TPersonalKern::LetztesJahr;
     for (int m = 0; m < 12; ++m) {
         const QString month = QString::fromUtf8(kSeiteMonths[size_t(m)]);
         p.add(Art::Label, QString(), month, 1 + m % 6, (m / 6) * 2, soll);
@@ -197,6 +200,21 @@ TPersonalSeite gehalt(bool optZandrik)
 
 std::vector<TPersonalSeite> PersonalSeiten(bool optZandrik) { return {allgemein(), arbeitszeit(), gehalt(optZandrik)}; }
 
+std::vector<TPersonalSeite> PersonalSpaeteSeiten(bool smallEdition)
+{
+    if (smallEdition)
+        return {};
+    TPersonalSeite rechte;
+    rechte.name = QStringLiteral("TabRechteLeer");
+    rechte.title = QStringLiteral("Rechte");
+    rechte.spaet = TPersonalSeite::Spaet::Rechte;
+    TPersonalSeite adresse;
+    adresse.name = QStringLiteral("TabAdresseLeer");
+    adresse.title = QStringLiteral("Adresse");
+    adresse.spaet = TPersonalSeite::Spaet::Adresse;
+    return {rechte, adresse};
+}
+
 std::vector<std::pair<QString, QString>> PersonalAnzeigeTexte(const TPersonalAnzeige& a)
 {
     return {{QStringLiteral("EditNr"), a.nr},
@@ -239,6 +257,8 @@ void PersonalPostZuruecknehmen(TMemTable& table, int row, const TPersonalPostOut
         table.SetValueDirect(row, table.FieldIndex(field), value);
 }
 
+void PersonalPostZuruecknehmen(TMemTable& table, const TPersonalPostOutcome& o) { PersonalPostZuruecknehmen(table, o.zeile, o); }
+
 TPersonalWahl PersonalWahl(TPersonalPicker picker)
 {
     using A = TPersonalWahl::Art;
@@ -253,4 +273,50 @@ TPersonalWahl PersonalWahl(TPersonalPicker picker)
     case TPersonalPicker::Leer: break;
     }
     return {};
+}
+
+TPersonalWahlFolge PersonalWahlFolge(const TPersonalWahl& wahl, bool chosen, const QString& result, int index)
+{
+    using A = TPersonalWahl::Art;
+    TPersonalWahlFolge f;
+    if (!chosen || wahl.art == A::Keine)
+        return f;
+    if (wahl.art == A::Index) {
+        f.weiter = index >= 0;
+        f.wert = index;
+        return f;
+    }
+    if (wahl.art != A::Datum && result.isEmpty())
+        return f;
+    f.weiter = true;
+    f.editText = result;
+    f.wert = result;
+    return f;
+}
+
+TPersonalPickerPlan PersonalPickerPlan(TPersonalPicker picker, const QSqlDatabase& db)
+{
+    using F = TPersonalPickerPlan::Form;
+    TPersonalPickerPlan plan;
+    plan.wahl = PersonalWahl(picker);
+    switch (picker) {
+    case TPersonalPicker::Region: plan.form = F::Region; break;
+    case TPersonalPicker::Gruppe:
+        if (PersonalHatKostengruppen(db))
+            plan.form = F::Gruppe;
+        break;
+    case TPersonalPicker::EintrDat:
+    case TPersonalPicker::AustrDat:
+        plan.form = F::Kalender;
+        plan.region = PersonalKalenderRegion();
+        break;
+    case TPersonalPicker::Typ:
+        plan.form = F::Liste;
+        plan.eintraege = PersonalTypen();
+        break;
+    case TPersonalPicker::Ueberst: plan.form = F::Ueberstunden; break;
+    case TPersonalPicker::Keiner:
+    case TPersonalPicker::Leer: break;
+    }
+    return plan;
 }
