@@ -27,8 +27,6 @@
 #include "StringgridExt.h"
 #include "TableWorks.h"
 #include "WaitDialog.h"
-#include "ExtIniFile.h"
-#include "UserOptions.h"
 #include "ZahlEdit.h"
 
 #include <QCheckBox>
@@ -142,10 +140,7 @@ void TDlgReportBenutzer::showEvent(QShowEvent* event)
 {
     SetStandardTables(false);
     RefreshGlobEinstList(cbGlobEinst->currentText());
-    {
-        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-        PageControl->setTabVisible(SqlPageIndex(), ini.ReadBool(QStringLiteral("Interface"), QStringLiteral("ShowUserDefSQL"), false));
-    }
+    PageControl->setTabVisible(SqlPageIndex(), TReportBenutzerKern::ShowsStatement());
     TDialogReportCustom::showEvent(event);
     for (int r = 0; r < drRowCount; ++r)
         xg->SetCells(0, r, DesignText(3060 + r, ""));
@@ -192,9 +187,7 @@ void TDlgReportBenutzer::RefreshTree()
 
 void TDlgReportBenutzer::updateButtons()
 {
-    BtnSpalteLoeschen->setEnabled(xg->ColCount() > 2 || m_kern.HasColumn());
-    BtnFeldBearbeiten->setEnabled(m_kern.HasColumn());
-    BtnSpalten->setEnabled(!cbPositionen->isChecked());
+    applyStates(DesignPages::ColumnButtonStates(xg->ColCount(), m_kern.HasColumn(), cbPositionen->isChecked()));
 }
 
 QString TDlgReportBenutzer::nodePath(const QTreeWidgetItem* node) const
@@ -264,18 +257,14 @@ void TDlgReportBenutzer::placeCellEditors()
     CellPopBtn->hide();
     CellDlgBtn->hide();
     const TDesignCellEditor e = m_kern.CellEditorOf(xg->Col(), xg->Row());
-    const QRect cell = xg->visualRect(xg->model()->index(xg->Row(), xg->Col()));
-    const int w = std::min(cell.height(), 22);
-    const QRect button(cell.right() - w + 1, cell.top(), w, cell.height());
+    const QRect place = m_kern.CellEditorPlace(e, xg->visualRect(xg->model()->index(xg->Row(), xg->Col())));
     using K = TDesignCellEditor::Kind;
     if (e.kind == K::List) {
         CellCombo->clear();
         CellCombo->addItems(e.choices);
         CellCombo->setCurrentIndex(e.current);
-        CellCombo->setGeometry(cell);
-    } else {
-        (e.kind == K::Popup ? static_cast<QWidget*>(CellPopBtn) : CellDlgBtn)->setGeometry(button);
     }
+    (e.kind == K::List ? static_cast<QWidget*>(CellCombo) : e.kind == K::Popup ? CellPopBtn : CellDlgBtn)->setGeometry(place);
     CellCombo->setVisible(e.kind == K::List);
     CellPopBtn->setVisible(e.kind == K::Popup);
     CellDlgBtn->setVisible(e.kind == K::Dialog);
@@ -368,10 +357,7 @@ void TDlgReportBenutzer::RefreshSortBoxes()
         box->addItems(items);
         box->setCurrentIndex(std::max(0, SortBoxReselect(items, remembered)));
         box->blockSignals(false);
-        const bool chosen = box->currentIndex() > 0;
-        cbAufAb[size_t(i)]->setEnabled(chosen);
-        if (i < 4)
-            CBGrp[size_t(i)]->setEnabled(chosen);
+        applyStates(DesignPages::SortLevelStates(i, box->currentIndex() > 0));
     }
     const QString remembered = cbFieldGrp->currentText();
     cbFieldGrp->clear();
@@ -382,11 +368,8 @@ void TDlgReportBenutzer::RefreshSortBoxes()
 void TDlgReportBenutzer::sortChanged(int level)
 {
     const bool chosen = ComboBoxSort[size_t(level)]->currentIndex() > 0;
-    cbAufAb[size_t(level)]->setEnabled(chosen);
-    if (level >= 4)
-        return;
-    CBGrp[size_t(level)]->setEnabled(chosen);
-    if (!chosen)
+    applyStates(DesignPages::SortLevelStates(level, chosen));
+    if (level >= 4 || !chosen)
         return;
     if (AskYesNo(DesignText(3000, "Sollen die Texte der Ebene gefüllt werden?"), mrYes) != mrYes)
         return;
@@ -397,18 +380,7 @@ void TDlgReportBenutzer::sortChanged(int level)
 
 void TDlgReportBenutzer::groupToggled(int level)
 {
-    const bool on = CBGrp[size_t(level)]->isChecked();
-    // the layout page shows the rows of the grouped levels
-    for (TLayoutBand band : {TLayoutBand(lbGrp1 + level), TLayoutBand(lbSum1 + level)})
-        if (const TDesignBandRow* r = BandRow(band))
-            for (QWidget* w : std::initializer_list<QWidget*>{r->caption, r->height, r->font, r->frameButton, r->colour,
-                                                              r->newPage})
-                if (w)
-                    w->setVisible(on);
-    for (QLineEdit* e : {EditGrpTitel[size_t(level)], EditSumm[size_t(level)], EditPosGrp[size_t(level)]}) {
-        e->setEnabled(on);
-        e->setStyleSheet(on ? QStringLiteral("background: white") : QStringLiteral("background: silver"));
-    }
+    applyStates(DesignPages::GroupLevelStates(level, CBGrp[size_t(level)]->isChecked()));
 }
 
 void TDlgReportBenutzer::insertVariable(int index, bool ask)
@@ -556,19 +528,13 @@ void TDlgReportBenutzer::okClicked()
 TReportLayout& TDlgReportBenutzer::GetLayout()
 {
     TReportLayout& l = TDialogReportCustom::GetLayout();
-    for (const TDesignBandRow& r : m_bandRows) {
-        l.Font(r.band) = designFontOf(r.font->FontString());
-        l.Height(r.band) = r.height->ZahlReal();
-        l.Frame(r.band).SetRahmenTyp(FrameOfText(r.frame->text()));
-        l.Colors[size_t(r.band)] = r.colour->Color();
-    }
-    m_kern.CompleteLayout(l, !MemoTitel->toPlainText().trimmed().isEmpty(), designFontOf);
+    QList<TDesignBandValues> bands;
+    for (const TDesignBandRow& r : m_bandRows)
+        bands.push_back({r.band, r.font->FontString(), r.height->ZahlReal(), r.frame->text(), r.colour->Color(),
+                         r.newPage && r.newPage->isChecked()});
+    m_kern.CompleteLayout(l, bands, !MemoTitel->toPlainText().trimmed().isEmpty(), designFontOf);
     l.NewPageDetail = CBNeuPageDetail && CBNeuPageDetail->isChecked();
     l.NewPageGrp[0] = CBNeuPageGrp1 && CBNeuPageGrp1->isChecked();
-    for (int level = 2; level <= 4; ++level) {
-        const TDesignBandRow* r = BandRow(TLayoutBand(lbGrp1 + level - 1));
-        l.NewPageGrp[size_t(level - 1)] = r && r->newPage && r->newPage->isChecked();
-    }
     l.LinienBreit = rbLinienAussen->isChecked();
     return l;
 }

@@ -62,11 +62,10 @@ void TDlgReportBenutzer::placeValuePickers()
     const int r = FilterFrame->Row();
     if (FilterFrame->Col() != TFilterFrame::colWert || r < 1)
         return;
-    const QRect cell = FilterFrame->visualRect(FilterFrame->model()->index(r, TFilterFrame::colWert));
-    const int w = qRound(20 * logicalDpiX() / 96.0);
-    const int h = std::max(8, cell.height() - 4);
-    PopFormBtnXg->setGeometry(cell.right() - w + 1, cell.top() + 2, w, h);
-    PopFormBtnWert->setGeometry(cell.right() - 2 * w + 1, cell.top() + 2, w, h);
+    const auto [wert, konstante] = DesignPages::ValuePickerPlaces(
+        FilterFrame->visualRect(FilterFrame->model()->index(r, TFilterFrame::colWert)), logicalDpiX());
+    PopFormBtnXg->setGeometry(konstante);
+    PopFormBtnWert->setGeometry(wert);
     PopFormBtnWert->show();
     PopFormBtnXg->show();
 }

@@ -5,6 +5,7 @@
 #include "Contacts.h"
 #include "DatabaseError.h"
 #include "DmTables.h"
+#include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "GlobalFunctions.h"
 #include "MemTable.h"
@@ -16,6 +17,7 @@
 #include "SqlDialect.h"
 #include "TableList.h"
 #include "TableWorks.h"
+#include "UserOptions.h"
 #include "VarodanError.h"
 
 #include <QDate>
@@ -456,6 +458,14 @@ TDesignCellEditor TReportBenutzerKern::CellEditorOf(int col, int row) const
     return e;
 }
 
+QRect TReportBenutzerKern::CellEditorPlace(const TDesignCellEditor& e, const QRect& cell)
+{
+    if (e.kind == TDesignCellEditor::Kind::List)
+        return cell;
+    const int w = std::min(cell.height(), 22);
+    return {cell.right() - w + 1, cell.top(), w, cell.height()};
+}
+
 QList<TSortColumn> TReportBenutzerKern::SortColumns(const QList<QStringList>& columns) const
 {
     QList<TSortColumn> sort;
@@ -825,6 +835,29 @@ void TReportBenutzerKern::CompleteLayout(TReportLayout& l, bool hasSubtitle,
     l.Colors[size_t(lbFooter)] = Glob.colFooter;
     l.Font(lbHeader) = fontOf(Glob.fontHeader);
     l.Font(lbFooter) = fontOf(Glob.fontFooter);
+}
+
+void TReportBenutzerKern::CompleteLayout(TReportLayout& l, const QList<TDesignBandValues>& bands, bool hasSubtitle,
+                                         const std::function<TReportFont(const QString&)>& fontOf) const
+{
+    for (const TDesignBandValues& b : bands) {
+        l.Font(b.band) = fontOf(b.font);
+        l.Height(b.band) = b.height;
+        l.Frame(b.band).SetRahmenTyp(FrameOfText(b.frame));
+        l.Colors[size_t(b.band)] = b.colour;
+    }
+    CompleteLayout(l, hasSubtitle, fontOf);
+    for (int level = 2; level <= 4; ++level) {
+        const auto row = std::find_if(bands.begin(), bands.end(),
+                                      [level](const TDesignBandValues& b) { return b.band == TLayoutBand(lbGrp1 + level - 1); });
+        l.NewPageGrp[size_t(level - 1)] = row != bands.end() && row->newPage;
+    }
+}
+
+bool TReportBenutzerKern::ShowsStatement()
+{
+    TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
+    return ini.ReadBool(QStringLiteral("Interface"), QStringLiteral("ShowUserDefSQL"), false);
 }
 
 void TReportBenutzerKern::FillSetup(TReportSetup& s, const std::array<QString, 6>& pages, bool headerPage1) const

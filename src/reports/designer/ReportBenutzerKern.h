@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -131,6 +132,16 @@ struct TDesignCellEditor {
     int current = -1;     // the item the cell holds
 };
 
+// One band row of the layout or header page as the user set it.
+struct TDesignBandValues {
+    TLayoutBand band = lbDetail;
+    QString font;       // the font button's text
+    double height = 0;  // mm
+    QString frame;      // the frame as text
+    int colour = 0;
+    bool newPage = false;  // "Neue Seite", where the row has one
+};
+
 // One table of the field tree: its short name with a dot, its fields and parameters; an address
 // parameter offers the parts of an address.
 struct TDesignTreeNode {
@@ -191,6 +202,9 @@ public:
     // The editor over a cell: a list (alignments, title place, details of "first value of a
     // group"), a popup (frame, group function), a dialog (formula, format), or none.
     TDesignCellEditor CellEditorOf(int col, int row) const;
+    // Where an editor sits over its cell: a list covers it, a button takes its right end (at
+    // most 22 px wide).
+    static QRect CellEditorPlace(const TDesignCellEditor& e, const QRect& cell);
     // What the column dialog starts with for the tree node at path (node: its shown text); false
     // when the path names no field (a calculated column is offered instead).
     bool NewColumnValues(const QString& path, const QString& node, TDesignColumnValues& v) const;
@@ -316,6 +330,10 @@ public:
     // by fontOf), and a subtitle with text given a height.
     void CompleteLayout(TReportLayout& l, bool hasSubtitle,
                         const std::function<TReportFont(const QString&)>& fontOf) const;
+    // The same after the page's band rows went in, and "Neue Seite" of levels 2 to 4 after it
+    // (off for a level without a row).
+    void CompleteLayout(TReportLayout& l, const QList<TDesignBandValues>& bands, bool hasSubtitle,
+                        const std::function<TReportFont(const QString&)>& fontOf) const;
     // The report's columns, rows, statement, groups and header lines (pages: the page's six
     // sections, headerPage1: its "auf 1. Seite").
     void FillSetup(TReportSetup& s, const std::array<QString, 6>& pages, bool headerPage1) const;
@@ -329,6 +347,9 @@ public:
     static TReportBenutzerOutcome AskVariableInto(const QString& section);
     // OK with "verwenden" on and no setting chosen is refused with 3029.
     static TReportBenutzerOutcome CheckAccept(bool globUsed, const QString& globName);
+
+    // The statement page is shown when the user's options ask for it.
+    static bool ShowsStatement();
 
     // The rows one page of the preview reads.
     static int PreviewPageRows();
