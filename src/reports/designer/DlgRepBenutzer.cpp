@@ -142,8 +142,7 @@ void TDlgReportBenutzer::showEvent(QShowEvent* event)
     RefreshGlobEinstList(cbGlobEinst->currentText());
     PageControl->setTabVisible(SqlPageIndex(), TReportBenutzerKern::ShowsStatement());
     TDialogReportCustom::showEvent(event);
-    for (int r = 0; r < drRowCount; ++r)
-        xg->SetCells(0, r, DesignText(3060 + r, ""));
+    applyColumns(TReportBenutzerKern::RowTitles());
     RefreshTree();
     FrameTables->ReportSQLToControls();
     FrameTables->Init();
@@ -322,8 +321,7 @@ void TDlgReportBenutzer::cellDialogClicked()
     dlg.SetColumn(xg->Cells(c, drField), xg->Cells(c, drFormula));
     if (dlg.exec() != QDialog::Accepted)
         return;
-    xg->SetCells(c, drField, dlg.FieldName());
-    xg->SetCells(c, drFormula, dlg.Formel());
+    applyColumns(m_kern.FormulaChosen(c, dlg.FieldName(), dlg.Formel()));
     xg->DoOnChange();
 }
 
@@ -369,9 +367,8 @@ void TDlgReportBenutzer::sortChanged(int level)
 {
     const bool chosen = ComboBoxSort[size_t(level)]->currentIndex() > 0;
     applyStates(DesignPages::SortLevelStates(level, chosen));
-    if (level >= 4 || !chosen)
-        return;
-    if (AskYesNo(DesignText(3000, "Sollen die Texte der Ebene gefüllt werden?"), mrYes) != mrYes)
+    const TReportBenutzerOutcome q = TReportBenutzerKern::AskGroupTexts(level, chosen);
+    if (q.kind != TReportBenutzerOutcome::Kind::Question || AskYesNo(q.message, mrYes) != mrYes)
         return;
     const QPair<QString, QString> texts = TReportBenutzerKern::GroupTextsOf(ComboBoxSort[size_t(level)]->currentText());
     EditGrpTitel[size_t(level)]->setText(texts.first);
@@ -435,11 +432,9 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows)
         SetFilterFields(QString(), false);
         FilterFrame->GridToRows();
         in.filterCheck = FilterFrame->SetFilterString();
-        if (in.filterCheck != 0 && in.filterCheck != 1) {
-            const TSqlCondition filter = FilterFrame->Conditions().FilterSql;
-            in.filterText = filter.Text;
-            in.filterBinds = filter.BindsFor(QDate::currentDate());
-        }
+        // the core takes the condition only from a grid that passed the check
+        in.filterText = FilterFrame->Conditions().FilterSql.Text;
+        in.filterBinds = FilterFrame->Conditions().FilterSql.BindsFor(QDate::currentDate());
         in.immer = [this] { return GetImmerFilter(); };
         in.reportRechteFilter = ReportRechteFilter();
         in.prjRechteFilter = PrjRechteFilter();
@@ -589,8 +584,7 @@ void TDlgReportBenutzer::EinstellungenLesen()
     EditFilterEinst->clear();
     SetStandardTables(true);
     TDialogReportCustom::EinstellungenLesen();
-    for (int r = 0; r < drRowCount; ++r)
-        xg->SetCells(0, r, DesignText(3060 + r, ""));
+    applyColumns(TReportBenutzerKern::RowTitles());
     m_kern.FinishRead();
     RefreshTree();
     FrameTables->ReportSQLToControls();

@@ -46,12 +46,8 @@ void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
     // the condition grid offers the same fields
     FilterFrame->GridToRows();
     FilterFrame->Conditions().FieldList.clear();
-    for (const auto& f : m_kern.FilterFields()) {
-        auto* copy = new TFilterField;
-        copy->Assign(*f);
-        copy->func = f->func;
-        FilterFrame->AddFilterField(copy);
-    }
+    for (std::unique_ptr<TFilterField>& f : m_kern.FilterFieldCopies())
+        FilterFrame->AddFilterField(f.release());
     FilterFrame->RowsToGrid();
 }
 

@@ -13,7 +13,6 @@
 #include "MessageDlg.h"
 #include "ReportBenutzerSeiten.h"
 #include "ReportDialogRules.h"
-#include "ReportQueries.h"
 #include "SqlDialect.h"
 #include "StringgridExt.h"
 #include "ZahlEdit.h"
@@ -143,6 +142,22 @@ std::vector<QWidget*> makeCtls(QLayout* layout, const std::vector<TDesignCtl>& c
     return made;
 }
 
+// Described groups, each a group box of its controls in a row or a column; boxes gets the group
+// boxes, the controls of all groups are answered in order.
+std::vector<QWidget*> makeGroups(const std::vector<TDesignGroup>& groups, QWidget* parent, std::vector<QGroupBox*>& boxes)
+{
+    std::vector<QWidget*> made;
+    for (const TDesignGroup& d : groups) {
+        boxes.push_back(new QGroupBox(d.caption, parent));
+        QBoxLayout* box = d.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(boxes.back())) : new QVBoxLayout(boxes.back());
+        for (QWidget* c : makeCtls(box, d.controls, boxes.back()))
+            made.push_back(c);
+        if (d.stretch)
+            box->addStretch();
+    }
+    return made;
+}
+
 template <class W>
 W* as(QWidget* w)
 {
@@ -177,8 +192,7 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     xg->SetFixed(1, 0);
     xg->horizontalHeader()->hide();
     xg->verticalHeader()->hide();
-    for (int r = 0; r < drRowCount; ++r)
-        xg->SetCells(0, r, DesignText(3060 + r, ""));
+    applyColumns(TReportBenutzerKern::RowTitles());
     xg->setColumnWidth(0, 130);
     // the core holds the columns typed: it sees every cell written and every column added or removed
     connect(xg, &QTableWidget::itemChanged, this,
@@ -309,13 +323,7 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     QWidget* layoutPage = Pages->widget(3);
     auto* l = qobject_cast<QVBoxLayout*>(layoutPage->layout());
     std::vector<QGroupBox*> groups;
-    std::vector<QWidget*> w;
-    for (const TDesignGroup& d : DesignPages::LayoutGroups()) {
-        groups.push_back(new QGroupBox(d.caption, layoutPage));
-        QBoxLayout* box = d.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(groups.back())) : new QVBoxLayout(groups.back());
-        for (QWidget* c : makeCtls(box, d.controls, groups.back()))
-            w.push_back(c);
-    }
+    const std::vector<QWidget*> w = makeGroups(DesignPages::LayoutGroups(), layoutPage, groups);
     CBSeiteEb1 = as<QCheckBox>(w[0]), CBSeiteEb2 = as<QCheckBox>(w[1]), RbHoch = as<QRadioButton>(w[2]);
     RbQuer = as<QRadioButton>(w[3]), rbLinienAussen = as<QRadioButton>(w[4]), rbLinienSpalten = as<QRadioButton>(w[5]);
     // the base's rows get "Neue Seite" for the detail row and level 1
@@ -390,7 +398,6 @@ void TDlgReportBenutzer::buildHeaderPage()
         auto* box = new QGroupBox(band.caption, page);
         auto* g = new QGridLayout(box);
         const TDesignBandRow row = makeBandRow(g, 0, band);
-        row.caption->setText(QStringLiteral("Höhe (mm)"));
         g->setColumnStretch(5, 1);
         (part == 0 ? EditHKopf : EditHFuss) = row.height;
         auto* memos = new QGridLayout;
@@ -409,10 +416,10 @@ void TDlgReportBenutzer::buildHeaderPage()
     // footer defaults: date left, company in the middle, page number right
     for (int i = 0; i < 3; ++i)
         Memos[size_t(3 + i)]->setPlainText(TReportBenutzerKern::DefaultFooterTexts()[size_t(i)]);
-    auto* vars = new QGroupBox(QStringLiteral("Variablen einfügen"), page);
-    auto* vl = new QHBoxLayout(vars);
-    const std::vector<QWidget*> v = makeCtls(vl, DesignPages::VariableControls(), vars);
+    std::vector<QGroupBox*> boxes;
+    const std::vector<QWidget*> v = makeGroups(DesignPages::HeaderGroups(), page, boxes);
     cbVari = as<QComboBox>(v[0]), BtnGrafik = as<QPushButton>(v[7]);
+    cbGlobVerw = as<QCheckBox>(v[8]), cbGlobEinst = as<QComboBox>(v[10]), BtnGlobBearbeiten = as<QPushButton>(v[11]);
     for (int i = 0; i < 6; ++i) {
         VariButtons[size_t(i)] = as<QPushButton>(v[size_t(i) + 1]);
         connect(VariButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { insertVariable(i); });
@@ -422,16 +429,10 @@ void TDlgReportBenutzer::buildHeaderPage()
         cbVari->setCurrentIndex(-1);
     });
     connect(BtnGrafik, &QPushButton::clicked, this, &TDlgReportBenutzer::grafikClicked);
-    l->addWidget(vars);
-
-    auto* glob = new QGroupBox(QStringLiteral("globale Kopf-/Fußzeile"), page);
-    auto* gl = new QHBoxLayout(glob);
-    const std::vector<QWidget*> w = makeCtls(gl, DesignPages::GlobalHeaderControls(), glob);
-    cbGlobVerw = as<QCheckBox>(w[0]), cbGlobEinst = as<QComboBox>(w[2]), BtnGlobBearbeiten = as<QPushButton>(w[3]);
-    gl->addStretch();
     connect(cbGlobVerw, &QCheckBox::toggled, this, &TDlgReportBenutzer::globVerwToggled);
     connect(BtnGlobBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::globBearbeitenClicked);
-    l->addWidget(glob);
+    for (QGroupBox* box : boxes)
+        l->addWidget(box);
     l->addStretch();
     globVerwToggled();
     Pages->insertWidget(4, page);
@@ -458,8 +459,7 @@ void TDlgReportBenutzer::applyStates(const QList<TDesignCtlState>& states)
 void TDlgReportBenutzer::RefreshGlobEinstList(const QString& select)
 {
     cbGlobEinst->clear();
-    if (DatabaseConnection().isOpen())
-        cbGlobEinst->addItems(GlobKopfzEinstNames(DatabaseConnection()));
+    cbGlobEinst->addItems(TReportBenutzerKern::GlobalHeaderNames());
     cbGlobEinst->setCurrentIndex(cbGlobEinst->findText(select));
 }
 
@@ -505,9 +505,8 @@ void TDlgReportBenutzer::buildPreviewPage()
     auto* row = new QHBoxLayout;
     const std::vector<QWidget*> b = makeCtls(row, DesignPages::PreviewButtons(), page);
     BtnMehr = as<QPushButton>(b[4]);
-    LabelAnzahl = named(new QLabel(page), QStringLiteral("LabelAnzahl"), {});
     row->addStretch();
-    row->addWidget(LabelAnzahl);
+    row->addWidget(LabelAnzahl = as<QLabel>(makeCtl(DesignPages::RowCountLabel(), page)));
     l->addLayout(row);
     for (int i = 0; i < 4; ++i)
         connect(as<QPushButton>(b[size_t(i)]), &QPushButton::clicked, this, [this, i] {

@@ -179,8 +179,11 @@ public:
 
     // ---- columns, held typed: column col (1 on) is the field grid's column col
     const QList<TDesignColumn>& Columns() const { return m_columns; }
-    // The text the grid shows in a cell; empty outside the columns.
+    // The text the grid shows in a cell: the row's title in column 0 (in the language loaded);
+    // empty outside the columns.
     QString CellText(int col, int row) const;
+    // The grid's row titles to show anew.
+    static TDesignColumnsOutcome RowTitles();
     // The grid's mirror: a cell written (by the user or the stored design) and columns added or
     // taken away (gridColumns: the grid's count afterwards, titles included; first: the first
     // grid column concerned). A change the core made itself is already in place.
@@ -197,6 +200,8 @@ public:
     // A list or popup cell was given a value: a group function other than "first value of a
     // group" drops the details, an alignment or the title's place moves the positions.
     TDesignColumnsOutcome CellChosen(int col, int row, bool autoPositions, double detailHeightMm);
+    // The formula dialog of column col confirmed: its field name and formula.
+    TDesignColumnsOutcome FormulaChosen(int col, const QString& field, const QString& formula);
     // New x positions of the columns that have a field, and the detail row's height.
     TDesignColumnsOutcome ComputePositions(double detailHeightMm);
     // The editor over a cell: a list (alignments, title place, details of "first value of a
@@ -258,6 +263,8 @@ public:
     void RefreshFilterFields(const QList<QStringList>& columns);
     void RefreshFilterFields();
     const std::vector<std::unique_ptr<TFilterField>>& FilterFields() const { return m_filterFields; }
+    // Copies of them for the condition grid, each with its SQL expression.
+    std::vector<std::unique_ptr<TFilterField>> FilterFieldCopies() const;
     const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
     // Keeps the condition rows (cells in stored form) under name: refused with 3012 without a
     // name; Done.
@@ -347,6 +354,11 @@ public:
     static TReportBenutzerOutcome AskVariableInto(const QString& section);
     // OK with "verwenden" on and no setting chosen is refused with 3029.
     static TReportBenutzerOutcome CheckAccept(bool globUsed, const QString& globName);
+    // The names of the global header settings; none without a database.
+    static QStringList GlobalHeaderNames();
+    // A field chosen for a grouped level (0 to 3): the question 3000 whether its texts are
+    // filled in; else Nothing.
+    static TReportBenutzerOutcome AskGroupTexts(int level, bool chosen);
 
     // The statement page is shown when the user's options ask for it.
     static bool ShowsStatement();

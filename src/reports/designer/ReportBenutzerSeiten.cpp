@@ -253,7 +253,8 @@ std::vector<TDesignCtl> BandControls(const TDesignBandSpec& spec, int row)
 {
     const QString& caption = spec.caption;
     std::vector<TDesignCtl> c{
-        {.kind = K::Label, .name = QStringLiteral("Label") + spec.suffix, .caption = caption, .row = row, .column = 0},
+        {.kind = K::Label, .name = QStringLiteral("Label") + spec.suffix, .caption = spec.label.isEmpty() ? caption : spec.label,
+         .row = row, .column = 0},
         {.kind = K::Number, .name = QStringLiteral("EditH") + spec.suffix, .accessible = QStringLiteral("Höhe ") + caption,
          .text = spec.height, .row = row, .column = 1, .maxWidth = 90},
         {.kind = K::FontButton, .name = spec.fontName, .accessible = QStringLiteral("Schriftart ") + caption, .row = row, .column = 2},
@@ -280,9 +281,9 @@ TDesignBandSpec HeaderBand(int part)
 {
     if (part == 0)
         return {lbHeader, QStringLiteral("Kopfzeile"), QStringLiteral("Kopf"), QStringLiteral("BtnFKopf"),
-                QStringLiteral("ColButtonKopf"), QStringLiteral("0"), QStringLiteral("0"), false};
+                QStringLiteral("ColButtonKopf"), QStringLiteral("0"), QStringLiteral("0"), false, QStringLiteral("Höhe (mm)")};
     return {lbFooter, QStringLiteral("Fußzeile"), QStringLiteral("Fuss"), QStringLiteral("BtnFFuss"),
-            QStringLiteral("ColButtonFuss"), QStringLiteral("5,0"), QStringLiteral("2"), false};
+            QStringLiteral("ColButtonFuss"), QStringLiteral("5,0"), QStringLiteral("2"), false, QStringLiteral("Höhe (mm)")};
 }
 
 QStringList SectionCaptions()
@@ -349,6 +350,12 @@ std::vector<TDesignCtl> GlobalHeaderControls()
     };
 }
 
+std::vector<TDesignGroup> HeaderGroups()
+{
+    return {{QStringLiteral("Variablen einfügen"), true, VariableControls()},
+            {QStringLiteral("globale Kopf-/Fußzeile"), true, GlobalHeaderControls(), true}};
+}
+
 QList<TDesignCtlState> GlobalHeaderStates(bool used)
 {
     QList<TDesignCtlState> states{{QStringLiteral("cbGlobEinst"), used}, {QStringLiteral("BtnGlobBearbeiten"), used}};
@@ -380,6 +387,8 @@ int PagedRow(int button, int current, int count)
     default: return count - 1;
     }
 }
+
+TDesignCtl RowCountLabel() { return {.kind = K::Label, .name = QStringLiteral("LabelAnzahl")}; }
 
 TDesignCtl StatementMemo() { return {.kind = K::Memo, .accessible = QStringLiteral("SQL"), .readOnly = true}; }
 

@@ -62,6 +62,7 @@ struct TDesignGroup {
     QString caption;
     bool horizontal = false;
     std::vector<TDesignCtl> controls;
+    bool stretch = false;  // room left after the controls
 };
 
 // One band row of the layout or header page: height, font, frame and colour of a kind of band.
@@ -74,6 +75,7 @@ struct TDesignBandSpec {
     QString height;      // starting height in mm
     QString frame;       // starting frame
     bool newPage = false;  // has "Neue Seite"
+    QString label = {};    // text of the label in front; empty: the caption
 };
 
 namespace DesignPages {
@@ -135,12 +137,16 @@ std::vector<TDesignCtl> HeaderPartChecks(int part);
 std::vector<TDesignCtl> VariableControls();
 // the group "globale Kopf-/Fußzeile": use, setting, edit
 std::vector<TDesignCtl> GlobalHeaderControls();
+// the groups below the sections: "Variablen einfügen", then "globale Kopf-/Fußzeile"
+std::vector<TDesignGroup> HeaderGroups();
 // A global header in use locks the page's own header and footer and opens its setting.
 QList<TDesignCtlState> GlobalHeaderStates(bool used);
 // page "Vorschau": the paging buttons, and the row a paging button (0 first, 1 previous,
 // 2 next, 3 last) moves to from row current of count
 std::vector<TDesignCtl> PreviewButtons();
 int PagedRow(int button, int current, int count);
+// the count of rows read beside them
+TDesignCtl RowCountLabel();
 // page "SQL": the statement, read only
 TDesignCtl StatementMemo();
 
