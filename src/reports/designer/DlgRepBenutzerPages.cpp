@@ -76,8 +76,8 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     case TDesignCtlKind::FontButton: w = new TFontButton(parent); break;
     case TDesignCtlKind::ColourButton: w = new TMyJvColorButton(parent); break;
     }
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
-        memo->setReadOnly(c.readOnly);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && c.readOnly)
+        memo->setReadOnly(true);
     if (auto* tree = qobject_cast<QTreeWidget*>(w))
         tree->setHeaderHidden(true);
     if (auto* pop = qobject_cast<TPopFormButton*>(w))
