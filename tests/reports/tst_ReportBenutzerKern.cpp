@@ -26,8 +26,12 @@
 
 #include <QFile>
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QRect>
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -64,15 +68,58 @@ const char kHostile[] = "x'); DELETE FROM Zeiten; --";
 // Every control the designer's pages describe, page by page.
 std::vector<std::vector<TDesignCtl>> describedPages()
 {
-    std::vector<std::vector<TDesignCtl>> pages{DesignPages::ColumnButtons(), DesignPages::SortFooter(),
-                                               DesignPages::FilterRowButtons(), DesignPages::FilterSetButtons(),
-                                               DesignPages::BaseRowChecks(), DesignPages::PreviewButtons(),
-                                               DesignPages::GlobalHeaderControls()};
+    std::vector<std::vector<TDesignCtl>> pages{DesignPages::TitleControls(), DesignPages::TreeControls(),
+                                               DesignPages::ColumnButtons(), DesignPages::CellEditors(),
+                                               DesignPages::SortHeadLabels(), DesignPages::SortFooter(),
+                                               DesignPages::FilterRowButtons(), DesignPages::ValuePickerButtons(),
+                                               DesignPages::FilterSetControls(), DesignPages::BaseRowChecks(),
+                                               DesignPages::LayoutHeadLabels(), DesignPages::HeaderPartChecks(0),
+                                               DesignPages::PreviewButtons(), {DesignPages::RowCountLabel()},
+                                               {DesignPages::StatementMemo()}};
     for (int level = 0; level < 5; ++level)
         pages.push_back(DesignPages::SortLevel(level));
+    for (int part = 0; part < 2; ++part)
+        pages.push_back(DesignPages::HeaderSections(part));
     for (const TDesignGroup& g : DesignPages::LayoutGroups())
         pages.push_back(g.controls);
+    for (const TDesignGroup& g : DesignPages::HeaderGroups())
+        pages.push_back(g.controls);
     return pages;
+}
+
+// Every band row of the layout and header pages.
+std::vector<TDesignBandSpec> bandSpecs()
+{
+    std::vector<TDesignBandSpec> specs = DesignPages::LayoutBands();
+    specs.push_back(DesignPages::HeaderBand(0));
+    specs.push_back(DesignPages::HeaderBand(1));
+    return specs;
+}
+
+// The names of the controls a switch of the page may reach: the pages' and the band rows'.
+QSet<QString> describedNames()
+{
+    QSet<QString> names;
+    for (const auto& page : describedPages())
+        for (const TDesignCtl& c : page)
+            names.insert(c.name);
+    for (const TDesignBandSpec& b : bandSpecs())
+        for (const TDesignCtl& c : DesignPages::BandControls(b, 0))
+            names.insert(c.name);
+    names.remove(QString());
+    return names;
+}
+
+// The controls of the band rows of band that show or take values: no caption, no hidden edit.
+QStringList bandValueControls(TLayoutBand band, bool withCaption)
+{
+    QStringList names;
+    for (const TDesignBandSpec& b : bandSpecs())
+        if (b.band == band)
+            for (const TDesignCtl& c : DesignPages::BandControls(b, 0))
+                if (!c.hidden && (withCaption || c.kind != TDesignCtlKind::Label))
+                    names << c.name;
+    return names;
 }
 
 // The columns written into the core as the grid hands them over: columns added, then each cell.
@@ -1113,6 +1160,23 @@ private Q_SLOTS:
         row("CBNeuPageGrp1", TDesignCtlKind::Check);
         row("BtnMehr", TDesignCtlKind::Button);
         row("cbGlobEinst", TDesignCtlKind::Combo);
+        row("EditTitel", TDesignCtlKind::Edit);
+        row("MemoTitel", TDesignCtlKind::Memo);
+        row("TreeView", TDesignCtlKind::Tree);
+        row("BtnSpalten", TDesignCtlKind::Button);
+        row("CellPopBtn", TDesignCtlKind::PopButton);
+        row("CellDlgBtn", TDesignCtlKind::Button);
+        row("PopFormBtnWert", TDesignCtlKind::PopButton);
+        row("PopFormBtnXg", TDesignCtlKind::PopButton);
+        row("EditFilterEinst", TDesignCtlKind::Combo);
+        row("mKopfLinks", TDesignCtlKind::Memo);
+        row("mFussRechts", TDesignCtlKind::Memo);
+        row("cbHeaderPage1", TDesignCtlKind::Check);
+        row("cbVari", TDesignCtlKind::Combo);
+        row("VariButtons6", TDesignCtlKind::Button);
+        row("BtnGrafik", TDesignCtlKind::Button);
+        row("BtnGlobBearbeiten", TDesignCtlKind::Button);
+        row("LabelAnzahl", TDesignCtlKind::Label);
     }
     void pagesDescribed()
     {
@@ -1152,10 +1216,7 @@ private Q_SLOTS:
             }
         }
         QSet<int> bands;
-        std::vector<TDesignBandSpec> specs = DesignPages::LayoutBands();
-        specs.push_back(DesignPages::HeaderBand(0));
-        specs.push_back(DesignPages::HeaderBand(1));
-        for (const TDesignBandSpec& b : specs) {
+        for (const TDesignBandSpec& b : bandSpecs()) {
             QVERIFY2(!bands.contains(b.band), qPrintable(b.caption));
             bands.insert(b.band);
             for (const QString& name : {b.fontName, b.colourName, b.suffix}) {
@@ -1179,6 +1240,263 @@ private Q_SLOTS:
             if (level < 4)
                 QVERIFY(!c[3].enabled);
         }
+    }
+
+    // A band row's controls: the caption (the header's and footer's say "Höhe (mm)"), the named
+    // values in their columns, the frame's edit hidden and out of the grid, "Neue Seite" only
+    // where the band has it; names unique over all rows and pages.
+    void bandControls()
+    {
+        QSet<QString> names;
+        for (const auto& page : describedPages())
+            for (const TDesignCtl& c : page)
+                if (!c.name.isEmpty())
+                    names.insert(c.name);
+        for (const TDesignBandSpec& b : bandSpecs()) {
+            const std::vector<TDesignCtl> c = DesignPages::BandControls(b, 3);
+            QCOMPARE(int(c.size()), b.newPage ? 7 : 6);
+            QCOMPARE(c[0].caption, b.band == lbHeader || b.band == lbFooter ? QStringLiteral("Höhe (mm)") : b.caption);
+            QCOMPARE(c[1].text, b.height);
+            QCOMPARE(c[3].text, b.frame);
+            QVERIFY(c[3].hidden && c[3].column < 0);
+            QSet<int> columns;
+            for (const TDesignCtl& ctl : c) {
+                QCOMPARE(ctl.row, 3);
+                QVERIFY2(!names.contains(ctl.name), qPrintable(ctl.name));
+                names.insert(ctl.name);
+                if (ctl.column >= 0) {
+                    QVERIFY(!columns.contains(ctl.column));
+                    columns.insert(ctl.column);
+                }
+                if (ctl.kind != TDesignCtlKind::Label && !ctl.hidden)
+                    QVERIFY2(!ctl.accessible.isEmpty() && ctl.accessible.endsWith(b.caption), qPrintable(ctl.name));
+            }
+        }
+    }
+
+    // What a switch of the page enables, disables or hides: a global header locks every control
+    // of the page's own header and footer and opens its setting; a grouped level shows its band
+    // rows and takes its texts; a chosen sort field offers "absteigend" and "gruppiert"; the
+    // column buttons follow the columns. Every name is a described control.
+    void switchStates_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QStringList own = bandValueControls(lbHeader, false) + bandValueControls(lbFooter, false) + DesignPages::SectionNames();
+        own << QStringLiteral("cbHeaderPage1") << QStringLiteral("cbVari") << QStringLiteral("BtnGrafik");
+        for (int i = 1; i <= 6; ++i)
+            own << QStringLiteral("VariButtons%1").arg(i);
+        const QStringList setting{QStringLiteral("cbGlobEinst"), QStringLiteral("BtnGlobBearbeiten")};
+        QTest::newRow("global header used") << "global" << 0 << true << setting << own << QStringList() << QStringList();
+        QTest::newRow("global header not used") << "global" << 0 << false << own << setting << QStringList() << QStringList();
+        const auto texts = [](int level) {
+            const QString n = QString::number(level + 1);
+            return QStringList{QStringLiteral("EditGrpTitel") + n, QStringLiteral("EditSumm") + n, QStringLiteral("EditPosGrp") + n};
+        };
+        const auto rows = [](int level) {
+            return bandValueControls(TLayoutBand(lbGrp1 + level), true) + bandValueControls(TLayoutBand(lbSum1 + level), true);
+        };
+        QVERIFY(rows(0).isEmpty());  // level 1's rows are the base's
+        QVERIFY(rows(1).contains(QStringLiteral("CBNeuPageGrp2")) && rows(3).contains(QStringLiteral("LabelSum4")));
+        QTest::newRow("level 1 grouped") << "group" << 0 << true << texts(0) << QStringList() << QStringList() << QStringList();
+        QTest::newRow("level 2 grouped") << "group" << 1 << true << texts(1) << QStringList() << rows(1) << QStringList();
+        QTest::newRow("level 4 not grouped") << "group" << 3 << false << QStringList() << texts(3) << QStringList() << rows(3);
+        QTest::newRow("sort level 1 chosen") << "sort" << 0 << true << QStringList{"cbAufAb1", "CBGrp1"} << QStringList()
+                                             << QStringList() << QStringList();
+        QTest::newRow("sort level 5 cleared") << "sort" << 4 << false << QStringList() << QStringList{"cbAufAb5"}
+                                              << QStringList() << QStringList();
+        QTest::newRow("one empty column, positions follow") << "columns" << 2 << false << QStringList()
+                                                            << QStringList{"BtnSpalteLoeschen", "BtnFeldBearbeiten", "BtnSpalten"}
+                                                            << QStringList() << QStringList();
+        QTest::newRow("a second column, none with a field") << "columns" << 3 << false << QStringList{"BtnSpalteLoeschen"}
+                                                            << QStringList{"BtnFeldBearbeiten", "BtnSpalten"} << QStringList()
+                                                            << QStringList();
+        QTest::newRow("a field, positions by hand") << "columns" << 2 << true
+                                                    << QStringList{"BtnSpalteLoeschen", "BtnFeldBearbeiten", "BtnSpalten"}
+                                                    << QStringList() << QStringList() << QStringList();
+    }
+    void switchStates()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, level);
+        QFETCH(bool, on);
+        QList<TDesignCtlState> states;
+        if (which == QLatin1String("global"))
+            states = DesignPages::GlobalHeaderStates(on);
+        else if (which == QLatin1String("group"))
+            states = DesignPages::GroupLevelStates(level, on);
+        else if (which == QLatin1String("sort"))
+            states = DesignPages::SortLevelStates(level, on);
+        else  // level: the grid's columns; on: a field, and positions set by hand
+            states = DesignPages::ColumnButtonStates(level, on, !on);
+        const QSet<QString> described = describedNames();
+        QStringList got[4];  // enabled, disabled, shown, hidden
+        QSet<QString> seen;
+        for (const TDesignCtlState& s : states) {
+            QVERIFY2(described.contains(s.name), qPrintable(s.name));
+            QVERIFY2(!seen.contains(s.name), qPrintable(s.name));
+            seen.insert(s.name);
+            got[(s.hides ? 2 : 0) + (s.enabled ? 0 : 1)] << s.name;
+            // the group texts are shaded as they are enabled; nothing else is
+            QCOMPARE(s.shaded, s.name.startsWith(QLatin1String("EditGrpTitel")) || s.name.startsWith(QLatin1String("EditSumm")) ||
+                                   s.name.startsWith(QLatin1String("EditPosGrp")));
+        }
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        QStringList expected[4] = {enabled, disabled, shown, hidden};
+        for (int i = 0; i < 4; ++i) {
+            expected[i].sort();
+            got[i].sort();
+            QVERIFY2(got[i] == expected[i], qPrintable(QString::number(i) + u':' + got[i].join(u' ')));
+        }
+    }
+
+    // The paging buttons of the preview: first, previous, next, last (the grid keeps the row
+    // inside its rows).
+    void pagedRow_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("row");
+        QTest::newRow("first") << 0 << 5 << 10 << 0;
+        QTest::newRow("previous") << 1 << 5 << 10 << 4;
+        QTest::newRow("next") << 2 << 5 << 10 << 6;
+        QTest::newRow("last") << 3 << 5 << 10 << 9;
+        QTest::newRow("last of none") << 3 << -1 << 0 << -1;
+    }
+    void pagedRow()
+    {
+        QFETCH(int, button);
+        QFETCH(int, current);
+        QFETCH(int, count);
+        QTEST(DesignPages::PagedRow(button, current, count), "row");
+    }
+
+    // Where the editors sit over a cell: a list covers the cell, a button its right end, at most
+    // 22 px wide; the value pickers side by side at the value cell's right end, wider on a
+    // denser screen, never lower than 8 px.
+    void editorPlaces_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QRect>("cell");
+        QTest::addColumn<QRect>("place");
+        using K = TDesignCellEditor::Kind;
+        QTest::newRow("list") << int(K::List) << QRect(100, 20, 80, 30) << QRect(100, 20, 80, 30);
+        QTest::newRow("popup in a high cell") << int(K::Popup) << QRect(100, 20, 80, 30) << QRect(158, 20, 22, 30);
+        QTest::newRow("dialog in a low cell") << int(K::Dialog) << QRect(100, 20, 80, 18) << QRect(162, 20, 18, 18);
+    }
+    void editorPlaces()
+    {
+        QFETCH(int, kind);
+        QFETCH(QRect, cell);
+        TDesignCellEditor e;
+        e.kind = TDesignCellEditor::Kind(kind);
+        QTEST(TReportBenutzerKern::CellEditorPlace(e, cell), "place");
+    }
+    void valuePickerPlaces()
+    {
+        const QRect valueCell(100, 20, 80, 24);  // right edge at x 179
+        QCOMPARE(DesignPages::ValuePickerPlaces(valueCell, 96), qMakePair(QRect(140, 22, 20, 20), QRect(160, 22, 20, 20)));
+        QCOMPARE(DesignPages::ValuePickerPlaces(valueCell, 192), qMakePair(QRect(100, 22, 40, 20), QRect(140, 22, 40, 20)));
+        QCOMPARE(DesignPages::ValuePickerPlaces(QRect(0, 0, 80, 6), 96).second.height(), 8);
+    }
+
+    // The band rows go into the layout before the global header replaces the header's and
+    // footer's; "Neue Seite" of levels 2 to 4 follows each level's own row and is off for a level
+    // without one.
+    void layoutOfBandRows()
+    {
+        TReportBenutzerKern kern;
+        kern.Glob.used = true;
+        kern.Glob.hHeader = 12;
+        const QList<TDesignBandValues> bands{
+            {lbTitle, QStringLiteral("Titel"), 11, QStringLiteral("1111"), 0x00FF00, false},
+            {lbHeader, QStringLiteral("Kopf"), 3, QString(), 0, false},
+            {TLayoutBand(lbGrp1 + 1), QString(), 5, QString(), 0, true},
+            {TLayoutBand(lbSum1 + 1), QString(), 5, QString(), 0, false},
+            {TLayoutBand(lbGrp1 + 2), QString(), 5, QString(), 0, false},
+        };
+        TReportLayout l;
+        l.NewPageGrp[3] = true;
+        kern.CompleteLayout(l, bands, false, [](const QString& text) {
+            TReportFont f;
+            f.Name = text;
+            return f;
+        });
+        QCOMPARE(l.Height(lbTitle), 11.0);
+        QCOMPARE(l.Font(lbTitle).Name, QStringLiteral("Titel"));
+        QCOMPARE(l.Frame(lbTitle).RahmenTyp(), 1111);
+        QCOMPARE(l.Colors[size_t(lbTitle)], 0x00FF00);
+        QCOMPARE(l.Height(lbHeader), 12.0);  // the global setting's
+        QCOMPARE(l.NewPageGrp[1], true);
+        QCOMPARE(l.NewPageGrp[2], false);
+        QCOMPARE(l.NewPageGrp[3], false);  // level 4 has no row here
+    }
+
+    // The condition grid's copies of the filter fields keep the SQL expression of a calculated
+    // column, which copying a field leaves out.
+    void filterFieldCopies()
+    {
+        TReportBenutzerKern kern;
+        kern.RefreshFilterFields({column(QStringLiteral("Zeiten.Anzahl")),
+                                  column(QStringLiteral("Dreifach"), QStringLiteral("Zeiten.Anzahl * 3"))});
+        const auto copies = kern.FilterFieldCopies();
+        QCOMPARE(copies.size(), kern.FilterFields().size());
+        QCOMPARE(int(copies.size()), 2);
+        for (size_t i = 0; i < copies.size(); ++i) {
+            QVERIFY(copies[i].get() != kern.FilterFields()[i].get());
+            QCOMPARE(copies[i]->DisplayName, kern.FilterFields()[i]->DisplayName);
+            QCOMPARE(copies[i]->func, kern.FilterFields()[i]->func);
+        }
+        QVERIFY(!copies[1]->func.isEmpty());
+    }
+
+    // The formula dialog's answer goes into the held column; the grid shows both cells anew.
+    // The row titles are the grid's column 0, every row once.
+    void formulaAndRowTitles()
+    {
+        TReportBenutzerKern kern;
+        hold(kern, {column(QStringLiteral("Zeiten.Anzahl")), column(QStringLiteral("Alt.Titel"), QStringLiteral("1"))});
+        const TDesignColumnsOutcome o = kern.FormulaChosen(2, QStringLiteral("Doppelt"), QStringLiteral("[Zeiten.Anzahl] * 2"));
+        QCOMPARE(o.cells, (QList<QPair<int, int>>{{2, drField}, {2, drFormula}}));
+        QCOMPARE(kern.Columns()[1].field, QStringLiteral("Doppelt"));
+        QCOMPARE(kern.Columns()[1].formula, QStringLiteral("[Zeiten.Anzahl] * 2"));
+        QCOMPARE(kern.Columns()[1].title, QStringLiteral("Titel"));  // the title stays
+        QCOMPARE(kern.Columns()[0].field, QStringLiteral("Zeiten.Anzahl"));
+        const TDesignColumnsOutcome titles = TReportBenutzerKern::RowTitles();
+        QCOMPARE(titles.cells.size(), drRowCount);
+        for (int r = 0; r < drRowCount; ++r)
+            QCOMPARE(titles.cells[r], qMakePair(0, r));
+        QVERIFY(!titles.positions && titles.removeColumn == 0 && titles.gridColumns == 0);
+    }
+
+    // A field chosen for a sort level asks whether the level's texts are filled in, but not for
+    // the last level, which neither groups nor sums, nor when the field is taken away.
+    void groupTextsQuestion_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("level 1 chosen") << 0 << true << true;
+        QTest::newRow("level 4 chosen") << 3 << true << true;
+        QTest::newRow("level 5 chosen") << 4 << true << false;
+        QTest::newRow("level 2 cleared") << 1 << false << false;
+    }
+    void groupTextsQuestion()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, chosen);
+        const TReportBenutzerOutcome o = TReportBenutzerKern::AskGroupTexts(level, chosen);
+        QTEST(o.kind == Kind::Question, "asks");
+        QCOMPARE(o.textNumber, o.kind == Kind::Question ? 3000 : 0);
     }
 
 private:

@@ -27,8 +27,6 @@
 #include "StringgridExt.h"
 #include "TableWorks.h"
 #include "WaitDialog.h"
-#include "ExtIniFile.h"
-#include "UserOptions.h"
 #include "ZahlEdit.h"
 
 #include <QCheckBox>
@@ -142,13 +140,9 @@ void TDlgReportBenutzer::showEvent(QShowEvent* event)
 {
     SetStandardTables(false);
     RefreshGlobEinstList(cbGlobEinst->currentText());
-    {
-        TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
-        PageControl->setTabVisible(SqlPageIndex(), ini.ReadBool(QStringLiteral("Interface"), QStringLiteral("ShowUserDefSQL"), false));
-    }
+    PageControl->setTabVisible(SqlPageIndex(), TReportBenutzerKern::ShowsStatement());
     TDialogReportCustom::showEvent(event);
-    for (int r = 0; r < drRowCount; ++r)
-        xg->SetCells(0, r, DesignText(3060 + r, ""));
+    applyColumns(TReportBenutzerKern::RowTitles());
     RefreshTree();
     FrameTables->ReportSQLToControls();
     FrameTables->Init();
@@ -192,9 +186,7 @@ void TDlgReportBenutzer::RefreshTree()
 
 void TDlgReportBenutzer::updateButtons()
 {
-    BtnSpalteLoeschen->setEnabled(xg->ColCount() > 2 || m_kern.HasColumn());
-    BtnFeldBearbeiten->setEnabled(m_kern.HasColumn());
-    BtnSpalten->setEnabled(!cbPositionen->isChecked());
+    applyStates(DesignPages::ColumnButtonStates(xg->ColCount(), m_kern.HasColumn(), cbPositionen->isChecked()));
 }
 
 QString TDlgReportBenutzer::nodePath(const QTreeWidgetItem* node) const
@@ -264,18 +256,14 @@ void TDlgReportBenutzer::placeCellEditors()
     CellPopBtn->hide();
     CellDlgBtn->hide();
     const TDesignCellEditor e = m_kern.CellEditorOf(xg->Col(), xg->Row());
-    const QRect cell = xg->visualRect(xg->model()->index(xg->Row(), xg->Col()));
-    const int w = std::min(cell.height(), 22);
-    const QRect button(cell.right() - w + 1, cell.top(), w, cell.height());
+    const QRect place = m_kern.CellEditorPlace(e, xg->visualRect(xg->model()->index(xg->Row(), xg->Col())));
     using K = TDesignCellEditor::Kind;
     if (e.kind == K::List) {
         CellCombo->clear();
         CellCombo->addItems(e.choices);
         CellCombo->setCurrentIndex(e.current);
-        CellCombo->setGeometry(cell);
-    } else {
-        (e.kind == K::Popup ? static_cast<QWidget*>(CellPopBtn) : CellDlgBtn)->setGeometry(button);
     }
+    (e.kind == K::List ? static_cast<QWidget*>(CellCombo) : e.kind == K::Popup ? CellPopBtn : CellDlgBtn)->setGeometry(place);
     CellCombo->setVisible(e.kind == K::List);
     CellPopBtn->setVisible(e.kind == K::Popup);
     CellDlgBtn->setVisible(e.kind == K::Dialog);
@@ -333,8 +321,7 @@ void TDlgReportBenutzer::cellDialogClicked()
     dlg.SetColumn(xg->Cells(c, drField), xg->Cells(c, drFormula));
     if (dlg.exec() != QDialog::Accepted)
         return;
-    xg->SetCells(c, drField, dlg.FieldName());
-    xg->SetCells(c, drFormula, dlg.Formel());
+    applyColumns(m_kern.FormulaChosen(c, dlg.FieldName(), dlg.Formel()));
     xg->DoOnChange();
 }
 
@@ -368,10 +355,7 @@ void TDlgReportBenutzer::RefreshSortBoxes()
         box->addItems(items);
         box->setCurrentIndex(std::max(0, SortBoxReselect(items, remembered)));
         box->blockSignals(false);
-        const bool chosen = box->currentIndex() > 0;
-        cbAufAb[size_t(i)]->setEnabled(chosen);
-        if (i < 4)
-            CBGrp[size_t(i)]->setEnabled(chosen);
+        applyStates(DesignPages::SortLevelStates(i, box->currentIndex() > 0));
     }
     const QString remembered = cbFieldGrp->currentText();
     cbFieldGrp->clear();
@@ -382,13 +366,9 @@ void TDlgReportBenutzer::RefreshSortBoxes()
 void TDlgReportBenutzer::sortChanged(int level)
 {
     const bool chosen = ComboBoxSort[size_t(level)]->currentIndex() > 0;
-    cbAufAb[size_t(level)]->setEnabled(chosen);
-    if (level >= 4)
-        return;
-    CBGrp[size_t(level)]->setEnabled(chosen);
-    if (!chosen)
-        return;
-    if (AskYesNo(DesignText(3000, "Sollen die Texte der Ebene gefüllt werden?"), mrYes) != mrYes)
+    applyStates(DesignPages::SortLevelStates(level, chosen));
+    const TReportBenutzerOutcome q = TReportBenutzerKern::AskGroupTexts(level, chosen);
+    if (q.kind != TReportBenutzerOutcome::Kind::Question || AskYesNo(q.message, mrYes) != mrYes)
         return;
     const QPair<QString, QString> texts = TReportBenutzerKern::GroupTextsOf(ComboBoxSort[size_t(level)]->currentText());
     EditGrpTitel[size_t(level)]->setText(texts.first);
@@ -397,18 +377,7 @@ void TDlgReportBenutzer::sortChanged(int level)
 
 void TDlgReportBenutzer::groupToggled(int level)
 {
-    const bool on = CBGrp[size_t(level)]->isChecked();
-    // the layout page shows the rows of the grouped levels
-    for (TLayoutBand band : {TLayoutBand(lbGrp1 + level), TLayoutBand(lbSum1 + level)})
-        if (const TDesignBandRow* r = BandRow(band))
-            for (QWidget* w : std::initializer_list<QWidget*>{r->caption, r->height, r->font, r->frameButton, r->colour,
-                                                              r->newPage})
-                if (w)
-                    w->setVisible(on);
-    for (QLineEdit* e : {EditGrpTitel[size_t(level)], EditSumm[size_t(level)], EditPosGrp[size_t(level)]}) {
-        e->setEnabled(on);
-        e->setStyleSheet(on ? QStringLiteral("background: white") : QStringLiteral("background: silver"));
-    }
+    applyStates(DesignPages::GroupLevelStates(level, CBGrp[size_t(level)]->isChecked()));
 }
 
 void TDlgReportBenutzer::insertVariable(int index, bool ask)
@@ -463,11 +432,9 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows)
         SetFilterFields(QString(), false);
         FilterFrame->GridToRows();
         in.filterCheck = FilterFrame->SetFilterString();
-        if (in.filterCheck != 0 && in.filterCheck != 1) {
-            const TSqlCondition filter = FilterFrame->Conditions().FilterSql;
-            in.filterText = filter.Text;
-            in.filterBinds = filter.BindsFor(QDate::currentDate());
-        }
+        // the core takes the condition only from a grid that passed the check
+        in.filterText = FilterFrame->Conditions().FilterSql.Text;
+        in.filterBinds = FilterFrame->Conditions().FilterSql.BindsFor(QDate::currentDate());
         in.immer = [this] { return GetImmerFilter(); };
         in.reportRechteFilter = ReportRechteFilter();
         in.prjRechteFilter = PrjRechteFilter();
@@ -556,19 +523,13 @@ void TDlgReportBenutzer::okClicked()
 TReportLayout& TDlgReportBenutzer::GetLayout()
 {
     TReportLayout& l = TDialogReportCustom::GetLayout();
-    for (const TDesignBandRow& r : m_bandRows) {
-        l.Font(r.band) = designFontOf(r.font->FontString());
-        l.Height(r.band) = r.height->ZahlReal();
-        l.Frame(r.band).SetRahmenTyp(FrameOfText(r.frame->text()));
-        l.Colors[size_t(r.band)] = r.colour->Color();
-    }
-    m_kern.CompleteLayout(l, !MemoTitel->toPlainText().trimmed().isEmpty(), designFontOf);
+    QList<TDesignBandValues> bands;
+    for (const TDesignBandRow& r : m_bandRows)
+        bands.push_back({r.band, r.font->FontString(), r.height->ZahlReal(), r.frame->text(), r.colour->Color(),
+                         r.newPage && r.newPage->isChecked()});
+    m_kern.CompleteLayout(l, bands, !MemoTitel->toPlainText().trimmed().isEmpty(), designFontOf);
     l.NewPageDetail = CBNeuPageDetail && CBNeuPageDetail->isChecked();
     l.NewPageGrp[0] = CBNeuPageGrp1 && CBNeuPageGrp1->isChecked();
-    for (int level = 2; level <= 4; ++level) {
-        const TDesignBandRow* r = BandRow(TLayoutBand(lbGrp1 + level - 1));
-        l.NewPageGrp[size_t(level - 1)] = r && r->newPage && r->newPage->isChecked();
-    }
     l.LinienBreit = rbLinienAussen->isChecked();
     return l;
 }
@@ -623,8 +584,7 @@ void TDlgReportBenutzer::EinstellungenLesen()
     EditFilterEinst->clear();
     SetStandardTables(true);
     TDialogReportCustom::EinstellungenLesen();
-    for (int r = 0; r < drRowCount; ++r)
-        xg->SetCells(0, r, DesignText(3060 + r, ""));
+    applyColumns(TReportBenutzerKern::RowTitles());
     m_kern.FinishRead();
     RefreshTree();
     FrameTables->ReportSQLToControls();

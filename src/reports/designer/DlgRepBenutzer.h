@@ -188,7 +188,6 @@ private:
     // page "Vorschau"
     TReportPreviewGrid* DBGrid1 = nullptr;
     QLabel* LabelAnzahl = nullptr;
-    QPushButton *BtnErster = nullptr, *BtnVoriger = nullptr, *BtnNaechster = nullptr, *BtnLetzter = nullptr;
     QPushButton* BtnMehr = nullptr;  // "weitere Datensätze": the next page of the preview
     // page "SQL": the statement of the last build, shown only when the settings file asks for it
     QPlainTextEdit* MemoSQL = nullptr;
@@ -209,6 +208,8 @@ private:
     TPopUpForm* createBandFramePopup(QWidget* owner);
     void grafikClicked();
     void globVerwToggled();
+    // the named controls as a switch of the page leaves them
+    void applyStates(const QList<TDesignCtlState>& states);
     void globBearbeitenClicked();
     void done(int r) override;
     void sortChanged(int level);

@@ -46,12 +46,8 @@ void TDlgReportBenutzer::SetFilterFields(const QString& fields, bool mitParam)
     // the condition grid offers the same fields
     FilterFrame->GridToRows();
     FilterFrame->Conditions().FieldList.clear();
-    for (const auto& f : m_kern.FilterFields()) {
-        auto* copy = new TFilterField;
-        copy->Assign(*f);
-        copy->func = f->func;
-        FilterFrame->AddFilterField(copy);
-    }
+    for (std::unique_ptr<TFilterField>& f : m_kern.FilterFieldCopies())
+        FilterFrame->AddFilterField(f.release());
     FilterFrame->RowsToGrid();
 }
 
@@ -62,11 +58,10 @@ void TDlgReportBenutzer::placeValuePickers()
     const int r = FilterFrame->Row();
     if (FilterFrame->Col() != TFilterFrame::colWert || r < 1)
         return;
-    const QRect cell = FilterFrame->visualRect(FilterFrame->model()->index(r, TFilterFrame::colWert));
-    const int w = qRound(20 * logicalDpiX() / 96.0);
-    const int h = std::max(8, cell.height() - 4);
-    PopFormBtnXg->setGeometry(cell.right() - w + 1, cell.top() + 2, w, h);
-    PopFormBtnWert->setGeometry(cell.right() - 2 * w + 1, cell.top() + 2, w, h);
+    const auto [wert, konstante] = DesignPages::ValuePickerPlaces(
+        FilterFrame->visualRect(FilterFrame->model()->index(r, TFilterFrame::colWert)), logicalDpiX());
+    PopFormBtnXg->setGeometry(konstante);
+    PopFormBtnWert->setGeometry(wert);
     PopFormBtnWert->show();
     PopFormBtnXg->show();
 }

@@ -13,7 +13,6 @@
 #include "MessageDlg.h"
 #include "ReportBenutzerSeiten.h"
 #include "ReportDialogRules.h"
-#include "ReportQueries.h"
 #include "SqlDialect.h"
 #include "StringgridExt.h"
 #include "ZahlEdit.h"
@@ -48,22 +47,6 @@
 
 namespace {
 
-QLineEdit* namedEdit(const QString& name, const QString& accessible, const QString& text, QWidget* parent)
-{
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setAccessibleName(accessible);
-    return e;
-}
-
-QCheckBox* namedCheck(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    c->setAccessibleName(caption);
-    return c;
-}
-
 // A control under its stored name (empty: none) and its name in the accessibility tree.
 template <class W>
 W* named(W* w, const QString& name, const QString& accessible)
@@ -73,13 +56,6 @@ W* named(W* w, const QString& name, const QString& accessible)
     if (!accessible.isEmpty())
         w->setAccessibleName(accessible);
     return w;
-}
-
-// A button, radio button or check box named by its caption in the accessibility tree.
-template <class B>
-B* captioned(const QString& name, const QString& caption, QWidget* parent)
-{
-    return named(new B(caption, parent), name, caption);
 }
 
 // A described control, named and started as its description says.
@@ -93,31 +69,92 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     case TDesignCtlKind::Radio: w = new QRadioButton(c.caption, parent); break;
     case TDesignCtlKind::Button: w = new QPushButton(c.caption, parent); break;
     case TDesignCtlKind::Combo: w = new QComboBox(parent); break;
+    case TDesignCtlKind::Memo: w = new QPlainTextEdit(parent); break;
+    case TDesignCtlKind::Tree: w = new QTreeWidget(parent); break;
+    case TDesignCtlKind::PopButton: w = new TPopFormButton(parent); break;
+    case TDesignCtlKind::Number: w = new TZahlEdit(parent); break;
+    case TDesignCtlKind::FontButton: w = new TFontButton(parent); break;
+    case TDesignCtlKind::ColourButton: w = new TMyJvColorButton(parent); break;
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && c.readOnly)
+        memo->setReadOnly(true);
+    if (auto* tree = qobject_cast<QTreeWidget*>(w))
+        tree->setHeaderHidden(true);
+    if (auto* pop = qobject_cast<TPopFormButton*>(w))
+        pop->setText(c.caption);
+    if (auto* number = qobject_cast<TZahlEdit*>(w)) {
+        number->SetZNachkomma(1);
+        number->setText(c.text);
+    }
+    if (auto* font = qobject_cast<TFontButton*>(w))
+        font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
+    if (auto* colour = qobject_cast<TMyJvColorButton*>(w))
+        colour->SetColor(0xFFFFFF);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (c.editable) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
+        combo->setPlaceholderText(c.placeholder);
+        combo->addItems(c.items);
+        combo->setCurrentIndex(-1);
     }
     auto* button = qobject_cast<QAbstractButton*>(w);
     if (button && c.checked)
         button->setChecked(true);
+    if (button && c.noFocus)
+        button->setFocusPolicy(Qt::NoFocus);
+    if (c.tag != 0)
+        w->setProperty("tag", c.tag);
     named(w, c.name, !c.accessible.isEmpty() || !button ? c.accessible : c.caption);
+    if (c.tip)
+        w->setToolTip(w->accessibleName());
+    if (c.maxHeight > 0)
+        w->setMaximumHeight(c.maxHeight);
+    if (c.maxWidth > 0)
+        w->setMaximumWidth(c.maxWidth);
+    if (c.minWidth > 0)
+        w->setMinimumWidth(c.minWidth);
+    if (c.hidden)
+        w->hide();
     w->setEnabled(c.enabled);
     return w;
 }
 
-// Described controls in a grid at their places, or in a box by their rows (else in order);
-// created in the order described, which is the tab order.
+// Described controls in a grid at their places (none without a column), or in a box by their
+// rows (else in order), or without a layout (over another control); created in the order
+// described, which is the tab order.
 std::vector<QWidget*> makeCtls(QLayout* layout, const std::vector<TDesignCtl>& ctls, QWidget* parent)
 {
+    auto* grid = qobject_cast<QGridLayout*>(layout);
     std::vector<QWidget*> made;
     std::vector<size_t> order;
     for (const TDesignCtl& c : ctls) {
         made.push_back(makeCtl(c, parent));
         order.push_back(order.size());
-        if (auto* g = qobject_cast<QGridLayout*>(layout))
-            g->addWidget(made.back(), c.row, c.column, 1, c.span);
+        if (grid && c.column >= 0)
+            grid->addWidget(made.back(), c.row, c.column, 1, c.span);
     }
     std::stable_sort(order.begin(), order.end(), [&ctls](size_t a, size_t b) { return ctls[a].row < ctls[b].row; });
-    if (!qobject_cast<QGridLayout*>(layout))
+    if (layout && !grid)
         for (size_t i : order)
             layout->addWidget(made[i]);
+    return made;
+}
+
+// Described groups, each a group box of its controls in a row or a column; boxes gets the group
+// boxes, the controls of all groups are answered in order.
+std::vector<QWidget*> makeGroups(const std::vector<TDesignGroup>& groups, QWidget* parent, std::vector<QGroupBox*>& boxes)
+{
+    std::vector<QWidget*> made;
+    for (const TDesignGroup& d : groups) {
+        boxes.push_back(new QGroupBox(d.caption, parent));
+        QBoxLayout* box = d.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(boxes.back())) : new QVBoxLayout(boxes.back());
+        for (QWidget* c : makeCtls(box, d.controls, boxes.back()))
+            made.push_back(c);
+        if (d.stretch)
+            box->addStretch();
+    }
     return made;
 }
 
@@ -133,21 +170,15 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
 {
     auto* l = qobject_cast<QVBoxLayout*>(page->layout());
     auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Titel:"), page), 0, 0);
-    top->addWidget(EditTitel = namedEdit(QStringLiteral("EditTitel"), QStringLiteral("Titel"), {}, page), 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("Untertitel:"), page), 1, 0);
-    MemoTitel = named(new QPlainTextEdit(page), QStringLiteral("MemoTitel"), QStringLiteral("Untertitel"));
-    MemoTitel->setMaximumHeight(40);
-    top->addWidget(MemoTitel, 1, 1);
+    const std::vector<QWidget*> t = makeCtls(top, DesignPages::TitleControls(), page);
+    EditTitel = as<QLineEdit>(t[1]), MemoTitel = as<QPlainTextEdit>(t[3]);
     l->addLayout(top);
     l->addWidget(FrameTables = named(new TFrameReportTables(page), QStringLiteral("FrameTables"), {}));
     FrameTables->setMaximumHeight(130);
 
     auto* mid = new QHBoxLayout;
     auto* treeBox = new QVBoxLayout;
-    treeBox->addWidget(new QLabel(QStringLiteral("verfügbar"), page));
-    treeBox->addWidget(TreeView = named(new QTreeWidget(page), QStringLiteral("TreeView"), QStringLiteral("verfügbar")));
-    TreeView->setHeaderHidden(true);
+    TreeView = as<QTreeWidget>(makeCtls(treeBox, DesignPages::TreeControls(), page)[1]);
     mid->addLayout(treeBox, 1);
     auto* buttons = new QVBoxLayout;
     const std::vector<QWidget*> b = makeCtls(buttons, DesignPages::ColumnButtons(), page);
@@ -161,8 +192,7 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     xg->SetFixed(1, 0);
     xg->horizontalHeader()->hide();
     xg->verticalHeader()->hide();
-    for (int r = 0; r < drRowCount; ++r)
-        xg->SetCells(0, r, DesignText(3060 + r, ""));
+    applyColumns(TReportBenutzerKern::RowTitles());
     xg->setColumnWidth(0, 130);
     // the core holds the columns typed: it sees every cell written and every column added or removed
     connect(xg, &QTableWidget::itemChanged, this,
@@ -198,14 +228,10 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
         menu.exec(xg->viewport()->mapToGlobal(pos));
     });
     // the cell editors sit over the current cell of the grid
-    CellCombo = named(new QComboBox(xg->viewport()), {}, QStringLiteral("Auswahl der Zelle"));
+    const std::vector<QWidget*> e = makeCtls(nullptr, DesignPages::CellEditors(), xg->viewport());
+    CellCombo = as<QComboBox>(e[0]), CellPopBtn = as<TPopFormButton>(e[1]), CellDlgBtn = as<QPushButton>(e[2]);
     connect(CellCombo, &QComboBox::activated, this, [this](int i) { cellEditorChosen(CellCombo->itemText(i)); });
-    CellPopBtn = named(new TPopFormButton(xg->viewport()), QStringLiteral("CellPopBtn"), QStringLiteral("Auswahl der Zelle öffnen"));
-    CellPopBtn->setText(QStringLiteral("..."));
     CellPopBtn->OnCreatePopUpForm = [this](QWidget* owner) { return createCellPopup(owner); };
-    CellDlgBtn = named(new QPushButton(QStringLiteral("..."), xg->viewport()), QStringLiteral("CellDlgBtn"), QStringLiteral("Zelle bearbeiten"));
-    for (QWidget* w : std::initializer_list<QWidget*>{CellCombo, CellPopBtn, CellDlgBtn})
-        w->hide();
     connect(CellDlgBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::cellDialogClicked);
     connect(xg, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeCellEditors);
     connect(xg->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TDlgReportBenutzer::placeCellEditors);
@@ -227,9 +253,7 @@ void TDlgReportBenutzer::buildSortPage()
 {
     auto* page = new QWidget(Pages);
     auto* g = new QGridLayout(page);
-    const QStringList heads = DesignPages::SortHeads();
-    for (int c = 0; c < heads.size(); ++c)
-        g->addWidget(new QLabel(heads[c], page), 0, c);
+    makeCtls(g, DesignPages::SortHeadLabels(), page);
     for (size_t i = 0; i < 5; ++i) {
         const std::vector<QWidget*> w = makeCtls(g, DesignPages::SortLevel(int(i)), page);
         ComboBoxSort[i] = as<QComboBox>(w[1]), cbAufAb[i] = as<QCheckBox>(w[2]);
@@ -271,28 +295,16 @@ void TDlgReportBenutzer::buildFilterPage()
     const std::vector<QWidget*> rowButtons = makeCtls(row, DesignPages::FilterRowButtons(), page);
     row->addStretch();
     l->addLayout(row);
-    PopFormBtnWert = named(new TPopFormButton(FilterFrame->viewport()), QStringLiteral("PopFormBtnWert"),
-                           QStringLiteral("anderer Feldwert"));
-    PopFormBtnWert->setText(QStringLiteral("{}"));
+    const std::vector<QWidget*> pickers = makeCtls(nullptr, DesignPages::ValuePickerButtons(), FilterFrame->viewport());
+    PopFormBtnWert = as<TPopFormButton>(pickers[0]), PopFormBtnXg = as<TPopFormButton>(pickers[1]);
     PopFormBtnWert->OnCreatePopUpForm = [this](QWidget* owner) { return createFieldValuePicker(owner); };
-    PopFormBtnXg = named(new TPopFormButton(FilterFrame->viewport()), QStringLiteral("PopFormBtnXg"), QStringLiteral("Kostante"));
-    PopFormBtnXg->setText(QStringLiteral("..."));
     PopFormBtnXg->OnCreatePopUpForm = [this](QWidget* owner) { return createConstantPicker(owner); };
-    for (TPopFormButton* b : {PopFormBtnWert, PopFormBtnXg}) {
-        b->setToolTip(b->accessibleName());
-        b->hide();
-    }
     connect(FilterFrame, &QTableWidget::currentCellChanged, this, &TDlgReportBenutzer::placeValuePickers,
             Qt::QueuedConnection);
     auto* sets = new QHBoxLayout;
-    sets->addWidget(new QLabel(QStringLiteral("Filter:"), page));
-    EditFilterEinst = named(new QComboBox(page), QStringLiteral("EditFilterEinst"), QStringLiteral("Name des Filters"));
-    EditFilterEinst->setEditable(true);
-    EditFilterEinst->setInsertPolicy(QComboBox::NoInsert);
-    EditFilterEinst->setMinimumWidth(200);
-    sets->addWidget(EditFilterEinst);
-    const std::vector<QWidget*> setButtons = makeCtls(sets, DesignPages::FilterSetButtons(), page);
-    BtnFilterEinstSpeichern = as<QPushButton>(setButtons[0]), BtnFilterEinstLoeschen = as<QPushButton>(setButtons[1]);
+    const std::vector<QWidget*> setCtls = makeCtls(sets, DesignPages::FilterSetControls(), page);
+    EditFilterEinst = as<QComboBox>(setCtls[1]), BtnFilterEinstSpeichern = as<QPushButton>(setCtls[2]);
+    BtnFilterEinstLoeschen = as<QPushButton>(setCtls[3]);
     sets->addStretch();
     l->addLayout(sets);
     connect(EditFilterEinst, &QComboBox::activated, this,
@@ -311,13 +323,7 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     QWidget* layoutPage = Pages->widget(3);
     auto* l = qobject_cast<QVBoxLayout*>(layoutPage->layout());
     std::vector<QGroupBox*> groups;
-    std::vector<QWidget*> w;
-    for (const TDesignGroup& d : DesignPages::LayoutGroups()) {
-        groups.push_back(new QGroupBox(d.caption, layoutPage));
-        QBoxLayout* box = d.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(groups.back())) : new QVBoxLayout(groups.back());
-        for (QWidget* c : makeCtls(box, d.controls, groups.back()))
-            w.push_back(c);
-    }
+    const std::vector<QWidget*> w = makeGroups(DesignPages::LayoutGroups(), layoutPage, groups);
     CBSeiteEb1 = as<QCheckBox>(w[0]), CBSeiteEb2 = as<QCheckBox>(w[1]), RbHoch = as<QRadioButton>(w[2]);
     RbQuer = as<QRadioButton>(w[3]), rbLinienAussen = as<QRadioButton>(w[4]), rbLinienSpalten = as<QRadioButton>(w[5]);
     // the base's rows get "Neue Seite" for the detail row and level 1
@@ -328,17 +334,12 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     // title, subtitle and the levels 2 to 4
     auto* more = new QGroupBox(QStringLiteral("Titel und Ebenen 2 bis 4"), layoutPage);
     auto* mg = new QGridLayout(more);
-    const QStringList heads = DesignPages::LayoutHeads();
-    for (int c = 0; c < heads.size(); ++c)
-        mg->addWidget(new QLabel(heads[c], more), 0, c + 1);
+    makeCtls(mg, DesignPages::LayoutHeadLabels(), more);
     int row = 1;
     for (const TDesignBandSpec& band : DesignPages::LayoutBands())
         makeBandRow(mg, row++, band);
-    // a header colour of levels 2 to 4 goes to the same level's sums
-    for (int level = 2; level <= 4; ++level) {
-        const TDesignBandRow* grp = BandRow(TLayoutBand(lbGrp1 + level - 1));
-        TMyJvColorButton* sum = BandRow(TLayoutBand(lbSum1 + level - 1))->colour;
-        TMyJvColorButton* head = grp->colour;
+    for (const auto& [from, to] : DesignPages::ColourFollows()) {
+        TMyJvColorButton *head = BandRow(from)->colour, *sum = BandRow(to)->colour;
         head->OnChange = [head, sum](QObject*) { sum->SetColor(head->Color()); };
     }
     mg->setColumnStretch(6, 1);
@@ -351,32 +352,12 @@ void TDlgReportBenutzer::buildLayoutAdditions()
 
 TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, const TDesignBandSpec& spec)
 {
-    const QString &caption = spec.caption, &suffix = spec.suffix, &frame = spec.frame;
-    QWidget* parent = grid->parentWidget();
-    TDesignBandRow r;
-    r.band = spec.band;
-    r.caption = new QLabel(caption, parent);
-    r.height = named(new TZahlEdit(parent), QStringLiteral("EditH") + suffix, QStringLiteral("Höhe ") + caption);
-    r.height->SetZNachkomma(1);
-    r.height->setText(spec.height);
-    r.height->setMaximumWidth(90);
-    r.font = named(new TFontButton(parent), spec.fontName, QStringLiteral("Schriftart ") + caption);
-    r.font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
-    r.frame = named(new QLineEdit(frame, parent), QStringLiteral("EditRi") + suffix, {});
-    r.frame->hide();
-    r.frameButton = named(new TPopFormButton(parent), QStringLiteral("pfBtnRahm") + suffix, QStringLiteral("Rahmen ") + caption);
+    const std::vector<QWidget*> w = makeCtls(grid, DesignPages::BandControls(spec, row), grid->parentWidget());
+    const TDesignBandRow r{spec.band, as<QLabel>(w[0]), as<TZahlEdit>(w[1]), as<QLineEdit>(w[3]), as<TPopFormButton>(w[4]),
+                           as<TFontButton>(w[2]), as<TMyJvColorButton>(w[5]), spec.newPage ? as<QCheckBox>(w[6]) : nullptr};
     r.frameButton->setIconSize(QSize(36, 13));
-    r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(frame))));
+    r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(spec.frame))));
     r.frameButton->OnCreatePopUpForm = [this](QWidget* owner) { return createBandFramePopup(owner); };
-    r.colour = named(new TMyJvColorButton(parent), spec.colourName, QStringLiteral("Farbe ") + caption);
-    r.colour->SetColor(0xFFFFFF);
-    if (spec.newPage)
-        r.newPage = named(new QCheckBox(QStringLiteral("Neue Seite"), parent), QStringLiteral("CBNeuPage") + suffix,
-                          QStringLiteral("Neue Seite ") + caption);
-    int column = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{r.caption, r.height, r.font, r.frameButton, r.colour, r.newPage})
-        if (w)
-            grid->addWidget(w, row, column++);
     m_bandRows.push_back(r);
     return r;
 }
@@ -412,103 +393,73 @@ void TDlgReportBenutzer::buildHeaderPage()
 {
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
-    const QStringList sections = DesignPages::SectionCaptions(), names = DesignPages::SectionNames();
     for (int part = 0; part < 2; ++part) {
         const TDesignBandSpec band = DesignPages::HeaderBand(part);
-        const QString& caption = band.caption;
-        auto* box = new QGroupBox(caption, page);
+        auto* box = new QGroupBox(band.caption, page);
         auto* g = new QGridLayout(box);
         const TDesignBandRow row = makeBandRow(g, 0, band);
-        row.caption->setText(QStringLiteral("Höhe (mm)"));
         g->setColumnStretch(5, 1);
         (part == 0 ? EditHKopf : EditHFuss) = row.height;
         auto* memos = new QGridLayout;
-        for (int s = 0; s < 3; ++s) {
-            memos->addWidget(new QLabel(sections[s], box), 0, s);
-            auto* m = named(new QPlainTextEdit(box), names[part * 3 + s],
-                            caption + QLatin1Char(' ') + sections[s].chopped(1));
-            m->setMaximumHeight(60);
+        const std::vector<QWidget*> sections = makeCtls(memos, DesignPages::HeaderSections(part), box);
+        for (size_t s = 0; s < 3; ++s) {
+            QPlainTextEdit* m = Memos[size_t(part) * 3 + s] = as<QPlainTextEdit>(sections[2 * s + 1]);
             m->installEventFilter(this);
-            Memos[size_t(part * 3 + s)] = m;
-            memos->addWidget(m, 1, s);
             connect(m, &QPlainTextEdit::cursorPositionChanged, this, [this, m] { m_lastMemo = m; });
         }
         g->addLayout(memos, 1, 0, 1, 7);
-        if (part == 0) {
-            cbHeaderPage1 = namedCheck(QStringLiteral("cbHeaderPage1"), QStringLiteral("auf 1. Seite"), box);
-            cbHeaderPage1->setChecked(true);
-            g->addWidget(cbHeaderPage1, 0, 6);
-        }
+        for (QWidget* check : makeCtls(g, DesignPages::HeaderPartChecks(part), box))
+            cbHeaderPage1 = as<QCheckBox>(check);
         l->addWidget(box);
     }
     m_lastMemo = Memos[0];
     // footer defaults: date left, company in the middle, page number right
     for (int i = 0; i < 3; ++i)
         Memos[size_t(3 + i)]->setPlainText(TReportBenutzerKern::DefaultFooterTexts()[size_t(i)]);
-    auto* vars = new QGroupBox(QStringLiteral("Variablen einfügen"), page);
-    auto* vl = new QHBoxLayout(vars);
-    cbVari = named(new QComboBox(vars), QStringLiteral("cbVari"), QStringLiteral("Variable"));
-    cbVari->setPlaceholderText(QStringLiteral("Variable"));
-    const QStringList captions = DesignPages::VariableCaptions();
+    std::vector<QGroupBox*> boxes;
+    const std::vector<QWidget*> v = makeGroups(DesignPages::HeaderGroups(), page, boxes);
+    cbVari = as<QComboBox>(v[0]), BtnGrafik = as<QPushButton>(v[7]);
+    cbGlobVerw = as<QCheckBox>(v[8]), cbGlobEinst = as<QComboBox>(v[10]), BtnGlobBearbeiten = as<QPushButton>(v[11]);
     for (int i = 0; i < 6; ++i) {
-        cbVari->addItem(DesignText(3030 + i, captions[i].toUtf8().constData()));
-        auto* b = captioned<QPushButton>(QStringLiteral("VariButtons%1").arg(i + 1), captions[i], vars);
-        b->setProperty("tag", 1000 + i);
-        b->setFocusPolicy(Qt::NoFocus);  // the section memo keeps its caret
-        VariButtons[size_t(i)] = b;
-        vl->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] { insertVariable(i); });
+        VariButtons[size_t(i)] = as<QPushButton>(v[size_t(i) + 1]);
+        connect(VariButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { insertVariable(i); });
     }
-    cbVari->setCurrentIndex(-1);
     connect(cbVari, &QComboBox::activated, this, [this](int i) {
         insertVariable(i, false);
         cbVari->setCurrentIndex(-1);
     });
-    vl->addWidget(cbVari);
-    BtnGrafik = captioned<QPushButton>({}, QStringLiteral("Grafik einfügen"), vars);
-    BtnGrafik->setFocusPolicy(Qt::NoFocus);
     connect(BtnGrafik, &QPushButton::clicked, this, &TDlgReportBenutzer::grafikClicked);
-    vl->addWidget(BtnGrafik);
-    l->addWidget(vars);
-
-    auto* glob = new QGroupBox(QStringLiteral("globale Kopf-/Fußzeile"), page);
-    auto* gl = new QHBoxLayout(glob);
-    const std::vector<QWidget*> w = makeCtls(gl, DesignPages::GlobalHeaderControls(), glob);
-    cbGlobVerw = as<QCheckBox>(w[0]), cbGlobEinst = as<QComboBox>(w[2]), BtnGlobBearbeiten = as<QPushButton>(w[3]);
-    cbGlobEinst->setMinimumWidth(160);
-    gl->addStretch();
     connect(cbGlobVerw, &QCheckBox::toggled, this, &TDlgReportBenutzer::globVerwToggled);
     connect(BtnGlobBearbeiten, &QPushButton::clicked, this, &TDlgReportBenutzer::globBearbeitenClicked);
-    l->addWidget(glob);
+    for (QGroupBox* box : boxes)
+        l->addWidget(box);
     l->addStretch();
     globVerwToggled();
     Pages->insertWidget(4, page);
     PageControl->insertTab(4, QStringLiteral("Kopfzeile/Fußzeile"));
 }
 
-void TDlgReportBenutzer::globVerwToggled()
+void TDlgReportBenutzer::globVerwToggled() { applyStates(DesignPages::GlobalHeaderStates(cbGlobVerw->isChecked())); }
+
+void TDlgReportBenutzer::applyStates(const QList<TDesignCtlState>& states)
 {
-    const bool on = cbGlobVerw->isChecked();
-    cbGlobEinst->setEnabled(on);
-    BtnGlobBearbeiten->setEnabled(on);
-    for (TLayoutBand band : {lbHeader, lbFooter})
-        if (const TDesignBandRow* r = BandRow(band))
-            for (QWidget* w : std::initializer_list<QWidget*>{r->height, r->font, r->frameButton, r->colour})
-                w->setEnabled(!on);
-    for (QPlainTextEdit* m : Memos)
-        m->setEnabled(!on);
-    cbHeaderPage1->setEnabled(!on);
-    for (QPushButton* b : VariButtons)
-        b->setEnabled(!on);
-    cbVari->setEnabled(!on);
-    BtnGrafik->setEnabled(!on);
+    for (const TDesignCtlState& s : states) {
+        auto* w = findChild<QWidget*>(s.name);
+        if (!w)
+            continue;
+        if (s.hides)
+            w->setVisible(s.enabled);
+        else
+            w->setEnabled(s.enabled);
+        if (s.shaded)
+            w->setStyleSheet(s.enabled ? QStringLiteral("background: white") : QStringLiteral("background: silver"));
+    }
 }
 
 void TDlgReportBenutzer::RefreshGlobEinstList(const QString& select)
 {
     cbGlobEinst->clear();
-    if (DatabaseConnection().isOpen())
-        cbGlobEinst->addItems(GlobKopfzEinstNames(DatabaseConnection()));
+    cbGlobEinst->addItems(TReportBenutzerKern::GlobalHeaderNames());
     cbGlobEinst->setCurrentIndex(cbGlobEinst->findText(select));
 }
 
@@ -553,16 +504,14 @@ void TDlgReportBenutzer::buildPreviewPage()
     l->addWidget(DBGrid1);
     auto* row = new QHBoxLayout;
     const std::vector<QWidget*> b = makeCtls(row, DesignPages::PreviewButtons(), page);
-    BtnErster = as<QPushButton>(b[0]), BtnVoriger = as<QPushButton>(b[1]), BtnNaechster = as<QPushButton>(b[2]);
-    BtnLetzter = as<QPushButton>(b[3]), BtnMehr = as<QPushButton>(b[4]);
-    LabelAnzahl = named(new QLabel(page), QStringLiteral("LabelAnzahl"), {});
+    BtnMehr = as<QPushButton>(b[4]);
     row->addStretch();
-    row->addWidget(LabelAnzahl);
+    row->addWidget(LabelAnzahl = as<QLabel>(makeCtl(DesignPages::RowCountLabel(), page)));
     l->addLayout(row);
-    connect(BtnErster, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(0); });
-    connect(BtnVoriger, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->currentRow() - 1); });
-    connect(BtnNaechster, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->currentRow() + 1); });
-    connect(BtnLetzter, &QPushButton::clicked, this, [this] { DBGrid1->SetCurrentRow(DBGrid1->rowCount() - 1); });
+    for (int i = 0; i < 4; ++i)
+        connect(as<QPushButton>(b[size_t(i)]), &QPushButton::clicked, this, [this, i] {
+            DBGrid1->SetCurrentRow(DesignPages::PagedRow(i, DBGrid1->currentRow(), DBGrid1->rowCount()));
+        });
     Pages->addWidget(page);
     PageControl->addTab(QStringLiteral("Vorschau"));
     // by the page, not its index: descendants insert pages of their own
@@ -578,9 +527,7 @@ void TDlgReportBenutzer::buildPreviewPage()
     auto* sqlPage = new QWidget(Pages);
     auto* sl = new QVBoxLayout(sqlPage);
     // no object name: the statement is no part of a stored design
-    MemoSQL = named(new QPlainTextEdit(sqlPage), {}, QStringLiteral("SQL"));
-    MemoSQL->setReadOnly(true);
-    sl->addWidget(MemoSQL);
+    sl->addWidget(MemoSQL = as<QPlainTextEdit>(makeCtl(DesignPages::StatementMemo(), sqlPage)));
     m_sqlPage = sqlPage;
     Pages->addWidget(sqlPage);
     PageControl->addTab(QStringLiteral("SQL"));

@@ -5,17 +5,20 @@
 #include "Contacts.h"
 #include "DatabaseError.h"
 #include "DmTables.h"
+#include "ExtIniFile.h"
 #include "FilterDefs.h"
 #include "GlobalFunctions.h"
 #include "MemTable.h"
 #include "ProjektParam.h"
 #include "ReportDialogRules.h"
+#include "ReportQueries.h"
 #include "ReportSQLWork.h"
 #include "ReportSpalte.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
 #include "TableList.h"
 #include "TableWorks.h"
+#include "UserOptions.h"
 #include "VarodanError.h"
 
 #include <QDate>
@@ -94,6 +97,8 @@ QList<TDesignColumn> TReportBenutzerKern::typed(const QList<QStringList>& column
 
 QString TReportBenutzerKern::CellText(int col, int row) const
 {
+    if (col == 0)
+        return DesignText(3060 + row, "");
     return col >= 1 && col <= m_columns.size() ? DesignCellText(m_columns[col - 1], row, GridTexts()) : QString();
 }
 
@@ -398,6 +403,15 @@ TDesignColumnsOutcome TReportBenutzerKern::CellChosen(int col, int row, bool aut
     return o;
 }
 
+TDesignColumnsOutcome TReportBenutzerKern::FormulaChosen(int col, const QString& field, const QString& formula)
+{
+    CellEdited(col, drField, field);
+    CellEdited(col, drFormula, formula);
+    TDesignColumnsOutcome o;
+    o.cells = {{col, drField}, {col, drFormula}};
+    return o;
+}
+
 void TReportBenutzerKern::computePositions(QList<TDesignColumn>& columns, double& detailHeightMm)
 {
     QList<TDesignPosColumn> pos;
@@ -456,6 +470,14 @@ TDesignCellEditor TReportBenutzerKern::CellEditorOf(int col, int row) const
     return e;
 }
 
+QRect TReportBenutzerKern::CellEditorPlace(const TDesignCellEditor& e, const QRect& cell)
+{
+    if (e.kind == TDesignCellEditor::Kind::List)
+        return cell;
+    const int w = std::min(cell.height(), 22);
+    return {cell.right() - w + 1, cell.top(), w, cell.height()};
+}
+
 QList<TSortColumn> TReportBenutzerKern::SortColumns(const QList<QStringList>& columns) const
 {
     QList<TSortColumn> sort;
@@ -506,6 +528,25 @@ QChar TReportBenutzerKern::formatTypOf(const std::function<std::unique_ptr<TRepo
 void TReportBenutzerKern::RefreshFilterFields(const QList<QStringList>& columns) { refreshFilterFields(typed(columns)); }
 
 void TReportBenutzerKern::RefreshFilterFields() { refreshFilterFields(m_columns); }
+
+TDesignColumnsOutcome TReportBenutzerKern::RowTitles()
+{
+    TDesignColumnsOutcome o;
+    for (int r = 0; r < drRowCount; ++r)
+        o.cells.push_back({0, r});
+    return o;
+}
+
+std::vector<std::unique_ptr<TFilterField>> TReportBenutzerKern::FilterFieldCopies() const
+{
+    std::vector<std::unique_ptr<TFilterField>> copies;
+    for (const auto& f : m_filterFields) {
+        copies.push_back(std::make_unique<TFilterField>());
+        copies.back()->Assign(*f);
+        copies.back()->func = f->func;
+    }
+    return copies;
+}
 
 void TReportBenutzerKern::refreshFilterFields(const QList<TDesignColumn>& columns)
 {
@@ -825,6 +866,44 @@ void TReportBenutzerKern::CompleteLayout(TReportLayout& l, bool hasSubtitle,
     l.Colors[size_t(lbFooter)] = Glob.colFooter;
     l.Font(lbHeader) = fontOf(Glob.fontHeader);
     l.Font(lbFooter) = fontOf(Glob.fontFooter);
+}
+
+void TReportBenutzerKern::CompleteLayout(TReportLayout& l, const QList<TDesignBandValues>& bands, bool hasSubtitle,
+                                         const std::function<TReportFont(const QString&)>& fontOf) const
+{
+    for (const TDesignBandValues& b : bands) {
+        l.Font(b.band) = fontOf(b.font);
+        l.Height(b.band) = b.height;
+        l.Frame(b.band).SetRahmenTyp(FrameOfText(b.frame));
+        l.Colors[size_t(b.band)] = b.colour;
+    }
+    CompleteLayout(l, hasSubtitle, fontOf);
+    for (int level = 2; level <= 4; ++level) {
+        const auto row = std::find_if(bands.begin(), bands.end(),
+                                      [level](const TDesignBandValues& b) { return b.band == TLayoutBand(lbGrp1 + level - 1); });
+        l.NewPageGrp[size_t(level - 1)] = row != bands.end() && row->newPage;
+    }
+}
+
+QStringList TReportBenutzerKern::GlobalHeaderNames()
+{
+    return DatabaseConnection().isOpen() ? GlobKopfzEinstNames(DatabaseConnection()) : QStringList();
+}
+
+TReportBenutzerOutcome TReportBenutzerKern::AskGroupTexts(int level, bool chosen)
+{
+    if (level >= 4 || !chosen)
+        return {};
+    TReportBenutzerOutcome o = TReportBenutzerOutcome::Of(TReportBenutzerOutcome::Kind::Question);
+    o.textNumber = 3000;
+    o.message = DesignText(3000, "Sollen die Texte der Ebene gefüllt werden?");
+    return o;
+}
+
+bool TReportBenutzerKern::ShowsStatement()
+{
+    TExtIniFile ini(QString(), UserOptionsFileName(), TExtIniTyp::teInifile);
+    return ini.ReadBool(QStringLiteral("Interface"), QStringLiteral("ShowUserDefSQL"), false);
 }
 
 void TReportBenutzerKern::FillSetup(TReportSetup& s, const std::array<QString, 6>& pages, bool headerPage1) const

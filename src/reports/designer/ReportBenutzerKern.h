@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -131,6 +132,16 @@ struct TDesignCellEditor {
     int current = -1;     // the item the cell holds
 };
 
+// One band row of the layout or header page as the user set it.
+struct TDesignBandValues {
+    TLayoutBand band = lbDetail;
+    QString font;       // the font button's text
+    double height = 0;  // mm
+    QString frame;      // the frame as text
+    int colour = 0;
+    bool newPage = false;  // "Neue Seite", where the row has one
+};
+
 // One table of the field tree: its short name with a dot, its fields and parameters; an address
 // parameter offers the parts of an address.
 struct TDesignTreeNode {
@@ -168,8 +179,11 @@ public:
 
     // ---- columns, held typed: column col (1 on) is the field grid's column col
     const QList<TDesignColumn>& Columns() const { return m_columns; }
-    // The text the grid shows in a cell; empty outside the columns.
+    // The text the grid shows in a cell: the row's title in column 0 (in the language loaded);
+    // empty outside the columns.
     QString CellText(int col, int row) const;
+    // The grid's row titles to show anew.
+    static TDesignColumnsOutcome RowTitles();
     // The grid's mirror: a cell written (by the user or the stored design) and columns added or
     // taken away (gridColumns: the grid's count afterwards, titles included; first: the first
     // grid column concerned). A change the core made itself is already in place.
@@ -186,11 +200,16 @@ public:
     // A list or popup cell was given a value: a group function other than "first value of a
     // group" drops the details, an alignment or the title's place moves the positions.
     TDesignColumnsOutcome CellChosen(int col, int row, bool autoPositions, double detailHeightMm);
+    // The formula dialog of column col confirmed: its field name and formula.
+    TDesignColumnsOutcome FormulaChosen(int col, const QString& field, const QString& formula);
     // New x positions of the columns that have a field, and the detail row's height.
     TDesignColumnsOutcome ComputePositions(double detailHeightMm);
     // The editor over a cell: a list (alignments, title place, details of "first value of a
     // group"), a popup (frame, group function), a dialog (formula, format), or none.
     TDesignCellEditor CellEditorOf(int col, int row) const;
+    // Where an editor sits over its cell: a list covers it, a button takes its right end (at
+    // most 22 px wide).
+    static QRect CellEditorPlace(const TDesignCellEditor& e, const QRect& cell);
     // What the column dialog starts with for the tree node at path (node: its shown text); false
     // when the path names no field (a calculated column is offered instead).
     bool NewColumnValues(const QString& path, const QString& node, TDesignColumnValues& v) const;
@@ -244,6 +263,8 @@ public:
     void RefreshFilterFields(const QList<QStringList>& columns);
     void RefreshFilterFields();
     const std::vector<std::unique_ptr<TFilterField>>& FilterFields() const { return m_filterFields; }
+    // Copies of them for the condition grid, each with its SQL expression.
+    std::vector<std::unique_ptr<TFilterField>> FilterFieldCopies() const;
     const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
     // Keeps the condition rows (cells in stored form) under name: refused with 3012 without a
     // name; Done.
@@ -316,6 +337,10 @@ public:
     // by fontOf), and a subtitle with text given a height.
     void CompleteLayout(TReportLayout& l, bool hasSubtitle,
                         const std::function<TReportFont(const QString&)>& fontOf) const;
+    // The same after the page's band rows went in, and "Neue Seite" of levels 2 to 4 after it
+    // (off for a level without a row).
+    void CompleteLayout(TReportLayout& l, const QList<TDesignBandValues>& bands, bool hasSubtitle,
+                        const std::function<TReportFont(const QString&)>& fontOf) const;
     // The report's columns, rows, statement, groups and header lines (pages: the page's six
     // sections, headerPage1: its "auf 1. Seite").
     void FillSetup(TReportSetup& s, const std::array<QString, 6>& pages, bool headerPage1) const;
@@ -329,6 +354,14 @@ public:
     static TReportBenutzerOutcome AskVariableInto(const QString& section);
     // OK with "verwenden" on and no setting chosen is refused with 3029.
     static TReportBenutzerOutcome CheckAccept(bool globUsed, const QString& globName);
+    // The names of the global header settings; none without a database.
+    static QStringList GlobalHeaderNames();
+    // A field chosen for a grouped level (0 to 3): the question 3000 whether its texts are
+    // filled in; else Nothing.
+    static TReportBenutzerOutcome AskGroupTexts(int level, bool chosen);
+
+    // The statement page is shown when the user's options ask for it.
+    static bool ShowsStatement();
 
     // The rows one page of the preview reads.
     static int PreviewPageRows();
