@@ -311,6 +311,11 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         clickTab(driver::Child<QTabBar>(&dlg, "PageControl"), QStringLiteral("Kopfzeile/Fußzeile"));
+        // before any section is touched, a variable goes to the header's left, not where a fill left a cursor
+        QTest::mouseClick(driver::Child<QPushButton>(&dlg, "VariButtons2"), Qt::LeftButton);
+        QCOMPARE(dlg.GetKopfZeilenText(1), QStringLiteral("[Anz.Seiten]"));
+        QCOMPARE(dlg.GetKopfZeilenText(6), QStringLiteral("Seite [Seite]"));
+        driver::Child<QPlainTextEdit>(&dlg, "mKopfLinks")->clear();
         QPlainTextEdit* middle = driver::Child<QPlainTextEdit>(&dlg, "mKopfMitte");
         QTest::mouseClick(middle->viewport(), Qt::LeftButton);
         QTest::keyClicks(middle, QStringLiteral("S. "));

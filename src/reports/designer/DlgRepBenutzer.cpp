@@ -584,6 +584,7 @@ void TDlgReportBenutzer::EinstellungenLesen()
     EditFilterEinst->clear();
     SetStandardTables(true);
     TDialogReportCustom::EinstellungenLesen();
+    m_lastMemo = Memos[0];  // the read filled the sections, the user used none
     applyColumns(TReportBenutzerKern::RowTitles());
     m_kern.FinishRead();
     RefreshTree();

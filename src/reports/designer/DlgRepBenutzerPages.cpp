@@ -412,10 +412,10 @@ void TDlgReportBenutzer::buildHeaderPage()
             cbHeaderPage1 = as<QCheckBox>(check);
         l->addWidget(box);
     }
-    m_lastMemo = Memos[0];
     // footer defaults: date left, company in the middle, page number right
     for (int i = 0; i < 3; ++i)
         Memos[size_t(3 + i)]->setPlainText(TReportBenutzerKern::DefaultFooterTexts()[size_t(i)]);
+    m_lastMemo = Memos[0];  // filling the defaults moved the cursors: no section is used yet
     std::vector<QGroupBox*> boxes;
     const std::vector<QWidget*> v = makeGroups(DesignPages::HeaderGroups(), page, boxes);
     cbVari = as<QComboBox>(v[0]), BtnGrafik = as<QPushButton>(v[7]);
