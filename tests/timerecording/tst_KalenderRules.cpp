@@ -4,6 +4,7 @@
 #include "ItemData.h"
 #include "KalenderItemText.h"
 #include "KalenderRules.h"
+#include "KalenderTeile.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "TestMain.h"
@@ -13,7 +14,11 @@
 #include <QLocale>
 #include <QRect>
 #include <QSize>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -487,6 +492,107 @@ private Q_SLOTS:
         QCOMPARE(KalenderFilterColumn(false, QStringLiteral("BesLeist")), QString());
         QCOMPARE(KalenderFilterColumn(false, QStringLiteral("VORG_NR")), QString());
         QCOMPARE(KalenderFilterColumn(true, QStringLiteral("Zeiten.ID; DROP TABLE Zeiten")), QString());
+    }
+    // The window's bars, totals and menus as described: what the generic builder relies on.
+    // An operable control without a name or accessible name, a name twice, a buddy or box that
+    // does not exist, an entry command in the cells' menu or a dead button fail here.
+    void describedParts()
+    {
+        using Art = TKalenderTeil::Art;
+        QSet<QString> names;
+        QSet<int> views;
+        for (const TKalenderBereich bereich :
+             {TKalenderBereich::Leisten, TKalenderBereich::Summen, TKalenderBereich::ZellenMenue, TKalenderBereich::EintragMenue}) {
+            const std::vector<TKalenderTeil> teile = KalenderTeile(bereich);
+            const bool menu = bereich == TKalenderBereich::ZellenMenue || bereich == TKalenderBereich::EintragMenue;
+            QVERIFY(!teile.empty());
+            for (const TKalenderTeil& t : teile) {
+                const QString where = QStringLiteral("%1 in area %2").arg(t.name).arg(int(bereich));
+                QVERIFY2(menu == (t.art == Art::Eintrag || t.art == Art::Trenner), qPrintable(where));
+                QVERIFY2(t.zeile >= 0 && t.zeile < KalenderTeilZeilen(bereich), qPrintable(where));
+                const bool operable = t.art == Art::Werkzeug || t.art == Art::Eingabe || t.art == Art::Auswahl || t.art == Art::Eintrag;
+                if (operable) {
+                    QVERIFY2(!t.name.isEmpty(), qPrintable(where));
+                    QVERIFY2(!(t.art == Art::Werkzeug || t.art == Art::Eintrag ? t.text : t.accessible).isEmpty(), qPrintable(where));
+                }
+                if (!t.name.isEmpty()) {
+                    QVERIFY2(!names.contains(t.name), qPrintable(where));
+                    names.insert(t.name);
+                }
+                // a button or menu entry that starts nothing is dead
+                QCOMPARE(t.art == Art::Werkzeug || t.art == Art::Eintrag, t.befehl != TKalenderBefehl::Keiner);
+                QVERIFY2(!KalenderBefehlBrauchtEintrag(t.befehl) || bereich == TKalenderBereich::EintragMenue, qPrintable(where));
+                QVERIFY2(t.pruefbar || (!t.geprueft && !t.nurKlick), qPrintable(where));
+                if (t.befehl == TKalenderBefehl::Ansicht) {
+                    QVERIFY2(t.pruefbar && !t.nurKlick, qPrintable(where));  // a screen reader toggles it
+                    views.insert(t.wert);
+                }
+                if (!t.buddy.isEmpty()) {
+                    QCOMPARE(t.art, Art::Label);
+                    QVERIFY2(std::any_of(teile.begin(), teile.end(), [&](const TKalenderTeil& o) { return o.name == t.buddy; }),
+                             qPrintable(where));
+                }
+            }
+            const std::vector<std::size_t> order = KalenderTeilFolge(teile);
+            QCOMPARE(QSet<std::size_t>(order.begin(), order.end()).size(), qsizetype(teile.size()));
+        }
+        QCOMPARE(views, (QSet<int>{0, 1, 2}));
+        // the pause check's button is pressed by the window as well: its toggle must not start it
+        const std::vector<TKalenderTeil> leisten = KalenderTeile(TKalenderBereich::Leisten);
+        QVERIFY(std::any_of(leisten.begin(), leisten.end(),
+                            [](const TKalenderTeil& t) { return t.befehl == TKalenderBefehl::CheckPausen && t.nurKlick && t.verborgen; }));
+    }
+
+    // The order controls are made in (the focus follows it): by rank, equal ranks as described.
+    void partOrder()
+    {
+        std::vector<TKalenderTeil> teile(4);
+        teile[0].folge = 2;
+        teile[1].folge = 0;
+        teile[2].folge = 1;
+        teile[3].folge = 0;
+        QCOMPARE(KalenderTeilFolge(teile), (std::vector<std::size_t>{1, 3, 2, 0}));
+    }
+
+    void commandNeedsEntry_data()
+    {
+        QTest::addColumn<int>("befehl");
+        QTest::addColumn<bool>("needs");
+        QTest::newRow("caption bar") << int(TKalenderBefehl::Titelzeile) << true;
+        QTest::newRow("properties") << int(TKalenderBefehl::Eigenschaften) << true;
+        QTest::newRow("delete") << int(TKalenderBefehl::Loeschen) << true;
+        QTest::newRow("copy") << int(TKalenderBefehl::Kopieren) << true;
+        // the grid page looks the entry up itself; paste and new entries work on the cells
+        QTest::newRow("in the grid") << int(TKalenderBefehl::Tabelle) << false;
+        QTest::newRow("paste") << int(TKalenderBefehl::Einfuegen) << false;
+        QTest::newRow("new entry") << int(TKalenderBefehl::NeuerEintrag) << false;
+    }
+    void commandNeedsEntry()
+    {
+        QFETCH(int, befehl);
+        QFETCH(bool, needs);
+        QCOMPARE(KalenderBefehlBrauchtEintrag(TKalenderBefehl(befehl)), needs);
+    }
+
+    void viewButton_data()
+    {
+        QTest::addColumn<int>("ansicht");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("another view pressed") << 0 << 1 << true << int(TKalenderAnsichtKnopf::Wechseln);
+        QTest::newRow("the current view released") << 1 << 1 << false << int(TKalenderAnsichtKnopf::Halten);
+        // setView presses the current one and releases the others: nothing more happens
+        QTest::newRow("the current view pressed") << 2 << 2 << true << int(TKalenderAnsichtKnopf::Nichts);
+        QTest::newRow("another view released") << 0 << 2 << false << int(TKalenderAnsichtKnopf::Nichts);
+    }
+    void viewButton()
+    {
+        QFETCH(int, ansicht);
+        QFETCH(int, current);
+        QFETCH(bool, on);
+        QFETCH(int, answer);
+        QCOMPARE(int(KalenderAnsichtKnopf(ansicht, current, on)), answer);
     }
 };
 

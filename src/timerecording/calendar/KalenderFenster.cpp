@@ -13,6 +13,7 @@
 #include "Global.h"
 #include "KalenderMove.h"
 #include "KalenderTabelle.h"
+#include "KalenderTeile.h"
 #include "MemTable.h"
 #include "MyJvDBGrid.h"
 #include "MessageDlg.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -54,16 +56,6 @@ public:
     TKalenderRow row;
 };
 
-QToolButton* fensterButton(QWidget* parent, const char* name, const QString& text, bool checkable = false)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
-    b->setCheckable(checkable);
-    return b;
-}
 
 
 }  // namespace
@@ -130,46 +122,23 @@ void TKalenderFenster::buildControls()
     PageControl->addTab(kalenderPage, QStringLiteral("Kalender"));
     auto* main = new QVBoxLayout(kalenderPage);
     main->setContentsMargins(2, 2, 2, 2);
-    // two rows, so that no caption is cut off on narrower screens
-    auto* bar = new QHBoxLayout;
-    main->addLayout(bar);
-    auto* bar2 = new QHBoxLayout;
-    main->addLayout(bar2);
-    tbbKaTag = fensterButton(client, "tbbKaTag", QStringLiteral("Tagesansicht"), true);
-    tbbKaArbWoche = fensterButton(client, "tbbKaArbWoche", QStringLiteral("Arbeitswochenansicht"), true);
-    tbbKaWoche = fensterButton(client, "tbbKaWoche", QStringLiteral("Wochenansicht"), true);
-    tbbZoom = fensterButton(client, "tbbZoom", QStringLiteral("Zoom alles"), true);
-    tbbZoom->setChecked(m_zoom);
-    tbbMa1 = fensterButton(client, "tbbMa1", QStringLiteral("Auswahl Mitarbeiter"));
-    tbbColor = fensterButton(client, "tbbColor", QStringLiteral("Farben Projekte"));
-    btnAnsicht = fensterButton(client, "btnAnsicht", QStringLiteral("Optionen"));
-    tbbToolPanel = fensterButton(client, "tbbToolPanel", QStringLiteral("Navigationskalender"), true);
-    tbbToolPanel->setChecked(true);
-    tbbCheckPausen = fensterButton(client, "tbbCheckPausen", QStringLiteral("Pausenregeln prüfen"), true);
-    tbbCheckPausen->setVisible(false);
-    connect(tbbCheckPausen, &QToolButton::clicked, this,
-            [this](bool on) { ShowKalenderCheckPausen(CheckPausenMode(on, m_showCheckPausenInSideBar)); });
-    EditDate = new QLineEdit(client);
-    EditDate->setObjectName(QStringLiteral("EditDate"));
-    EditDate->setReadOnly(true);
-    EditDate->setAccessibleName(QStringLiteral("Zeitraum"));
+    const std::vector<QBoxLayout*> bars{new QHBoxLayout, new QHBoxLayout};
+    for (QBoxLayout* bar : bars)
+        main->addLayout(bar);
+    buildParts(TKalenderBereich::Leisten, bars);
+    tbbKaTag = teil<QToolButton>("tbbKaTag");
+    tbbKaArbWoche = teil<QToolButton>("tbbKaArbWoche");
+    tbbKaWoche = teil<QToolButton>("tbbKaWoche");
+    tbbZoom = teil<QToolButton>("tbbZoom");
+    tbbMa1 = teil<QToolButton>("tbbMa1");
+    tbbToolPanel = teil<QToolButton>("tbbToolPanel");
+    tbbCheckPausen = teil<QToolButton>("tbbCheckPausen");
+    EditDate = teil<QLineEdit>("EditDate");
+    CBUnit = teil<QComboBox>("CBUnit");
     EditDate->setMinimumWidth(EditDate->fontMetrics().horizontalAdvance(QStringLiteral("KW52: 28.12.2026 - 03.01.2027 ")));
-    auto* unitLabel = new QLabel(QStringLiteral("Zeiteinheit:"), client);
-    CBUnit = new QComboBox(client);
-    CBUnit->setObjectName(QStringLiteral("CBUnit"));
-    CBUnit->setAccessibleName(QStringLiteral("Zeiteinheit"));
     CBUnit->addItems(KalenderUnits());
-    unitLabel->setBuddy(CBUnit);
     CBUnit->setCurrentIndex(KalenderUnitIndex(m_unit));
     CBUnit->setEnabled(!Global()->CalendarOptions.UseGlobalKalenderUnit);
-    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbToolPanel, tbbZoom, tbbMa1, tbbColor, btnAnsicht, tbbCheckPausen})
-        bar->addWidget(w);
-    bar->addStretch();
-    auto* periodLabel = new QLabel(QStringLiteral("Zeitraum:"), client);
-    periodLabel->setBuddy(EditDate);
-    for (QWidget* w : std::initializer_list<QWidget*>{periodLabel, EditDate, unitLabel, CBUnit})
-        bar2->addWidget(w);
-    bar2->addStretch();
 
     auto* body = new QHBoxLayout;
     main->addLayout(body, 1);
@@ -188,25 +157,13 @@ void TKalenderFenster::buildControls()
 
     auto* totals = new QHBoxLayout;
     main->addLayout(totals);
-    lbGesamtStd = new QLabel(client);
-    lbGesamtStd->setObjectName(QStringLiteral("lbGesamtStd"));
-    lbWochenStdTxt = new QLabel(QStringLiteral("diese Woche:"), client);
-    lbWochenStdTxt->setObjectName(QStringLiteral("lbWochenStdTxt"));
-    lbWochenStd = new QLabel(client);
-    lbWochenStd->setObjectName(QStringLiteral("lbWochenStd"));
-    lbWochenStd->setAccessibleName(QStringLiteral("diese Woche"));
-    lbMonatStdTxt = new QLabel(QStringLiteral("dieser Monat:"), client);
-    lbMonatStdTxt->setObjectName(QStringLiteral("lbMonatStdTxt"));
-    lbMonatStd = new QLabel(client);
-    lbMonatStd->setObjectName(QStringLiteral("lbMonatStd"));
-    lbMonatStd->setAccessibleName(QStringLiteral("dieser Monat"));
-    for (QWidget* w : std::initializer_list<QWidget*>{lbGesamtStd, lbWochenStdTxt, lbWochenStd, lbMonatStdTxt, lbMonatStd})
-        totals->addWidget(w);
-    totals->addStretch();
-    lbGefiltert = new QLabel(QStringLiteral("Schnellfilter aktiv"), client);
-    lbGefiltert->setObjectName(QStringLiteral("lbGefiltert"));
-    lbGefiltert->setVisible(false);
-    totals->addWidget(lbGefiltert);
+    buildParts(TKalenderBereich::Summen, {totals});
+    lbGesamtStd = teil<QLabel>("lbGesamtStd");
+    lbWochenStdTxt = teil<QLabel>("lbWochenStdTxt");
+    lbWochenStd = teil<QLabel>("lbWochenStd");
+    lbMonatStdTxt = teil<QLabel>("lbMonatStdTxt");
+    lbMonatStd = teil<QLabel>("lbMonatStd");
+    lbGefiltert = teil<QLabel>("lbGefiltert");
 
     Tabelle = new TKalenderTabelle(this);
     PageControl->addTab(Tabelle, QStringLiteral("Tabelle"));
@@ -225,18 +182,6 @@ void TKalenderFenster::buildControls()
         }
     });
 
-    // toggled, not clicked: a screen reader's toggle action changes the state without a click
-    for (auto [button, ansicht] : {std::pair{tbbKaTag, 0}, std::pair{tbbKaArbWoche, 1}, std::pair{tbbKaWoche, 2}})
-        connect(button, &QToolButton::toggled, this, [this, ansicht = ansicht, button = button](bool on) {
-            if (on && ansicht != m_ansicht)
-                SetKalenderAnsicht(ansicht);
-            else if (!on && ansicht == m_ansicht)
-                button->setChecked(true);  // the current view stays pressed
-        });
-    connect(tbbZoom, &QToolButton::toggled, this, [this](bool on) {
-        m_zoom = on;
-        applyZoom();
-    });
     connect(CBUnit, qOverload<int>(&QComboBox::currentIndexChanged), this, &TKalenderFenster::unitChanged);
     Kalender->OnDayChosen = [this](const QDate& day) { SetDay(day); };
     DayPlanner->OnPrevClick = [this] { SetDay(KalenderStepDay(m_day, m_ansicht, false)); };
@@ -256,6 +201,100 @@ void TKalenderFenster::buildControls()
             updateStatusLine();
     };
     DayPlanner->OnItemBalloon = [this](TPlannerItem* item) { return KalenderBalloon(RowOf(item)); };
+}
+
+void TKalenderFenster::buildParts(TKalenderBereich bereich, const std::vector<QBoxLayout*>& boxes, QMenu* menu)
+{
+    using Art = TKalenderTeil::Art;
+    const std::vector<TKalenderTeil> teile = KalenderTeile(bereich);
+    std::vector<QWidget*> made(teile.size(), nullptr);
+    for (const std::size_t i : KalenderTeilFolge(teile)) {
+        const TKalenderTeil& t = teile[i];
+        const auto run = [this, t](bool on) { befehl(t, on); };
+        if (t.art == Art::Eintrag || t.art == Art::Trenner) {
+            QAction* a = t.art == Art::Trenner ? menu->addSeparator() : menu->addAction(t.text);
+            a->setObjectName(t.name);
+            a->setCheckable(t.pruefbar);
+            connect(a, &QAction::triggered, this, run);
+            m_teile.insert(t.name, a);
+            continue;
+        }
+        if (t.art == Art::Werkzeug) {
+            auto* b = new QToolButton(ClientWidget());
+            b->setText(t.text);
+            b->setToolTip(t.text);
+            b->setAccessibleName(t.text);
+            b->setCheckable(t.pruefbar);
+            b->setChecked(t.geprueft);
+            connect(b, t.pruefbar && !t.nurKlick ? &QToolButton::toggled : &QToolButton::clicked, this, run);
+            made[i] = b;
+        } else if (t.art == Art::Eingabe) {
+            auto* e = new QLineEdit(ClientWidget());
+            e->setReadOnly(t.nurLesen);
+            made[i] = e;
+        } else if (t.art != Art::Dehnung) {
+            made[i] = t.art == Art::Label ? static_cast<QWidget*>(new QLabel(t.text, ClientWidget())) : new QComboBox(ClientWidget());
+        }
+        if (QWidget* w = made[i]) {
+            w->setObjectName(t.name);
+            if (!t.accessible.isEmpty())
+                w->setAccessibleName(t.accessible);
+            if (t.verborgen)
+                w->setVisible(false);
+            m_teile.insert(t.name, w);
+        }
+    }
+    for (std::size_t i = 0; i < teile.size() && !menu; ++i) {
+        QBoxLayout* box = boxes.at(std::size_t(teile[i].zeile));
+        if (made[i])
+            box->addWidget(made[i]);
+        else
+            box->addStretch();
+        if (!teile[i].buddy.isEmpty())
+            static_cast<QLabel*>(made[i])->setBuddy(teil<QWidget>(teile[i].buddy));
+    }
+}
+
+void TKalenderFenster::befehl(const TKalenderTeil& t, bool on)
+{
+    using B = TKalenderBefehl;
+    TPlannerItem* item = DayPlanner->SelectedItem();
+    if (KalenderBefehlBrauchtEintrag(t.befehl) && !item)
+        return;
+    switch (t.befehl) {
+    case B::Ansicht:
+        if (const TKalenderAnsichtKnopf k = KalenderAnsichtKnopf(t.wert, m_ansicht, on); k == TKalenderAnsichtKnopf::Wechseln)
+            SetKalenderAnsicht(t.wert);
+        else if (k == TKalenderAnsichtKnopf::Halten)
+            teil<QToolButton>(t.name)->setChecked(true);  // the current view stays pressed
+        return;
+    case B::Zoom:
+        m_zoom = on;
+        return applyZoom();
+    case B::Navigator: return Kalender->setVisible(on);
+    case B::Mitarbeiter: return ChooseEmployees();
+    case B::Farben:
+        // the project colours dialog; its colours show at once
+        if (RunDlgProjektColor(this, m_prjRechteFilter) == mrOk)
+            loadItems();
+        return;
+    case B::Optionen: return ShowOptionen();
+    case B::CheckPausen: return ShowKalenderCheckPausen(CheckPausenMode(on, m_showCheckPausenInSideBar));
+    case B::NeuerEintrag: return newEntryOfKind(TZeitTyp(t.wert));
+    case B::Abwesenheit: return CreateAbsenceItem(TZeitTyp(t.wert));
+    case B::Ganztaegig: return UrlaubKrankheitganztaegigClick(t.wert);
+    case B::Zeitraum: return ArbeitszeitberlngerenZeitraum1Click();
+    case B::Einfuegen: return PasteItem();
+    case B::Titelzeile:
+        item->CaptionVisible = on;
+        applyItemLook(item);
+        return DayPlanner->Refresh();
+    case B::Eigenschaften: return EditItem(item);
+    case B::Loeschen: return DeleteItemChecked(item);
+    case B::Kopieren: return CopyItem(item);
+    case B::Tabelle: return inTabelleanzeigen1Click();
+    case B::Keiner: return;
+    }
 }
 
 void TKalenderFenster::SetDay(const QDate& day)

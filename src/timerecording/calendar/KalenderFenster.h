@@ -4,17 +4,21 @@
 #include "FilterBarConditions.h"
 #include "KalenderKern.h"
 #include "KalenderQueries.h"
+#include "KalenderTeile.h"
 #include "VroChildForm.h"
 #include "WindowTable.h"
 
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -178,6 +182,20 @@ protected:
 
 private:
     void buildControls();
+    // Builds the described parts of an area into its boxes (a part's row picks the box) or menu.
+    void buildParts(TKalenderBereich bereich, const std::vector<QBoxLayout*>& boxes, QMenu* menu = nullptr);
+    // What a described control starts; on: a checkable one's state.
+    void befehl(const TKalenderTeil& teil, bool on);
+    template <class T>
+    T* teil(const QString& name) const
+    {
+        return static_cast<T*>(m_teile.value(name));
+    }
+    template <class T>
+    T* teil(const char* name) const
+    {
+        return teil<T>(QString::fromLatin1(name));
+    }
     void setView();
     void loadItems();
     void updateStatusLine();
@@ -234,6 +252,7 @@ private:
     QPointer<TFrameCheckPausen> m_frameCheckPausen;
     bool m_checkPausenHidden = false;  // the user hid the check: it stays hidden
     QVBoxLayout* m_sidePanel = nullptr;
+    QHash<QString, QObject*> m_teile;  // the described parts by name
     bool m_rightRestricted = false;
     std::unique_ptr<TKalenderMove> m_move;
 
@@ -246,8 +265,6 @@ private:
     QToolButton* tbbKaWoche = nullptr;
     QToolButton* tbbZoom = nullptr;
     QToolButton* tbbMa1 = nullptr;
-    QToolButton* tbbColor = nullptr;
-    QToolButton* btnAnsicht = nullptr;
     QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
     QToolButton* tbbCheckPausen = nullptr;  // "Pausenregeln prüfen", hidden until a check is shown
     QLineEdit* EditDate = nullptr;
