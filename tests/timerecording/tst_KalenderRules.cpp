@@ -3,8 +3,10 @@
 // and the status line.
 #include "ItemData.h"
 #include "KalenderItemText.h"
+#include "KalenderKern.h"
 #include "KalenderRules.h"
 #include "KalenderTeile.h"
+#include "ProgramInfo.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "TestMain.h"
@@ -593,6 +595,82 @@ private Q_SLOTS:
         QFETCH(bool, on);
         QFETCH(int, answer);
         QCOMPARE(int(KalenderAnsichtKnopf(ansicht, current, on)), answer);
+    }
+    // What a full day's outcome does to the shown entries: only the ones that change nothing are
+    // told without a reload.
+    void fullDayChangesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<bool>("info");
+        QTest::addColumn<bool>("nothing");
+        QTest::newRow("written") << int(TKalenderOutcome::Kind::Done) << 0 << false << false;
+        QTest::newRow("unknown employee") << int(TKalenderOutcome::Kind::Nothing) << 0 << false << true;
+        QTest::newRow("locked project") << int(TKalenderOutcome::Kind::Refused) << 2601 << false << true;
+        QTest::newRow("no target hours") << int(TKalenderOutcome::Kind::Refused) << 482 << true << true;
+        // the write filter and an overlap refuse a write: the entries are loaded anew
+        QTest::newRow("write filter") << int(TKalenderOutcome::Kind::Refused) << 2278 << false << false;
+        QTest::newRow("overlap") << int(TKalenderOutcome::Kind::Refused) << 476 << false << false;
+    }
+    void fullDayChangesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, text);
+        QFETCH(bool, info);
+        QFETCH(bool, nothing);
+        TKalenderOutcome o = TKalenderOutcome::Refuse(text, QStringLiteral("x"), {}, info);
+        o.kind = TKalenderOutcome::Kind(kind);
+        QCOMPARE(TKalenderKern::FullDayChangesNothing(o), nothing);
+    }
+
+    // A timed save reaches the live entry only while it still shows the row saved.
+    void takeSaved()
+    {
+        TKalenderMoveSaved saved;
+        saved.id = 7;
+        saved.day = QDate(2026, 3, 4);
+        saved.data.PrjNr = QStringLiteral("P2");
+        saved.stored.pauseStd = 0.5;
+        TKalenderRow row;
+        row.id = 8;
+        row.day = QDate(2026, 3, 3);
+        TKalenderKern::TakeSaved(&row, saved);
+        QCOMPARE(row.day, QDate(2026, 3, 3));  // another entry: untouched
+        row.id = 7;
+        TKalenderKern::TakeSaved(&row, saved);
+        QCOMPARE(row.day, saved.day);
+        QCOMPARE(row.data.PrjNr, QStringLiteral("P2"));
+        QCOMPARE(row.stored.pauseStd, 0.5);
+        TKalenderKern::TakeSaved(nullptr, saved);  // the entry is gone
+    }
+
+    // The series of the dialog's form: the process number only where the variant keeps them.
+    void serieInputOf_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("withVorgang");
+        QTest::newRow("with processes") << 0 << true;
+        QTest::newRow("variant without processes") << 4 << false;
+    }
+    void serieInputOf()
+    {
+        QFETCH(int, flags);
+        QFETCH(bool, withVorgang);
+        const unsigned char before = ProgramVariantFlags();
+        SetProgramVariantFlags((before & ~4) | flags);
+        const TKalenderEntryForm f{.ma = QStringLiteral("AB"), .prjNr = QStringLiteral("P1"), .teilleist = QStringLiteral("LP1"),
+                                   .taetig = QStringLiteral("Plan"), .vorgang = QStringLiteral("V1"), .bemerk = QStringLiteral("M"),
+                                   .besLeist = true, .pauseStd = 0.5, .pauseStart = QTime(12, 0)};
+        const TSerieInput in = TKalenderKern::SerieInputOf(f, QDate(2026, 3, 2), QDate(2026, 3, 6));
+        SetProgramVariantFlags(before);
+        QCOMPARE(in.withVorgang, withVorgang);
+        QCOMPARE(QStringList({in.kuerzel, in.prjNr, in.teilleist, in.vorgang, in.bezeich, in.bemerk}),
+                 QStringList({"AB", "P1", "LP1", "V1", "Plan", "M"}));
+        QCOMPARE(in.first, QDate(2026, 3, 2));
+        QCOMPARE(in.last, QDate(2026, 3, 6));
+        QVERIFY(in.besLeist);
+        QCOMPARE(in.pauseStd, 0.5);
+        QCOMPARE(in.pauseStart, QTime(12, 0));
     }
 };
 

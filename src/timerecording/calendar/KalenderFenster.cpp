@@ -69,8 +69,6 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     setWindowTitle(QStringLiteral("Arbeitszeiten"));
     setAccessibleName(QStringLiteral("Arbeitszeiten"));
     const TCalendarOptions& options = Global()->CalendarOptions;
-    if (options.UseGlobalKalenderUnit)
-        m_unit = options.GlobalKalenderUnit;
     m_day = QDate::currentDate();
     m_prjRechteFilterW = request.prjWriteFilter;
     m_kern.SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW});
@@ -170,11 +168,7 @@ void TKalenderFenster::buildControls()
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 1) {
             SavePendingMoves();
-            try {
-                Tabelle->SetSQL();
-            } catch (const std::exception& e) {
-                ShowErrorMsg(KalenderErrorText(e));
-            }
+            Reload();  // the grid's query
         } else {
             if (Tabelle->MemTable().Editing())
                 Tabelle->Post();
@@ -193,6 +187,8 @@ void TKalenderFenster::buildControls()
     DayPlanner->OnPlannerDblClick = [this](const TPlannerSelection&) { EditItem(nullptr); };
     DayPlanner->OnItemDblClick = [this](TPlannerItem* item) { EditItem(item); };
     DayPlanner->OnPlannerKeyDown = [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Control)
+            m_move->ctrlPressed = true;  // a drag from now on leaves a copy
         if (key == Qt::Key_Delete && DayPlanner->SelectedItem())
             DeleteItemChecked(DayPlanner->SelectedItem());
     };
@@ -478,6 +474,13 @@ void TKalenderFenster::fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderEn
     }
 }
 
+TKalenderEntryForm TKalenderFenster::formOf(const TDialogPlannerItemZeit& dlg)
+{
+    return {.typ = dlg.Typ(), .ma = dlg.Ma(), .prjNr = dlg.PrjNr(), .prjBez = dlg.PrjBez(), .teilleist = dlg.Teillst(),
+            .taetig = dlg.Taetig(), .vorgang = dlg.Vorgang(), .bemerk = dlg.Bemerk(), .besLeist = dlg.BesLeist(),
+            .pauseStd = dlg.PauseStd(), .pauseStart = dlg.PauseStart()};
+}
+
 void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newKind)
 {
     SavePendingMoves();
@@ -545,9 +548,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
 
 bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row, TItemData& d)
 {
-    TKalenderEntryForm f{.typ = dlg.Typ(), .ma = dlg.Ma(), .prjNr = dlg.PrjNr(), .prjBez = dlg.PrjBez(), .teilleist = dlg.Teillst(),
-                         .taetig = dlg.Taetig(), .vorgang = dlg.Vorgang(), .bemerk = dlg.Bemerk(), .besLeist = dlg.BesLeist(),
-                         .pauseStd = dlg.PauseStd(), .pauseStart = dlg.PauseStart()};
+    TKalenderEntryForm f = formOf(dlg);
     try {
         f.start = dlg.StartDateTime();
         f.end = dlg.EndDateTime();

@@ -219,6 +219,8 @@ private:
     void logLine(const QString& text);
     // The outcome's box, if it has a text; true when it refused.
     bool showOutcome(const TKalenderOutcome& outcome);
+    // What the entry dialog (or the series dialog) holds besides its times.
+    static TKalenderEntryForm formOf(const TDialogPlannerItemZeit& dlg);
     // The entry dialog filled with a stored entry.
     void fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderEntryForm& form);
     // Saves what the entry dialog holds (row: the stored entry edited, none for a new one), an

@@ -409,6 +409,15 @@ public:
     TKalenderFullDayProject FullDayProject(
         int code, const std::function<QString(int code, const QList<QPair<QString, QString>>& choices)>& choose) const;
 
+    // The series of the series dialog's form from first to last: its employee, project, activity,
+    // memo and pause; the process number only where the program variant keeps processes.
+    static TSerieInput SerieInputOf(const TKalenderEntryForm& form, const QDate& first, const QDate& last);
+    // Whether the outcome of a full day leaves the shown entries as they are: nothing to do, a
+    // locked project or a day without target hours (told only, no reload).
+    static bool FullDayChangesNothing(const TKalenderOutcome& o);
+    // A timed save's row taken into the live entry's row (none, or another entry: untouched), so
+    // that its next change passes the guard.
+    static void TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved);
     // ---- the shown employees, the settings and the filters (KalenderKernForm.cpp)
     // Reads the calendar's settings (unit: the window's default) and the employees they show.
     TKalenderSettings StartSettings(int unit, const QString& user);

@@ -4,6 +4,7 @@
 
 #include "ExtIniFile.h"
 #include "PlannerLayout.h"
+#include "ProgramInfo.h"
 #include "Sprache.h"
 #include "WallClock.h"
 
@@ -355,4 +356,25 @@ QString EmployeeChoice(const QString& current, const QString& selection, bool nu
 QString KalenderParamErrorText(const std::exception& e)
 {
     return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e);
+}
+
+bool TKalenderKern::FullDayChangesNothing(const TKalenderOutcome& o)
+{
+    return o.kind == TKalenderOutcome::Kind::Nothing || (o.refused() && (o.textNumber == 2601 || o.info));
+}
+
+void TKalenderKern::TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved)
+{
+    if (!row || row->id != saved.id)
+        return;
+    row->data = saved.data;
+    row->day = saved.day;
+    row->stored = saved.stored;
+}
+
+TSerieInput TKalenderKern::SerieInputOf(const TKalenderEntryForm& f, const QDate& first, const QDate& last)
+{
+    return {.kuerzel = f.ma, .first = first, .last = last, .prjNr = f.prjNr, .teilleist = f.teilleist, .vorgang = f.vorgang,
+            .withVorgang = !(ProgramVariantFlags() & 4), .bezeich = f.taetig, .bemerk = f.bemerk, .besLeist = f.besLeist,
+            .pauseStd = f.pauseStd, .pauseStart = f.pauseStart};
 }
