@@ -1354,6 +1354,32 @@ private Q_SLOTS:
         QCOMPARE(CheckPausenMode(true, sideBar), sideBar ? 1 : 2);
     }
 
+    // Showing the check in one place takes it from the other; hidden takes it from both.
+    void checkPausenPlan_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("closeDialog");
+        QTest::addColumn<bool>("dropFrame");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("inSideBar");
+        QTest::newRow("hidden") << 0 << true << true << false << false;
+        QTest::newRow("in the side panel") << 1 << true << false << true << true;
+        QTest::newRow("in its dialog") << 2 << false << true << true << false;
+    }
+    void checkPausenPlan()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, closeDialog);
+        QFETCH(bool, dropFrame);
+        QFETCH(bool, show);
+        QFETCH(bool, inSideBar);
+        const TCheckPausenPlan plan = CheckPausenPlan(mode);
+        QCOMPARE(plan.closeDialog, closeDialog);
+        QCOMPARE(plan.dropFrame, dropFrame);
+        QCOMPARE(plan.show, show);
+        QCOMPARE(plan.inSideBar, inSideBar);
+    }
+
     // The look of the days: the weekend's and a holiday's colour, the header's second line for
     // a holiday, the footer's for the extended status line; a series' progress past a month.
     void dayLook()

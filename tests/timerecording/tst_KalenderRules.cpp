@@ -672,6 +672,51 @@ private Q_SLOTS:
         QCOMPARE(in.pauseStd, 0.5);
         QCOMPARE(in.pauseStart, QTime(12, 0));
     }
+    // The values the core sets on the described parts: each names a part that exists and can
+    // take it; one view button pressed; the figures read with their labels.
+    void partValues()
+    {
+        using Art = TKalenderTeil::Art;
+        std::vector<TKalenderTeil> teile = KalenderTeile(TKalenderBereich::Leisten);
+        const std::vector<TKalenderTeil> summen = KalenderTeile(TKalenderBereich::Summen);
+        teile.insert(teile.end(), summen.begin(), summen.end());
+        const auto partOf = [&](const QString& name) -> const TKalenderTeil* {
+            const auto it = std::find_if(teile.begin(), teile.end(), [&](const TKalenderTeil& t) { return t.name == name; });
+            return it == teile.end() ? nullptr : &*it;
+        };
+        for (int ansicht = 0; ansicht < 3; ++ansicht) {
+            int pressed = 0;
+            for (const TKalenderTeilWert& w : KalenderAnsichtWerte(ansicht, QStringLiteral("KW10"))) {
+                const TKalenderTeil* t = partOf(w.name);
+                QVERIFY2(t, qPrintable(w.name));
+                if (QByteArray(w.eigenschaft) == "checked") {
+                    QVERIFY(t->pruefbar);
+                    pressed += w.wert.toBool();
+                    QCOMPARE(w.wert.toBool(), t->wert == ansicht);
+                } else {
+                    QCOMPARE(QByteArray(w.eigenschaft), QByteArray("text"));
+                    QCOMPARE(t->art, Art::Eingabe);
+                    QCOMPARE(w.wert.toString(), QStringLiteral("KW10"));
+                }
+            }
+            QCOMPARE(pressed, 1);
+        }
+        TKalenderStatus status;
+        status.line.gesamtStd = QStringLiteral("40,00");
+        status.line.wochenStd = QStringLiteral("38,50");
+        status.monthLabel = QStringLiteral("März:");
+        status.monthSum = QStringLiteral("160,00");
+        QStringList accessible;
+        for (const TKalenderTeilWert& w : KalenderSummenWerte(status, 3)) {
+            const TKalenderTeil* t = partOf(w.name);
+            QVERIFY2(t && t->art == Art::Label, qPrintable(w.name));
+            if (QByteArray(w.eigenschaft) == "accessibleName")
+                accessible << w.wert.toString();
+            if (QByteArray(w.eigenschaft) == "month")
+                QCOMPARE(w.wert.toInt(), 3);
+        }
+        QCOMPARE(accessible, (QStringList{QStringLiteral("diese Woche: 38,50"), QStringLiteral("März: 160,00")}));
+    }
 };
 
 VARODAN_TEST_GUILESS_MAIN(TestKalenderRules)

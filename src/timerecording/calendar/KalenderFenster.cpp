@@ -124,9 +124,6 @@ void TKalenderFenster::buildControls()
     for (QBoxLayout* bar : bars)
         main->addLayout(bar);
     buildParts(TKalenderBereich::Leisten, bars);
-    tbbKaTag = teil<QToolButton>("tbbKaTag");
-    tbbKaArbWoche = teil<QToolButton>("tbbKaArbWoche");
-    tbbKaWoche = teil<QToolButton>("tbbKaWoche");
     tbbZoom = teil<QToolButton>("tbbZoom");
     tbbMa1 = teil<QToolButton>("tbbMa1");
     tbbToolPanel = teil<QToolButton>("tbbToolPanel");
@@ -156,12 +153,6 @@ void TKalenderFenster::buildControls()
     auto* totals = new QHBoxLayout;
     main->addLayout(totals);
     buildParts(TKalenderBereich::Summen, {totals});
-    lbGesamtStd = teil<QLabel>("lbGesamtStd");
-    lbWochenStdTxt = teil<QLabel>("lbWochenStdTxt");
-    lbWochenStd = teil<QLabel>("lbWochenStd");
-    lbMonatStdTxt = teil<QLabel>("lbMonatStdTxt");
-    lbMonatStd = teil<QLabel>("lbMonatStd");
-    lbGefiltert = teil<QLabel>("lbGefiltert");
 
     Tabelle = new TKalenderTabelle(this);
     PageControl->addTab(Tabelle, QStringLiteral("Tabelle"));
@@ -193,7 +184,7 @@ void TKalenderFenster::buildControls()
             DeleteItemChecked(DayPlanner->SelectedItem());
     };
     DayPlanner->OnSelectionChanged = [this](const TPlannerSelection& sel) {
-        if (MonthSumStale(EinUser(), m_firstDay.addDays(sel.pos), lbMonatStdTxt->property("month").toInt()))
+        if (MonthSumStale(EinUser(), m_firstDay.addDays(sel.pos), teil<QLabel>("lbMonatStdTxt")->property("month").toInt()))
             updateStatusLine();
     };
     DayPlanner->OnItemBalloon = [this](TPlannerItem* item) { return KalenderBalloon(RowOf(item)); };
@@ -249,6 +240,12 @@ void TKalenderFenster::buildParts(TKalenderBereich bereich, const std::vector<QB
         if (!teile[i].buddy.isEmpty())
             static_cast<QLabel*>(made[i])->setBuddy(teil<QWidget>(teile[i].buddy));
     }
+}
+
+void TKalenderFenster::applyWerte(const QList<TKalenderTeilWert>& werte)
+{
+    for (const TKalenderTeilWert& w : werte)
+        m_teile.value(w.name)->setProperty(w.eigenschaft, w.wert);
 }
 
 void TKalenderFenster::befehl(const TKalenderTeil& t, bool on)
@@ -318,9 +315,7 @@ void TKalenderFenster::setView()
     const TKalenderView v = KalenderView(m_day, m_ansicht);
     m_firstDay = v.firstDay;
     m_lastDay = v.lastDay;
-    tbbKaTag->setChecked(m_ansicht == 0);
-    tbbKaArbWoche->setChecked(m_ansicht == 1);
-    tbbKaWoche->setChecked(m_ansicht == 2);
+    applyWerte(KalenderAnsichtWerte(m_ansicht, v.periodText));
     DayPlanner->BeginUpdate();
     DayPlanner->ClearItems();
     DayPlanner->SetPositions(v.positions);
@@ -335,7 +330,6 @@ void TKalenderFenster::setView()
     DayPlanner->SetSelection(sel);
     DayPlanner->EndUpdate();
     setHolidayNames();
-    EditDate->setText(v.periodText);
     Kalender->SetWeekSelect(m_ansicht != 0);
     Kalender->SetCalendarDate(m_day);
     applyZoom();
@@ -402,7 +396,7 @@ void TKalenderFenster::loadItems()
     const TKalenderLoadInput in = Kern().LoadInput(
         m_firstDay, m_lastDay, CurrentUserName(),
         FilterSql.IsEmpty() ? TKalenderFilter{} : TKalenderFilter{FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())});
-    lbGefiltert->setVisible(Kern().QuickFilterShown());
+    teil<QLabel>("lbGefiltert")->setVisible(Kern().QuickFilterShown());
     QString error;
     QList<TKalenderRow> rows = Kern().LoadEntries(in, &error);
     if (!error.isEmpty()) {
@@ -439,14 +433,7 @@ void TKalenderFenster::updateStatusLine()
     setActiveTimes();
     for (int p = 0; p < positions; ++p)
         DayPlanner->SetFooterCaption(p, s.line.footer.value(p));
-    lbGesamtStd->setText(s.line.gesamtStd);
-    lbWochenStd->setText(s.line.wochenStd);
-    // a screen reader reads the figure with its label
-    lbWochenStd->setAccessibleName(lbWochenStdTxt->text() + QLatin1Char(' ') + s.line.wochenStd);
-    lbMonatStdTxt->setText(s.monthLabel);
-    lbMonatStdTxt->setProperty("month", in.month.month());
-    lbMonatStd->setText(s.monthSum);
-    lbMonatStd->setAccessibleName(lbMonatStdTxt->text() + QLatin1Char(' ') + lbMonatStd->text());
+    applyWerte(KalenderSummenWerte(s, in.month.month()));
     DayPlanner->Refresh();
     RunCheckPausen();
 }

@@ -186,6 +186,8 @@ private:
     void buildParts(TKalenderBereich bereich, const std::vector<QBoxLayout*>& boxes, QMenu* menu = nullptr);
     // What a described control starts; on: a checkable one's state.
     void befehl(const TKalenderTeil& teil, bool on);
+    // The core's values on the described parts.
+    void applyWerte(const QList<TKalenderTeilWert>& werte);
     template <class T>
     T* teil(const QString& name) const
     {
@@ -262,24 +264,15 @@ private:
     TFrame2Kalender* Kalender = nullptr;
     QTabWidget* PageControl = nullptr;  // "Kalender" and "Tabelle"
     TKalenderTabelle* Tabelle = nullptr;
-    QToolButton* tbbKaTag = nullptr;
-    QToolButton* tbbKaArbWoche = nullptr;
-    QToolButton* tbbKaWoche = nullptr;
     QToolButton* tbbZoom = nullptr;
     QToolButton* tbbMa1 = nullptr;
     QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
     QToolButton* tbbCheckPausen = nullptr;  // "Pausenregeln prüfen", hidden until a check is shown
     QLineEdit* EditDate = nullptr;
     QComboBox* CBUnit = nullptr;
-    QLabel* lbGesamtStd = nullptr;
-    QLabel* lbWochenStd = nullptr;
-    QLabel* lbMonatStdTxt = nullptr;
-    QLabel* lbMonatStd = nullptr;
     // Menus of the planner: on empty cells and on an entry.
     QMenu* PopupMenuPlanner = nullptr;
     QMenu* PopupMenuItem = nullptr;
-    QLabel* lbWochenStdTxt = nullptr;
-    QLabel* lbGefiltert = nullptr;  // "Schnellfilter aktiv": the quick filter limits the calendar
 };
 
 // The calendar's shown days between the rows, drawn on a page of the orientation.

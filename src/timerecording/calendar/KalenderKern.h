@@ -6,6 +6,7 @@
 #include "KalenderQueries.h"
 #include "KalenderRules.h"
 #include "KalenderTabelleRules.h"
+#include "KalenderTeile.h"
 #include "ZeitSerie.h"
 #include "ZeitenSave.h"
 
@@ -559,6 +560,19 @@ void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TK
 bool SerieShowsProgress(const TSerieInput& in);
 // The pause check's mode (0 hidden, 1 in the side panel, 2 in its dialog) of its button.
 int CheckPausenMode(bool on, bool inSideBar);
+// The totals below the planner as properties of their described labels: the figures, each
+// figure's accessible name read with its label, and the month shown (for MonthSumStale).
+QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month);
+// What showing the pause check in a mode (0 hidden, 1 in the side panel, else in its dialog)
+// does: the dialog closes (unless it shows there), the side panel's check goes (unless it shows
+// there); hidden, the button is released, else pressed and shown.
+struct TCheckPausenPlan {
+    bool closeDialog = false;
+    bool dropFrame = false;
+    bool show = false;
+    bool inSideBar = false;
+};
+TCheckPausenPlan CheckPausenPlan(int mode);
 // The mode the pause check shows itself in while none is shown: switched on in the options and
 // not hidden by the user; 0 none.
 int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar);

@@ -300,6 +300,11 @@ bool SerieShowsProgress(const TSerieInput& in) { return in.first.isValid() && in
 
 int CheckPausenMode(bool on, bool inSideBar) { return on ? (inSideBar ? 1 : 2) : 0; }
 
+TCheckPausenPlan CheckPausenPlan(int mode)
+{
+    return {.closeDialog = mode != 2, .dropFrame = mode != 1, .show = mode != 0, .inSideBar = mode == 1};
+}
+
 int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar)
 {
     if (shownOrUnable || hiddenByUser || !Global() || !Global()->CheckPausen.DoCheck)

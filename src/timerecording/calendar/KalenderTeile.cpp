@@ -1,6 +1,7 @@
 #include "KalenderTeile.h"
 
 #include "ItemData.h"
+#include "KalenderKern.h"
 
 #include <algorithm>
 #include <numeric>
@@ -132,4 +133,31 @@ TKalenderAnsichtKnopf KalenderAnsichtKnopf(int ansicht, int current, bool on)
     if (!on && ansicht == current)
         return TKalenderAnsichtKnopf::Halten;
     return TKalenderAnsichtKnopf::Nichts;
+}
+
+QList<TKalenderTeilWert> KalenderAnsichtWerte(int ansicht, const QString& periodText)
+{
+    QList<TKalenderTeilWert> werte;
+    for (const TKalenderTeil& t : leisten())
+        if (t.befehl == B::Ansicht)
+            werte.append({t.name, "checked", t.wert == ansicht});
+    werte.append({QStringLiteral("EditDate"), "text", periodText});
+    return werte;
+}
+
+QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month)
+{
+    // a screen reader reads each figure with its label
+    const std::vector<TKalenderTeil> summen = KalenderTeile(TKalenderBereich::Summen);
+    const auto label = [&](const char* name) {
+        const auto it = std::find_if(summen.begin(), summen.end(), [&](const TKalenderTeil& t) { return t.name == QLatin1String(name); });
+        return it == summen.end() ? QString() : it->text;
+    };
+    return {{QStringLiteral("lbGesamtStd"), "text", s.line.gesamtStd},
+            {QStringLiteral("lbWochenStd"), "text", s.line.wochenStd},
+            {QStringLiteral("lbWochenStd"), "accessibleName", QString(label("lbWochenStdTxt") + QLatin1Char(' ') + s.line.wochenStd)},
+            {QStringLiteral("lbMonatStdTxt"), "text", s.monthLabel},
+            {QStringLiteral("lbMonatStdTxt"), "month", month},
+            {QStringLiteral("lbMonatStd"), "text", s.monthSum},
+            {QStringLiteral("lbMonatStd"), "accessibleName", QString(s.monthLabel + QLatin1Char(' ') + s.monthSum)}};
 }

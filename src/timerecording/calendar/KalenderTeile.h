@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <cstddef>
 #include <vector>
@@ -72,3 +74,12 @@ bool KalenderBefehlBrauchtEintrag(TKalenderBefehl befehl);
 // again (it stays pressed), or nothing.
 enum class TKalenderAnsichtKnopf { Nichts, Wechseln, Halten };
 TKalenderAnsichtKnopf KalenderAnsichtKnopf(int ansicht, int current, bool on);
+
+// A property the core sets on a described part: the part's name, the property, its value.
+struct TKalenderTeilWert {
+    QString name;
+    const char* eigenschaft = "";
+    QVariant wert;
+};
+// The view's buttons, the one of the view pressed, and the period's text.
+QList<TKalenderTeilWert> KalenderAnsichtWerte(int ansicht, const QString& periodText);
