@@ -716,6 +716,39 @@ private Q_SLOTS:
                 QCOMPARE(w.wert.toInt(), 3);
         }
         QCOMPARE(accessible, (QStringList{QStringLiteral("diese Woche: 38,50"), QStringLiteral("März: 160,00")}));
+        // the kept state presses the navigator's and the zoom's buttons
+        TKalenderWindowState state;
+        state.zoom = false;
+        state.toolPanelHidden = false;
+        QStringList checked;
+        for (const TKalenderTeilWert& w : KalenderZustandWerte(state)) {
+            const TKalenderTeil* t = partOf(w.name);
+            QVERIFY2(t && t->pruefbar && QByteArray(w.eigenschaft) == "checked", qPrintable(w.name));
+            if (w.wert.toBool())
+                checked << (t->befehl == TKalenderBefehl::Navigator ? "navigator" : t->befehl == TKalenderBefehl::Zoom ? "zoom" : "other");
+        }
+        QCOMPARE(checked, QStringList{"navigator"});
+    }
+    void plannerKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<int>("befehl");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false << int(TKalenderBefehl::Bearbeiten);
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false << int(TKalenderBefehl::Bearbeiten);
+        QTest::newRow("Space") << int(Qt::Key_Space) << false << int(TKalenderBefehl::Bearbeiten);
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << true << int(TKalenderBefehl::Loeschen);
+        // each on its own event only: a key is pressed after it went down
+        QTest::newRow("Delete pressed") << int(Qt::Key_Delete) << false << int(TKalenderBefehl::Keiner);
+        QTest::newRow("Return down") << int(Qt::Key_Return) << true << int(TKalenderBefehl::Keiner);
+        QTest::newRow("a letter") << int(Qt::Key_A) << false << int(TKalenderBefehl::Keiner);
+    }
+    void plannerKey()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, down);
+        QFETCH(int, befehl);
+        QCOMPARE(int(KalenderTaste(key, down)), befehl);
     }
 };
 

@@ -124,9 +124,7 @@ void TKalenderFenster::buildControls()
     for (QBoxLayout* bar : bars)
         main->addLayout(bar);
     buildParts(TKalenderBereich::Leisten, bars);
-    tbbZoom = teil<QToolButton>("tbbZoom");
     tbbMa1 = teil<QToolButton>("tbbMa1");
-    tbbToolPanel = teil<QToolButton>("tbbToolPanel");
     tbbCheckPausen = teil<QToolButton>("tbbCheckPausen");
     EditDate = teil<QLineEdit>("EditDate");
     CBUnit = teil<QComboBox>("CBUnit");
@@ -171,17 +169,13 @@ void TKalenderFenster::buildControls()
     Kalender->OnDayChosen = [this](const QDate& day) { SetDay(day); };
     DayPlanner->OnPrevClick = [this] { SetDay(KalenderStepDay(m_day, m_ansicht, false)); };
     DayPlanner->OnNextClick = [this] { SetDay(KalenderStepDay(m_day, m_ansicht, true)); };
-    DayPlanner->OnPlannerKeyPress = [this](int key, const TPlannerSelection&) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-            EditItem(nullptr);
-    };
+    DayPlanner->OnPlannerKeyPress = [this](int key, const TPlannerSelection&) { befehl(KalenderTaste(key, false)); };
     DayPlanner->OnPlannerDblClick = [this](const TPlannerSelection&) { EditItem(nullptr); };
     DayPlanner->OnItemDblClick = [this](TPlannerItem* item) { EditItem(item); };
     DayPlanner->OnPlannerKeyDown = [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Control)
             m_move->ctrlPressed = true;  // a drag from now on leaves a copy
-        if (key == Qt::Key_Delete && DayPlanner->SelectedItem())
-            DeleteItemChecked(DayPlanner->SelectedItem());
+        befehl(KalenderTaste(key, true));
     };
     DayPlanner->OnSelectionChanged = [this](const TPlannerSelection& sel) {
         if (MonthSumStale(EinUser(), m_firstDay.addDays(sel.pos), teil<QLabel>("lbMonatStdTxt")->property("month").toInt()))
@@ -197,7 +191,7 @@ void TKalenderFenster::buildParts(TKalenderBereich bereich, const std::vector<QB
     std::vector<QWidget*> made(teile.size(), nullptr);
     for (const std::size_t i : KalenderTeilFolge(teile)) {
         const TKalenderTeil& t = teile[i];
-        const auto run = [this, t](bool on) { befehl(t, on); };
+        const auto run = [this, t](bool on) { befehl(t.befehl, t.wert, on, t.name); };
         if (t.art == Art::Eintrag || t.art == Art::Trenner) {
             QAction* a = t.art == Art::Trenner ? menu->addSeparator() : menu->addAction(t.text);
             a->setObjectName(t.name);
@@ -248,18 +242,18 @@ void TKalenderFenster::applyWerte(const QList<TKalenderTeilWert>& werte)
         m_teile.value(w.name)->setProperty(w.eigenschaft, w.wert);
 }
 
-void TKalenderFenster::befehl(const TKalenderTeil& t, bool on)
+void TKalenderFenster::befehl(TKalenderBefehl b, int wert, bool on, const QString& name)
 {
     using B = TKalenderBefehl;
     TPlannerItem* item = DayPlanner->SelectedItem();
-    if (KalenderBefehlBrauchtEintrag(t.befehl) && !item)
+    if (KalenderBefehlBrauchtEintrag(b) && !item)
         return;
-    switch (t.befehl) {
+    switch (b) {
     case B::Ansicht:
-        if (const TKalenderAnsichtKnopf k = KalenderAnsichtKnopf(t.wert, m_ansicht, on); k == TKalenderAnsichtKnopf::Wechseln)
-            SetKalenderAnsicht(t.wert);
+        if (const TKalenderAnsichtKnopf k = KalenderAnsichtKnopf(wert, m_ansicht, on); k == TKalenderAnsichtKnopf::Wechseln)
+            SetKalenderAnsicht(wert);
         else if (k == TKalenderAnsichtKnopf::Halten)
-            teil<QToolButton>(t.name)->setChecked(true);  // the current view stays pressed
+            teil<QToolButton>(name)->setChecked(true);  // the current view stays pressed
         return;
     case B::Zoom:
         m_zoom = on;
@@ -273,9 +267,10 @@ void TKalenderFenster::befehl(const TKalenderTeil& t, bool on)
         return;
     case B::Optionen: return ShowOptionen();
     case B::CheckPausen: return ShowKalenderCheckPausen(CheckPausenMode(on, m_showCheckPausenInSideBar));
-    case B::NeuerEintrag: return newEntryOfKind(TZeitTyp(t.wert));
-    case B::Abwesenheit: return CreateAbsenceItem(TZeitTyp(t.wert));
-    case B::Ganztaegig: return UrlaubKrankheitganztaegigClick(t.wert);
+    case B::Bearbeiten: return EditItem(nullptr);
+    case B::NeuerEintrag: return newEntryOfKind(TZeitTyp(wert));
+    case B::Abwesenheit: return CreateAbsenceItem(TZeitTyp(wert));
+    case B::Ganztaegig: return UrlaubKrankheitganztaegigClick(wert);
     case B::Zeitraum: return ArbeitszeitberlngerenZeitraum1Click();
     case B::Einfuegen: return PasteItem();
     case B::Titelzeile:

@@ -184,8 +184,8 @@ private:
     void buildControls();
     // Builds the described parts of an area into its boxes (a part's row picks the box) or menu.
     void buildParts(TKalenderBereich bereich, const std::vector<QBoxLayout*>& boxes, QMenu* menu = nullptr);
-    // What a described control starts; on: a checkable one's state.
-    void befehl(const TKalenderTeil& teil, bool on);
+    // What a described control or a key starts; on: a checkable one's state, name: its part.
+    void befehl(TKalenderBefehl befehl, int wert = 0, bool on = false, const QString& name = {});
     // The core's values on the described parts.
     void applyWerte(const QList<TKalenderTeilWert>& werte);
     template <class T>
@@ -264,9 +264,7 @@ private:
     TFrame2Kalender* Kalender = nullptr;
     QTabWidget* PageControl = nullptr;  // "Kalender" and "Tabelle"
     TKalenderTabelle* Tabelle = nullptr;
-    QToolButton* tbbZoom = nullptr;
     QToolButton* tbbMa1 = nullptr;
-    QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
     QToolButton* tbbCheckPausen = nullptr;  // "Pausenregeln prüfen", hidden until a check is shown
     QLineEdit* EditDate = nullptr;
     QComboBox* CBUnit = nullptr;

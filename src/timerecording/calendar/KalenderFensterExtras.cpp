@@ -176,15 +176,14 @@ void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
     Kern().SetAktProjekt(s.aktProjekt, s.aktPrjBez);
     Kern().SetFilterAuchKalender(s.filterAuchKalender);
     m_showCheckPausenInSideBar = s.checkPausenInSideBar;
-    tbbToolPanel->setChecked(!s.toolPanelHidden);
-    tbbZoom->setChecked(s.zoom);  // applies the zoom
+    applyWerte(KalenderZustandWerte(s));  // the zoom button applies the zoom
     Tabelle->LoadLayout(objectName(), RegIniFile);
 }
 
 void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 {
     WriteKalenderWindowState(RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), Kern().FilterAuchKalender(),
-                                                        m_showCheckPausenInSideBar, !tbbToolPanel->isChecked()});
+                                                        m_showCheckPausenInSideBar, !teil<QToolButton>("tbbToolPanel")->isChecked()});
     Tabelle->SaveLayout(objectName(), RegIniFile);
 }
 

@@ -563,6 +563,8 @@ int CheckPausenMode(bool on, bool inSideBar);
 // The totals below the planner as properties of their described labels: the figures, each
 // figure's accessible name read with its label, and the month shown (for MonthSumStale).
 QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month);
+// The window's kept state on its buttons: the navigator shown, the zoom.
+QList<TKalenderTeilWert> KalenderZustandWerte(const TKalenderWindowState& s);
 // What showing the pause check in a mode (0 hidden, 1 in the side panel, else in its dialog)
 // does: the dialog closes (unless it shows there), the side panel's check goes (unless it shows
 // there); hidden, the button is released, else pressed and shown.

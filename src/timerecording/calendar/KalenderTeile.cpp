@@ -3,6 +3,8 @@
 #include "ItemData.h"
 #include "KalenderKern.h"
 
+#include <Qt>
+
 #include <algorithm>
 #include <numeric>
 
@@ -160,4 +162,16 @@ QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month
             {QStringLiteral("lbMonatStdTxt"), "month", month},
             {QStringLiteral("lbMonatStd"), "text", s.monthSum},
             {QStringLiteral("lbMonatStd"), "accessibleName", QString(s.monthLabel + QLatin1Char(' ') + s.monthSum)}};
+}
+
+TKalenderBefehl KalenderTaste(int key, bool down)
+{
+    if (down)
+        return key == Qt::Key_Delete ? B::Loeschen : B::Keiner;
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ? B::Bearbeiten : B::Keiner;
+}
+
+QList<TKalenderTeilWert> KalenderZustandWerte(const TKalenderWindowState& s)
+{
+    return {{QStringLiteral("tbbToolPanel"), "checked", !s.toolPanelHidden}, {QStringLiteral("tbbZoom"), "checked", s.zoom}};
 }

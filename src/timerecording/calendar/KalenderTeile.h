@@ -17,6 +17,7 @@ enum class TKalenderBefehl {
     Farben,         // the project colours
     Optionen,
     CheckPausen,    // the pause check in the side panel or its dialog
+    Bearbeiten,     // the selected cells in the entry dialog, a new entry of the default kind
     NeuerEintrag,   // wert: the kind the entry dialog opens with
     Abwesenheit,    // wert: the kind; written at once for one employee shown, else through the dialog
     Ganztaegig,     // wert: 1 vacation, 2 sickness
@@ -83,3 +84,6 @@ struct TKalenderTeilWert {
 };
 // The view's buttons, the one of the view pressed, and the period's text.
 QList<TKalenderTeilWert> KalenderAnsichtWerte(int ansicht, const QString& periodText);
+// What a key on the planner starts: Return, Enter and Space (pressed) open the entry dialog on
+// the selected cells, Delete (down) deletes the selected entry; else nothing.
+TKalenderBefehl KalenderTaste(int key, bool down);
