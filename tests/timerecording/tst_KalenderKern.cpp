@@ -1218,6 +1218,38 @@ private Q_SLOTS:
         QCOMPARE(GlobalVars().PrjUrlaub, prjNr);
     }
 
+    // The full day's employee: the one shown alone without asking, else the one chosen under the
+    // code's header; a cancelled choice is none.
+    void fullDayEmployee_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("kuerzel");
+        QTest::addColumn<int>("header");  // the text asked under, 0 not asked
+        QTest::newRow("shown alone") << "'CD'" << 1 << "EF" << "CD" << 0;
+        QTest::newRow("vacation chosen") << "*" << 1 << "EF" << "EF" << 10420;
+        QTest::newRow("sickness chosen") << "*" << 2 << "EF" << "EF" << 10421;
+        QTest::newRow("choice cancelled") << "*" << 2 << QString() << QString() << 10421;
+    }
+    void fullDayEmployee()
+    {
+        QFETCH(QString, selection);
+        QFETCH(int, code);
+        QFETCH(QString, chosen);
+        QFETCH(QString, kuerzel);
+        QFETCH(int, header);
+        TKalenderKern kern;
+        kern.SetEmployees(selection, false, QStringLiteral("AB"));
+        QString asked;
+        const QString got = kern.FullDayEmployee(code, [&](const QString& text) {
+            asked = text;
+            return chosen;
+        });
+        QCOMPARE(got, kuerzel);
+        QCOMPARE(asked, header ? SprachStrings()->LoadStr(header) : QString());
+    }
+
     // The shown days of each view around a Wednesday, the planner's arrows and the units.
     void view_data()
     {

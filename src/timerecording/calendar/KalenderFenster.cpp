@@ -70,8 +70,7 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     setAccessibleName(QStringLiteral("Arbeitszeiten"));
     const TCalendarOptions& options = Global()->CalendarOptions;
     m_day = QDate::currentDate();
-    m_prjRechteFilterW = request.prjWriteFilter;
-    m_kern.SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW});
+    SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, request.prjWriteFilter});
     m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
     const TKalenderSettings settings = m_kern.StartSettings(m_unit, CurrentUserName());

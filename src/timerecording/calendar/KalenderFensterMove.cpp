@@ -16,7 +16,6 @@
 #include "ProjParamValues.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
-#include "Sprache.h"
 #include "TaskDialog.h"
 #include "WaitDialog.h"
 #include "ZeitSerie.h"
@@ -31,12 +30,6 @@
 
 namespace {
 
-QString moveText(int number)
-{
-    const TSprachStringsTxt* s = SprachStrings();
-    const QString text = s ? s->LoadStr(number) : QString();
-    return text.isEmpty() ? QString::number(number) : text;
-}
 
 
 // A failed save as the user reads it: the rule's own text, else the error named.
@@ -313,16 +306,12 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
         showOutcome(o);
     if (project.prjNr.isEmpty())
         return;
-    QString kuerzel;
-    if (EinUser().nurEinUser) {
-        kuerzel = EinUser().einUser;
-    } else {
+    const QString kuerzel = Kern().FullDayEmployee(code, [this](const QString& header) {
         TDialogWahlMA dlg(this);
         dlg.SetKuerzel(CurrentUserName());
-        dlg.SetHeadertext(moveText(code == 1 ? 10420 : 10421));
-        if (RunDialog(dlg) == mrOk)
-            kuerzel = dlg.Kuerzel();
-    }
+        dlg.SetHeadertext(header);
+        return RunDialog(dlg) == mrOk ? dlg.Kuerzel() : QString();
+    });
     if (kuerzel.isEmpty())
         return;
     TItemData d;

@@ -419,6 +419,9 @@ public:
     // A timed save's row taken into the live entry's row (none, or another entry: untouched), so
     // that its next change passes the guard.
     static void TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved);
+    // The employee of a full day of vacation (code 1) or sickness (2): the one shown alone, else
+    // the one choose picks under the code's header (empty: none).
+    QString FullDayEmployee(int code, const std::function<QString(const QString& header)>& choose) const;
     // ---- the shown employees, the settings and the filters (KalenderKernForm.cpp)
     // Reads the calendar's settings (unit: the window's default) and the employees they show.
     TKalenderSettings StartSettings(int unit, const QString& user);

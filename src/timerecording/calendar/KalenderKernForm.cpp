@@ -383,3 +383,12 @@ TSerieInput TKalenderKern::SerieInputOf(const TKalenderEntryForm& f, const QDate
             .withVorgang = !(ProgramVariantFlags() & 4), .bezeich = f.taetig, .bemerk = f.bemerk, .besLeist = f.besLeist,
             .pauseStd = f.pauseStd, .pauseStart = f.pauseStart};
 }
+
+QString TKalenderKern::FullDayEmployee(int code, const std::function<QString(const QString& header)>& choose) const
+{
+    if (m_einUser.nurEinUser)
+        return m_einUser.einUser;
+    const int number = code == 1 ? 10420 : 10421;
+    const QString header = SprachStrings() ? SprachStrings()->LoadStr(number) : QString();
+    return choose ? choose(header.isEmpty() ? QString::number(number) : header) : QString();
+}
