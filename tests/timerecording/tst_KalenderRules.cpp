@@ -750,6 +750,35 @@ private Q_SLOTS:
         QFETCH(int, befehl);
         QCOMPARE(int(KalenderTaste(key, down)), befehl);
     }
+    // After the entry dialog closed: whether OK still saves and whether the entries load anew.
+    void dialogSave_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("tried");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("saveAfter");
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("OK saved while open") << false << true << 1 << false << true;
+        QTest::newRow("OK not saved yet") << false << false << 1 << true << true;
+        QTest::newRow("cancelled after a refused save") << false << true << 0 << false << true;
+        QTest::newRow("cancelled") << false << false << 0 << false << false;
+        QTest::newRow("read-only closed with OK") << true << false << 1 << false << false;
+        QTest::newRow("read-only after a save") << true << true << 1 << false << false;
+    }
+    void dialogSave()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, tried);
+        QFETCH(int, result);
+        QFETCH(bool, saveAfter);
+        QFETCH(bool, reload);
+        TKalenderDialogSave save;
+        save.tried = tried;
+        QCOMPARE(save.SaveAfterClose(result, readOnly), saveAfter);
+        if (save.SaveAfterClose(result, readOnly))
+            save.tried = true;  // the save after closing is tried too
+        QCOMPARE(save.Reload(readOnly), reload);
+    }
 };
 
 VARODAN_TEST_GUILESS_MAIN(TestKalenderRules)

@@ -500,30 +500,25 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
     dlg.SetReadOnly(readOnly);
 
     // OK saves while the dialog is open, so that a refused save keeps the input
-    bool tried = false;
-    bool saved = false;
-    TItemData d;
-    dlg.OnSave = [&] {
-        tried = true;
-        saved = saveDialogEntry(dlg, row, d);
-        return saved;
+    TKalenderDialogSave save;
+    const auto trySave = [&] {
+        save.tried = true;
+        save.saved = saveDialogEntry(dlg, row, save.data);
+        return save.saved;
     };
+    dlg.OnSave = trySave;
     if (!row && newKind)
         dlg.SetTyp(*newKind);
     const int result = RunDialog(dlg);
     dlg.OnSave = nullptr;
-    if (readOnly)
-        return;
-    if (result == 1 && !tried) {
-        tried = true;
-        saved = saveDialogEntry(dlg, row, d);
-    }
-    if (!tried)
+    if (save.SaveAfterClose(result, readOnly))
+        trySave();
+    if (!save.Reload(readOnly))
         return;
     loadItems();
-    if (saved) {
+    if (save.saved) {
         logLine(QStringLiteral("Ende ZeitenSpeichern"));
-        afterCommit(false, &d);
+        afterCommit(false, &save.data);
     }
 }
 

@@ -186,6 +186,18 @@ struct TKalenderFormSave {
     bool resetId = false;
 };
 
+// The entry dialog's save: OK saves while the dialog is open (a refused save keeps the input),
+// else once it closed with OK; what was tried and saved, the entry written.
+struct TKalenderDialogSave {
+    bool tried = false;
+    bool saved = false;
+    TItemData data;
+    // Whether the dialog, closed with result, still has to save: OK without a save tried; a
+    // read-only dialog never saves.
+    bool SaveAfterClose(int result, bool readOnly) const { return !readOnly && result == 1 && !tried; }
+    // Whether the entries are loaded anew: a save was tried in an editable dialog.
+    bool Reload(bool readOnly) const { return !readOnly && tried; }
+};
 // The question before a member of a series is deleted, as the task dialog asks it.
 struct TKalenderSerieQuestion {
     QString title;
