@@ -347,6 +347,35 @@ private Q_SLOTS:
         QCOMPARE(ZoomToFit(true, 40, 32, 18, 7, 18, 15).scale, 1);
     }
 
+    // The window's zoom with the options' hours: "scale/top row".
+    void kalenderZoom_data()
+    {
+        QTest::addColumn<double>("zoomStart");  // 0: unset
+        QTest::addColumn<double>("zoomEnd");
+        QTest::addColumn<bool>("zoom");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("unset hours fit") << 0.0 << 0.0 << true << true << "10/28";
+        QTest::newRow("own hours fit") << 8.0 << 16.0 << true << true << "14/32";
+        QTest::newRow("not zoomed: from the start hour") << 8.0 << 16.0 << false << true << "24/32";
+        QTest::newRow("not zoomed, unset start") << 0.0 << 0.0 << false << false << "24/28";
+        // zoomed before the window shows: nothing to fit yet, the top row stays
+        QTest::newRow("zoomed, not shown") << 8.0 << 16.0 << true << false << "24/-1";
+    }
+    void kalenderZoom()
+    {
+        QFETCH(double, zoomStart);
+        QFETCH(double, zoomEnd);
+        QFETCH(bool, zoom);
+        QFETCH(bool, visible);
+        QFETCH(QString, result);
+        TCalendarOptions o;
+        o.ZoomStart = zoomStart;
+        o.ZoomEnd = zoomEnd;
+        const TZoom z = KalenderZoom(o, zoom, visible, 500, 32, 18, 15);
+        QCOMPARE(QStringLiteral("%1/%2").arg(z.scale).arg(z.topRow), result);
+    }
+
     void statusLine()
     {
         TSollIstStdList list;

@@ -38,7 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -331,15 +330,11 @@ void TKalenderFenster::setView()
 
 void TKalenderFenster::applyZoom()
 {
-    const TCalendarOptions& o = Global()->CalendarOptions;
-    const TZoom z = ZoomToFit(m_zoom && isVisible(), DayPlanner->height(), DayPlanner->HeaderHeight(),
-                              DayPlanner->FooterVisible() ? DayPlanner->FooterHeight() : 0, o.ZoomStart > 0 ? o.ZoomStart : 7,
-                              o.ZoomEnd > 0 ? o.ZoomEnd : 18, m_unit);
+    const TZoom z = KalenderZoom(Global()->CalendarOptions, m_zoom, isVisible(), DayPlanner->height(), DayPlanner->HeaderHeight(),
+                                 DayPlanner->FooterVisible() ? DayPlanner->FooterHeight() : 0, m_unit);
     DayPlanner->SetDisplayScale(z.scale);
     if (z.topRow >= 0)
         DayPlanner->SetTopRow(z.topRow);
-    else if (!m_zoom)
-        DayPlanner->SetTopRow(int(std::lround((o.ZoomStart > 0 ? o.ZoomStart : 7) * 60.0 / m_unit)));
 }
 
 int TKalenderFenster::GetDefaultWidth()

@@ -392,3 +392,12 @@ QString TKalenderKern::FullDayEmployee(int code, const std::function<QString(con
     const QString header = SprachStrings() ? SprachStrings()->LoadStr(number) : QString();
     return choose ? choose(header.isEmpty() ? QString::number(number) : header) : QString();
 }
+
+TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plannerHeight, int headerHeight, int footerHeight, int unit)
+{
+    const double start = o.ZoomStart > 0 ? o.ZoomStart : 7;
+    TZoom z = ZoomToFit(zoom && visible, plannerHeight, headerHeight, footerHeight, start, o.ZoomEnd > 0 ? o.ZoomEnd : 18, unit);
+    if (z.topRow < 0 && !zoom)
+        z.topRow = int(std::lround(start * 60.0 / unit));
+    return z;
+}
