@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "EintragKern.h"
 #include "EntryFixture.h"
+#include "ExtIniFile.h"
 #include "Global.h"
 #include "KalenderKern.h"
 #include "PrjTree.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -1248,6 +1250,37 @@ private Q_SLOTS:
         });
         QCOMPARE(got, kuerzel);
         QCOMPARE(asked, header ? SprachStrings()->LoadStr(header) : QString());
+    }
+
+    // The window's section: what the core keeps (current project, filter for the calendar too)
+    // is taken by the core and written back from it; the window's own state travels through.
+    void windowState()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("fenster.ini"));
+        {
+            TKalenderKern kern;
+            kern.SetAktProjekt(QStringLiteral("P1"), QStringLiteral("Bau"));
+            kern.SetFilterAuchKalender(true);
+            TExtIniFile ini(QString(), file, TExtIniTyp::teInifile);
+            kern.WriteWindowState(ini, QStringLiteral("FrmKlnd"), false, false, true);
+        }
+        TKalenderKern kern;
+        TExtIniFile ini(QString(), file, TExtIniTyp::teInifile);
+        const TKalenderWindowState s = kern.ReadWindowState(ini, QStringLiteral("FrmKlnd"), true, true);
+        QCOMPARE(kern.AktProjekt(), QStringLiteral("P1"));
+        QCOMPARE(kern.AktPrjBez(), QStringLiteral("Bau"));
+        QVERIFY(kern.FilterAuchKalender());
+        QVERIFY(!s.zoom);
+        QVERIFY(!s.checkPausenInSideBar);
+        QVERIFY(s.toolPanelHidden);
+        // a section never written keeps the window's defaults and the core's state
+        TKalenderKern fresh;
+        const TKalenderWindowState d = fresh.ReadWindowState(ini, QStringLiteral("Andere"), true, true);
+        QVERIFY(d.zoom && d.checkPausenInSideBar && !d.toolPanelHidden);
+        QVERIFY(fresh.AktProjekt().isEmpty());
+        QVERIFY(!fresh.FilterAuchKalender());
     }
 
     // The shown days of each view around a Wednesday, the planner's arrows and the units.

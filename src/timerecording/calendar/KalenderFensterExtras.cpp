@@ -171,10 +171,7 @@ void TKalenderFenster::applyWrite(const TKalenderOutcome& o, const TItemData* sa
 
 void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
-    const TKalenderWindowState s = ReadKalenderWindowState(
-        RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), Kern().FilterAuchKalender(), m_showCheckPausenInSideBar, false});
-    Kern().SetAktProjekt(s.aktProjekt, s.aktPrjBez);
-    Kern().SetFilterAuchKalender(s.filterAuchKalender);
+    const TKalenderWindowState s = Kern().ReadWindowState(RegIniFile, objectName(), m_zoom, m_showCheckPausenInSideBar);
     m_showCheckPausenInSideBar = s.checkPausenInSideBar;
     applyWerte(KalenderZustandWerte(s));  // the zoom button applies the zoom
     Tabelle->LoadLayout(objectName(), RegIniFile);
@@ -182,8 +179,7 @@ void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 
 void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 {
-    WriteKalenderWindowState(RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), Kern().FilterAuchKalender(),
-                                                        m_showCheckPausenInSideBar, !teil<QToolButton>("tbbToolPanel")->isChecked()});
+    Kern().WriteWindowState(RegIniFile, objectName(), m_zoom, m_showCheckPausenInSideBar, !teil<QToolButton>("tbbToolPanel")->isChecked());
     Tabelle->SaveLayout(objectName(), RegIniFile);
 }
 

@@ -434,6 +434,11 @@ public:
     // The employee of a full day of vacation (code 1) or sickness (2): the one shown alone, else
     // the one choose picks under the code's header (empty: none).
     QString FullDayEmployee(int code, const std::function<QString(const QString& header)>& choose) const;
+    // The window's state of its section: the current project and "gilt auch für Kalender" are
+    // taken here; the zoom, the pause check's place (defaults: the window's) and the navigator
+    // go back to the window.
+    TKalenderWindowState ReadWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar);
+    void WriteWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar, bool toolPanelHidden) const;
     // ---- the shown employees, the settings and the filters (KalenderKernForm.cpp)
     // Reads the calendar's settings (unit: the window's default) and the employees they show.
     TKalenderSettings StartSettings(int unit, const QString& user);

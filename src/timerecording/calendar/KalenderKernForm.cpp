@@ -401,3 +401,18 @@ TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plann
         z.topRow = int(std::lround(start * 60.0 / unit));
     return z;
 }
+
+TKalenderWindowState TKalenderKern::ReadWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar)
+{
+    const TKalenderWindowState s = ReadKalenderWindowState(
+        ini, section, {zoom, m_aktProjekt, m_aktPrjBez, m_filterAuchKalender, checkPausenInSideBar, false});
+    SetAktProjekt(s.aktProjekt, s.aktPrjBez);
+    SetFilterAuchKalender(s.filterAuchKalender);
+    return s;
+}
+
+void TKalenderKern::WriteWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar,
+                                     bool toolPanelHidden) const
+{
+    WriteKalenderWindowState(ini, section, {zoom, m_aktProjekt, m_aktPrjBez, m_filterAuchKalender, checkPausenInSideBar, toolPanelHidden});
+}
