@@ -869,6 +869,31 @@ private Q_SLOTS:
         QCOMPARE(current.id, prjNr.isEmpty() ? 0 : row.id);
     }
 
+    // The offer after a save found the row changed: only an open dialog is asked.
+    void offerStoredVersion_data()
+    {
+        QTest::addColumn<bool>("edited");  // false: a new entry
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("text");     // -1: the entry changed error's text
+        QTest::newRow("dialog open") << true << true << 14011;
+        QTest::newRow("dialog closed") << true << false << -1;
+        QTest::newRow("a new entry") << false << true << 14012;
+    }
+    void offerStoredVersion()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, shown);
+        QFETCH(int, text);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        ExecSql(db(), QStringLiteral("UPDATE Zeiten SET PROJ_NR = 'PL'"));
+        TKalenderRow current;
+        const TKalenderOutcome o = TKalenderKern().OfferStoredVersion(edited ? &row : nullptr, shown, &current);
+        QCOMPARE(o.kind, text == 14011 ? Kind::Question : Kind::Refused);
+        const QString expected =
+            text < 0 ? TEntryChangedError().message() : SprachStrings()->LoadStr(text).replace(QStringLiteral("/n"), QStringLiteral("\n"));
+        QCOMPARE(o.message, expected);
+    }
+
     void deleteSerie_data()
     {
         QTest::addColumn<bool>("fromWednesday");

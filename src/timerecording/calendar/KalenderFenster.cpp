@@ -561,14 +561,8 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
 void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row)
 {
     TKalenderRow current;
-    const TKalenderOutcome o = row ? Kern().StoredVersion(*row, &current) : TKalenderOutcome::Refuse(14012, fensterText(14012));
-    if (showOutcome(o))
-        return;
-    if (!dlg.isVisible()) {
-        ShowErrorMsg(TEntryChangedError().message());
-        return;
-    }
-    if (AskYesNo(o.message, 0) != mrYes)
+    const TKalenderOutcome o = Kern().OfferStoredVersion(row ? &*row : nullptr, dlg.isVisible(), &current);
+    if (showOutcome(o) || AskYesNo(o.message, 0) != mrYes)
         return;
     // the next OK saves over the version now shown
     row = std::move(current);

@@ -327,6 +327,10 @@ public:
     // dialog: a question (14011) with current set; refused with 14012 when it is gone, or with
     // the error's text.
     TKalenderOutcome StoredVersion(const TKalenderRow& row, TKalenderRow* current) const;
+    // The version offered into the entry dialog after a save found the row changed: as
+    // StoredVersion for the row it edits; a new entry has none to offer (14012), and a dialog no
+    // longer shown is only told that the entry changed.
+    TKalenderOutcome OfferStoredVersion(const TKalenderRow* row, bool dialogShown, TKalenderRow* current) const;
     // After a committed save (saved: the entry written) or delete: remembers a work entry's
     // project as the last one and says what to tell the other windows; aktProjekt: the window's
     // current project is set.
