@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "EintragKern.h"
 #include "EntryFixture.h"
+#include "ExtIniFile.h"
 #include "Global.h"
 #include "KalenderKern.h"
 #include "PrjTree.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -867,6 +869,31 @@ private Q_SLOTS:
         QCOMPARE(current.id, prjNr.isEmpty() ? 0 : row.id);
     }
 
+    // The offer after a save found the row changed: only an open dialog is asked.
+    void offerStoredVersion_data()
+    {
+        QTest::addColumn<bool>("edited");  // false: a new entry
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("text");     // -1: the entry changed error's text
+        QTest::newRow("dialog open") << true << true << 14011;
+        QTest::newRow("dialog closed") << true << false << -1;
+        QTest::newRow("a new entry") << false << true << 14012;
+    }
+    void offerStoredVersion()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, shown);
+        QFETCH(int, text);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        ExecSql(db(), QStringLiteral("UPDATE Zeiten SET PROJ_NR = 'PL'"));
+        TKalenderRow current;
+        const TKalenderOutcome o = TKalenderKern().OfferStoredVersion(edited ? &row : nullptr, shown, &current);
+        QCOMPARE(o.kind, text == 14011 ? Kind::Question : Kind::Refused);
+        const QString expected =
+            text < 0 ? TEntryChangedError().message() : SprachStrings()->LoadStr(text).replace(QStringLiteral("/n"), QStringLiteral("\n"));
+        QCOMPARE(o.message, expected);
+    }
+
     void deleteSerie_data()
     {
         QTest::addColumn<bool>("fromWednesday");
@@ -1218,6 +1245,69 @@ private Q_SLOTS:
         QCOMPARE(GlobalVars().PrjUrlaub, prjNr);
     }
 
+    // The full day's employee: the one shown alone without asking, else the one chosen under the
+    // code's header; a cancelled choice is none.
+    void fullDayEmployee_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("kuerzel");
+        QTest::addColumn<int>("header");  // the text asked under, 0 not asked
+        QTest::newRow("shown alone") << "'CD'" << 1 << "EF" << "CD" << 0;
+        QTest::newRow("vacation chosen") << "*" << 1 << "EF" << "EF" << 10420;
+        QTest::newRow("sickness chosen") << "*" << 2 << "EF" << "EF" << 10421;
+        QTest::newRow("choice cancelled") << "*" << 2 << QString() << QString() << 10421;
+    }
+    void fullDayEmployee()
+    {
+        QFETCH(QString, selection);
+        QFETCH(int, code);
+        QFETCH(QString, chosen);
+        QFETCH(QString, kuerzel);
+        QFETCH(int, header);
+        TKalenderKern kern;
+        kern.SetEmployees(selection, false, QStringLiteral("AB"));
+        QString asked;
+        const QString got = kern.FullDayEmployee(code, [&](const QString& text) {
+            asked = text;
+            return chosen;
+        });
+        QCOMPARE(got, kuerzel);
+        QCOMPARE(asked, header ? SprachStrings()->LoadStr(header) : QString());
+    }
+
+    // The window's section: what the core keeps (current project, filter for the calendar too)
+    // is taken by the core and written back from it; the window's own state travels through.
+    void windowState()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("fenster.ini"));
+        {
+            TKalenderKern kern;
+            kern.SetAktProjekt(QStringLiteral("P1"), QStringLiteral("Bau"));
+            kern.SetFilterAuchKalender(true);
+            TExtIniFile ini(QString(), file, TExtIniTyp::teInifile);
+            kern.WriteWindowState(ini, QStringLiteral("FrmKlnd"), false, false, true);
+        }
+        TKalenderKern kern;
+        TExtIniFile ini(QString(), file, TExtIniTyp::teInifile);
+        const TKalenderWindowState s = kern.ReadWindowState(ini, QStringLiteral("FrmKlnd"), true, true);
+        QCOMPARE(kern.AktProjekt(), QStringLiteral("P1"));
+        QCOMPARE(kern.AktPrjBez(), QStringLiteral("Bau"));
+        QVERIFY(kern.FilterAuchKalender());
+        QVERIFY(!s.zoom);
+        QVERIFY(!s.checkPausenInSideBar);
+        QVERIFY(s.toolPanelHidden);
+        // a section never written keeps the window's defaults and the core's state
+        TKalenderKern fresh;
+        const TKalenderWindowState d = fresh.ReadWindowState(ini, QStringLiteral("Andere"), true, true);
+        QVERIFY(d.zoom && d.checkPausenInSideBar && !d.toolPanelHidden);
+        QVERIFY(fresh.AktProjekt().isEmpty());
+        QVERIFY(!fresh.FilterAuchKalender());
+    }
+
     // The shown days of each view around a Wednesday, the planner's arrows and the units.
     void view_data()
     {
@@ -1352,6 +1442,32 @@ private Q_SLOTS:
         QCOMPARE(CheckPausenAutoShow(shown, hidden, sideBar), mode);
         QCOMPARE(CheckPausenMode(false, sideBar), 0);
         QCOMPARE(CheckPausenMode(true, sideBar), sideBar ? 1 : 2);
+    }
+
+    // Showing the check in one place takes it from the other; hidden takes it from both.
+    void checkPausenPlan_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("closeDialog");
+        QTest::addColumn<bool>("dropFrame");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("inSideBar");
+        QTest::newRow("hidden") << 0 << true << true << false << false;
+        QTest::newRow("in the side panel") << 1 << true << false << true << true;
+        QTest::newRow("in its dialog") << 2 << false << true << true << false;
+    }
+    void checkPausenPlan()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, closeDialog);
+        QFETCH(bool, dropFrame);
+        QFETCH(bool, show);
+        QFETCH(bool, inSideBar);
+        const TCheckPausenPlan plan = CheckPausenPlan(mode);
+        QCOMPARE(plan.closeDialog, closeDialog);
+        QCOMPARE(plan.dropFrame, dropFrame);
+        QCOMPARE(plan.show, show);
+        QCOMPARE(plan.inSideBar, inSideBar);
     }
 
     // The look of the days: the weekend's and a holiday's colour, the header's second line for

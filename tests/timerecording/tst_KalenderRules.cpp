@@ -3,7 +3,10 @@
 // and the status line.
 #include "ItemData.h"
 #include "KalenderItemText.h"
+#include "KalenderKern.h"
 #include "KalenderRules.h"
+#include "KalenderTeile.h"
+#include "ProgramInfo.h"
 #include "SollIst.h"
 #include "Sprache.h"
 #include "TestMain.h"
@@ -13,7 +16,11 @@
 #include <QLocale>
 #include <QRect>
 #include <QSize>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -340,6 +347,35 @@ private Q_SLOTS:
         QCOMPARE(ZoomToFit(true, 40, 32, 18, 7, 18, 15).scale, 1);
     }
 
+    // The window's zoom with the options' hours: "scale/top row".
+    void kalenderZoom_data()
+    {
+        QTest::addColumn<double>("zoomStart");  // 0: unset
+        QTest::addColumn<double>("zoomEnd");
+        QTest::addColumn<bool>("zoom");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("unset hours fit") << 0.0 << 0.0 << true << true << "10/28";
+        QTest::newRow("own hours fit") << 8.0 << 16.0 << true << true << "14/32";
+        QTest::newRow("not zoomed: from the start hour") << 8.0 << 16.0 << false << true << "24/32";
+        QTest::newRow("not zoomed, unset start") << 0.0 << 0.0 << false << false << "24/28";
+        // zoomed before the window shows: nothing to fit yet, the top row stays
+        QTest::newRow("zoomed, not shown") << 8.0 << 16.0 << true << false << "24/-1";
+    }
+    void kalenderZoom()
+    {
+        QFETCH(double, zoomStart);
+        QFETCH(double, zoomEnd);
+        QFETCH(bool, zoom);
+        QFETCH(bool, visible);
+        QFETCH(QString, result);
+        TCalendarOptions o;
+        o.ZoomStart = zoomStart;
+        o.ZoomEnd = zoomEnd;
+        const TZoom z = KalenderZoom(o, zoom, visible, 500, 32, 18, 15);
+        QCOMPARE(QStringLiteral("%1/%2").arg(z.scale).arg(z.topRow), result);
+    }
+
     void statusLine()
     {
         TSollIstStdList list;
@@ -487,6 +523,290 @@ private Q_SLOTS:
         QCOMPARE(KalenderFilterColumn(false, QStringLiteral("BesLeist")), QString());
         QCOMPARE(KalenderFilterColumn(false, QStringLiteral("VORG_NR")), QString());
         QCOMPARE(KalenderFilterColumn(true, QStringLiteral("Zeiten.ID; DROP TABLE Zeiten")), QString());
+    }
+    // The window's bars, totals and menus as described: what the generic builder relies on.
+    // An operable control without a name or accessible name, a name twice, a buddy or box that
+    // does not exist, an entry command in the cells' menu or a dead button fail here.
+    void describedParts()
+    {
+        using Art = TKalenderTeil::Art;
+        QSet<QString> names;
+        QSet<int> views;
+        for (const TKalenderBereich bereich :
+             {TKalenderBereich::Leisten, TKalenderBereich::Summen, TKalenderBereich::ZellenMenue, TKalenderBereich::EintragMenue}) {
+            const std::vector<TKalenderTeil> teile = KalenderTeile(bereich);
+            const bool menu = bereich == TKalenderBereich::ZellenMenue || bereich == TKalenderBereich::EintragMenue;
+            QVERIFY(!teile.empty());
+            for (const TKalenderTeil& t : teile) {
+                const QString where = QStringLiteral("%1 in area %2").arg(t.name).arg(int(bereich));
+                QVERIFY2(menu == (t.art == Art::Eintrag || t.art == Art::Trenner), qPrintable(where));
+                QVERIFY2(t.zeile >= 0 && t.zeile < KalenderTeilZeilen(bereich), qPrintable(where));
+                const bool operable = t.art == Art::Werkzeug || t.art == Art::Eingabe || t.art == Art::Auswahl || t.art == Art::Eintrag;
+                if (operable) {
+                    QVERIFY2(!t.name.isEmpty(), qPrintable(where));
+                    QVERIFY2(!(t.art == Art::Werkzeug || t.art == Art::Eintrag ? t.text : t.accessible).isEmpty(), qPrintable(where));
+                }
+                if (!t.name.isEmpty()) {
+                    QVERIFY2(!names.contains(t.name), qPrintable(where));
+                    names.insert(t.name);
+                }
+                // a button or menu entry that starts nothing is dead
+                QCOMPARE(t.art == Art::Werkzeug || t.art == Art::Eintrag, t.befehl != TKalenderBefehl::Keiner);
+                QVERIFY2(!KalenderBefehlBrauchtEintrag(t.befehl) || bereich == TKalenderBereich::EintragMenue, qPrintable(where));
+                QVERIFY2(t.pruefbar || (!t.geprueft && !t.nurKlick), qPrintable(where));
+                if (t.befehl == TKalenderBefehl::Ansicht) {
+                    QVERIFY2(t.pruefbar && !t.nurKlick, qPrintable(where));  // a screen reader toggles it
+                    views.insert(t.wert);
+                }
+                if (!t.buddy.isEmpty()) {
+                    QCOMPARE(t.art, Art::Label);
+                    QVERIFY2(std::any_of(teile.begin(), teile.end(), [&](const TKalenderTeil& o) { return o.name == t.buddy; }),
+                             qPrintable(where));
+                }
+            }
+            const std::vector<std::size_t> order = KalenderTeilFolge(teile);
+            QCOMPARE(QSet<std::size_t>(order.begin(), order.end()).size(), qsizetype(teile.size()));
+        }
+        QCOMPARE(views, (QSet<int>{0, 1, 2}));
+        // the pause check's button is pressed by the window as well: its toggle must not start it
+        const std::vector<TKalenderTeil> leisten = KalenderTeile(TKalenderBereich::Leisten);
+        QVERIFY(std::any_of(leisten.begin(), leisten.end(),
+                            [](const TKalenderTeil& t) { return t.befehl == TKalenderBefehl::CheckPausen && t.nurKlick && t.verborgen; }));
+    }
+
+    // The order controls are made in (the focus follows it): by rank, equal ranks as described.
+    void partOrder()
+    {
+        std::vector<TKalenderTeil> teile(4);
+        teile[0].folge = 2;
+        teile[1].folge = 0;
+        teile[2].folge = 1;
+        teile[3].folge = 0;
+        QCOMPARE(KalenderTeilFolge(teile), (std::vector<std::size_t>{1, 3, 2, 0}));
+    }
+
+    void commandNeedsEntry_data()
+    {
+        QTest::addColumn<int>("befehl");
+        QTest::addColumn<bool>("needs");
+        QTest::newRow("caption bar") << int(TKalenderBefehl::Titelzeile) << true;
+        QTest::newRow("properties") << int(TKalenderBefehl::Eigenschaften) << true;
+        QTest::newRow("delete") << int(TKalenderBefehl::Loeschen) << true;
+        QTest::newRow("copy") << int(TKalenderBefehl::Kopieren) << true;
+        // the grid page looks the entry up itself; paste and new entries work on the cells
+        QTest::newRow("in the grid") << int(TKalenderBefehl::Tabelle) << false;
+        QTest::newRow("paste") << int(TKalenderBefehl::Einfuegen) << false;
+        QTest::newRow("new entry") << int(TKalenderBefehl::NeuerEintrag) << false;
+    }
+    void commandNeedsEntry()
+    {
+        QFETCH(int, befehl);
+        QFETCH(bool, needs);
+        QCOMPARE(KalenderBefehlBrauchtEintrag(TKalenderBefehl(befehl)), needs);
+    }
+
+    void viewButton_data()
+    {
+        QTest::addColumn<int>("ansicht");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("another view pressed") << 0 << 1 << true << int(TKalenderAnsichtKnopf::Wechseln);
+        QTest::newRow("the current view released") << 1 << 1 << false << int(TKalenderAnsichtKnopf::Halten);
+        // setView presses the current one and releases the others: nothing more happens
+        QTest::newRow("the current view pressed") << 2 << 2 << true << int(TKalenderAnsichtKnopf::Nichts);
+        QTest::newRow("another view released") << 0 << 2 << false << int(TKalenderAnsichtKnopf::Nichts);
+    }
+    void viewButton()
+    {
+        QFETCH(int, ansicht);
+        QFETCH(int, current);
+        QFETCH(bool, on);
+        QFETCH(int, answer);
+        QCOMPARE(int(KalenderAnsichtKnopf(ansicht, current, on)), answer);
+    }
+    // What a full day's outcome does to the shown entries: only the ones that change nothing are
+    // told without a reload.
+    void fullDayChangesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<bool>("info");
+        QTest::addColumn<bool>("nothing");
+        QTest::newRow("written") << int(TKalenderOutcome::Kind::Done) << 0 << false << false;
+        QTest::newRow("unknown employee") << int(TKalenderOutcome::Kind::Nothing) << 0 << false << true;
+        QTest::newRow("locked project") << int(TKalenderOutcome::Kind::Refused) << 2601 << false << true;
+        QTest::newRow("no target hours") << int(TKalenderOutcome::Kind::Refused) << 482 << true << true;
+        // the write filter and an overlap refuse a write: the entries are loaded anew
+        QTest::newRow("write filter") << int(TKalenderOutcome::Kind::Refused) << 2278 << false << false;
+        QTest::newRow("overlap") << int(TKalenderOutcome::Kind::Refused) << 476 << false << false;
+    }
+    void fullDayChangesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, text);
+        QFETCH(bool, info);
+        QFETCH(bool, nothing);
+        TKalenderOutcome o = TKalenderOutcome::Refuse(text, QStringLiteral("x"), {}, info);
+        o.kind = TKalenderOutcome::Kind(kind);
+        QCOMPARE(TKalenderKern::FullDayChangesNothing(o), nothing);
+    }
+
+    // A timed save reaches the live entry only while it still shows the row saved.
+    void takeSaved()
+    {
+        TKalenderMoveSaved saved;
+        saved.id = 7;
+        saved.day = QDate(2026, 3, 4);
+        saved.data.PrjNr = QStringLiteral("P2");
+        saved.stored.pauseStd = 0.5;
+        TKalenderRow row;
+        row.id = 8;
+        row.day = QDate(2026, 3, 3);
+        TKalenderKern::TakeSaved(&row, saved);
+        QCOMPARE(row.day, QDate(2026, 3, 3));  // another entry: untouched
+        row.id = 7;
+        TKalenderKern::TakeSaved(&row, saved);
+        QCOMPARE(row.day, saved.day);
+        QCOMPARE(row.data.PrjNr, QStringLiteral("P2"));
+        QCOMPARE(row.stored.pauseStd, 0.5);
+        TKalenderKern::TakeSaved(nullptr, saved);  // the entry is gone
+    }
+
+    // The series of the dialog's form: the process number only where the variant keeps them.
+    void serieInputOf_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("withVorgang");
+        QTest::newRow("with processes") << 0 << true;
+        QTest::newRow("variant without processes") << 4 << false;
+    }
+    void serieInputOf()
+    {
+        QFETCH(int, flags);
+        QFETCH(bool, withVorgang);
+        const unsigned char before = ProgramVariantFlags();
+        SetProgramVariantFlags((before & ~4) | flags);
+        const TKalenderEntryForm f{.ma = QStringLiteral("AB"), .prjNr = QStringLiteral("P1"), .teilleist = QStringLiteral("LP1"),
+                                   .taetig = QStringLiteral("Plan"), .vorgang = QStringLiteral("V1"), .bemerk = QStringLiteral("M"),
+                                   .besLeist = true, .pauseStd = 0.5, .pauseStart = QTime(12, 0)};
+        const TSerieInput in = TKalenderKern::SerieInputOf(f, QDate(2026, 3, 2), QDate(2026, 3, 6));
+        SetProgramVariantFlags(before);
+        QCOMPARE(in.withVorgang, withVorgang);
+        QCOMPARE(QStringList({in.kuerzel, in.prjNr, in.teilleist, in.vorgang, in.bezeich, in.bemerk}),
+                 QStringList({"AB", "P1", "LP1", "V1", "Plan", "M"}));
+        QCOMPARE(in.first, QDate(2026, 3, 2));
+        QCOMPARE(in.last, QDate(2026, 3, 6));
+        QVERIFY(in.besLeist);
+        QCOMPARE(in.pauseStd, 0.5);
+        QCOMPARE(in.pauseStart, QTime(12, 0));
+    }
+    // The values the core sets on the described parts: each names a part that exists and can
+    // take it; one view button pressed; the figures read with their labels.
+    void partValues()
+    {
+        using Art = TKalenderTeil::Art;
+        std::vector<TKalenderTeil> teile = KalenderTeile(TKalenderBereich::Leisten);
+        const std::vector<TKalenderTeil> summen = KalenderTeile(TKalenderBereich::Summen);
+        teile.insert(teile.end(), summen.begin(), summen.end());
+        const auto partOf = [&](const QString& name) -> const TKalenderTeil* {
+            const auto it = std::find_if(teile.begin(), teile.end(), [&](const TKalenderTeil& t) { return t.name == name; });
+            return it == teile.end() ? nullptr : &*it;
+        };
+        for (int ansicht = 0; ansicht < 3; ++ansicht) {
+            int pressed = 0;
+            for (const TKalenderTeilWert& w : KalenderAnsichtWerte(ansicht, QStringLiteral("KW10"))) {
+                const TKalenderTeil* t = partOf(w.name);
+                QVERIFY2(t, qPrintable(w.name));
+                if (QByteArray(w.eigenschaft) == "checked") {
+                    QVERIFY(t->pruefbar);
+                    pressed += w.wert.toBool();
+                    QCOMPARE(w.wert.toBool(), t->wert == ansicht);
+                } else {
+                    QCOMPARE(QByteArray(w.eigenschaft), QByteArray("text"));
+                    QCOMPARE(t->art, Art::Eingabe);
+                    QCOMPARE(w.wert.toString(), QStringLiteral("KW10"));
+                }
+            }
+            QCOMPARE(pressed, 1);
+        }
+        TKalenderStatus status;
+        status.line.gesamtStd = QStringLiteral("40,00");
+        status.line.wochenStd = QStringLiteral("38,50");
+        status.monthLabel = QStringLiteral("März:");
+        status.monthSum = QStringLiteral("160,00");
+        QStringList accessible;
+        for (const TKalenderTeilWert& w : KalenderSummenWerte(status, 3)) {
+            const TKalenderTeil* t = partOf(w.name);
+            QVERIFY2(t && t->art == Art::Label, qPrintable(w.name));
+            if (QByteArray(w.eigenschaft) == "accessibleName")
+                accessible << w.wert.toString();
+            if (QByteArray(w.eigenschaft) == "month")
+                QCOMPARE(w.wert.toInt(), 3);
+        }
+        QCOMPARE(accessible, (QStringList{QStringLiteral("diese Woche: 38,50"), QStringLiteral("März: 160,00")}));
+        // the kept state presses the navigator's and the zoom's buttons
+        TKalenderWindowState state;
+        state.zoom = false;
+        state.toolPanelHidden = false;
+        QStringList checked;
+        for (const TKalenderTeilWert& w : KalenderZustandWerte(state)) {
+            const TKalenderTeil* t = partOf(w.name);
+            QVERIFY2(t && t->pruefbar && QByteArray(w.eigenschaft) == "checked", qPrintable(w.name));
+            if (w.wert.toBool())
+                checked << (t->befehl == TKalenderBefehl::Navigator ? "navigator" : t->befehl == TKalenderBefehl::Zoom ? "zoom" : "other");
+        }
+        QCOMPARE(checked, QStringList{"navigator"});
+    }
+    void plannerKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<int>("befehl");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false << int(TKalenderBefehl::Bearbeiten);
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false << int(TKalenderBefehl::Bearbeiten);
+        QTest::newRow("Space") << int(Qt::Key_Space) << false << int(TKalenderBefehl::Bearbeiten);
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << true << int(TKalenderBefehl::Loeschen);
+        // each on its own event only: a key is pressed after it went down
+        QTest::newRow("Delete pressed") << int(Qt::Key_Delete) << false << int(TKalenderBefehl::Keiner);
+        QTest::newRow("Return down") << int(Qt::Key_Return) << true << int(TKalenderBefehl::Keiner);
+        QTest::newRow("a letter") << int(Qt::Key_A) << false << int(TKalenderBefehl::Keiner);
+    }
+    void plannerKey()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, down);
+        QFETCH(int, befehl);
+        QCOMPARE(int(KalenderTaste(key, down)), befehl);
+    }
+    // After the entry dialog closed: whether OK still saves and whether the entries load anew.
+    void dialogSave_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("tried");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("saveAfter");
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("OK saved while open") << false << true << 1 << false << true;
+        QTest::newRow("OK not saved yet") << false << false << 1 << true << true;
+        QTest::newRow("cancelled after a refused save") << false << true << 0 << false << true;
+        QTest::newRow("cancelled") << false << false << 0 << false << false;
+        QTest::newRow("read-only closed with OK") << true << false << 1 << false << false;
+        QTest::newRow("read-only after a save") << true << true << 1 << false << false;
+    }
+    void dialogSave()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, tried);
+        QFETCH(int, result);
+        QFETCH(bool, saveAfter);
+        QFETCH(bool, reload);
+        TKalenderDialogSave save;
+        save.tried = tried;
+        QCOMPARE(save.SaveAfterClose(result, readOnly), saveAfter);
+        if (save.SaveAfterClose(result, readOnly))
+            save.tried = true;  // the save after closing is tried too
+        QCOMPARE(save.Reload(readOnly), reload);
     }
 };
 

@@ -14,31 +14,26 @@
 
 void TKalenderFenster::ShowKalenderCheckPausen(int ShowMode)
 {
-    if (ShowMode != 2) {
-        if (TDialogCheckPausen* dlg = TDialogCheckPausen::Instance())
-            dlg->CloseQuietly();
-    }
-    if (ShowMode != 1 && m_frameCheckPausen)
+    const TCheckPausenPlan plan = CheckPausenPlan(ShowMode);
+    if (TDialogCheckPausen* dlg = TDialogCheckPausen::Instance(); dlg && plan.closeDialog)
+        dlg->CloseQuietly();
+    if (plan.dropFrame && m_frameCheckPausen)
         delete m_frameCheckPausen.data();
-    m_checkPausenHidden = ShowMode == 0;
-    if (ShowMode == 0) {
-        tbbCheckPausen->setChecked(false);
+    m_checkPausenHidden = !plan.show;
+    if (plan.show)
+        tbbCheckPausen->setVisible(true);
+    tbbCheckPausen->setChecked(plan.show);
+    if (!plan.show)
         return;
-    }
-    tbbCheckPausen->setVisible(true);
-    tbbCheckPausen->setChecked(true);
-    if (ShowMode == 1) {
-        m_showCheckPausenInSideBar = true;
-        if (!m_frameCheckPausen) {
-            m_frameCheckPausen = new TFrameCheckPausen(ClientWidget());
-            m_frameCheckPausen->SetRegion(GlobalVars().UserRegion);
-            // below the navigator, filling the rest of the panel; the navigator's footer reaches
-            // below its fixed height with larger fonts, so the frame keeps a footer's room
-            m_frameCheckPausen->layout()->setContentsMargins(0, Kalender->FooterHeight() + 4, 0, 0);
-            m_sidePanel->insertWidget(1, m_frameCheckPausen, 1);
-        }
-    } else {
-        m_showCheckPausenInSideBar = false;
+    m_showCheckPausenInSideBar = plan.inSideBar;
+    if (plan.inSideBar && !m_frameCheckPausen) {
+        m_frameCheckPausen = new TFrameCheckPausen(ClientWidget());
+        m_frameCheckPausen->SetRegion(GlobalVars().UserRegion);
+        // below the navigator, filling the rest of the panel; the navigator's footer reaches
+        // below its fixed height with larger fonts, so the frame keeps a footer's room
+        m_frameCheckPausen->layout()->setContentsMargins(0, Kalender->FooterHeight() + 4, 0, 0);
+        m_sidePanel->insertWidget(1, m_frameCheckPausen, 1);
+    } else if (!plan.inSideBar) {
         TDialogCheckPausen* dlg = TDialogCheckPausen::Instance();
         if (!dlg) {
             dlg = TDialogCheckPausen::Open(this);

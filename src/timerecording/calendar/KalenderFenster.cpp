@@ -13,6 +13,7 @@
 #include "Global.h"
 #include "KalenderMove.h"
 #include "KalenderTabelle.h"
+#include "KalenderTeile.h"
 #include "MemTable.h"
 #include "MyJvDBGrid.h"
 #include "MessageDlg.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -36,7 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -54,16 +55,6 @@ public:
     TKalenderRow row;
 };
 
-QToolButton* fensterButton(QWidget* parent, const char* name, const QString& text, bool checkable = false)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
-    b->setCheckable(checkable);
-    return b;
-}
 
 
 }  // namespace
@@ -77,11 +68,8 @@ TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     setWindowTitle(QStringLiteral("Arbeitszeiten"));
     setAccessibleName(QStringLiteral("Arbeitszeiten"));
     const TCalendarOptions& options = Global()->CalendarOptions;
-    if (options.UseGlobalKalenderUnit)
-        m_unit = options.GlobalKalenderUnit;
     m_day = QDate::currentDate();
-    m_prjRechteFilterW = request.prjWriteFilter;
-    m_kern.SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, m_prjRechteFilterW});
+    SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, request.prjWriteFilter});
     m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
     const TKalenderSettings settings = m_kern.StartSettings(m_unit, CurrentUserName());
@@ -130,46 +118,18 @@ void TKalenderFenster::buildControls()
     PageControl->addTab(kalenderPage, QStringLiteral("Kalender"));
     auto* main = new QVBoxLayout(kalenderPage);
     main->setContentsMargins(2, 2, 2, 2);
-    // two rows, so that no caption is cut off on narrower screens
-    auto* bar = new QHBoxLayout;
-    main->addLayout(bar);
-    auto* bar2 = new QHBoxLayout;
-    main->addLayout(bar2);
-    tbbKaTag = fensterButton(client, "tbbKaTag", QStringLiteral("Tagesansicht"), true);
-    tbbKaArbWoche = fensterButton(client, "tbbKaArbWoche", QStringLiteral("Arbeitswochenansicht"), true);
-    tbbKaWoche = fensterButton(client, "tbbKaWoche", QStringLiteral("Wochenansicht"), true);
-    tbbZoom = fensterButton(client, "tbbZoom", QStringLiteral("Zoom alles"), true);
-    tbbZoom->setChecked(m_zoom);
-    tbbMa1 = fensterButton(client, "tbbMa1", QStringLiteral("Auswahl Mitarbeiter"));
-    tbbColor = fensterButton(client, "tbbColor", QStringLiteral("Farben Projekte"));
-    btnAnsicht = fensterButton(client, "btnAnsicht", QStringLiteral("Optionen"));
-    tbbToolPanel = fensterButton(client, "tbbToolPanel", QStringLiteral("Navigationskalender"), true);
-    tbbToolPanel->setChecked(true);
-    tbbCheckPausen = fensterButton(client, "tbbCheckPausen", QStringLiteral("Pausenregeln prüfen"), true);
-    tbbCheckPausen->setVisible(false);
-    connect(tbbCheckPausen, &QToolButton::clicked, this,
-            [this](bool on) { ShowKalenderCheckPausen(CheckPausenMode(on, m_showCheckPausenInSideBar)); });
-    EditDate = new QLineEdit(client);
-    EditDate->setObjectName(QStringLiteral("EditDate"));
-    EditDate->setReadOnly(true);
-    EditDate->setAccessibleName(QStringLiteral("Zeitraum"));
+    const std::vector<QBoxLayout*> bars{new QHBoxLayout, new QHBoxLayout};
+    for (QBoxLayout* bar : bars)
+        main->addLayout(bar);
+    buildParts(TKalenderBereich::Leisten, bars);
+    tbbMa1 = teil<QToolButton>("tbbMa1");
+    tbbCheckPausen = teil<QToolButton>("tbbCheckPausen");
+    EditDate = teil<QLineEdit>("EditDate");
+    CBUnit = teil<QComboBox>("CBUnit");
     EditDate->setMinimumWidth(EditDate->fontMetrics().horizontalAdvance(QStringLiteral("KW52: 28.12.2026 - 03.01.2027 ")));
-    auto* unitLabel = new QLabel(QStringLiteral("Zeiteinheit:"), client);
-    CBUnit = new QComboBox(client);
-    CBUnit->setObjectName(QStringLiteral("CBUnit"));
-    CBUnit->setAccessibleName(QStringLiteral("Zeiteinheit"));
     CBUnit->addItems(KalenderUnits());
-    unitLabel->setBuddy(CBUnit);
     CBUnit->setCurrentIndex(KalenderUnitIndex(m_unit));
     CBUnit->setEnabled(!Global()->CalendarOptions.UseGlobalKalenderUnit);
-    for (QWidget* w : std::initializer_list<QWidget*>{tbbKaTag, tbbKaArbWoche, tbbKaWoche, tbbToolPanel, tbbZoom, tbbMa1, tbbColor, btnAnsicht, tbbCheckPausen})
-        bar->addWidget(w);
-    bar->addStretch();
-    auto* periodLabel = new QLabel(QStringLiteral("Zeitraum:"), client);
-    periodLabel->setBuddy(EditDate);
-    for (QWidget* w : std::initializer_list<QWidget*>{periodLabel, EditDate, unitLabel, CBUnit})
-        bar2->addWidget(w);
-    bar2->addStretch();
 
     auto* body = new QHBoxLayout;
     main->addLayout(body, 1);
@@ -188,36 +148,14 @@ void TKalenderFenster::buildControls()
 
     auto* totals = new QHBoxLayout;
     main->addLayout(totals);
-    lbGesamtStd = new QLabel(client);
-    lbGesamtStd->setObjectName(QStringLiteral("lbGesamtStd"));
-    lbWochenStdTxt = new QLabel(QStringLiteral("diese Woche:"), client);
-    lbWochenStdTxt->setObjectName(QStringLiteral("lbWochenStdTxt"));
-    lbWochenStd = new QLabel(client);
-    lbWochenStd->setObjectName(QStringLiteral("lbWochenStd"));
-    lbWochenStd->setAccessibleName(QStringLiteral("diese Woche"));
-    lbMonatStdTxt = new QLabel(QStringLiteral("dieser Monat:"), client);
-    lbMonatStdTxt->setObjectName(QStringLiteral("lbMonatStdTxt"));
-    lbMonatStd = new QLabel(client);
-    lbMonatStd->setObjectName(QStringLiteral("lbMonatStd"));
-    lbMonatStd->setAccessibleName(QStringLiteral("dieser Monat"));
-    for (QWidget* w : std::initializer_list<QWidget*>{lbGesamtStd, lbWochenStdTxt, lbWochenStd, lbMonatStdTxt, lbMonatStd})
-        totals->addWidget(w);
-    totals->addStretch();
-    lbGefiltert = new QLabel(QStringLiteral("Schnellfilter aktiv"), client);
-    lbGefiltert->setObjectName(QStringLiteral("lbGefiltert"));
-    lbGefiltert->setVisible(false);
-    totals->addWidget(lbGefiltert);
+    buildParts(TKalenderBereich::Summen, {totals});
 
     Tabelle = new TKalenderTabelle(this);
     PageControl->addTab(Tabelle, QStringLiteral("Tabelle"));
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 1) {
             SavePendingMoves();
-            try {
-                Tabelle->SetSQL();
-            } catch (const std::exception& e) {
-                ShowErrorMsg(KalenderErrorText(e));
-            }
+            Reload();  // the grid's query
         } else {
             if (Tabelle->MemTable().Editing())
                 Tabelle->Post();
@@ -225,37 +163,124 @@ void TKalenderFenster::buildControls()
         }
     });
 
-    // toggled, not clicked: a screen reader's toggle action changes the state without a click
-    for (auto [button, ansicht] : {std::pair{tbbKaTag, 0}, std::pair{tbbKaArbWoche, 1}, std::pair{tbbKaWoche, 2}})
-        connect(button, &QToolButton::toggled, this, [this, ansicht = ansicht, button = button](bool on) {
-            if (on && ansicht != m_ansicht)
-                SetKalenderAnsicht(ansicht);
-            else if (!on && ansicht == m_ansicht)
-                button->setChecked(true);  // the current view stays pressed
-        });
-    connect(tbbZoom, &QToolButton::toggled, this, [this](bool on) {
-        m_zoom = on;
-        applyZoom();
-    });
     connect(CBUnit, qOverload<int>(&QComboBox::currentIndexChanged), this, &TKalenderFenster::unitChanged);
     Kalender->OnDayChosen = [this](const QDate& day) { SetDay(day); };
     DayPlanner->OnPrevClick = [this] { SetDay(KalenderStepDay(m_day, m_ansicht, false)); };
     DayPlanner->OnNextClick = [this] { SetDay(KalenderStepDay(m_day, m_ansicht, true)); };
-    DayPlanner->OnPlannerKeyPress = [this](int key, const TPlannerSelection&) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-            EditItem(nullptr);
-    };
+    DayPlanner->OnPlannerKeyPress = [this](int key, const TPlannerSelection&) { befehl(KalenderTaste(key, false)); };
     DayPlanner->OnPlannerDblClick = [this](const TPlannerSelection&) { EditItem(nullptr); };
     DayPlanner->OnItemDblClick = [this](TPlannerItem* item) { EditItem(item); };
     DayPlanner->OnPlannerKeyDown = [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete && DayPlanner->SelectedItem())
-            DeleteItemChecked(DayPlanner->SelectedItem());
+        if (key == Qt::Key_Control)
+            m_move->ctrlPressed = true;  // a drag from now on leaves a copy
+        befehl(KalenderTaste(key, true));
     };
     DayPlanner->OnSelectionChanged = [this](const TPlannerSelection& sel) {
-        if (MonthSumStale(EinUser(), m_firstDay.addDays(sel.pos), lbMonatStdTxt->property("month").toInt()))
+        if (MonthSumStale(EinUser(), m_firstDay.addDays(sel.pos), teil<QLabel>("lbMonatStdTxt")->property("month").toInt()))
             updateStatusLine();
     };
     DayPlanner->OnItemBalloon = [this](TPlannerItem* item) { return KalenderBalloon(RowOf(item)); };
+}
+
+void TKalenderFenster::buildParts(TKalenderBereich bereich, const std::vector<QBoxLayout*>& boxes, QMenu* menu)
+{
+    using Art = TKalenderTeil::Art;
+    const std::vector<TKalenderTeil> teile = KalenderTeile(bereich);
+    std::vector<QWidget*> made(teile.size(), nullptr);
+    for (const std::size_t i : KalenderTeilFolge(teile)) {
+        const TKalenderTeil& t = teile[i];
+        const auto run = [this, t](bool on) { befehl(t.befehl, t.wert, on, t.name); };
+        if (t.art == Art::Eintrag || t.art == Art::Trenner) {
+            QAction* a = t.art == Art::Trenner ? menu->addSeparator() : menu->addAction(t.text);
+            a->setObjectName(t.name);
+            a->setCheckable(t.pruefbar);
+            connect(a, &QAction::triggered, this, run);
+            m_teile.insert(t.name, a);
+            continue;
+        }
+        if (t.art == Art::Werkzeug) {
+            auto* b = new QToolButton(ClientWidget());
+            b->setText(t.text);
+            b->setToolTip(t.text);
+            b->setAccessibleName(t.text);
+            b->setCheckable(t.pruefbar);
+            b->setChecked(t.geprueft);
+            connect(b, t.pruefbar && !t.nurKlick ? &QToolButton::toggled : &QToolButton::clicked, this, run);
+            made[i] = b;
+        } else if (t.art == Art::Eingabe) {
+            auto* e = new QLineEdit(ClientWidget());
+            e->setReadOnly(t.nurLesen);
+            made[i] = e;
+        } else if (t.art != Art::Dehnung) {
+            made[i] = t.art == Art::Label ? static_cast<QWidget*>(new QLabel(t.text, ClientWidget())) : new QComboBox(ClientWidget());
+        }
+        if (QWidget* w = made[i]) {
+            w->setObjectName(t.name);
+            if (!t.accessible.isEmpty())
+                w->setAccessibleName(t.accessible);
+            if (t.verborgen)
+                w->setVisible(false);
+            m_teile.insert(t.name, w);
+        }
+    }
+    for (std::size_t i = 0; i < teile.size() && !menu; ++i) {
+        QBoxLayout* box = boxes.at(std::size_t(teile[i].zeile));
+        if (made[i])
+            box->addWidget(made[i]);
+        else
+            box->addStretch();
+        if (!teile[i].buddy.isEmpty())
+            static_cast<QLabel*>(made[i])->setBuddy(teil<QWidget>(teile[i].buddy));
+    }
+}
+
+void TKalenderFenster::applyWerte(const QList<TKalenderTeilWert>& werte)
+{
+    for (const TKalenderTeilWert& w : werte)
+        m_teile.value(w.name)->setProperty(w.eigenschaft, w.wert);
+}
+
+void TKalenderFenster::befehl(TKalenderBefehl b, int wert, bool on, const QString& name)
+{
+    using B = TKalenderBefehl;
+    TPlannerItem* item = DayPlanner->SelectedItem();
+    if (KalenderBefehlBrauchtEintrag(b) && !item)
+        return;
+    switch (b) {
+    case B::Ansicht:
+        if (const TKalenderAnsichtKnopf k = KalenderAnsichtKnopf(wert, m_ansicht, on); k == TKalenderAnsichtKnopf::Wechseln)
+            SetKalenderAnsicht(wert);
+        else if (k == TKalenderAnsichtKnopf::Halten)
+            teil<QToolButton>(name)->setChecked(true);  // the current view stays pressed
+        return;
+    case B::Zoom:
+        m_zoom = on;
+        return applyZoom();
+    case B::Navigator: return Kalender->setVisible(on);
+    case B::Mitarbeiter: return ChooseEmployees();
+    case B::Farben:
+        // the project colours dialog; its colours show at once
+        if (RunDlgProjektColor(this, m_prjRechteFilter) == mrOk)
+            loadItems();
+        return;
+    case B::Optionen: return ShowOptionen();
+    case B::CheckPausen: return ShowKalenderCheckPausen(CheckPausenMode(on, m_showCheckPausenInSideBar));
+    case B::Bearbeiten: return EditItem(nullptr);
+    case B::NeuerEintrag: return newEntryOfKind(TZeitTyp(wert));
+    case B::Abwesenheit: return CreateAbsenceItem(TZeitTyp(wert));
+    case B::Ganztaegig: return UrlaubKrankheitganztaegigClick(wert);
+    case B::Zeitraum: return ArbeitszeitberlngerenZeitraum1Click();
+    case B::Einfuegen: return PasteItem();
+    case B::Titelzeile:
+        item->CaptionVisible = on;
+        applyItemLook(item);
+        return DayPlanner->Refresh();
+    case B::Eigenschaften: return EditItem(item);
+    case B::Loeschen: return DeleteItemChecked(item);
+    case B::Kopieren: return CopyItem(item);
+    case B::Tabelle: return inTabelleanzeigen1Click();
+    case B::Keiner: return;
+    }
 }
 
 void TKalenderFenster::SetDay(const QDate& day)
@@ -283,9 +308,7 @@ void TKalenderFenster::setView()
     const TKalenderView v = KalenderView(m_day, m_ansicht);
     m_firstDay = v.firstDay;
     m_lastDay = v.lastDay;
-    tbbKaTag->setChecked(m_ansicht == 0);
-    tbbKaArbWoche->setChecked(m_ansicht == 1);
-    tbbKaWoche->setChecked(m_ansicht == 2);
+    applyWerte(KalenderAnsichtWerte(m_ansicht, v.periodText));
     DayPlanner->BeginUpdate();
     DayPlanner->ClearItems();
     DayPlanner->SetPositions(v.positions);
@@ -300,7 +323,6 @@ void TKalenderFenster::setView()
     DayPlanner->SetSelection(sel);
     DayPlanner->EndUpdate();
     setHolidayNames();
-    EditDate->setText(v.periodText);
     Kalender->SetWeekSelect(m_ansicht != 0);
     Kalender->SetCalendarDate(m_day);
     applyZoom();
@@ -308,15 +330,11 @@ void TKalenderFenster::setView()
 
 void TKalenderFenster::applyZoom()
 {
-    const TCalendarOptions& o = Global()->CalendarOptions;
-    const TZoom z = ZoomToFit(m_zoom && isVisible(), DayPlanner->height(), DayPlanner->HeaderHeight(),
-                              DayPlanner->FooterVisible() ? DayPlanner->FooterHeight() : 0, o.ZoomStart > 0 ? o.ZoomStart : 7,
-                              o.ZoomEnd > 0 ? o.ZoomEnd : 18, m_unit);
+    const TZoom z = KalenderZoom(Global()->CalendarOptions, m_zoom, isVisible(), DayPlanner->height(), DayPlanner->HeaderHeight(),
+                                 DayPlanner->FooterVisible() ? DayPlanner->FooterHeight() : 0, m_unit);
     DayPlanner->SetDisplayScale(z.scale);
     if (z.topRow >= 0)
         DayPlanner->SetTopRow(z.topRow);
-    else if (!m_zoom)
-        DayPlanner->SetTopRow(int(std::lround((o.ZoomStart > 0 ? o.ZoomStart : 7) * 60.0 / m_unit)));
 }
 
 int TKalenderFenster::GetDefaultWidth()
@@ -367,7 +385,7 @@ void TKalenderFenster::loadItems()
     const TKalenderLoadInput in = Kern().LoadInput(
         m_firstDay, m_lastDay, CurrentUserName(),
         FilterSql.IsEmpty() ? TKalenderFilter{} : TKalenderFilter{FilterSql.Text, FilterSql.BindsFor(QDate::currentDate())});
-    lbGefiltert->setVisible(Kern().QuickFilterShown());
+    teil<QLabel>("lbGefiltert")->setVisible(Kern().QuickFilterShown());
     QString error;
     QList<TKalenderRow> rows = Kern().LoadEntries(in, &error);
     if (!error.isEmpty()) {
@@ -404,14 +422,7 @@ void TKalenderFenster::updateStatusLine()
     setActiveTimes();
     for (int p = 0; p < positions; ++p)
         DayPlanner->SetFooterCaption(p, s.line.footer.value(p));
-    lbGesamtStd->setText(s.line.gesamtStd);
-    lbWochenStd->setText(s.line.wochenStd);
-    // a screen reader reads the figure with its label
-    lbWochenStd->setAccessibleName(lbWochenStdTxt->text() + QLatin1Char(' ') + s.line.wochenStd);
-    lbMonatStdTxt->setText(s.monthLabel);
-    lbMonatStdTxt->setProperty("month", in.month.month());
-    lbMonatStd->setText(s.monthSum);
-    lbMonatStd->setAccessibleName(lbMonatStdTxt->text() + QLatin1Char(' ') + lbMonatStd->text());
+    applyWerte(KalenderSummenWerte(s, in.month.month()));
     DayPlanner->Refresh();
     RunCheckPausen();
 }
@@ -437,6 +448,13 @@ void TKalenderFenster::fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderEn
         dlg.SetPauseStd(f.pauseStd);
         dlg.SetPauseStart(f.pauseStart);
     }
+}
+
+TKalenderEntryForm TKalenderFenster::formOf(const TDialogPlannerItemZeit& dlg)
+{
+    return {.typ = dlg.Typ(), .ma = dlg.Ma(), .prjNr = dlg.PrjNr(), .prjBez = dlg.PrjBez(), .teilleist = dlg.Teillst(),
+            .taetig = dlg.Taetig(), .vorgang = dlg.Vorgang(), .bemerk = dlg.Bemerk(), .besLeist = dlg.BesLeist(),
+            .pauseStd = dlg.PauseStd(), .pauseStart = dlg.PauseStart()};
 }
 
 void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newKind)
@@ -477,38 +495,31 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
     dlg.SetReadOnly(readOnly);
 
     // OK saves while the dialog is open, so that a refused save keeps the input
-    bool tried = false;
-    bool saved = false;
-    TItemData d;
-    dlg.OnSave = [&] {
-        tried = true;
-        saved = saveDialogEntry(dlg, row, d);
-        return saved;
+    TKalenderDialogSave save;
+    const auto trySave = [&] {
+        save.tried = true;
+        save.saved = saveDialogEntry(dlg, row, save.data);
+        return save.saved;
     };
+    dlg.OnSave = trySave;
     if (!row && newKind)
         dlg.SetTyp(*newKind);
     const int result = RunDialog(dlg);
     dlg.OnSave = nullptr;
-    if (readOnly)
-        return;
-    if (result == 1 && !tried) {
-        tried = true;
-        saved = saveDialogEntry(dlg, row, d);
-    }
-    if (!tried)
+    if (save.SaveAfterClose(result, readOnly))
+        trySave();
+    if (!save.Reload(readOnly))
         return;
     loadItems();
-    if (saved) {
+    if (save.saved) {
         logLine(QStringLiteral("Ende ZeitenSpeichern"));
-        afterCommit(false, &d);
+        afterCommit(false, &save.data);
     }
 }
 
 bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row, TItemData& d)
 {
-    TKalenderEntryForm f{.typ = dlg.Typ(), .ma = dlg.Ma(), .prjNr = dlg.PrjNr(), .prjBez = dlg.PrjBez(), .teilleist = dlg.Teillst(),
-                         .taetig = dlg.Taetig(), .vorgang = dlg.Vorgang(), .bemerk = dlg.Bemerk(), .besLeist = dlg.BesLeist(),
-                         .pauseStd = dlg.PauseStd(), .pauseStart = dlg.PauseStart()};
+    TKalenderEntryForm f = formOf(dlg);
     try {
         f.start = dlg.StartDateTime();
         f.end = dlg.EndDateTime();
@@ -550,14 +561,8 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
 void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row)
 {
     TKalenderRow current;
-    const TKalenderOutcome o = row ? Kern().StoredVersion(*row, &current) : TKalenderOutcome::Refuse(14012, fensterText(14012));
-    if (showOutcome(o))
-        return;
-    if (!dlg.isVisible()) {
-        ShowErrorMsg(TEntryChangedError().message());
-        return;
-    }
-    if (AskYesNo(o.message, 0) != mrYes)
+    const TKalenderOutcome o = Kern().OfferStoredVersion(row ? &*row : nullptr, dlg.isVisible(), &current);
+    if (showOutcome(o) || AskYesNo(o.message, 0) != mrYes)
         return;
     // the next OK saves over the version now shown
     row = std::move(current);

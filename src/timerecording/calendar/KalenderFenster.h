@@ -4,17 +4,21 @@
 #include "FilterBarConditions.h"
 #include "KalenderKern.h"
 #include "KalenderQueries.h"
+#include "KalenderTeile.h"
 #include "VroChildForm.h"
 #include "WindowTable.h"
 
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -178,6 +182,22 @@ protected:
 
 private:
     void buildControls();
+    // Builds the described parts of an area into its boxes (a part's row picks the box) or menu.
+    void buildParts(TKalenderBereich bereich, const std::vector<QBoxLayout*>& boxes, QMenu* menu = nullptr);
+    // What a described control or a key starts; on: a checkable one's state, name: its part.
+    void befehl(TKalenderBefehl befehl, int wert = 0, bool on = false, const QString& name = {});
+    // The core's values on the described parts.
+    void applyWerte(const QList<TKalenderTeilWert>& werte);
+    template <class T>
+    T* teil(const QString& name) const
+    {
+        return static_cast<T*>(m_teile.value(name));
+    }
+    template <class T>
+    T* teil(const char* name) const
+    {
+        return teil<T>(QString::fromLatin1(name));
+    }
     void setView();
     void loadItems();
     void updateStatusLine();
@@ -201,6 +221,8 @@ private:
     void logLine(const QString& text);
     // The outcome's box, if it has a text; true when it refused.
     bool showOutcome(const TKalenderOutcome& outcome);
+    // What the entry dialog (or the series dialog) holds besides its times.
+    static TKalenderEntryForm formOf(const TDialogPlannerItemZeit& dlg);
     // The entry dialog filled with a stored entry.
     void fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderEntryForm& form);
     // Saves what the entry dialog holds (row: the stored entry edited, none for a new one), an
@@ -234,6 +256,7 @@ private:
     QPointer<TFrameCheckPausen> m_frameCheckPausen;
     bool m_checkPausenHidden = false;  // the user hid the check: it stays hidden
     QVBoxLayout* m_sidePanel = nullptr;
+    QHash<QString, QObject*> m_teile;  // the described parts by name
     bool m_rightRestricted = false;
     std::unique_ptr<TKalenderMove> m_move;
 
@@ -241,26 +264,13 @@ private:
     TFrame2Kalender* Kalender = nullptr;
     QTabWidget* PageControl = nullptr;  // "Kalender" and "Tabelle"
     TKalenderTabelle* Tabelle = nullptr;
-    QToolButton* tbbKaTag = nullptr;
-    QToolButton* tbbKaArbWoche = nullptr;
-    QToolButton* tbbKaWoche = nullptr;
-    QToolButton* tbbZoom = nullptr;
     QToolButton* tbbMa1 = nullptr;
-    QToolButton* tbbColor = nullptr;
-    QToolButton* btnAnsicht = nullptr;
-    QToolButton* tbbToolPanel = nullptr;  // shows or hides the two-month calendar
     QToolButton* tbbCheckPausen = nullptr;  // "Pausenregeln prüfen", hidden until a check is shown
     QLineEdit* EditDate = nullptr;
     QComboBox* CBUnit = nullptr;
-    QLabel* lbGesamtStd = nullptr;
-    QLabel* lbWochenStd = nullptr;
-    QLabel* lbMonatStdTxt = nullptr;
-    QLabel* lbMonatStd = nullptr;
     // Menus of the planner: on empty cells and on an entry.
     QMenu* PopupMenuPlanner = nullptr;
     QMenu* PopupMenuItem = nullptr;
-    QLabel* lbWochenStdTxt = nullptr;
-    QLabel* lbGefiltert = nullptr;  // "Schnellfilter aktiv": the quick filter limits the calendar
 };
 
 // The calendar's shown days between the rows, drawn on a page of the orientation.

@@ -56,63 +56,15 @@ void TKalenderFenster::buildMenus()
     PopupMenuPlanner = new QMenu(this);
     PopupMenuPlanner->setObjectName(QStringLiteral("PopupMenuPlanner"));
     PopupMenuPlanner->setToolTipsVisible(true);
-    const auto kind = [this](const QString& text, const char* name, TZeitTyp typ) {
-        QAction* a = PopupMenuPlanner->addAction(text, this, [this, typ] { newEntryOfKind(typ); });
-        a->setObjectName(QString::fromLatin1(name));
-    };
-    kind(QStringLiteral("&Eintrag erzeugen"), "miNeu", ztArbeit);
-    // the quick absences: in single-employee mode written at once, else through the dialog
-    const auto absence = [this](const QString& text, const char* name, TZeitTyp typ) {
-        QAction* a = PopupMenuPlanner->addAction(text, this, [this, typ] { CreateAbsenceItem(typ); });
-        a->setObjectName(QString::fromLatin1(name));
-    };
-    absence(QStringLiteral("&Pause erzeugen"), "miPause", ztPause);
-    absence(QStringLiteral("&Überstundenabbau erzeugen"), "miUeberst", ztUeberst);
-    absence(QStringLiteral("unbezahlte Abwesenheit erzeugen"), "miUnbez", ztUnbez);
-    absence(QStringLiteral("&sonstige Fehlzeit erzeugen"), "miSonst", ztSonst);
-    PopupMenuPlanner->addSeparator();
-    PopupMenuPlanner->addAction(QStringLiteral("&Urlaub ganztägig erzeugen"), this, [this] { UrlaubKrankheitganztaegigClick(1); })
-        ->setObjectName(QStringLiteral("miUrlaub"));
-    PopupMenuPlanner->addAction(QStringLiteral("&Krankheit ganztägig erzeugen"), this, [this] { UrlaubKrankheitganztaegigClick(2); })
-        ->setObjectName(QStringLiteral("miKrank"));
-    PopupMenuPlanner->addSeparator();
-    PopupMenuPlanner->addAction(QStringLiteral("&Arbeitszeit über längeren Zeitraum"), this, &TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click)
-        ->setObjectName(QStringLiteral("miZeitraum"));
-    PopupMenuPlanner->addSeparator();
-    PopupMenuPlanner->addAction(QStringLiteral("Ein&fügen"), this, &TKalenderFenster::PasteItem)->setObjectName(QStringLiteral("miEinfuegen"));
-
+    buildParts(TKalenderBereich::ZellenMenue, {}, PopupMenuPlanner);
     PopupMenuItem = new QMenu(this);
     PopupMenuItem->setObjectName(QStringLiteral("PopupMenuItem"));
     PopupMenuItem->setToolTipsVisible(true);
-    QAction* title = PopupMenuItem->addAction(QStringLiteral("&Titelzeile anzeigen"));
-    title->setObjectName(QStringLiteral("miTitelzeile"));
-    title->setCheckable(true);
-    connect(title, &QAction::triggered, this, [this](bool on) {
-        if (TPlannerItem* item = DayPlanner->SelectedItem()) {
-            item->CaptionVisible = on;
-            applyItemLook(item);
-            DayPlanner->Refresh();
-        }
-    });
-    connect(PopupMenuItem, &QMenu::aboutToShow, this, [this, title] {
+    buildParts(TKalenderBereich::EintragMenue, {}, PopupMenuItem);
+    connect(PopupMenuItem, &QMenu::aboutToShow, this, [this] {
         const TPlannerItem* item = DayPlanner->SelectedItem();
-        title->setChecked(item && item->CaptionVisible);
+        teil<QAction>("miTitelzeile")->setChecked(item && item->CaptionVisible);
     });
-    PopupMenuItem->addAction(QStringLiteral("&Eigenschaften"), this, [this] {
-        if (TPlannerItem* item = DayPlanner->SelectedItem())
-            EditItem(item);
-    })->setObjectName(QStringLiteral("miEigenschaften"));
-    PopupMenuItem->addAction(QStringLiteral("&Löschen"), this, [this] {
-        if (TPlannerItem* item = DayPlanner->SelectedItem())
-            DeleteItemChecked(item);
-    })->setObjectName(QStringLiteral("miLoeschen"));
-    PopupMenuItem->addSeparator();
-    PopupMenuItem->addAction(QStringLiteral("&Kopieren"), this, [this] {
-        if (TPlannerItem* item = DayPlanner->SelectedItem())
-            CopyItem(item);
-    })->setObjectName(QStringLiteral("miKopieren"));
-    PopupMenuItem->addAction(QStringLiteral("in &Tabelle anzeigen"), this, &TKalenderFenster::inTabelleanzeigen1Click)
-        ->setObjectName(QStringLiteral("miTabelle"));
 
     // the scroll area handles its viewport's menu event: positions are the viewport's
     DayPlanner->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -219,20 +171,15 @@ void TKalenderFenster::applyWrite(const TKalenderOutcome& o, const TItemData* sa
 
 void TKalenderFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
-    const TKalenderWindowState s = ReadKalenderWindowState(
-        RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), Kern().FilterAuchKalender(), m_showCheckPausenInSideBar, false});
-    Kern().SetAktProjekt(s.aktProjekt, s.aktPrjBez);
-    Kern().SetFilterAuchKalender(s.filterAuchKalender);
+    const TKalenderWindowState s = Kern().ReadWindowState(RegIniFile, objectName(), m_zoom, m_showCheckPausenInSideBar);
     m_showCheckPausenInSideBar = s.checkPausenInSideBar;
-    tbbToolPanel->setChecked(!s.toolPanelHidden);
-    tbbZoom->setChecked(s.zoom);  // applies the zoom
+    applyWerte(KalenderZustandWerte(s));  // the zoom button applies the zoom
     Tabelle->LoadLayout(objectName(), RegIniFile);
 }
 
 void TKalenderFenster::GroesseSpeichern2(TExtIniFile& RegIniFile)
 {
-    WriteKalenderWindowState(RegIniFile, objectName(), {m_zoom, Kern().AktProjekt(), Kern().AktPrjBez(), Kern().FilterAuchKalender(),
-                                                        m_showCheckPausenInSideBar, !tbbToolPanel->isChecked()});
+    Kern().WriteWindowState(RegIniFile, objectName(), m_zoom, m_showCheckPausenInSideBar, !teil<QToolButton>("tbbToolPanel")->isChecked());
     Tabelle->SaveLayout(objectName(), RegIniFile);
 }
 
@@ -431,14 +378,6 @@ void TKalenderFenster::initExtras()
 {
     EnableLog(Global()->CalendarOptions.Log);
     buildMenus();
-    connect(tbbMa1, &QToolButton::clicked, this, &TKalenderFenster::ChooseEmployees);
-    connect(btnAnsicht, &QToolButton::clicked, this, &TKalenderFenster::ShowOptionen);
-    // the project colours dialog; its colours show at once
-    connect(tbbColor, &QToolButton::clicked, this, [this] {
-        if (RunDlgProjektColor(this, m_prjRechteFilter) == mrOk)
-            loadItems();
-    });
-    connect(tbbToolPanel, &QToolButton::toggled, Kalender, &QWidget::setVisible);
     DayPlanner->OnPlannerBkgDraw = [this](QPainter& p, const QRect& r, int pos, int row) { paintCellBackground(p, r, pos, row); };
     DayPlanner->OnItemDrawText = [this](QPainter& p, TPlannerItem* item, const QRect& r) { paintItemText(p, item, r); };
     DayPlanner->InactiveColor = ColorToQColor(Global()->Colors.clKalAusserhalb);

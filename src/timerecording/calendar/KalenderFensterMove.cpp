@@ -14,10 +14,8 @@
 #include "MyPlanner.h"
 #include "PlannerItem.h"
 #include "ProjParamValues.h"
-#include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "SollIst.h"
-#include "Sprache.h"
 #include "TaskDialog.h"
 #include "WaitDialog.h"
 #include "ZeitSerie.h"
@@ -32,12 +30,6 @@
 
 namespace {
 
-QString moveText(int number)
-{
-    const TSprachStringsTxt* s = SprachStrings();
-    const QString text = s ? s->LoadStr(number) : QString();
-    return text.isEmpty() ? QString::number(number) : text;
-}
 
 
 // A failed save as the user reads it: the rule's own text, else the error named.
@@ -54,34 +46,16 @@ void TKalenderFenster::connectMoves()
     connect(&m_move->timer, &QTimer::timeout, this, &TKalenderFenster::TimerZeitenSpeichernTimer);
     StartMoveTimer = [this] { m_move->timer.start(); };
 
-    // the window's other handlers stay and run first
-    DayPlanner->OnItemMoving = [this, previous = DayPlanner->OnItemMoving](TPlannerItem* item) {
-        return (!previous || previous(item)) && itemMoving(item);
-    };
-    DayPlanner->OnItemSizing = [this, previous = DayPlanner->OnItemSizing](TPlannerItem* item) {
-        return (!previous || previous(item)) && itemSizing(item);
-    };
+    DayPlanner->OnItemMoving = [this](TPlannerItem* item) { return itemMoving(item); };
+    DayPlanner->OnItemSizing = [this](TPlannerItem* item) { return itemSizing(item); };
     DayPlanner->OnItemMoved = [this](TPlannerItem* item, const TItemPlace& from, const TItemPlace& to) { itemMoved(item, from, to); };
     DayPlanner->OnItemSized = [this](TPlannerItem* item, const TItemPlace& from, const TItemPlace& to) { itemSized(item, from, to); };
-    DayPlanner->OnPlannerMouseUp = [this, previous = DayPlanner->OnPlannerMouseUp](Qt::MouseButton button, QPoint at) {
-        if (previous)
-            previous(button, at);
-        // a drag that ended without a move (Escape, refused) leaves no copy behind
-        removeCtrlCopy();
-    };
-    DayPlanner->OnPlannerKeyDown = [this, previous = DayPlanner->OnPlannerKeyDown](int key, Qt::KeyboardModifiers mods) {
-        if (key == Qt::Key_Control)
-            m_move->ctrlPressed = true;
-        if (previous)
-            previous(key, mods);
-    };
-    DayPlanner->OnPlannerKeyUp = [this, previous = DayPlanner->OnPlannerKeyUp](int key, Qt::KeyboardModifiers mods) {
+    // a drag that ended without a move (Escape, refused) leaves no copy behind
+    DayPlanner->OnPlannerMouseUp = [this](Qt::MouseButton, QPoint) { removeCtrlCopy(); };
+    DayPlanner->OnPlannerKeyUp = [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Control)
             m_move->ctrlPressed = false;
-        if (previous)
-            previous(key, mods);
     };
-
 }
 
 bool TKalenderFenster::MovePending() const { return m_kern.MovesPending(); }
@@ -192,13 +166,8 @@ void TKalenderFenster::SavePendingMoves()
         if (!p.outcome.message.isEmpty())
             ShowErrorMsg(p.outcome.message);  // only the expenses failed: the move stays saved
         // a live entry holds what was written, so that its next change passes the guard
-        auto* item = static_cast<TPlannerItem*>(const_cast<void*>(p.key));
-        if (DayPlanner->IndexOfItem(item) >= 0)
-            if (auto* row = const_cast<TKalenderRow*>(RowOf(item)); row && row->id == p.id) {
-                row->data = p.data;
-                row->day = p.day;
-                row->stored = p.stored;
-            }
+        if (auto* item = static_cast<TPlannerItem*>(const_cast<void*>(p.key)); DayPlanner->IndexOfItem(item) >= 0)
+            TKalenderKern::TakeSaved(const_cast<TKalenderRow*>(RowOf(item)), p);
     }
 }
 
@@ -264,22 +233,12 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
 
     TSerieInput in;
     try {
-        in.first = dlg.StartDate();
-        in.last = dlg.EndDate();
+        const QDate first = dlg.StartDate();
+        in = TKalenderKern::SerieInputOf(formOf(dlg), first, dlg.EndDate());
     } catch (const std::exception& e) {
         ShowErrorMsg(ExceptionText(e));
         return;
     }
-    in.kuerzel = dlg.Ma();
-    in.prjNr = dlg.PrjNr();
-    in.teilleist = dlg.Teillst();
-    in.vorgang = dlg.Vorgang();
-    in.withVorgang = !(ProgramVariantFlags() & 4);
-    in.bezeich = dlg.Taetig();
-    in.bemerk = dlg.Bemerk();
-    in.besLeist = dlg.BesLeist();
-    in.pauseStd = dlg.PauseStd();
-    in.pauseStart = dlg.PauseStart();
     if (const TKalenderOutcome check = Kern().CheckSerie(in); check.refused()) {
         ShowErrorMsg(check.message);
         return;
@@ -347,22 +306,17 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
         showOutcome(o);
     if (project.prjNr.isEmpty())
         return;
-    QString kuerzel;
-    if (EinUser().nurEinUser) {
-        kuerzel = EinUser().einUser;
-    } else {
+    const QString kuerzel = Kern().FullDayEmployee(code, [this](const QString& header) {
         TDialogWahlMA dlg(this);
         dlg.SetKuerzel(CurrentUserName());
-        dlg.SetHeadertext(moveText(code == 1 ? 10420 : 10421));
-        if (RunDialog(dlg) == mrOk)
-            kuerzel = dlg.Kuerzel();
-    }
+        dlg.SetHeadertext(header);
+        return RunDialog(dlg) == mrOk ? dlg.Kuerzel() : QString();
+    });
     if (kuerzel.isEmpty())
         return;
     TItemData d;
     const TKalenderOutcome o = Kern().CreateFullDayItem(project.prjNr, kuerzel, m_firstDay.addDays(DayPlanner->Selection().pos), &d);
-    // nothing to do, or a locked project or a day without target hours: told, nothing changes on show
-    if (o.kind == TKalenderOutcome::Kind::Nothing || (o.refused() && (o.textNumber == 2601 || o.info)))
+    if (TKalenderKern::FullDayChangesNothing(o))
         showOutcome(o);
     else
         applyWrite(o, &d);

@@ -6,6 +6,7 @@
 #include "KalenderQueries.h"
 #include "KalenderRules.h"
 #include "KalenderTabelleRules.h"
+#include "KalenderTeile.h"
 #include "ZeitSerie.h"
 #include "ZeitenSave.h"
 
@@ -185,6 +186,18 @@ struct TKalenderFormSave {
     bool resetId = false;
 };
 
+// The entry dialog's save: OK saves while the dialog is open (a refused save keeps the input),
+// else once it closed with OK; what was tried and saved, the entry written.
+struct TKalenderDialogSave {
+    bool tried = false;
+    bool saved = false;
+    TItemData data;
+    // Whether the dialog, closed with result, still has to save: OK without a save tried; a
+    // read-only dialog never saves.
+    bool SaveAfterClose(int result, bool readOnly) const { return !readOnly && result == 1 && !tried; }
+    // Whether the entries are loaded anew: a save was tried in an editable dialog.
+    bool Reload(bool readOnly) const { return !readOnly && tried; }
+};
 // The question before a member of a series is deleted, as the task dialog asks it.
 struct TKalenderSerieQuestion {
     QString title;
@@ -314,6 +327,10 @@ public:
     // dialog: a question (14011) with current set; refused with 14012 when it is gone, or with
     // the error's text.
     TKalenderOutcome StoredVersion(const TKalenderRow& row, TKalenderRow* current) const;
+    // The version offered into the entry dialog after a save found the row changed: as
+    // StoredVersion for the row it edits; a new entry has none to offer (14012), and a dialog no
+    // longer shown is only told that the entry changed.
+    TKalenderOutcome OfferStoredVersion(const TKalenderRow* row, bool dialogShown, TKalenderRow* current) const;
     // After a committed save (saved: the entry written) or delete: remembers a work entry's
     // project as the last one and says what to tell the other windows; aktProjekt: the window's
     // current project is set.
@@ -409,6 +426,23 @@ public:
     TKalenderFullDayProject FullDayProject(
         int code, const std::function<QString(int code, const QList<QPair<QString, QString>>& choices)>& choose) const;
 
+    // The series of the series dialog's form from first to last: its employee, project, activity,
+    // memo and pause; the process number only where the program variant keeps processes.
+    static TSerieInput SerieInputOf(const TKalenderEntryForm& form, const QDate& first, const QDate& last);
+    // Whether the outcome of a full day leaves the shown entries as they are: nothing to do, a
+    // locked project or a day without target hours (told only, no reload).
+    static bool FullDayChangesNothing(const TKalenderOutcome& o);
+    // A timed save's row taken into the live entry's row (none, or another entry: untouched), so
+    // that its next change passes the guard.
+    static void TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved);
+    // The employee of a full day of vacation (code 1) or sickness (2): the one shown alone, else
+    // the one choose picks under the code's header (empty: none).
+    QString FullDayEmployee(int code, const std::function<QString(const QString& header)>& choose) const;
+    // The window's state of its section: the current project and "gilt auch für Kalender" are
+    // taken here; the zoom, the pause check's place (defaults: the window's) and the navigator
+    // go back to the window.
+    TKalenderWindowState ReadWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar);
+    void WriteWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar, bool toolPanelHidden) const;
     // ---- the shown employees, the settings and the filters (KalenderKernForm.cpp)
     // Reads the calendar's settings (unit: the window's default) and the employees they show.
     TKalenderSettings StartSettings(int unit, const QString& user);
@@ -550,6 +584,26 @@ void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TK
 bool SerieShowsProgress(const TSerieInput& in);
 // The pause check's mode (0 hidden, 1 in the side panel, 2 in its dialog) of its button.
 int CheckPausenMode(bool on, bool inSideBar);
+// The totals below the planner as properties of their described labels: the figures, each
+// figure's accessible name read with its label, and the month shown (for MonthSumStale).
+QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month);
+// The planner's scale and top row: zoomed (and shown), the option's hours (7 to 18 o'clock where
+// unset) fill its height; not zoomed, it shows from the start hour on; zoomed but not shown yet,
+// the top row stays (-1).
+TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plannerHeight, int headerHeight, int footerHeight,
+                   int unit);
+// The window's kept state on its buttons: the navigator shown, the zoom.
+QList<TKalenderTeilWert> KalenderZustandWerte(const TKalenderWindowState& s);
+// What showing the pause check in a mode (0 hidden, 1 in the side panel, else in its dialog)
+// does: the dialog closes (unless it shows there), the side panel's check goes (unless it shows
+// there); hidden, the button is released, else pressed and shown.
+struct TCheckPausenPlan {
+    bool closeDialog = false;
+    bool dropFrame = false;
+    bool show = false;
+    bool inSideBar = false;
+};
+TCheckPausenPlan CheckPausenPlan(int mode);
 // The mode the pause check shows itself in while none is shown: switched on in the options and
 // not hidden by the user; 0 none.
 int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar);

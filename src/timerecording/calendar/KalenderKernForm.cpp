@@ -4,6 +4,7 @@
 
 #include "ExtIniFile.h"
 #include "PlannerLayout.h"
+#include "ProgramInfo.h"
 #include "Sprache.h"
 #include "WallClock.h"
 
@@ -299,6 +300,11 @@ bool SerieShowsProgress(const TSerieInput& in) { return in.first.isValid() && in
 
 int CheckPausenMode(bool on, bool inSideBar) { return on ? (inSideBar ? 1 : 2) : 0; }
 
+TCheckPausenPlan CheckPausenPlan(int mode)
+{
+    return {.closeDialog = mode != 2, .dropFrame = mode != 1, .show = mode != 0, .inSideBar = mode == 1};
+}
+
 int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar)
 {
     if (shownOrUnable || hiddenByUser || !Global() || !Global()->CheckPausen.DoCheck)
@@ -355,4 +361,58 @@ QString EmployeeChoice(const QString& current, const QString& selection, bool nu
 QString KalenderParamErrorText(const std::exception& e)
 {
     return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e);
+}
+
+bool TKalenderKern::FullDayChangesNothing(const TKalenderOutcome& o)
+{
+    return o.kind == TKalenderOutcome::Kind::Nothing || (o.refused() && (o.textNumber == 2601 || o.info));
+}
+
+void TKalenderKern::TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved)
+{
+    if (!row || row->id != saved.id)
+        return;
+    row->data = saved.data;
+    row->day = saved.day;
+    row->stored = saved.stored;
+}
+
+TSerieInput TKalenderKern::SerieInputOf(const TKalenderEntryForm& f, const QDate& first, const QDate& last)
+{
+    return {.kuerzel = f.ma, .first = first, .last = last, .prjNr = f.prjNr, .teilleist = f.teilleist, .vorgang = f.vorgang,
+            .withVorgang = !(ProgramVariantFlags() & 4), .bezeich = f.taetig, .bemerk = f.bemerk, .besLeist = f.besLeist,
+            .pauseStd = f.pauseStd, .pauseStart = f.pauseStart};
+}
+
+QString TKalenderKern::FullDayEmployee(int code, const std::function<QString(const QString& header)>& choose) const
+{
+    if (m_einUser.nurEinUser)
+        return m_einUser.einUser;
+    const int number = code == 1 ? 10420 : 10421;
+    const QString header = SprachStrings() ? SprachStrings()->LoadStr(number) : QString();
+    return choose ? choose(header.isEmpty() ? QString::number(number) : header) : QString();
+}
+
+TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plannerHeight, int headerHeight, int footerHeight, int unit)
+{
+    const double start = o.ZoomStart > 0 ? o.ZoomStart : 7;
+    TZoom z = ZoomToFit(zoom && visible, plannerHeight, headerHeight, footerHeight, start, o.ZoomEnd > 0 ? o.ZoomEnd : 18, unit);
+    if (z.topRow < 0 && !zoom)
+        z.topRow = int(std::lround(start * 60.0 / unit));
+    return z;
+}
+
+TKalenderWindowState TKalenderKern::ReadWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar)
+{
+    const TKalenderWindowState s = ReadKalenderWindowState(
+        ini, section, {zoom, m_aktProjekt, m_aktPrjBez, m_filterAuchKalender, checkPausenInSideBar, false});
+    SetAktProjekt(s.aktProjekt, s.aktPrjBez);
+    SetFilterAuchKalender(s.filterAuchKalender);
+    return s;
+}
+
+void TKalenderKern::WriteWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar,
+                                     bool toolPanelHidden) const
+{
+    WriteKalenderWindowState(ini, section, {zoom, m_aktProjekt, m_aktPrjBez, m_filterAuchKalender, checkPausenInSideBar, toolPanelHidden});
 }

@@ -20,6 +20,7 @@
 #include "UserOptions.h"
 #include "ZeitSerie.h"
 #include "ZeitenMoveRules.h"
+#include "ZeitenSave.h"
 #include "ZyrDate.h"
 
 QList<TKalenderRow> TKalenderKern::LoadEntries(const TKalenderLoadInput& in, QString* error) const
@@ -263,6 +264,18 @@ TKalenderOutcome TKalenderKern::StoredVersion(const TKalenderRow& row, TKalender
     o.message = t ? t->LoadStr(14011).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString();
     o.field = QString::number(row.id);
     return o;
+}
+
+TKalenderOutcome TKalenderKern::OfferStoredVersion(const TKalenderRow* row, bool dialogShown, TKalenderRow* current) const
+{
+    if (!row) {
+        const TSprachStringsTxt* t = SprachStrings();
+        return TKalenderOutcome::Refuse(14012, t ? t->LoadStr(14012).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString());
+    }
+    const TKalenderOutcome o = StoredVersion(*row, current);
+    if (o.refused() || dialogShown)
+        return o;
+    return TKalenderOutcome::Refuse(0, TEntryChangedError().message(), QString::number(row->id));
 }
 
 TKalenderAfterCommit TKalenderKern::AfterCommit(bool deleted, const TItemData* saved, bool aktProjekt) const
