@@ -23,6 +23,7 @@
 #include "Sprache.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "UrlOpener.h"
 #include "ViewsWork.h"
 #include "VroChildForm.h"
 #include "WidgetDriver.h"

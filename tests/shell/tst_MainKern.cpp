@@ -311,6 +311,7 @@ void TstMainKern::extrasCommands()
     });
     QCOMPARE(o.kind, refusal ? Kind::Refused : Kind::Done);
     QCOMPARE(o.textNo, refusal);
+    QCOMPARE(o.text, refusal ? QString::number(refusal) : QString());  // the number without a language file
     QCOMPARE(asked, inUseAsked);
 }
 

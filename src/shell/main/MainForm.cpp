@@ -91,12 +91,6 @@ private:
     TvroChildForm* m_child;
 };
 
-QString mainText(int nr)
-{
-    const QString text = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
-    return text.isEmpty() ? QString::number(nr) : text;
-}
-
 }  // namespace
 
 using mainform::guardedCall;
@@ -202,7 +196,7 @@ void TVarodanMainForm::showOutcome(const TMainOutcome& outcome)
         QApplication::beep();
         break;
     case TMainOutcome::Kind::Refused:
-        ShowMessageDlg(outcome.text.isEmpty() ? mainText(outcome.textNo) : outcome.text, mtWarning, mbOK);
+        ShowMessageDlg(outcome.text, mtWarning, mbOK);
         break;
     case TMainOutcome::Kind::Failed:
         // The program's box for the error's kind (an engine error in German, say).

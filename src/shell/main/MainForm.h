@@ -185,9 +185,7 @@ private:
     void runDialogCommand(const QString& name);
     void closeAllBut(const QString& name);
     void fitToPanel(const QString& name);
-    void showHomepage();
-    void remoteSupport();
-    void showManual(int kind);
+    void openHelp(TMainVerb verb);
     void benutzerWechseln();
     // MainFormReports.cpp
     void createReportCommands();

@@ -8,21 +8,21 @@
 #include "FrameAufgaben.h"
 #include "Global.h"
 #include "HelpSystem.h"
-#include "HelpWork.h"
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainCommandSurface.h"
 #include "MainKern.h"
+#include "MessageDlg.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
 #include "ReportCommands.h"
 #include "Sprache.h"
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
+#include "UrlOpener.h"
 #include "WindowList.h"
 
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -219,10 +219,10 @@ void TVarodanMainForm::runVerb(TMainVerb verb, TChildCommand child)
         case TMainVerb::CloseAll: CloseAllWindows(); break;
         case TMainVerb::SwitchUser: benutzerWechseln(); break;
         case TMainVerb::HelpContents: ShowHelpContext(100); break;
-        case TMainVerb::Manual: showManual(int(TManual::Handbuch)); break;
-        case TMainVerb::FirstSteps: showManual(int(TManual::ErsteSchritte)); break;
-        case TMainVerb::RemoteSupport: remoteSupport(); break;
-        case TMainVerb::Homepage: showHomepage(); break;
+        case TMainVerb::Manual:
+        case TMainVerb::FirstSteps:
+        case TMainVerb::RemoteSupport:
+        case TMainVerb::Homepage: openHelp(verb); break;
         case TMainVerb::About:
             ShowAboutBox(nullptr, QStringLiteral("2023"), QStringLiteral("02"), QString(), QString(), this);
             break;
@@ -336,11 +336,6 @@ TCommandContext TVarodanMainForm::CommandContext() const
                 ctx.formListNames << item->Name;
     ctx.windowRegistered = [](const QString& name) { return HasWindowFactory(name); };
     ctx.dialogRegistered = [](const QString& name) { return HasDialog(name); };
-    ctx.addressSet = [](const QString& what) {
-        if (what == QLatin1String("Homepage"))
-            return WebLinkOf(HomepageUrl(Global() ? Global()->LangCode : QString(), ProjectContact())).isValid();
-        return false;
-    };
     ctx.reportReady = [this](const QString& report) { return m_reportCommands->ReportReady(report); };
     ctx.lastReportSet = [this] { return m_reportCommands->LastReportSet(); };
     ctx.activeWindow = activeChild() != nullptr;
@@ -513,26 +508,11 @@ void TVarodanMainForm::benutzerWechseln()
 
 // ---- help
 
-void TVarodanMainForm::showHomepage()
+void TVarodanMainForm::openHelp(TMainVerb verb)
 {
-    const QUrl url = WebLinkOf(HomepageUrl(Global() ? Global()->LangCode : QString(), ProjectContact()));
-    if (url.isValid())
-        OpenUrl(url);
-}
-
-void TVarodanMainForm::remoteSupport()
-{
-    // Nothing is downloaded or started: the support page, or the plain answer.
-    const QUrl support = WebLinkOf(ProjectContact().support);
-    if (!support.isValid() || !OpenUrl(support))
-        ShowMessageDlg(RemoteSupportNotAvailableText(), mtInformation, mbOK);
-}
-
-void TVarodanMainForm::showManual(int kind)
-{
-    const QString path = ManualFileName(ProgramDir(), ProductName(), TManual(kind), Global() ? Global()->LangCode : QString());
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        OpenUrl(QUrl::fromLocalFile(path));
-    else
-        ShowMessageDlg(QStringLiteral("Das Handbuch ist nicht vorhanden."), mtInformation, mbOK);
+    const THelpRoad road = TMainKern::HelpRoad(verb);
+    if (road.url.isValid() && OpenUrl(road.url))
+        return;
+    if (road.url.isValid() ? road.tellWhenNotOpened : !road.missing.isEmpty())
+        ShowMessageDlg(road.missing, mtInformation, mbOK);
 }

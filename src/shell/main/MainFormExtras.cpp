@@ -235,10 +235,7 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
     const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
-    if (outcome.kind == TMainOutcome::Kind::Refused)
-        ShowMessageDlg(extrasMsg(outcome.textNo), mtWarning, mbOK);
-    else
-        showOutcome(outcome);
+    showOutcome(outcome);
     return !outcome.done();
 }
 

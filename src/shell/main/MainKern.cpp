@@ -6,7 +6,10 @@
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "ExtrasWork.h"
+#include "Global.h"
+#include "ProgramInfo.h"
 #include "ProjektParam.h"
+#include "Sprache.h"
 #include "UserOptions.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
@@ -83,6 +86,10 @@ TCommandContext TMainKern::CommandContext(TCommandContext env) const
     env.rightsLoaded = m_rightsLoaded;
     env.busy = m_busy;
     env.right = [this](const QString& area) { return Right(area, -1); };
+    if (!env.addressSet)
+        env.addressSet = [](const QString& what) {
+            return what == QLatin1String("Homepage") && HelpRoad(TMainVerb::Homepage).url.isValid();
+        };
     return env;
 }
 
@@ -140,6 +147,9 @@ TMainOutcome guarded(Call&& call)
     }
     return o;
 }
+
+// A refusal's language text; its number while no language file is loaded.
+QString refusalText(int nr) { return SprachStrings() ? SprachStrings()->LoadStr(nr) : QString::number(nr); }
 
 TMainOutcome outcome(TMainOutcome::Kind kind)
 {
@@ -204,6 +214,7 @@ TMainOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen,
             return outcome(TMainOutcome::Kind::Done);
         TMainOutcome o = outcome(TMainOutcome::Kind::Refused);
         o.textNo = refusal;
+        o.text = refusalText(refusal);
         return o;
     });
 }
@@ -244,6 +255,15 @@ TTaskPlan TMainKern::TaskPlan(int taskId)
         break;
     }
     return plan;
+}
+
+THelpRoad TMainKern::HelpRoad(TMainVerb verb)
+{
+    const THelpCommand command = verb == TMainVerb::Manual       ? THelpCommand::Manual
+                                 : verb == TMainVerb::FirstSteps ? THelpCommand::FirstSteps
+                                 : verb == TMainVerb::RemoteSupport ? THelpCommand::RemoteSupport
+                                                                    : THelpCommand::Homepage;
+    return ::HelpRoad(command, ProgramDir(), ProductName(), Global() ? Global()->LangCode : QString(), ProjectContact());
 }
 
 bool TMainKern::ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env)

@@ -2,6 +2,8 @@
 
 #include "ChildCommands.h"
 #include "CommandStates.h"
+#include "HelpWork.h"
+#include "MainCommandSurface.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +35,7 @@ struct TMainOutcome {
         Nothing,       // nothing to act on (no window)
         Done,
         NotSupported,  // the window does not know the command: text for the status line
-        Refused,       // refused by a rule: textNo is the language text for the box
+        Refused,       // refused by a rule: text (language text textNo) for the box
         Failed,        // the window raised: error holds it for the program's error box
     };
     Kind kind = Kind::Nothing;
@@ -230,7 +232,8 @@ public:
     // "Filter setzen": the button's state decides between applying and removing.
     TMainOutcome ApplyFilter(TChildTarget* active, bool buttonDown) const;
 
-    // The rights check of an extras command ("DlgOptionen", "DlgProjektparameter", ...);
+    // The rights check of an extras command ("DlgOptionen", "DlgProjektparameter", ...), a
+    // refusal with its language text;
     // paramDefActive is asked only when the parameter definitions' answer depends on it.
     TMainOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
                                const std::function<bool()>& paramDefActive = {}) const;
@@ -253,6 +256,9 @@ public:
     static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
                                  const std::function<bool(const QString& section)>& filterProjectsOf);
     static TTaskPlan TaskPlan(int taskId);
+    // What a help verb (Manual, FirstSteps, RemoteSupport, Homepage) opens in this program's
+    // folder and language.
+    static THelpRoad HelpRoad(TMainVerb verb);
     // "aktive Tabelle" on the active data window (none: nothing happens): what the window
     // refuses is told; an empty chosenFile asks for the file and only then offers to open the
     // written file. The export folder follows the file. False when nothing was exported.
