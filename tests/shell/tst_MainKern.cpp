@@ -92,11 +92,15 @@ private Q_SLOTS:
     void viewLoad();
     void viewBox_data();
     void viewBox();
+    void viewsManagerPlan_data();
+    void viewsManagerPlan();
     void buildSteps_data();
     void buildSteps();
     void barRights_data();
     void barRights();
     void states();
+    void tableStates_data();
+    void tableStates();
     void createDatabaseRefused_data();
     void createDatabaseRefused();
     void loginCompleted_data();
@@ -689,6 +693,31 @@ void TstMainKern::viewBox()
     QCOMPARE(box.current, current);
 }
 
+void TstMainKern::viewsManagerPlan_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("plan");  // load, save, refill in their order
+    QTest::newRow("closed") << int(TViewsChoice::Nothing) << "";
+    QTest::newRow("view opened") << int(TViewsChoice::Open) << "load";
+    QTest::newRow("view saved") << int(TViewsChoice::Save) << "save refill";
+    QTest::newRow("views renamed or deleted") << int(TViewsChoice::ListChanged) << "refill";
+}
+
+// Only a save or a changed list fills the views box again; opening a view keeps it.
+void TstMainKern::viewsManagerPlan()
+{
+    QFETCH(int, choice);
+    const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(choice));
+    QStringList steps;
+    if (plan.load)
+        steps << QStringLiteral("load");
+    if (plan.save)
+        steps << QStringLiteral("save");
+    if (plan.refill)
+        steps << QStringLiteral("refill");
+    QTEST(steps.join(QLatin1Char(' ')), "plan");
+}
+
 void TstMainKern::buildSteps_data()
 {
     QTest::addColumn<QString>("entry");  // "parent/name"
@@ -839,6 +868,45 @@ void TstMainKern::states()
     QVERIFY(!st.table[1].visible);
     QVERIFY(!st.tasks[0].second.visible);
     QVERIFY(!st.firstView.visible);
+}
+
+void TstMainKern::tableStates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("statusTip");
+    const QString waiting = WaitingToolTip(QStringLiteral("Synchronisation"));
+    QTest::newRow("waiting for its window") << "Synchronisieren1" << false << false << waiting << waiting;
+    QTest::newRow("ready: its own hint") << "Tb_Kalender" << false << true << "Kalender öffnen" << "";
+    QTest::newRow("busy: the hint, nothing to say") << "Tb_Kalender" << true << false << "Kalender öffnen" << "";
+    QTest::newRow("outside the table") << "Beenden1" << false << true << "Beenden" << "";
+}
+
+// The window's table in the core: an entry shown again keeps its first place and hint; the
+// status line tells only a disabled entry's reason, the tool tip falls back to the hint.
+void TstMainKern::tableStates()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, busy);
+    TMainKern kern([](const QString&, int) { return 3; });
+    kern.LoginSucceeded();
+    kern.RightsApplied();
+    kern.SetBusy(busy);
+    TCommandContext env;
+    env.windowRegistered = [](const QString& window) { return window != QLatin1String("FrmSync"); };
+    const QMap<QString, QString> hints{{"Synchronisieren1", "Synchronisieren ..."}, {"Tb_Kalender", "Kalender öffnen"},
+                                       {"Beenden1", "Beenden"}};
+    QVERIFY(kern.AddTableCommand(QStringLiteral("Tb_Personal"), QStringLiteral("Personal")));
+    QVERIFY(kern.AddTableCommand(name, hints.value(name)));
+    QVERIFY(!kern.AddTableCommand(name, QStringLiteral("shown again")));
+    const TMainStates st = kern.States(kern.CommandContext(env));
+    QCOMPARE(int(st.table.size()), 2);
+    QCOMPARE(st.table[0].toolTip.isEmpty(), false);
+    QTEST(st.table[1].enabled, "enabled");
+    QTEST(st.table[1].toolTip, "toolTip");
+    QTEST(st.table[1].statusTip, "statusTip");
 }
 
 void TstMainKern::createDatabaseRefused_data()

@@ -129,7 +129,7 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
         a->setProperty(kHint, step.hint);
     if (!step.toolTip.isEmpty())
         a->setToolTip(step.toolTip);
-    if (step.table && !m_tableCommands.contains(a)) {
+    if (step.table && m_kern->AddTableCommand(step.name, item.kind == TMainItemKind::Shared ? a->toolTip() : step.hint)) {
         if (item.kind == TMainItemKind::Shared)
             a->setProperty(kHint, a->toolTip());
         m_tableCommands.append(a);
@@ -345,23 +345,19 @@ TCommandContext TVarodanMainForm::CommandContext() const
 
 void TVarodanMainForm::ApplyCommandStates()
 {
-    QStringList names;
-    for (QAction* a : std::as_const(m_tableCommands))
-        names << a->objectName();
-    const TMainStates states = m_kern->States(CommandContext(), names);
+    const TMainStates states = m_kern->States(CommandContext());
     for (int i = 0; i < m_tableCommands.size(); ++i) {
         QAction* a = m_tableCommands.at(i);
         const TCommandState& st = states.table.at(i);
         a->setVisible(st.visible);
         a->setEnabled(st.enabled);
-        a->setToolTip(st.toolTip.isEmpty() ? a->property(kHint).toString() : st.toolTip);
-        a->setStatusTip(st.enabled ? QString() : st.toolTip);
+        a->setToolTip(st.toolTip);
+        a->setStatusTip(st.statusTip);
+        // The table's tool buttons tell a screen reader what they wait for.
+        for (QObject* o : a->associatedObjects())
+            if (auto* button = qobject_cast<QToolButton*>(o))
+                button->setAccessibleDescription(st.enabled ? QString() : a->toolTip());
     }
-    // The table's tool buttons tell a screen reader what they wait for.
-    for (QToolBar* t : std::as_const(m_toolBars))
-        for (QAction* a : t->actions())
-            if (QWidget* w = t->widgetForAction(a); w && m_tableCommands.contains(a))
-                w->setAccessibleDescription(a->isEnabled() ? QString() : a->toolTip());
     m_mnuStammdaten->menuAction()->setVisible(states.stammdaten);
     m_stammdatenAction->setVisible(states.stammdaten);
     m_stammdatenAction->setEnabled(states.controls);

@@ -6,6 +6,7 @@
 #include "FormPosition.h"
 #include "MainForm.h"
 #include "MainGuard.h"
+#include "MainKern.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
@@ -21,6 +22,11 @@
 #include <vector>
 
 using mainform::guardedCall;
+
+// The views manager's actions are the core's choices.
+static_assert(int(TViewsChoice::Nothing) == TDialogAnsicht::aNothing && int(TViewsChoice::Open) == TDialogAnsicht::aOpen
+              && int(TViewsChoice::Save) == TDialogAnsicht::aSave
+              && int(TViewsChoice::ListChanged) == TDialogAnsicht::aListChanged);
 
 namespace {
 
@@ -141,23 +147,15 @@ void TVarodanMainForm::AnsichtenManager()
 {
     TDialogAnsicht dlg(ViewsFolder(), this);
     dlg.exec();
-    switch (dlg.Action()) {
-    case TDialogAnsicht::aOpen: {
+    const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(dlg.Action()));
+    if (plan.load)
         LoadView(dlg.AnsichtName());
-        if (const int i = ViewBoxIndex(entriesOf(*m_comboAnsicht), dlg.AnsichtName()); i > 0)
-            m_comboAnsicht->setCurrentIndex(i);
-        break;
-    }
-    case TDialogAnsicht::aSave:
+    if (const int i = ViewBoxIndex(entriesOf(*m_comboAnsicht), dlg.AnsichtName()); plan.load && i > 0)
+        m_comboAnsicht->setCurrentIndex(i);
+    if (plan.save)
         SaveView(dlg.AnsichtName(), dlg.SaveMainForm());
+    if (plan.refill)
         FillViewCombo();
-        break;
-    case TDialogAnsicht::aListChanged:
-        FillViewCombo();
-        break;
-    default:
-        break;
-    }
 }
 
 void TVarodanMainForm::ResetAllWindows()

@@ -106,6 +106,27 @@ TMainStates TMainKern::States(const TCommandContext& ctx, const QStringList& tab
     return st;
 }
 
+bool TMainKern::AddTableCommand(const QString& name, const QString& hint)
+{
+    if (m_tableNames.contains(name))
+        return false;
+    m_tableNames << name;
+    m_tableHints << hint;
+    return true;
+}
+
+TMainStates TMainKern::States(const TCommandContext& ctx) const
+{
+    TMainStates st = States(ctx, m_tableNames);
+    for (std::size_t i = 0; i < st.table.size(); ++i) {
+        TCommandState& entry = st.table[i];
+        entry.statusTip = entry.enabled ? QString() : entry.toolTip;
+        if (entry.toolTip.isEmpty())
+            entry.toolTip = m_tableHints.at(qsizetype(i));
+    }
+    return st;
+}
+
 TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden)
 {
     TBarChanges changes;
@@ -254,6 +275,16 @@ TTaskPlan TMainKern::TaskPlan(int taskId)
     default:
         break;
     }
+    return plan;
+}
+
+TViewsManagerPlan TMainKern::ViewsManagerPlan(TViewsChoice choice)
+{
+    TViewsManagerPlan plan;
+    plan.load = choice == TViewsChoice::Open;
+    plan.save = choice == TViewsChoice::Save;
+    // a saved view joins the box; a renamed or deleted one changes it
+    plan.refill = plan.save || choice == TViewsChoice::ListChanged;
     return plan;
 }
 

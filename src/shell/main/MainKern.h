@@ -78,6 +78,16 @@ struct TLoginFacts {
     QString defaultViewName;
 };
 
+// How the views manager was closed (its action's numbers) and what follows, in this order: the
+// chosen view is loaded and selected in the views box, or the view is saved, then the box is
+// filled again.
+enum class TViewsChoice { Nothing = 0, Open = 1, Save = 2, ListChanged = 3 };
+struct TViewsManagerPlan {
+    bool load = false;
+    bool save = false;
+    bool refill = false;
+};
+
 // What follows a successful login, in its order.
 struct TAfterLoginPlan {
     bool connectServer = false;    // the server link goes up before the session registers
@@ -213,6 +223,13 @@ public:
 
     // The states of the table's commands (tableNames) and of the window's own controls.
     TMainStates States(const TCommandContext& ctx, const QStringList& tableNames) const;
+    // An entry of the window's command table, in the order of its controls, with the tool tip
+    // it keeps while its state says nothing. False when the name is in the table already (a
+    // shared entry shown again).
+    bool AddTableCommand(const QString& name, const QString& hint);
+    // The states of the entries added, their tool tips resolved (the state's, else the kept
+    // hint) and a disabled entry's reason as its status tip; then the window's own controls.
+    TMainStates States(const TCommandContext& ctx) const;
     // While the rights hide commands, a tool bar without a visible command is hidden (hidden:
     // whether a bar is hidden now); one the rights hid shows again when a command returns. The
     // user's own choice stays.
@@ -256,6 +273,7 @@ public:
     static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
                                  const std::function<bool(const QString& section)>& filterProjectsOf);
     static TTaskPlan TaskPlan(int taskId);
+    static TViewsManagerPlan ViewsManagerPlan(TViewsChoice choice);
     // What a help verb (Manual, FirstSteps, RemoteSupport, Homepage) opens in this program's
     // folder and language.
     static THelpRoad HelpRoad(TMainVerb verb);
@@ -284,4 +302,6 @@ private:
     bool m_reportMenuBuilt = false;
     TCommandGroups m_groups;
     QStringList m_hiddenByRights;
+    QStringList m_tableNames;
+    QStringList m_tableHints;
 };
