@@ -72,6 +72,8 @@ private Q_SLOTS:
     void commandGroups_data();
     void commandGroups();
     void rightsInContext();
+    void optionenRecht_data();
+    void optionenRecht();
     void extrasCommands_data();
     void extrasCommands();
     void openCommand_data();
@@ -271,6 +273,28 @@ void TstMainKern::rightsInContext()
     QVERIFY(!CommandState(QStringLiteral("tb_Sync"), ctx).visible);
     kern.SetBusy(true);
     QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).enabled);
+}
+
+void TstMainKern::optionenRecht_data()
+{
+    QTest::addColumn<int>("firm");       // the user's "FrmFirm" right; -1 no row
+    QTest::addColumn<int>("repUebers");  // the overview report's; -1 no row
+    QTest::addColumn<int>("recht");
+    QTest::newRow("firm right with the overview report") << 5 << 1 << 105;
+    QTest::newRow("without the overview report") << 5 << 0 << 5;
+    QTest::newRow("no rows: nothing") << -1 << -1 << 0;
+    QTest::newRow("only the overview report") << -1 << 2 << 100;
+}
+
+void TstMainKern::optionenRecht()
+{
+    QFETCH(int, firm);
+    QFETCH(int, repUebers);
+    const TMainKern kern([&](const QString& area, int def) {
+        const int r = area == QLatin1String("FrmFirm") ? firm : area == QLatin1String("RepUebers") ? repUebers : -1;
+        return r < 0 ? def : r;
+    });
+    QTEST(kern.OptionenRecht(), "recht");
 }
 
 void TstMainKern::extrasCommands_data()

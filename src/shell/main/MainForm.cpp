@@ -117,12 +117,7 @@ TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget
     m_dispatcher = std::make_unique<TWindowDispatcher>(
         *m_dispatcherRights, [](const QString& t) { ShowMessageDlg(t, mtWarning, mbOK); },
         [this](QWidget* w, const QString& n) { dockWindow(w, n); }, [this](QWidget* w) { raiseWindow(w); });
-    QString computer;
-    try {
-        computer = GetComputerNameStr();
-    } catch (const VarodanError&) {
-        // without a host name only forced refresh lines apply
-    }
+    const QString computer = TMainKern::ComputerName();
     m_messages.ThisComputer = RefreshComputerName(computer);
     TServerLink::Env link;
     link.computerName = [computer] { return computer; };
@@ -646,9 +641,7 @@ bool TVarodanMainForm::Login()
 
 void TVarodanMainForm::AfterLogin()
 {
-    const TAfterLoginPlan plan = m_kern->LoginCompleted({m_serverLink->NetworkMode(), !ServerHost().isEmpty(),
-                                                         GlobalVars().OptFennick, Global() ? Global()->DefaultView : 0,
-                                                         Global() ? Global()->DefaultViewName : QString()});
+    const TAfterLoginPlan plan = m_kern->LoginCompleted(m_serverLink->NetworkMode());
     // A server that fails is reported and the program goes on without it.
     guardedCall([this, &plan] {
         if (plan.connectServer)

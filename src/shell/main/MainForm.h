@@ -165,7 +165,6 @@ private:
     friend class TMainOptionenOpener;
     void registerExtrasCommands();
     void unregisterExtrasCommands();
-    int optionenRecht() const;
     // The rights check of an extras command (ExtrasCommandRefusal); shows the refusing text.
     bool extrasRefused(const QString& command);
     // MainFormCommands.cpp
@@ -228,7 +227,6 @@ private:
     TFrameAufgaben* m_frameAufgaben = nullptr;
     TReportCommands* m_reportCommands = nullptr;
     TMyComboBox* m_comboAnsicht = nullptr;
-    QAction* m_tbLargeSymbols = nullptr;
     QAction* m_aufgabenleiste = nullptr;
     QList<QAction*> m_tableCommands;
     QList<QPointer<QAction>> m_symbolChecks;

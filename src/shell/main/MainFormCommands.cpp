@@ -257,8 +257,6 @@ void TVarodanMainForm::fillSymbolMenu(QMenu* menu, const QString& suffix)
     gross->setCheckable(true);
     connect(gross, &QAction::triggered, this, [this] { SetLargeSymbols(!m_largeSymbols); });
     m_symbolChecks.append(gross);
-    if (suffix == QLatin1String("1"))
-        m_tbLargeSymbols = gross;
     updateSymbolChecks();
 }
 

@@ -168,18 +168,13 @@ void TVarodanMainForm::unregisterExtrasCommands()
     SetExportOptionsDialog(nullptr);
 }
 
-int TVarodanMainForm::optionenRecht() const
-{
-    return OptionenRechtOf(m_kern->Right(QStringLiteral("FrmFirm"), 0), m_kern->Right(QStringLiteral("RepUebers"), 0));
-}
-
 int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reactions)
 {
     const TOptionenSnapshot before = TakeOptionenSnapshot();
     TOptionenOutcome outcome;
     {
         TDlgOptionen dlg(this);
-        dlg.SetRecht(optionenRecht());
+        dlg.SetRecht(m_kern->OptionenRecht());
         if (!reactions) {
             dlg.SetDefaultPageID(pageId);
             dlg.SetOnlyDefaultPage(onlyThatPage);

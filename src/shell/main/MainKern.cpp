@@ -3,11 +3,13 @@
 #include "AllParams.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
+#include "Diverse.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "ExtrasWork.h"
 #include "Global.h"
 #include "ProgramInfo.h"
+#include "OptionPages.h"
 #include "ProjektParam.h"
 #include "Sprache.h"
 #include "UserOptions.h"
@@ -54,6 +56,21 @@ TAfterLoginPlan TMainKern::LoginCompleted(const TLoginFacts& facts)
     return plan;
 }
 
+TAfterLoginPlan TMainKern::LoginCompleted(bool networkMode)
+{
+    return LoginCompleted({networkMode, !ServerHost().isEmpty(), GlobalVars().OptFennick, Global() ? Global()->DefaultView : 0,
+                           Global() ? Global()->DefaultViewName : QString()});
+}
+
+QString TMainKern::ComputerName()
+{
+    try {
+        return GetComputerNameStr();
+    } catch (const VarodanError&) {
+        return {};
+    }
+}
+
 bool TMainKern::ParamDefsInUse()
 {
     const TProjektParamList* tl = AllParams() ? AllParams()->TlParams() : nullptr;
@@ -78,6 +95,11 @@ void TMainKern::SaveOptions(const QString& databaseBefore)
 int TMainKern::Right(const QString& area, int defaultRight) const
 {
     return m_right ? m_right(area, defaultRight) : defaultRight;
+}
+
+int TMainKern::OptionenRecht() const
+{
+    return OptionenRechtOf(Right(QStringLiteral("FrmFirm"), 0), Right(QStringLiteral("RepUebers"), 0));
 }
 
 TCommandContext TMainKern::CommandContext(TCommandContext env) const

@@ -204,6 +204,11 @@ public:
     // A login succeeded and the windows are about to be offered: the record and filter commands
     // wait for a window (AfterLogin), the layout is kept from now on, and the plan says the rest.
     TAfterLoginPlan LoginCompleted(const TLoginFacts& facts);
+    // The same with this program's facts (server host, options); networkMode: the server link's.
+    TAfterLoginPlan LoginCompleted(bool networkMode);
+    // This computer's short name; empty when the system has none (then only forced refresh
+    // lines reach it).
+    static QString ComputerName();
     // The user's layout is read after the login: from now on it is kept at the end.
     void LayoutApplied() { m_keepLayout = true; }
     void RightsApplied() { m_rightsLoaded = true; }
@@ -217,6 +222,9 @@ public:
 
     // ---- rights
     int Right(const QString& area, int defaultRight) const;
+    // The user's right on the options dialog: the firm's right, raised by the overview
+    // report's (OptionenRechtOf).
+    int OptionenRecht() const;
     // The context of the command states: env brings the registries and the open windows,
     // the core adds the edition, login, rights and busy state.
     TCommandContext CommandContext(TCommandContext env) const;
