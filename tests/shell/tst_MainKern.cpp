@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void commandSurface();
     void layoutStore_data();
     void layoutStore();
+    void toolPanelPlace_data();
+    void toolPanelPlace();
     void filterProjectsStored_data();
     void filterProjectsStored();
     void eraseWindowKeys_data();
@@ -108,6 +112,8 @@ private Q_SLOTS:
     void loginCompleted_data();
     void loginCompleted();
     void optionViews();
+    void unsyncDisplay_data();
+    void unsyncDisplay();
     void exportTable_data();
     void exportTable();
 };
@@ -550,6 +556,34 @@ void TstMainKern::layoutStore()
     none.WriteLayout({{false, true, 99}, 799, true});
     QCOMPARE(none.ReadLayout().lastReport, 701);
     QVERIFY(none.ReadToolBarState().isEmpty());
+}
+
+void TstMainKern::toolPanelPlace_data()
+{
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<int>("keptWidth");
+    QTest::addColumn<int>("areaHeight");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("width");
+    QTest::newRow("docked at its kept width") << false << 250 << 600 << QRect() << 250;
+    QTest::newRow("docked, nothing kept") << false << -1 << 600 << QRect() << -1;
+    QTest::newRow("floating over the area") << true << 250 << 600 << QRect(40, 90, 250, 600) << -1;
+    QTest::newRow("floating keeps its width") << true << -1 << 600 << QRect(40, 90, 180, 600) << -1;
+    QTest::newRow("floating over a low area") << true << 250 << 120 << QRect(40, 90, 250, 200) << -1;
+}
+
+void TstMainKern::toolPanelPlace()
+{
+    QFETCH(bool, floating);
+    QFETCH(int, keptWidth);
+    QFETCH(int, areaHeight);
+    TToolPanelDock dock;
+    dock.floating = floating;
+    dock.width = keptWidth;
+    const TToolPanelPlace place = ToolPanelPlaceOf(dock, QPoint(40, 90), 180, areaHeight);
+    QCOMPARE(place.floating, floating);
+    QTEST(place.geometry, "geometry");
+    QTEST(place.width, "width");
 }
 
 void TstMainKern::filterProjectsStored_data()
@@ -1030,6 +1064,31 @@ public:
 };
 
 }  // namespace
+
+void TstMainKern::unsyncDisplay_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<int>("textColor");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<QString>("text");  // without a language file: the count only where it is said
+    QTest::newRow("all sent") << 0 << false << -1 << 0x00FF00 << "";
+    QTest::newRow("one entry waits") << 1 << true << 0xA02925 << 0xF8C300 << "";
+    QTest::newRow("several wait") << 7 << true << 0xA02925 << 0xF8C300 << "7";
+    QTest::newRow("a negative count is none") << -1 << false << -1 << 0x00FF00 << "";
+}
+
+// Entries waiting to be sent turn the count amber and bring the warning button; none leaves
+// the window's own text colour on green.
+void TstMainKern::unsyncDisplay()
+{
+    QFETCH(int, count);
+    const TUnsyncDisplay d = UnsyncDisplay(count);
+    QTEST(d.warning, "warning");
+    QTEST(d.textColor, "textColor");
+    QTEST(d.background, "background");
+    QTEST(d.text, "text");
+}
 
 void TstMainKern::exportTable_data()
 {

@@ -298,13 +298,8 @@ void TVarodanMainForm::ShowUnsyncCount()
     const TUnsyncDisplay d = UnsyncDisplay(CountUnsentTimes());
     m_panelAnzSync->setText(d.text);
     QPalette p = m_panelAnzSync->palette();
-    if (d.warning) {
-        p.setColor(QPalette::WindowText, QColor(0xA0, 0x29, 0x25));  // 2435488
-        p.setColor(QPalette::Window, QColor(0xF8, 0xC3, 0x00));      // 50168
-    } else {
-        p.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
-        p.setColor(QPalette::Window, QColor(Qt::green));
-    }
+    p.setColor(QPalette::WindowText, d.textColor >= 0 ? QColor(QRgb(d.textColor)) : palette().color(QPalette::WindowText));
+    p.setColor(QPalette::Window, QColor(QRgb(d.background)));
     m_panelAnzSync->setPalette(p);
     m_tbWarningAction->setVisible(d.warning);
 }

@@ -428,17 +428,15 @@ void TVarodanMainForm::LoadToolPanelState()
     const TMainLayout layout = layoutStore().ReadLayout();
     m_lastReport = layout.lastReport;
     m_reportCommands->RestoreLastReport(m_lastReport);
-    const TToolPanelDock& dock = layout.dock;
-    m_toolPanel->setFloating(dock.floating);
-    if (dock.floating) {
-        const QPoint topLeft = m_panelWindows->mapToGlobal(QPoint(0, 0));
-        m_toolPanel->setGeometry(QRect(topLeft, QSize(dock.width >= 0 ? dock.width : m_toolPanel->width(),
-                                                      qMax(200, m_panelWindows->height()))));
-    } else if (dock.width >= 0) {
-        resizeDocks({m_toolPanel}, {dock.width}, Qt::Horizontal);
-    }
-    m_toolPanel->setVisible(dock.visible);
-    m_aufgabenleiste->setChecked(dock.visible);
+    const TToolPanelPlace place = ToolPanelPlaceOf(layout.dock, m_panelWindows->mapToGlobal(QPoint(0, 0)),
+                                                   m_toolPanel->width(), m_panelWindows->height());
+    m_toolPanel->setFloating(place.floating);
+    if (place.floating)
+        m_toolPanel->setGeometry(place.geometry);
+    else if (place.width >= 0)
+        resizeDocks({m_toolPanel}, {place.width}, Qt::Horizontal);
+    m_toolPanel->setVisible(layout.dock.visible);
+    m_aufgabenleiste->setChecked(layout.dock.visible);
     SetLargeSymbols(layout.largeSymbols);
 }
 

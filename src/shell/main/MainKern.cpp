@@ -71,6 +71,36 @@ QString TMainKern::ComputerName()
     }
 }
 
+TToolPanelPlace ToolPanelPlaceOf(const TToolPanelDock& dock, QPoint areaTopLeft, int currentWidth, int areaHeight)
+{
+    TToolPanelPlace place;
+    place.floating = dock.floating;
+    if (dock.floating)
+        place.geometry = QRect(areaTopLeft, QSize(dock.width >= 0 ? dock.width : currentWidth, qMax(200, areaHeight)));
+    else
+        place.width = dock.width;
+    return place;
+}
+
+TUnsyncDisplay UnsyncDisplay(int count)
+{
+    const TSprachStringsTxt* texts = SprachStrings();
+    TUnsyncDisplay d;
+    if (count <= 0) {
+        d.text = texts ? texts->LoadStr(12316) : QString();
+        return d;
+    }
+    if (count == 1)
+        d.text = texts ? texts->LoadStr(12315) : QString();
+    else
+        d.text = texts ? texts->GetMsgString(12314, QString::number(count)) : QString::number(count);
+    // dark red on amber
+    d.warning = true;
+    d.textColor = 0xA02925;
+    d.background = 0xF8C300;
+    return d;
+}
+
 bool TMainKern::ParamDefsInUse()
 {
     const TProjektParamList* tl = AllParams() ? AllParams()->TlParams() : nullptr;

@@ -6,6 +6,8 @@
 #include "MainCommandSurface.h"
 
 #include <QByteArray>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -110,6 +112,16 @@ struct TMainLayout {
     bool largeSymbols = false;
 };
 
+// Where the task panel goes: docked at its kept width (-1 keeps the current one), or floating
+// over the top left of the windows area, as high as the area but at least 200.
+struct TToolPanelPlace {
+    bool floating = false;
+    QRect geometry;  // floating only
+    int width = -1;  // docked only
+};
+// areaTopLeft: the windows area's top left on the screen.
+TToolPanelPlace ToolPanelPlaceOf(const TToolPanelDock& dock, QPoint areaTopLeft, int currentWidth, int areaHeight);
+
 // What the command states come to for the window's own controls.
 struct TMainStates {
     std::vector<TCommandState> table;  // of the names asked for, in their order
@@ -118,6 +130,15 @@ struct TMainStates {
     std::vector<std::pair<int, TCommandState>> tasks;  // the task panel's routed tasks by id
     TCommandState firstView;           // the views box's predefined view
 };
+
+// The status bar's count of time entries not yet sent, and its colours (RGB).
+struct TUnsyncDisplay {
+    QString text;
+    bool warning = false;  // the warning button shows
+    int textColor = -1;    // -1: the window's own
+    int background = 0x00FF00;
+};
+TUnsyncDisplay UnsyncDisplay(int count);
 
 // The tool bars a rights change hides or shows again.
 struct TBarChanges {
