@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -204,7 +205,7 @@ void TstMainCommands::commandsAndTasks()
     bool personalEnabled = true, kalenderEnabled = false, preDefEnabled = false, stdTaskEnabled = true;
     int afterClick = 0, afterSecond = 0, afterArrows = 0, afterEnter = 0, downId = 0, upId = 0;
     QStringList syncOpen, calendarOnly;
-    bool frameEnabled = false;
+    bool frameEnabled = false, stammdatenButton = false;
     // The commands on the active (or every open) window wait for one.
     const QStringList onWindow = {"ProjekteSpeichern1", "ProjekteLoeschen1", "ZeitenSpeichern1", "ZeitenLoeschen1",
                                   "ausschneiden1", "kopieren1", "einfgen1", "Allesmarkieren1", "Suchen1", "Drucken1",
@@ -234,6 +235,11 @@ void TstMainCommands::commandsAndTasks()
         personalEnabled = personal->isEnabled();
         personalTip = personal->toolTip();
         personalDesc = driver::Child<QToolBar>(&main, "atbBasicData")->widgetForAction(personal)->accessibleDescription();
+        // The basic data bar's menu button pops up the "Stammdaten" submenu itself.
+        QAction* stammdaten = main.Action(QStringLiteral("AdvToolBarMenuButton1"));
+        auto* button = qobject_cast<QToolButton*>(driver::Child<QToolBar>(&main, "atbBasicData")->widgetForAction(stammdaten));
+        stammdatenButton = button && button->popupMode() == QToolButton::InstantPopup
+                           && stammdaten->menu<QMenu*>() == driver::Child<QMenu>(&main, "Stammdaten1Menu");
         frameEnabled = driver::Child<TFrameAufgaben>(&main, "FrameAufgaben")->isEnabled();
 
         QTreeView* tree = driver::Child<QTreeView>(&main, "vstAufg");
@@ -276,6 +282,7 @@ void TstMainCommands::commandsAndTasks()
     QVERIFY(!personalEnabled);
     QCOMPARE(personalTip, QStringLiteral("Noch nicht verfügbar: Personal"));
     QCOMPARE(personalDesc, personalTip);
+    QVERIFY(stammdatenButton);
     QVERIFY(frameEnabled);
     QVERIFY(!stdTaskEnabled);
     QCOMPARE(taskTip, QStringLiteral("Noch nicht verfügbar: Stundenübersicht"));

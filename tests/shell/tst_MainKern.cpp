@@ -453,6 +453,7 @@ void TstMainKern::commandSurface_data()
     QTest::newRow("the clipboard group holds the clipboard commands") << "clipboard";
     QTest::newRow("a child entry names its command") << "child";
     QTest::newRow("the symbol menus name tool bars") << "symbols";
+    QTest::newRow("a menu button shows a submenu made before") << "shows";
 }
 
 // The window builds its surface from these rows without checking them: a row that names a
@@ -460,7 +461,7 @@ void TstMainKern::commandSurface_data()
 void TstMainKern::commandSurface()
 {
     QFETCH(QString, rule);
-    QStringList places, actions, names, faults;
+    QStringList places, actions, names, submenus, faults;
     TChildCommands record, clipboard;
     for (const TMainItem& item : MainCommandItems()) {
         const QString name = QString::fromUtf8(item.name), parent = QString::fromUtf8(item.parent);
@@ -470,6 +471,10 @@ void TstMainKern::commandSurface()
             faults << name;
         if (rule == QLatin1String("child") && item.verb == TMainVerb::Child && item.child == TChildCommand::Reload)
             faults << name;
+        if (rule == QLatin1String("shows") && *item.shows && !submenus.contains(QString::fromUtf8(item.shows)))
+            faults << name;
+        if (item.kind == TMainItemKind::SubMenu)
+            submenus << name;
         if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu || item.kind == TMainItemKind::ToolBar)
             places << name;
         if (item.kind == TMainItemKind::Action)
@@ -613,8 +618,7 @@ void TstMainKern::filterProjectsStored()
         reg.UpdateFile();
     }
     const TMainLayoutStore store(withFile ? file : QString(), QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
-    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(
-        QStringLiteral("FrmAufw"), 0, [&store](const QString& section) { return store.FilterProjects(section); });
+    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(QStringLiteral("FrmAufw"), store);
     QCOMPARE(plan.windows, windows);
 }
 

@@ -167,7 +167,8 @@ std::vector<TMainItem> buildItems()
         cmd("atbBasicData", "Tb_Personal", "Personal", "TB_PERSONAL"),
         cmd("atbBasicData", "TB_Adress", "Adressen", "TB_ADRESS"),
         // The menu button shows the "&Stammdaten" submenu itself, so both always agree.
-        special("atbBasicData", "AdvToolBarMenuButton1"),
+        {.kind = K::Command, .parent = "atbBasicData", .name = "AdvToolBarMenuButton1", .caption = "Stammdaten",
+         .icon = "TB_STAMMDATEN", .shows = "Stammdaten1"},
 
         bar("atbFilter", "Filter"),
         shared("atbFilter", "Filterdefinieren1", "TB_DEFINEFILTER"),

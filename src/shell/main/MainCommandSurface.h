@@ -67,6 +67,7 @@ struct TMainItem {
     int flags = 0;          // TMainItemFlag
     int tag = 0;            // the menu tag the messages click
     int captionText = 0;    // a language text replacing the caption when the file has it
+    const char* shows = "";  // a tool bar's menu button: the submenu it pops up
 };
 
 enum TMainItemFlag {

@@ -64,6 +64,7 @@ void TVarodanMainForm::createActions()
     m_tbApplyFilter = Action(QStringLiteral("TB_ApplyFilter"));
     m_aufgabenleiste = Action(QStringLiteral("Aufgabenleiste1"));
     m_mnuStammdaten = findChild<QMenu*>(QStringLiteral("Stammdaten1Menu"));
+    m_stammdatenAction = Action(QStringLiteral("AdvToolBarMenuButton1"));
     for (QToolBar* t : std::as_const(m_toolBars))
         for (QAction* a : t->actions())
             if (QWidget* w = t->widgetForAction(a); w && w->accessibleName().isEmpty())
@@ -138,10 +139,16 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
         a->setIcon(QIcon(step.icon));
     if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu)
         return;
+    if (*item.shows)
+        a->setMenu(findChild<QMenu*>(QString::fromUtf8(item.shows) + QStringLiteral("Menu")));
     if (menu)
         menu->addAction(a);
     else if (bar)
         bar->addAction(a);
+    if (auto* button = *item.shows && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr) {
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     if (item.kind == TMainItemKind::Shared)
         return;
     if (item.group != TMainGroup::None)
@@ -173,16 +180,6 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
         m_reportCommands->AddMenuItems(menu);
     } else if (name == QLatin1String("ReportToolBar")) {
         m_reportCommands->AttachToolBar(bar);
-    } else if (name == QLatin1String("AdvToolBarMenuButton1")) {
-        // The menu button shows the "&Stammdaten" submenu itself, so both always agree.
-        m_stammdatenAction = new QAction(QIcon(QStringLiteral(":/icons/TB_STAMMDATEN.svg")), QStringLiteral("Stammdaten"), this);
-        m_stammdatenAction->setObjectName(name);
-        m_stammdatenAction->setMenu(findChild<QMenu*>(QStringLiteral("Stammdaten1Menu")));
-        bar->addAction(m_stammdatenAction);
-        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_stammdatenAction))) {
-            button->setPopupMode(QToolButton::InstantPopup);
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        }
     } else if (name == QLatin1String("TB_ComboAnsicht")) {
         m_comboAnsicht = new TMyComboBox(bar);
         m_comboAnsicht->setObjectName(name);

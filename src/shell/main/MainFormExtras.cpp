@@ -236,9 +236,7 @@ bool TVarodanMainForm::extrasRefused(const QString& command)
 
 void TVarodanMainForm::openCommand(const QString& windowName)
 {
-    const TMainLayoutStore store = layoutStore();
-    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(
-        windowName, GlobalVars().AdrSource.AdrSource, [&store](const QString& section) { return store.FilterProjects(section); });
+    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(windowName, layoutStore());
     if (plan.refusal) {
         ShowMessageDlg(extrasMsg(plan.refusal), mtInformation, mbOK);
         return;

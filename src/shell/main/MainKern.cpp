@@ -307,6 +307,12 @@ TMainKern::TOpenPlan TMainKern::OpenCommand(const QString& windowName, int adrSo
     return plan;
 }
 
+TMainKern::TOpenPlan TMainKern::OpenCommand(const QString& windowName, const TMainLayoutStore& store)
+{
+    return OpenCommand(windowName, GlobalVars().AdrSource.AdrSource,
+                       [&store](const QString& section) { return store.FilterProjects(section); });
+}
+
 TTaskPlan TMainKern::TaskPlan(int taskId)
 {
     TTaskPlan plan;

@@ -301,6 +301,8 @@ public:
     };
     static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
                                  const std::function<bool(const QString& section)>& filterProjectsOf);
+    // The same with the program's address source and the values the layout store keeps.
+    static TOpenPlan OpenCommand(const QString& windowName, const TMainLayoutStore& store);
     static TTaskPlan TaskPlan(int taskId);
     static TViewsManagerPlan ViewsManagerPlan(TViewsChoice choice);
     // What a help verb (Manual, FirstSteps, RemoteSupport, Homepage) opens in this program's
