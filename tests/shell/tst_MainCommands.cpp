@@ -56,6 +56,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -432,7 +433,7 @@ void TstMainCommands::layoutRoundTrip()
     QVERIFY(firstVisible.contains(QStringLiteral("atbFilter")));
 
     bool filterHidden = false, panelHidden = false, large = false, grossChecked = false, filterChecked = true,
-         panelChecked = true;
+         panelChecked = true, popupShared = false;
     QSize iconSize;
     TPellixRunOptions second;
     second.onRunning = [&](TVarodanMainForm& main) {
@@ -443,6 +444,10 @@ void TstMainCommands::layoutRoundTrip()
         grossChecked = main.Action(QStringLiteral("symbGross1"))->isChecked();
         filterChecked = main.Action(QStringLiteral("symbFilter1"))->isChecked();
         panelChecked = main.Action(QStringLiteral("Aufgabenleiste1"))->isChecked();
+        // The tool bars' pop-up menu shows the same entries, so its checks agree.
+        const std::unique_ptr<QMenu> popup(static_cast<QMainWindow&>(main).createPopupMenu());
+        popupShared = popup->objectName() == QLatin1String("pmSymbol") && !popup->actions().isEmpty()
+                      && popup->actions() == driver::Child<QMenu>(&main, "Symbolleisten1Menu")->actions();
         // Back to the defaults for the next start.
         main.Action(QStringLiteral("symbFilter1"))->trigger();
         main.Action(QStringLiteral("Aufgabenleiste1"))->trigger();
@@ -458,6 +463,7 @@ void TstMainCommands::layoutRoundTrip()
     QVERIFY(grossChecked);
     QVERIFY(!filterChecked);
     QVERIFY(!panelChecked);
+    QVERIFY(popupShared);
 
     // An unreadable stored layout gives the default again.
     {

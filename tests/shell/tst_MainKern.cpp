@@ -495,9 +495,14 @@ void TstMainKern::commandSurface()
     if (rule == QLatin1String("clipboard")
         && clipboard != (TChildCommand::CutToClipboard | TChildCommand::CopyToClipBoard | TChildCommand::PasteFromClipBoard))
         faults << QString::number(clipboard.toInt(), 16);
+    // every symbol entry is a row of the submenu that names a tool bar
     if (rule == QLatin1String("symbols"))
         for (const TMainSymbolEntry& e : MainSymbolEntries())
-            if (!places.contains(QString::fromUtf8(e.bar)))
+            if (std::none_of(MainCommandItems().cbegin(), MainCommandItems().cend(), [&](const TMainItem& item) {
+                    return QLatin1String(item.name) == QLatin1String(e.name) && item.verb == TMainVerb::ToggleBar
+                           && QLatin1String(item.parent) == QLatin1String("Symbolleisten1")
+                           && QLatin1String(item.bar) == QLatin1String(e.bar) && places.contains(QString::fromUtf8(e.bar));
+                }))
                 faults << QString::fromUtf8(e.name);
     QCOMPARE(faults, QStringList());
 }
@@ -794,6 +799,7 @@ void TstMainKern::buildSteps_data()
     QTest::newRow("table command that routes nothing")
         << "Projekte1/ProjekteBearbeiten1" << true << "&Bearbeiten|Projekte1Menu||Bearbeiten|Bearbeiten|table||";
     QTest::newRow("command outside the table") << "Datei1/Beenden1" << true << "&Beenden|Datei1Menu||Beenden|Beenden|||";
+    QTest::newRow("symbol menu entry") << "Symbolleisten1/symbFilter1" << true << "&Filter|Symbolleisten1Menu||Filter|Filter|||";
     QTest::newRow("own trigger with its language text")
         << "Ansicht1/PreDefAnsicht1" << true << "Kalender&ansicht|Ansicht1Menu||Kalenderansicht||table||";
     QTest::newRow("language file without the text")

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 using K = TMainItemKind;
@@ -202,6 +204,21 @@ std::vector<TMainItem> buildItems()
         bar("atbSync", "Synchronisieren"),
         cmd("atbSync", "tb_Sync", "jetzt synchronisieren", "TB_SYNC"),
     };
+    // The "Symbolleisten" submenu's entries, right after it.
+    std::vector<TMainItem> symbols;
+    for (const TMainSymbolEntry& s : MainSymbolEntries()) {
+        TMainItem item = cmd("Symbolleisten1", s.name, s.caption, "", V::ToggleBar);
+        item.flags = MainCheckable;
+        item.bar = s.bar;
+        symbols.push_back(item);
+    }
+    symbols.push_back(separator("Symbolleisten1"));
+    symbols.push_back({.kind = K::Command, .parent = "Symbolleisten1", .name = "symbGross1", .caption = "große Symbole",
+                       .verb = V::LargeSymbols, .flags = MainCheckable});
+    const auto menu = std::find_if(items.begin(), items.end(), [](const TMainItem& item) {
+        return QLatin1String(item.name) == QLatin1String("Symbolleisten1");
+    });
+    items.insert(menu + 1, symbols.begin(), symbols.end());
     return items;
 }
 
@@ -216,9 +233,9 @@ const std::vector<TMainItem>& MainCommandItems()
 const std::vector<TMainSymbolEntry>& MainSymbolEntries()
 {
     static const std::vector<TMainSymbolEntry> entries = {
-        {"symbDaten", "&Daten", "atbStandard"},         {"symbStammdaten", "&Stammdaten", "atbBasicData"},
-        {"symbFilter", "&Filter", "atbFilter"},         {"symbAuswertungen", "Aus&wertungen", "atbReport"},
-        {"symbAnsicht", "&Ansicht", "atbView"},         {"symbBearbeiten", "&Bearbeiten", "atbEdit"},
+        {"symbDaten1", "&Daten", "atbStandard"},         {"symbStammdaten1", "&Stammdaten", "atbBasicData"},
+        {"symbFilter1", "&Filter", "atbFilter"},         {"symbAuswertungen1", "Aus&wertungen", "atbReport"},
+        {"symbAnsicht1", "&Ansicht", "atbView"},         {"symbBearbeiten1", "&Bearbeiten", "atbEdit"},
     };
     return entries;
 }

@@ -170,10 +170,10 @@ private:
     // MainFormCommands.cpp
     void buildItem(const TMainBuildStep& step);
     void buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar);
-    void runVerb(TMainVerb verb, TChildCommand child);
+    void runVerb(const TMainItem& item);
     void defineFilter();
     void createToolPanel();
-    void fillSymbolMenu(QMenu* menu, const QString& suffix);
+    void toggleBar(const QString& name);
     void updateSymbolChecks();
     void toggleToolPanel();
     void LoadToolBarLayout();
@@ -229,7 +229,6 @@ private:
     TMyComboBox* m_comboAnsicht = nullptr;
     QAction* m_aufgabenleiste = nullptr;
     QList<QAction*> m_tableCommands;
-    QList<QPointer<QAction>> m_symbolChecks;
     QAction* m_stammdatenAction = nullptr;
     QAction* m_tbWarningAction = nullptr;
     QList<QKeySequence> m_clipboardKeys;

@@ -39,7 +39,6 @@ namespace {
 
 const int kToolBarStateVersion = 1;
 const char* const kHint = "hint";
-const char* const kBar = "bar";
 
 QString withoutAmp(QString text) { return text.remove(QLatin1Char('&')); }
 
@@ -70,7 +69,7 @@ void TVarodanMainForm::createActions()
             if (QWidget* w = t->widgetForAction(a); w && w->accessibleName().isEmpty())
                 w->setAccessibleName(a->property(kHint).toString().isEmpty() ? withoutAmp(a->text())
                                                                              : a->property(kHint).toString());
-    fillSymbolMenu(findChild<QMenu*>(QStringLiteral("Symbolleisten1Menu")), QStringLiteral("1"));
+    updateSymbolChecks();
     createToolPanel();
 }
 
@@ -169,7 +168,7 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
     else if (step.route == TCmdNeed::Dialog)
         connect(a, &QAction::triggered, this, [this, target = step.target] { runDialogCommand(target); }, Qt::QueuedConnection);
     if (item.verb != TMainVerb::None)
-        connect(a, &QAction::triggered, this, [this, verb = item.verb, child = item.child] { runVerb(verb, child); },
+        connect(a, &QAction::triggered, this, [this, entry = step.item] { runVerb(*entry); },
                 item.queued ? Qt::QueuedConnection : Qt::AutoConnection);
 }
 
@@ -195,12 +194,12 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
     }
 }
 
-void TVarodanMainForm::runVerb(TMainVerb verb, TChildCommand child)
+void TVarodanMainForm::runVerb(const TMainItem& item)
 {
     guardedCall([&] {
-        switch (verb) {
+        switch (item.verb) {
         case TMainVerb::None: break;
-        case TMainVerb::Child: runOnActive(child); break;
+        case TMainVerb::Child: runOnActive(item.child); break;
         case TMainVerb::CalendarAppend:
             if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
                 runOn(cal, TChildCommand::Append);
@@ -219,62 +218,45 @@ void TVarodanMainForm::runVerb(TMainVerb verb, TChildCommand child)
         case TMainVerb::Manual:
         case TMainVerb::FirstSteps:
         case TMainVerb::RemoteSupport:
-        case TMainVerb::Homepage: openHelp(verb); break;
+        case TMainVerb::Homepage: openHelp(item.verb); break;
         case TMainVerb::About:
             ShowAboutBox(nullptr, QStringLiteral("2023"), QStringLiteral("02"), QString(), QString(), this);
             break;
+        case TMainVerb::ToggleBar: toggleBar(QString::fromUtf8(item.bar)); break;
+        case TMainVerb::LargeSymbols: SetLargeSymbols(!m_largeSymbols); break;
         }
     });
 }
 
-void TVarodanMainForm::fillSymbolMenu(QMenu* menu, const QString& suffix)
+void TVarodanMainForm::toggleBar(const QString& name)
 {
-    if (!menu)
+    QToolBar* t = ToolBar(name);
+    if (!t)
         return;
-    for (const TMainSymbolEntry& s : MainSymbolEntries()) {
-        auto* a = menu->addAction(QString::fromUtf8(s.caption));
-        a->setObjectName(QLatin1String(s.name) + suffix);
-        a->setCheckable(true);
-        a->setProperty(kBar, QLatin1String(s.bar));
-        QToolBar* t = ToolBar(QLatin1String(s.bar));
-        connect(a, &QAction::triggered, this, [this, t] {
-            if (!t)
-                return;
-            t->setVisible(t->isHidden());
-            m_kern->BarChosen(t->objectName());
-            if (!t->isHidden())
-                SetLargeSymbols(m_largeSymbols);  // a bar shown again takes the current size
-            updateSymbolChecks();
-        });
-        m_symbolChecks.append(a);
-    }
-    menu->addSeparator();
-    auto* gross = menu->addAction(QStringLiteral("große Symbole"));
-    gross->setObjectName(QStringLiteral("symbGross") + suffix);
-    gross->setCheckable(true);
-    connect(gross, &QAction::triggered, this, [this] { SetLargeSymbols(!m_largeSymbols); });
-    m_symbolChecks.append(gross);
+    t->setVisible(t->isHidden());
+    m_kern->BarChosen(name);
+    if (!t->isHidden())
+        SetLargeSymbols(m_largeSymbols);  // a bar shown again takes the current size
     updateSymbolChecks();
 }
 
+// The tool bars' pop-up menu shows the entries of "Symbolleisten".
 QMenu* TVarodanMainForm::createPopupMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pmSymbol"));
-    fillSymbolMenu(menu, QStringLiteral("2"));
+    menu->addActions(findChild<QMenu*>(QStringLiteral("Symbolleisten1Menu"))->actions());
     return menu;
 }
 
 void TVarodanMainForm::updateSymbolChecks()
 {
-    m_symbolChecks.removeAll(nullptr);
-    for (const QPointer<QAction>& a : std::as_const(m_symbolChecks)) {
-        const QString barName = a->property(kBar).toString();
-        if (barName.isEmpty()) {
+    for (const TMainItem& item : MainCommandItems()) {
+        QAction* a = *item.bar || item.verb == TMainVerb::LargeSymbols ? Action(QString::fromUtf8(item.name)) : nullptr;
+        if (QToolBar* t = ToolBar(QString::fromUtf8(item.bar)); a && *item.bar)
+            a->setChecked(t && !t->isHidden());
+        else if (a)
             a->setChecked(m_largeSymbols);
-        } else if (QToolBar* t = ToolBar(barName)) {
-            a->setChecked(!t->isHidden());
-        }
     }
 }
 
