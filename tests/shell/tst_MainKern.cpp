@@ -799,6 +799,8 @@ void TstMainKern::buildSteps_data()
     QTest::newRow("table command that routes nothing")
         << "Projekte1/ProjekteBearbeiten1" << true << "&Bearbeiten|Projekte1Menu||Bearbeiten|Bearbeiten|table||";
     QTest::newRow("command outside the table") << "Datei1/Beenden1" << true << "&Beenden|Datei1Menu||Beenden|Beenden|||";
+    QTest::newRow("command with its own tool tip")
+        << "atbSync/tb_Warning" << true << "!||atbSync|Zeiten nicht gesendet|Zeiten nicht gesendet|||:/icons/TB_WARNING.svg";
     QTest::newRow("symbol menu entry") << "Symbolleisten1/symbFilter1" << true << "&Filter|Symbolleisten1Menu||Filter|Filter|||";
     QTest::newRow("own trigger with its language text")
         << "Ansicht1/PreDefAnsicht1" << true << "Kalender&ansicht|Ansicht1Menu||Kalenderansicht||table||";

@@ -202,6 +202,9 @@ std::vector<TMainItem> buildItems()
         shared("atbEdit", "tb_Cancel", "TB_CANCEL"),
 
         bar("atbSync", "Synchronisieren"),
+        // shown while times wait to be sent; the count follows the bar's commands
+        {.kind = K::Command, .parent = "atbSync", .name = "tb_Warning", .caption = "!", .icon = "TB_WARNING",
+         .verb = V::SyncWarning, .hint = "Zeiten nicht gesendet"},
         cmd("atbSync", "tb_Sync", "jetzt synchronisieren", "TB_SYNC"),
     };
     // The "Symbolleisten" submenu's entries, right after it.
@@ -280,12 +283,12 @@ std::vector<TMainBuildStep> MainBuildSteps(const std::function<QString(int)>& te
             s.toolTip = QString::fromUtf8(item.hint);
             break;
         case K::Command:
-            s.hint = plain;
+            s.hint = *item.hint ? QString::fromUtf8(item.hint) : plain;
             if (item.flags & MainOwnTrigger) {
                 s.table = true;
                 break;
             }
-            s.toolTip = plain;
+            s.toolTip = s.hint;
             if (def) {
                 s.table = true;
                 if (def->need == TCmdNeed::Window || def->need == TCmdNeed::Dialog) {

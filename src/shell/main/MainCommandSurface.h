@@ -49,6 +49,7 @@ enum class TMainVerb {
     About,
     ToggleBar,     // shows or hides the entry's tool bar
     LargeSymbols,  // switches between small and large symbols
+    SyncWarning,   // the warning of unsent times: the synchronisation window
 };
 
 // The group whose state enables an action (TCommandGroups).
@@ -63,7 +64,7 @@ struct TMainItem {
     TMainVerb verb = TMainVerb::None;
     TChildCommand child = TChildCommand::Reload;  // for TMainVerb::Child
     bool queued = false;    // runs after the menu returned (the verb opens a dialog)
-    const char* hint = "";  // the action's tool tip when other than the caption
+    const char* hint = "";  // the action's (or command's) tool tip when other than the caption
     const char* key = "";   // a standard key's name ("Cut") or a key in portable text
     TMainGroup group = TMainGroup::None;
     int flags = 0;          // TMainItemFlag

@@ -257,13 +257,6 @@ void TVarodanMainForm::createStatusBar()
     m_statusDatabase = label(QStringLiteral("StatusDatenbank"));
     m_panelAnzSync = label(QStringLiteral("PanelAnzSync"));
     m_panelAnzSync->setAutoFillBackground(true);
-    m_tbWarning = new QToolButton(this);
-    m_tbWarning->setObjectName(QStringLiteral("tb_Warning"));
-    m_tbWarning->setText(QStringLiteral("!"));
-    m_tbWarning->setIcon(QIcon(QStringLiteral(":/icons/TB_WARNING.svg")));
-    m_tbWarning->setAccessibleName(QStringLiteral("Zeiten nicht gesendet"));
-    m_tbWarning->setToolTip(QStringLiteral("Zeiten nicht gesendet"));
-    connect(m_tbWarning, &QToolButton::clicked, this, [this] { OpenWindow(QStringLiteral("FrmSync")); });
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
     m_progress->setAccessibleName(QStringLiteral("Fortschritt"));
@@ -280,13 +273,12 @@ void TVarodanMainForm::createStatusBar()
     statusBar()->addWidget(m_statusDatabase, 1);
     statusBar()->addPermanentWidget(m_panelProgress);
     statusBar()->addPermanentWidget(m_progress);
-    // The sync bar: the warning before "jetzt synchronisieren", the count after it.
-    QToolBar* sync = ToolBar(QStringLiteral("atbSync"));
-    QAction* syncNow = Action(QStringLiteral("tb_Sync"));
-    m_tbWarningAction = sync->insertWidget(syncNow, m_tbWarning);
+    // The sync bar: the warning (before "jetzt synchronisieren") shows with unsent times, the
+    // count comes last.
+    m_tbWarningAction = Action(QStringLiteral("tb_Warning"));
     m_tbWarningAction->setVisible(false);
     m_panelAnzSync->setMargin(3);
-    sync->addWidget(m_panelAnzSync);
+    ToolBar(QStringLiteral("atbSync"))->addWidget(m_panelAnzSync);
 }
 
 QString TVarodanMainForm::StatusUser() const { return m_statusUser->text(); }

@@ -216,7 +216,6 @@ private:
     QLabel* m_statusUser = nullptr;
     QLabel* m_statusDatabase = nullptr;
     QLabel* m_panelAnzSync = nullptr;
-    QToolButton* m_tbWarning = nullptr;
     QProgressBar* m_progress = nullptr;
     QFrame* m_panelProgress = nullptr;  // busy phase
     QPointer<TAnimationThread> m_animation;

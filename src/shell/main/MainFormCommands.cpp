@@ -224,6 +224,7 @@ void TVarodanMainForm::runVerb(const TMainItem& item)
             break;
         case TMainVerb::ToggleBar: toggleBar(QString::fromUtf8(item.bar)); break;
         case TMainVerb::LargeSymbols: SetLargeSymbols(!m_largeSymbols); break;
+        case TMainVerb::SyncWarning: OpenWindow(QStringLiteral("FrmSync")); break;
         }
     });
 }
@@ -353,7 +354,7 @@ void TVarodanMainForm::ApplyCommandStates()
         model->item(0)->setToolTip(states.firstView.toolTip);
     }
     if (m_tbWarningAction)
-        m_tbWarning->setEnabled(HasWindowFactory(QStringLiteral("FrmSync")));
+        m_tbWarningAction->setEnabled(HasWindowFactory(QStringLiteral("FrmSync")));
     m_reportCommands->ApplyStates(m_kern->Busy());
 }
 
