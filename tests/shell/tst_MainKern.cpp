@@ -98,6 +98,8 @@ private Q_SLOTS:
     void viewLoad();
     void viewBox_data();
     void viewBox();
+    void viewBoxKept_data();
+    void viewBoxKept();
     void viewsManagerPlan_data();
     void viewsManagerPlan();
     void buildSteps_data();
@@ -758,6 +760,34 @@ void TstMainKern::viewBox()
     QCOMPARE(box.entries,
              (QStringList{"Vordefinierte Ansicht", "Tag", "Woche", "Vordefinierte Ansicht"}));
     QCOMPARE(box.current, current);
+}
+
+void TstMainKern::viewBoxKept_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::newRow("a named view") << true << "Woche" << 2;
+    QTest::newRow("a view named like the predefined one") << true << "Vordefinierte Ansicht" << 3;
+    QTest::newRow("a view not in the box") << true << "Monat" << -1;
+    QTest::newRow("the box not filled yet") << false << "Woche" << -1;
+}
+
+// The box's entries as last filled are what the options dialog offers and where a chosen view
+// is selected.
+void TstMainKern::viewBoxKept()
+{
+    QFETCH(bool, filled);
+    QFETCH(QString, name);
+    TMainKern kern({});
+    const QStringList names{"Tag", "Woche", "Vordefinierte Ansicht"};
+    if (filled)
+        QCOMPARE(kern.FillViewBox(QStringLiteral("&Vordefinierte Ansicht"), names, QString()).entries.size(), 4);
+    QTEST(kern.ViewBoxIndex(name), "index");
+    const QStringList offered = filled ? QStringList{"Vordefinierte Ansicht", "Tag", "Woche", "Vordefinierte Ansicht"}
+                                       : QStringList();
+    QCOMPARE(kern.OptionViews(true), offered);
+    QCOMPARE(kern.OptionViews(false), offered);
 }
 
 void TstMainKern::viewsManagerPlan_data()

@@ -17,7 +17,6 @@
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainKern.h"
-#include "MyComboBox.h"
 #include "OptionPages.h"
 #include "OptionenReactions.h"
 #include "ProgramInfo.h"
@@ -180,10 +179,7 @@ int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reacti
             dlg.SetOnlyDefaultPage(onlyThatPage);
         }
         dlg.SetIdTCPClient(IdTCPClient());
-        QStringList views;
-        for (int i = 0; i < m_comboAnsicht->count(); ++i)
-            views << m_comboAnsicht->itemText(i);
-        dlg.SetViewEntries(TMainKern::OptionViews(views, reactions));
+        dlg.SetViewEntries(m_kern->OptionViews(reactions));
         // Saved while the dialog shows: a failed save (server not reachable) keeps its input.
         dlg.SetSaveOptions([&before] { TMainKern::SaveOptions(before.database); });
         outcome.ok = dlg.exec() == QDialog::Accepted;

@@ -36,14 +36,6 @@ void viewMsg(int nr)
         SprachStrings()->MsgBox(nr, QString());
 }
 
-QStringList entriesOf(const QComboBox& box)
-{
-    QStringList entries;
-    for (int i = 0; i < box.count(); ++i)
-        entries << box.itemText(i);
-    return entries;
-}
-
 }  // namespace
 
 QString TVarodanMainForm::ViewsFolder() const { return TViewStore::DefaultFolder(); }
@@ -125,8 +117,8 @@ void TVarodanMainForm::PreDefAnsicht1()
 
 void TVarodanMainForm::FillViewCombo()
 {
-    const TViewBox box = ViewBoxOf(Action(QStringLiteral("PreDefAnsicht1"))->text(), TViewStore(ViewsFolder()).Names(),
-                                   m_comboAnsicht->currentIndex() > 0 ? m_comboAnsicht->currentText() : QString());
+    const TViewBox box = m_kern->FillViewBox(Action(QStringLiteral("PreDefAnsicht1"))->text(), TViewStore(ViewsFolder()).Names(),
+                                             m_comboAnsicht->currentIndex() > 0 ? m_comboAnsicht->currentText() : QString());
     m_comboAnsicht->clear();
     m_comboAnsicht->addItems(box.entries);
     m_comboAnsicht->setCurrentIndex(box.current);
@@ -150,7 +142,7 @@ void TVarodanMainForm::AnsichtenManager()
     const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(dlg.Action()));
     if (plan.load)
         LoadView(dlg.AnsichtName());
-    if (const int i = ViewBoxIndex(entriesOf(*m_comboAnsicht), dlg.AnsichtName()); plan.load && i > 0)
+    if (const int i = m_kern->ViewBoxIndex(dlg.AnsichtName()); plan.load && i > 0)
         m_comboAnsicht->setCurrentIndex(i);
     if (plan.save)
         SaveView(dlg.AnsichtName(), dlg.SaveMainForm());

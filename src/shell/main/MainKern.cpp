@@ -158,6 +158,12 @@ TMainStates TMainKern::States(const TCommandContext& ctx, const QStringList& tab
     return st;
 }
 
+TViewBox TMainKern::FillViewBox(const QString& preDefCaption, const QStringList& names, const QString& shown)
+{
+    m_viewBox = ViewBoxOf(preDefCaption, names, shown);
+    return m_viewBox;
+}
+
 bool TMainKern::AddTableCommand(const QString& name, const QString& hint)
 {
     if (m_tableNames.contains(name))

@@ -4,6 +4,7 @@
 #include "CommandStates.h"
 #include "HelpWork.h"
 #include "MainCommandSurface.h"
+#include "ViewsWork.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -268,6 +269,14 @@ public:
     // The bars the rights hide now; they are kept as the user left them.
     QStringList HiddenByRights() const { return m_hiddenByRights; }
 
+    // ---- the views box
+    // Its entries (ViewBoxOf), kept for the commands that offer or select them.
+    TViewBox FillViewBox(const QString& preDefCaption, const QStringList& names, const QString& shown);
+    // The views the options dialog offers as start view (OptionViews over the box's entries).
+    QStringList OptionViews(bool command) const { return OptionViews(m_viewBox.entries, command); }
+    // The entry that shows a named view; -1 none.
+    int ViewBoxIndex(const QString& name) const { return ::ViewBoxIndex(m_viewBox.entries, name); }
+
     // ---- commands
     // A typed command on the active window (none: Nothing). An exception of the window is
     // returned, never thrown.
@@ -333,6 +342,7 @@ private:
     bool m_reportMenuBuilt = false;
     TCommandGroups m_groups;
     QStringList m_hiddenByRights;
+    TViewBox m_viewBox;
     QStringList m_tableNames;
     QStringList m_tableHints;
 };
