@@ -683,7 +683,7 @@ void TstMainKern::viewLoad_data()
     QTest::newRow("invalid name") << "../Woche" << none << three << int(TViewLoad::Kind::Refused) << QStringList()
                                   << QStringList() << "";
     QTest::newRow("last layout never kept") << LastViewName() << none << three << int(TViewLoad::Kind::LastMissing)
-                                            << QStringList() << QStringList() << "";
+                                            << QStringList() << QStringList{"FrmProj-"} << "";
     QTest::newRow("named view not stored is empty") << "Woche" << none << three << int(TViewLoad::Kind::Plan)
                                                     << QStringList{"FrmAufw", "FrmKlnd", "FrmProj"} << QStringList()
                                                     << "";
@@ -696,7 +696,8 @@ void TstMainKern::viewLoad_data()
 }
 
 // Loading a view reads its file: which open windows close (by their window names), which open
-// and whether with the file's geometry; an invalid name and a last layout never kept do not.
+// and whether with the file's geometry; an invalid name does not, a last layout never kept
+// opens the project window alone and reads no geometry.
 void TstMainKern::viewLoad()
 {
     QFETCH(QString, name);
@@ -734,6 +735,8 @@ void TstMainKern::viewLoad()
     QCOMPARE(got, steps);
     QCOMPARE(load.plan.activeForm, active);
     QCOMPARE(load.plan.mainGeometry, sections.contains(QStringLiteral("VarodanMainForm")));
+    if (kind == int(TViewLoad::Kind::LastMissing))
+        QVERIFY(load.plan.fileForgotten);
     if (load.kind == TViewLoad::Kind::Plan)
         QCOMPARE(load.path, store.PathOf(name));
 }

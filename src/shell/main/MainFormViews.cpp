@@ -77,11 +77,8 @@ void TVarodanMainForm::LoadView(const QString& name)
         const TFormItem* item = FormList() ? FormList()->FormItemByFormName(formName) : nullptr;
         return item ? item->Name : QString();
     });
-    if (load.kind != TViewLoad::Kind::Plan) {
-        if (load.kind == TViewLoad::Kind::Refused)
-            viewMsg(1305);
-        else
-            OpenWindow(QStringLiteral("FrmProj"));  // opens nothing in this program
+    if (load.kind == TViewLoad::Kind::Refused) {
+        viewMsg(1305);
         return;
     }
     if (load.plan.mainGeometry)
