@@ -69,6 +69,8 @@ class TstMainKern : public QObject {
 private Q_SLOTS:
     void childCommands_data();
     void childCommands();
+    void reloadWindow_data();
+    void reloadWindow();
     void filterCommands_data();
     void filterCommands();
     void commandGroups_data();
@@ -165,6 +167,32 @@ void TstMainKern::childCommands()
     QCOMPARE(bool(o.error), kind == Kind::Failed);
     if (o.error)
         QVERIFY_THROWS_EXCEPTION(VarodanError, std::rethrow_exception(o.error));
+}
+
+void TstMainKern::reloadWindow_data()
+{
+    QTest::addColumn<bool>("knows");  // the window reloads
+    QTest::addColumn<QString>("raiseOn");
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("reloaded") << true << QString() << Kind::Done;
+    QTest::newRow("nothing to reload: no note") << false << QString() << Kind::Nothing;
+    QTest::newRow("reload fails") << true << QStringLiteral("Neu laden:P-3") << Kind::Failed;
+}
+
+// A refresh by name tells only a failure, never a window that has nothing to reload.
+void TstMainKern::reloadWindow()
+{
+    QFETCH(bool, knows);
+    QFETCH(QString, raiseOn);
+    FakeChild child;
+    if (knows)
+        child.known = TChildCommand::Reload;
+    child.raiseOn = raiseOn;
+    const TMainKern kern({});
+    const TMainOutcome o = kern.ReloadWindow(&child, QStringLiteral("P-3"));
+    QTEST(o.kind, "kind");
+    QCOMPARE(o.text.isEmpty(), o.kind != Kind::Failed);
+    QCOMPARE(child.log, knows ? QStringList{"Neu laden:P-3"} : QStringList());
 }
 
 void TstMainKern::filterCommands_data()

@@ -368,9 +368,7 @@ void TVarodanMainForm::ReloadWindow(const QString& name, const QString& data)
     // A window that shows nothing to reload has nothing to do.
     if (auto* w = qobject_cast<TvroChildForm*>(m_dispatcher->Instance(name))) {
         ChildTarget target(w);
-        const TMainOutcome outcome = m_kern->RunChildCommand(&target, TChildCommand::Reload, data);
-        if (outcome.kind == TMainOutcome::Kind::Failed)
-            showOutcome(outcome);
+        showOutcome(m_kern->ReloadWindow(&target, data));
     }
 }
 

@@ -252,6 +252,14 @@ TMainOutcome TMainKern::RunChildCommand(TChildTarget* active, TChildCommand comm
     });
 }
 
+TMainOutcome TMainKern::ReloadWindow(TChildTarget* window, const QString& data) const
+{
+    TMainOutcome o = RunChildCommand(window, TChildCommand::Reload, data);
+    if (o.kind != TMainOutcome::Kind::Failed)
+        o = outcome(o.kind == TMainOutcome::Kind::Done ? TMainOutcome::Kind::Done : TMainOutcome::Kind::Nothing);
+    return o;
+}
+
 TMainOutcome TMainKern::DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const
 {
     if (!active)

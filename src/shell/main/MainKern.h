@@ -281,6 +281,9 @@ public:
     // A typed command on the active window (none: Nothing). An exception of the window is
     // returned, never thrown.
     TMainOutcome RunChildCommand(TChildTarget* active, TChildCommand command, const QString& data = {}) const;
+    // A refresh of a window by name: a window that cannot reload answers Nothing (a refresh
+    // reaches windows that show nothing to reload); only a failure is told.
+    TMainOutcome ReloadWindow(TChildTarget* window, const QString& data) const;
     // "Filter definieren": a filter defined in the window's dialog puts the filter button down
     // (buttonDown) and is applied; Done then, else Nothing.
     TMainOutcome DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const;
