@@ -86,6 +86,7 @@ private Q_SLOTS:
     void startView();
     void closePlan_data();
     void closePlan();
+    void activationOnce();
     void commandSurface_data();
     void commandSurface();
     void layoutStore_data();
@@ -471,6 +472,17 @@ void TstMainKern::closePlan()
     shown += plan.layout ? QLatin1Char('l') : QLatin1Char('-');
     shown += plan.geometry ? QLatin1Char('g') : QLatin1Char('-');
     QCOMPARE(shown, kept);
+}
+
+// The start-up's activation runs once per creation of the form, however often it is activated.
+void TstMainKern::activationOnce()
+{
+    TMainKern kern({});
+    QVERIFY(kern.TakeActivation());
+    QVERIFY(!kern.TakeActivation());
+    kern.ArmActivation();
+    QVERIFY(kern.TakeActivation());
+    QVERIFY(!kern.TakeActivation());
 }
 
 void TstMainKern::commandSurface_data()

@@ -509,7 +509,7 @@ void TVarodanMainForm::deliverToTarget(ShellMsg msg, const QVariant& wParam, con
 
 bool TVarodanMainForm::StartCreate()
 {
-    m_erstesMalActivate = true;
+    m_kern->ArmActivation();
     EnableCommands(false);
     CreateWindowList(this);
     const bool ok = RunStartupCreate(*this) == TStartupResult::Running;
@@ -525,10 +525,7 @@ bool TVarodanMainForm::StartCreate()
 
 TStartupResult TVarodanMainForm::StartActivate()
 {
-    if (!m_erstesMalActivate)
-        return TStartupResult::Running;
-    m_erstesMalActivate = false;
-    return RunStartupActivate(*this);
+    return m_kern->TakeActivation() ? RunStartupActivate(*this) : TStartupResult::Running;
 }
 
 QTcpSocket* TVarodanMainForm::IdTCPClient() const { return m_serverLink->IdTCPClient(); }

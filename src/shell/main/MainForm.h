@@ -237,5 +237,4 @@ private:
     QList<QAction*> m_filterActions;
     QList<QAction*> m_clipboardActions;
     QAction* m_tbApplyFilter = nullptr;
-    bool m_erstesMalActivate = true;
 };

@@ -212,6 +212,11 @@ public:
     using TRight = std::function<int(const QString& area, int defaultRight)>;
     explicit TMainKern(TRight right);
 
+    // ---- start-up: its activation part runs once after each creation of the form
+    void ArmActivation() { m_activationDue = true; }
+    // True once after ArmActivation (and once before any).
+    bool TakeActivation() { return std::exchange(m_activationDue, false); }
+
     // ---- login and busy state
     bool LoggedIn() const { return m_loggedIn; }
     bool RightsLoaded() const { return m_rightsLoaded; }
@@ -343,6 +348,7 @@ private:
     bool m_pellixLayout = true;
     bool m_keepLayout = false;  // the session got past the login
     bool m_reportMenuBuilt = false;
+    bool m_activationDue = true;
     TCommandGroups m_groups;
     QStringList m_hiddenByRights;
     TViewBox m_viewBox;
