@@ -874,7 +874,7 @@ void TstMainKern::buildSteps_data()
     QTest::newRow("command outside the table") << "Datei1/Beenden1" << true << "&Beenden|Datei1Menu||Beenden|Beenden|||";
     QTest::newRow("command with its own tool tip")
         << "atbSync/tb_Warning" << true << "!||atbSync|Zeiten nicht gesendet|Zeiten nicht gesendet|||:/icons/TB_WARNING.svg";
-    QTest::newRow("symbol menu entry") << "Symbolleisten1/symbFilter1" << true << "&Filter|Symbolleisten1Menu||Filter|Filter|||";
+    QTest::newRow("symbol menu entry") << "Symbolleisten1/symbFilter1" << true << "&Filter|Symbolleisten1Menu||Filter||||";
     QTest::newRow("own trigger with its language text")
         << "Ansicht1/PreDefAnsicht1" << true << "Kalender&ansicht|Ansicht1Menu||Kalenderansicht||table||";
     QTest::newRow("language file without the text")

@@ -288,7 +288,9 @@ std::vector<TMainBuildStep> MainBuildSteps(const std::function<QString(int)>& te
                 s.table = true;
                 break;
             }
-            s.toolTip = s.hint;
+            // the symbol menu's entries keep Qt's own tool tip
+            if (item.verb != V::ToggleBar && item.verb != V::LargeSymbols)
+                s.toolTip = s.hint;
             if (def) {
                 s.table = true;
                 if (def->need == TCmdNeed::Window || def->need == TCmdNeed::Dialog) {
