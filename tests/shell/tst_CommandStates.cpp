@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 namespace {
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void links();
     void manuals_data();
     void manuals();
+    void helpRoads_data();
+    void helpRoads();
     void programFiles();
 };
 
@@ -498,6 +501,52 @@ void TstCommandStates::manuals()
     QFETCH(int, kind);
     QFETCH(QString, code);
     QTEST(ManualFileName(QStringLiteral("/opt/pellix"), QStringLiteral("Pellix"), TManual(kind), code), "file");
+}
+
+void TstCommandStates::helpRoads_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("support");
+    QTest::addColumn<QString>("url");  // file names relative to the program folder
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<bool>("tell");  // said when the desktop does not open the address
+    const QString noManual = QStringLiteral("Das Handbuch ist nicht vorhanden.");
+    const QString noSupport = RemoteSupportNotAvailableText();
+    const int manual = int(THelpCommand::Manual), first = int(THelpCommand::FirstSteps);
+    const int support = int(THelpCommand::RemoteSupport), home = int(THelpCommand::Homepage);
+    QTest::newRow("manual present") << manual << "ger" << "" << "Pellix_manual_ger.pdf" << noManual << false;
+    QTest::newRow("first steps missing") << first << "ger" << "" << "" << noManual << false;
+    QTest::newRow("manual of another language missing") << manual << "eng" << "" << "" << noManual << false;
+    QTest::newRow("first steps present") << first << "eng" << "" << "Pellix_FirstSteps_eng.pdf" << noManual << false;
+    QTest::newRow("support page") << support << "ger" << "https://hilfe.example" << "https://hilfe.example" << noSupport
+                                  << true;
+    QTest::newRow("support page no web address") << support << "ger" << "file:///etc/passwd" << "" << noSupport << true;
+    QTest::newRow("home page in German") << home << "ger" << "" << "https://de.example" << "" << false;
+    QTest::newRow("home page for everybody else") << home << "eng" << "" << "https://int.example" << "" << false;
+}
+
+// A manual is opened only when its file is there; the support page's absence is said, the
+// home page's is not.
+void TstCommandStates::helpRoads()
+{
+    QFETCH(int, command);
+    QFETCH(QString, code);
+    QFETCH(QString, support);
+    QFETCH(QString, url);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteTestFile(dir.filePath(QStringLiteral("Pellix_manual_ger.pdf")));
+    WriteTestFile(dir.filePath(QStringLiteral("Pellix_FirstSteps_eng.pdf")));
+    TContactData c;
+    c.homeGer = QStringLiteral("https://de.example");
+    c.homeInt = QStringLiteral("https://int.example");
+    c.support = support;
+    const THelpRoad road = HelpRoad(THelpCommand(command), dir.path(), QStringLiteral("Pellix"), code, c);
+    const bool file = url.endsWith(QLatin1String(".pdf"));
+    QCOMPARE(road.url, url.isEmpty() ? QUrl() : file ? QUrl::fromLocalFile(dir.filePath(url)) : QUrl(url));
+    QTEST(road.missing, "missing");
+    QTEST(road.tellWhenNotOpened, "tell");
 }
 
 void TstCommandStates::programFiles()

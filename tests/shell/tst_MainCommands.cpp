@@ -23,6 +23,7 @@
 #include "Sprache.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "UrlOpener.h"
 #include "ViewsWork.h"
 #include "VroChildForm.h"
 #include "WidgetDriver.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -54,6 +56,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -203,7 +206,7 @@ void TstMainCommands::commandsAndTasks()
     bool personalEnabled = true, kalenderEnabled = false, preDefEnabled = false, stdTaskEnabled = true;
     int afterClick = 0, afterSecond = 0, afterArrows = 0, afterEnter = 0, downId = 0, upId = 0;
     QStringList syncOpen, calendarOnly;
-    bool frameEnabled = false;
+    bool frameEnabled = false, stammdatenButton = false;
     // The commands on the active (or every open) window wait for one.
     const QStringList onWindow = {"ProjekteSpeichern1", "ProjekteLoeschen1", "ZeitenSpeichern1", "ZeitenLoeschen1",
                                   "ausschneiden1", "kopieren1", "einfgen1", "Allesmarkieren1", "Suchen1", "Drucken1",
@@ -233,6 +236,11 @@ void TstMainCommands::commandsAndTasks()
         personalEnabled = personal->isEnabled();
         personalTip = personal->toolTip();
         personalDesc = driver::Child<QToolBar>(&main, "atbBasicData")->widgetForAction(personal)->accessibleDescription();
+        // The basic data bar's menu button pops up the "Stammdaten" submenu itself.
+        QAction* stammdaten = main.Action(QStringLiteral("AdvToolBarMenuButton1"));
+        auto* button = qobject_cast<QToolButton*>(driver::Child<QToolBar>(&main, "atbBasicData")->widgetForAction(stammdaten));
+        stammdatenButton = button && button->popupMode() == QToolButton::InstantPopup
+                           && stammdaten->menu<QMenu*>() == driver::Child<QMenu>(&main, "Stammdaten1Menu");
         frameEnabled = driver::Child<TFrameAufgaben>(&main, "FrameAufgaben")->isEnabled();
 
         QTreeView* tree = driver::Child<QTreeView>(&main, "vstAufg");
@@ -275,6 +283,7 @@ void TstMainCommands::commandsAndTasks()
     QVERIFY(!personalEnabled);
     QCOMPARE(personalTip, QStringLiteral("Noch nicht verfügbar: Personal"));
     QCOMPARE(personalDesc, personalTip);
+    QVERIFY(stammdatenButton);
     QVERIFY(frameEnabled);
     QVERIFY(!stdTaskEnabled);
     QCOMPARE(taskTip, QStringLiteral("Noch nicht verfügbar: Stundenübersicht"));
@@ -424,7 +433,7 @@ void TstMainCommands::layoutRoundTrip()
     QVERIFY(firstVisible.contains(QStringLiteral("atbFilter")));
 
     bool filterHidden = false, panelHidden = false, large = false, grossChecked = false, filterChecked = true,
-         panelChecked = true;
+         panelChecked = true, popupShared = false;
     QSize iconSize;
     TPellixRunOptions second;
     second.onRunning = [&](TVarodanMainForm& main) {
@@ -435,6 +444,10 @@ void TstMainCommands::layoutRoundTrip()
         grossChecked = main.Action(QStringLiteral("symbGross1"))->isChecked();
         filterChecked = main.Action(QStringLiteral("symbFilter1"))->isChecked();
         panelChecked = main.Action(QStringLiteral("Aufgabenleiste1"))->isChecked();
+        // The tool bars' pop-up menu shows the same entries, so its checks agree.
+        const std::unique_ptr<QMenu> popup(static_cast<QMainWindow&>(main).createPopupMenu());
+        popupShared = popup->objectName() == QLatin1String("pmSymbol") && !popup->actions().isEmpty()
+                      && popup->actions() == driver::Child<QMenu>(&main, "Symbolleisten1Menu")->actions();
         // Back to the defaults for the next start.
         main.Action(QStringLiteral("symbFilter1"))->trigger();
         main.Action(QStringLiteral("Aufgabenleiste1"))->trigger();
@@ -450,6 +463,7 @@ void TstMainCommands::layoutRoundTrip()
     QVERIFY(grossChecked);
     QVERIFY(!filterChecked);
     QVERIFY(!panelChecked);
+    QVERIFY(popupShared);
 
     // An unreadable stored layout gives the default again.
     {

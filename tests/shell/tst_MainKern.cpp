@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,11 +69,15 @@ class TstMainKern : public QObject {
 private Q_SLOTS:
     void childCommands_data();
     void childCommands();
+    void reloadWindow_data();
+    void reloadWindow();
     void filterCommands_data();
     void filterCommands();
     void commandGroups_data();
     void commandGroups();
     void rightsInContext();
+    void optionenRecht_data();
+    void optionenRecht();
     void extrasCommands_data();
     void extrasCommands();
     void openCommand_data();
@@ -80,10 +86,13 @@ private Q_SLOTS:
     void startView();
     void closePlan_data();
     void closePlan();
+    void activationOnce();
     void commandSurface_data();
     void commandSurface();
     void layoutStore_data();
     void layoutStore();
+    void toolPanelPlace_data();
+    void toolPanelPlace();
     void filterProjectsStored_data();
     void filterProjectsStored();
     void eraseWindowKeys_data();
@@ -92,16 +101,24 @@ private Q_SLOTS:
     void viewLoad();
     void viewBox_data();
     void viewBox();
+    void viewBoxKept_data();
+    void viewBoxKept();
+    void viewsManagerPlan_data();
+    void viewsManagerPlan();
     void buildSteps_data();
     void buildSteps();
     void barRights_data();
     void barRights();
     void states();
+    void tableStates_data();
+    void tableStates();
     void createDatabaseRefused_data();
     void createDatabaseRefused();
     void loginCompleted_data();
     void loginCompleted();
     void optionViews();
+    void unsyncDisplay_data();
+    void unsyncDisplay();
     void exportTable_data();
     void exportTable();
 };
@@ -151,6 +168,32 @@ void TstMainKern::childCommands()
     QCOMPARE(bool(o.error), kind == Kind::Failed);
     if (o.error)
         QVERIFY_THROWS_EXCEPTION(VarodanError, std::rethrow_exception(o.error));
+}
+
+void TstMainKern::reloadWindow_data()
+{
+    QTest::addColumn<bool>("knows");  // the window reloads
+    QTest::addColumn<QString>("raiseOn");
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("reloaded") << true << QString() << Kind::Done;
+    QTest::newRow("nothing to reload: no note") << false << QString() << Kind::Nothing;
+    QTest::newRow("reload fails") << true << QStringLiteral("Neu laden:P-3") << Kind::Failed;
+}
+
+// A refresh by name tells only a failure, never a window that has nothing to reload.
+void TstMainKern::reloadWindow()
+{
+    QFETCH(bool, knows);
+    QFETCH(QString, raiseOn);
+    FakeChild child;
+    if (knows)
+        child.known = TChildCommand::Reload;
+    child.raiseOn = raiseOn;
+    const TMainKern kern({});
+    const TMainOutcome o = kern.ReloadWindow(&child, QStringLiteral("P-3"));
+    QTEST(o.kind, "kind");
+    QCOMPARE(o.text.isEmpty(), o.kind != Kind::Failed);
+    QCOMPARE(child.log, knows ? QStringList{"Neu laden:P-3"} : QStringList());
 }
 
 void TstMainKern::filterCommands_data()
@@ -269,6 +312,28 @@ void TstMainKern::rightsInContext()
     QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).enabled);
 }
 
+void TstMainKern::optionenRecht_data()
+{
+    QTest::addColumn<int>("firm");       // the user's "FrmFirm" right; -1 no row
+    QTest::addColumn<int>("repUebers");  // the overview report's; -1 no row
+    QTest::addColumn<int>("recht");
+    QTest::newRow("firm right with the overview report") << 5 << 1 << 105;
+    QTest::newRow("without the overview report") << 5 << 0 << 5;
+    QTest::newRow("no rows: nothing") << -1 << -1 << 0;
+    QTest::newRow("only the overview report") << -1 << 2 << 100;
+}
+
+void TstMainKern::optionenRecht()
+{
+    QFETCH(int, firm);
+    QFETCH(int, repUebers);
+    const TMainKern kern([&](const QString& area, int def) {
+        const int r = area == QLatin1String("FrmFirm") ? firm : area == QLatin1String("RepUebers") ? repUebers : -1;
+        return r < 0 ? def : r;
+    });
+    QTEST(kern.OptionenRecht(), "recht");
+}
+
 void TstMainKern::extrasCommands_data()
 {
     QTest::addColumn<QString>("command");
@@ -311,6 +376,7 @@ void TstMainKern::extrasCommands()
     });
     QCOMPARE(o.kind, refusal ? Kind::Refused : Kind::Done);
     QCOMPARE(o.textNo, refusal);
+    QCOMPARE(o.text, refusal ? QString::number(refusal) : QString());  // the number without a language file
     QCOMPARE(asked, inUseAsked);
 }
 
@@ -408,6 +474,17 @@ void TstMainKern::closePlan()
     QCOMPARE(shown, kept);
 }
 
+// The start-up's activation runs once per creation of the form, however often it is activated.
+void TstMainKern::activationOnce()
+{
+    TMainKern kern({});
+    QVERIFY(kern.TakeActivation());
+    QVERIFY(!kern.TakeActivation());
+    kern.ArmActivation();
+    QVERIFY(kern.TakeActivation());
+    QVERIFY(!kern.TakeActivation());
+}
+
 void TstMainKern::commandSurface_data()
 {
     QTest::addColumn<QString>("rule");
@@ -418,6 +495,7 @@ void TstMainKern::commandSurface_data()
     QTest::newRow("the clipboard group holds the clipboard commands") << "clipboard";
     QTest::newRow("a child entry names its command") << "child";
     QTest::newRow("the symbol menus name tool bars") << "symbols";
+    QTest::newRow("a menu button shows a submenu made before") << "shows";
 }
 
 // The window builds its surface from these rows without checking them: a row that names a
@@ -425,7 +503,7 @@ void TstMainKern::commandSurface_data()
 void TstMainKern::commandSurface()
 {
     QFETCH(QString, rule);
-    QStringList places, actions, names, faults;
+    QStringList places, actions, names, submenus, faults;
     TChildCommands record, clipboard;
     for (const TMainItem& item : MainCommandItems()) {
         const QString name = QString::fromUtf8(item.name), parent = QString::fromUtf8(item.parent);
@@ -435,6 +513,10 @@ void TstMainKern::commandSurface()
             faults << name;
         if (rule == QLatin1String("child") && item.verb == TMainVerb::Child && item.child == TChildCommand::Reload)
             faults << name;
+        if (rule == QLatin1String("shows") && *item.shows && !submenus.contains(QString::fromUtf8(item.shows)))
+            faults << name;
+        if (item.kind == TMainItemKind::SubMenu)
+            submenus << name;
         if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu || item.kind == TMainItemKind::ToolBar)
             places << name;
         if (item.kind == TMainItemKind::Action)
@@ -455,9 +537,14 @@ void TstMainKern::commandSurface()
     if (rule == QLatin1String("clipboard")
         && clipboard != (TChildCommand::CutToClipboard | TChildCommand::CopyToClipBoard | TChildCommand::PasteFromClipBoard))
         faults << QString::number(clipboard.toInt(), 16);
+    // every symbol entry is a row of the submenu that names a tool bar
     if (rule == QLatin1String("symbols"))
         for (const TMainSymbolEntry& e : MainSymbolEntries())
-            if (!places.contains(QString::fromUtf8(e.bar)))
+            if (std::none_of(MainCommandItems().cbegin(), MainCommandItems().cend(), [&](const TMainItem& item) {
+                    return QLatin1String(item.name) == QLatin1String(e.name) && item.verb == TMainVerb::ToggleBar
+                           && QLatin1String(item.parent) == QLatin1String("Symbolleisten1")
+                           && QLatin1String(item.bar) == QLatin1String(e.bar) && places.contains(QString::fromUtf8(e.bar));
+                }))
                 faults << QString::fromUtf8(e.name);
     QCOMPARE(faults, QStringList());
 }
@@ -523,6 +610,34 @@ void TstMainKern::layoutStore()
     QVERIFY(none.ReadToolBarState().isEmpty());
 }
 
+void TstMainKern::toolPanelPlace_data()
+{
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<int>("keptWidth");
+    QTest::addColumn<int>("areaHeight");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("width");
+    QTest::newRow("docked at its kept width") << false << 250 << 600 << QRect() << 250;
+    QTest::newRow("docked, nothing kept") << false << -1 << 600 << QRect() << -1;
+    QTest::newRow("floating over the area") << true << 250 << 600 << QRect(40, 90, 250, 600) << -1;
+    QTest::newRow("floating keeps its width") << true << -1 << 600 << QRect(40, 90, 180, 600) << -1;
+    QTest::newRow("floating over a low area") << true << 250 << 120 << QRect(40, 90, 250, 200) << -1;
+}
+
+void TstMainKern::toolPanelPlace()
+{
+    QFETCH(bool, floating);
+    QFETCH(int, keptWidth);
+    QFETCH(int, areaHeight);
+    TToolPanelDock dock;
+    dock.floating = floating;
+    dock.width = keptWidth;
+    const TToolPanelPlace place = ToolPanelPlaceOf(dock, QPoint(40, 90), 180, areaHeight);
+    QCOMPARE(place.floating, floating);
+    QTEST(place.geometry, "geometry");
+    QTEST(place.width, "width");
+}
+
 void TstMainKern::filterProjectsStored_data()
 {
     QTest::addColumn<QString>("stored");  // FilterProjects of the expenses' section; "-" none
@@ -550,8 +665,7 @@ void TstMainKern::filterProjectsStored()
         reg.UpdateFile();
     }
     const TMainLayoutStore store(withFile ? file : QString(), QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
-    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(
-        QStringLiteral("FrmAufw"), 0, [&store](const QString& section) { return store.FilterProjects(section); });
+    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(QStringLiteral("FrmAufw"), store);
     QCOMPARE(plan.windows, windows);
 }
 
@@ -609,7 +723,7 @@ void TstMainKern::viewLoad_data()
     QTest::newRow("invalid name") << "../Woche" << none << three << int(TViewLoad::Kind::Refused) << QStringList()
                                   << QStringList() << "";
     QTest::newRow("last layout never kept") << LastViewName() << none << three << int(TViewLoad::Kind::LastMissing)
-                                            << QStringList() << QStringList() << "";
+                                            << QStringList() << QStringList{"FrmProj-"} << "";
     QTest::newRow("named view not stored is empty") << "Woche" << none << three << int(TViewLoad::Kind::Plan)
                                                     << QStringList{"FrmAufw", "FrmKlnd", "FrmProj"} << QStringList()
                                                     << "";
@@ -622,7 +736,8 @@ void TstMainKern::viewLoad_data()
 }
 
 // Loading a view reads its file: which open windows close (by their window names), which open
-// and whether with the file's geometry; an invalid name and a last layout never kept do not.
+// and whether with the file's geometry; an invalid name does not, a last layout never kept
+// opens the project window alone and reads no geometry.
 void TstMainKern::viewLoad()
 {
     QFETCH(QString, name);
@@ -660,6 +775,8 @@ void TstMainKern::viewLoad()
     QCOMPARE(got, steps);
     QCOMPARE(load.plan.activeForm, active);
     QCOMPARE(load.plan.mainGeometry, sections.contains(QStringLiteral("VarodanMainForm")));
+    if (kind == int(TViewLoad::Kind::LastMissing))
+        QVERIFY(load.plan.fileForgotten);
     if (load.kind == TViewLoad::Kind::Plan)
         QCOMPARE(load.path, store.PathOf(name));
 }
@@ -688,6 +805,59 @@ void TstMainKern::viewBox()
     QCOMPARE(box.current, current);
 }
 
+void TstMainKern::viewBoxKept_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::newRow("a named view") << true << "Woche" << 2;
+    QTest::newRow("a view named like the predefined one") << true << "Vordefinierte Ansicht" << 3;
+    QTest::newRow("a view not in the box") << true << "Monat" << -1;
+    QTest::newRow("the box not filled yet") << false << "Woche" << -1;
+}
+
+// The box's entries as last filled are what the options dialog offers and where a chosen view
+// is selected.
+void TstMainKern::viewBoxKept()
+{
+    QFETCH(bool, filled);
+    QFETCH(QString, name);
+    TMainKern kern({});
+    const QStringList names{"Tag", "Woche", "Vordefinierte Ansicht"};
+    if (filled)
+        QCOMPARE(kern.FillViewBox(QStringLiteral("&Vordefinierte Ansicht"), names, QString()).entries.size(), 4);
+    QTEST(kern.ViewBoxIndex(name), "index");
+    const QStringList offered = filled ? QStringList{"Vordefinierte Ansicht", "Tag", "Woche", "Vordefinierte Ansicht"}
+                                       : QStringList();
+    QCOMPARE(kern.OptionViews(true), offered);
+    QCOMPARE(kern.OptionViews(false), offered);
+}
+
+void TstMainKern::viewsManagerPlan_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("plan");  // load, save, refill in their order
+    QTest::newRow("closed") << int(TViewsChoice::Nothing) << "";
+    QTest::newRow("view opened") << int(TViewsChoice::Open) << "load";
+    QTest::newRow("view saved") << int(TViewsChoice::Save) << "save refill";
+    QTest::newRow("views renamed or deleted") << int(TViewsChoice::ListChanged) << "refill";
+}
+
+// Only a save or a changed list fills the views box again; opening a view keeps it.
+void TstMainKern::viewsManagerPlan()
+{
+    QFETCH(int, choice);
+    const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(choice));
+    QStringList steps;
+    if (plan.load)
+        steps << QStringLiteral("load");
+    if (plan.save)
+        steps << QStringLiteral("save");
+    if (plan.refill)
+        steps << QStringLiteral("refill");
+    QTEST(steps.join(QLatin1Char(' ')), "plan");
+}
+
 void TstMainKern::buildSteps_data()
 {
     QTest::addColumn<QString>("entry");  // "parent/name"
@@ -702,6 +872,9 @@ void TstMainKern::buildSteps_data()
     QTest::newRow("table command that routes nothing")
         << "Projekte1/ProjekteBearbeiten1" << true << "&Bearbeiten|Projekte1Menu||Bearbeiten|Bearbeiten|table||";
     QTest::newRow("command outside the table") << "Datei1/Beenden1" << true << "&Beenden|Datei1Menu||Beenden|Beenden|||";
+    QTest::newRow("command with its own tool tip")
+        << "atbSync/tb_Warning" << true << "!||atbSync|Zeiten nicht gesendet|Zeiten nicht gesendet|||:/icons/TB_WARNING.svg";
+    QTest::newRow("symbol menu entry") << "Symbolleisten1/symbFilter1" << true << "&Filter|Symbolleisten1Menu||Filter||||";
     QTest::newRow("own trigger with its language text")
         << "Ansicht1/PreDefAnsicht1" << true << "Kalender&ansicht|Ansicht1Menu||Kalenderansicht||table||";
     QTest::newRow("language file without the text")
@@ -840,6 +1013,45 @@ void TstMainKern::states()
     QVERIFY(!st.firstView.visible);
 }
 
+void TstMainKern::tableStates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("statusTip");
+    const QString waiting = WaitingToolTip(QStringLiteral("Synchronisation"));
+    QTest::newRow("waiting for its window") << "Synchronisieren1" << false << false << waiting << waiting;
+    QTest::newRow("ready: its own hint") << "Tb_Kalender" << false << true << "Kalender öffnen" << "";
+    QTest::newRow("busy: the hint, nothing to say") << "Tb_Kalender" << true << false << "Kalender öffnen" << "";
+    QTest::newRow("outside the table") << "Beenden1" << false << true << "Beenden" << "";
+}
+
+// The window's table in the core: an entry shown again keeps its first place and hint; the
+// status line tells only a disabled entry's reason, the tool tip falls back to the hint.
+void TstMainKern::tableStates()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, busy);
+    TMainKern kern([](const QString&, int) { return 3; });
+    kern.LoginSucceeded();
+    kern.RightsApplied();
+    kern.SetBusy(busy);
+    TCommandContext env;
+    env.windowRegistered = [](const QString& window) { return window != QLatin1String("FrmSync"); };
+    const QMap<QString, QString> hints{{"Synchronisieren1", "Synchronisieren ..."}, {"Tb_Kalender", "Kalender öffnen"},
+                                       {"Beenden1", "Beenden"}};
+    QVERIFY(kern.AddTableCommand(QStringLiteral("Tb_Personal"), QStringLiteral("Personal")));
+    QVERIFY(kern.AddTableCommand(name, hints.value(name)));
+    QVERIFY(!kern.AddTableCommand(name, QStringLiteral("shown again")));
+    const TMainStates st = kern.States(kern.CommandContext(env));
+    QCOMPARE(int(st.table.size()), 2);
+    QCOMPARE(st.table[0].toolTip.isEmpty(), false);
+    QTEST(st.table[1].enabled, "enabled");
+    QTEST(st.table[1].toolTip, "toolTip");
+    QTEST(st.table[1].statusTip, "statusTip");
+}
+
 void TstMainKern::createDatabaseRefused_data()
 {
     QTest::addColumn<QString>("folder");  // "~" the temporary folder holding a database file
@@ -937,6 +1149,31 @@ public:
 };
 
 }  // namespace
+
+void TstMainKern::unsyncDisplay_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<int>("textColor");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<QString>("text");  // without a language file: the count only where it is said
+    QTest::newRow("all sent") << 0 << false << -1 << 0x00FF00 << "";
+    QTest::newRow("one entry waits") << 1 << true << 0xA02925 << 0xF8C300 << "";
+    QTest::newRow("several wait") << 7 << true << 0xA02925 << 0xF8C300 << "7";
+    QTest::newRow("a negative count is none") << -1 << false << -1 << 0x00FF00 << "";
+}
+
+// Entries waiting to be sent turn the count amber and bring the warning button; none leaves
+// the window's own text colour on green.
+void TstMainKern::unsyncDisplay()
+{
+    QFETCH(int, count);
+    const TUnsyncDisplay d = UnsyncDisplay(count);
+    QTEST(d.warning, "warning");
+    QTEST(d.textColor, "textColor");
+    QTEST(d.background, "background");
+    QTEST(d.text, "text");
+}
 
 void TstMainKern::exportTable_data()
 {

@@ -54,6 +54,7 @@ struct TCommandState {
     bool visible = true;
     bool enabled = true;
     QString toolTip;  // empty: the command's own hint
+    QString statusTip;  // the main window's table: why a disabled command waits
 };
 
 QString WaitingToolTip(const QString& what);  // "Noch nicht verfügbar: " + what

@@ -1,6 +1,5 @@
 #include "HelpWork.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -74,19 +73,28 @@ QString RemoteSupportNotAvailableText()
     return QStringLiteral("Fernwartung ist unter Linux nicht verfügbar.");
 }
 
-namespace {
-std::function<bool(const QUrl&)>& urlOpener()
+THelpRoad HelpRoad(THelpCommand command, const QString& programDir, const QString& product, const QString& langCode,
+                   const TContactData& contact)
 {
-    static std::function<bool(const QUrl&)> opener;
-    return opener;
+    THelpRoad road;
+    switch (command) {
+    case THelpCommand::Manual:
+    case THelpCommand::FirstSteps: {
+        const QString path = ManualFileName(
+            programDir, product, command == THelpCommand::Manual ? TManual::Handbuch : TManual::ErsteSchritte, langCode);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            road.url = QUrl::fromLocalFile(path);
+        road.missing = QStringLiteral("Das Handbuch ist nicht vorhanden.");
+        break;
+    }
+    case THelpCommand::RemoteSupport:
+        road.url = WebLinkOf(contact.support);
+        road.missing = RemoteSupportNotAvailableText();
+        road.tellWhenNotOpened = true;
+        break;
+    case THelpCommand::Homepage:
+        road.url = WebLinkOf(HomepageUrl(langCode, contact));
+        break;
+    }
+    return road;
 }
-}  // namespace
-
-bool OpenUrl(const QUrl& url)
-{
-    if (urlOpener())
-        return urlOpener()(url);
-    return QDesktopServices::openUrl(url);
-}
-
-void SetUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener() = std::move(opener); }

@@ -48,6 +48,15 @@ TOpenResult OpenProgramFile(const QString& programDir, const QString& fileName, 
 
 QString RemoteSupportNotAvailableText();
 
-// Opens an address through the desktop (QDesktopServices); tests put a recorder in its place.
-bool OpenUrl(const QUrl& url);
-void SetUrlOpener(std::function<bool(const QUrl&)> opener);
+// What a command of the help menu opens: an address (invalid: none) and the text said when
+// there is none or, with tellWhenNotOpened, when the desktop did not open it.
+enum class THelpCommand { Manual, FirstSteps, RemoteSupport, Homepage };
+struct THelpRoad {
+    QUrl url;
+    QString missing;  // empty: nothing is said
+    bool tellWhenNotOpened = false;
+};
+// The manuals are files of the program folder (only an existing file is opened); the support
+// and home pages come from the contact data. Nothing is downloaded or started.
+THelpRoad HelpRoad(THelpCommand command, const QString& programDir, const QString& product, const QString& langCode,
+                   const TContactData& contact);

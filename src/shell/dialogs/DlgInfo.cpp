@@ -1,4 +1,5 @@
 #include "DlgInfo.h"
+#include "UrlOpener.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 using K = TMainItemKind;
@@ -167,7 +169,8 @@ std::vector<TMainItem> buildItems()
         cmd("atbBasicData", "Tb_Personal", "Personal", "TB_PERSONAL"),
         cmd("atbBasicData", "TB_Adress", "Adressen", "TB_ADRESS"),
         // The menu button shows the "&Stammdaten" submenu itself, so both always agree.
-        special("atbBasicData", "AdvToolBarMenuButton1"),
+        {.kind = K::Command, .parent = "atbBasicData", .name = "AdvToolBarMenuButton1", .caption = "Stammdaten",
+         .icon = "TB_STAMMDATEN", .shows = "Stammdaten1"},
 
         bar("atbFilter", "Filter"),
         shared("atbFilter", "Filterdefinieren1", "TB_DEFINEFILTER"),
@@ -199,8 +202,26 @@ std::vector<TMainItem> buildItems()
         shared("atbEdit", "tb_Cancel", "TB_CANCEL"),
 
         bar("atbSync", "Synchronisieren"),
+        // shown while times wait to be sent; the count follows the bar's commands
+        {.kind = K::Command, .parent = "atbSync", .name = "tb_Warning", .caption = "!", .icon = "TB_WARNING",
+         .verb = V::SyncWarning, .hint = "Zeiten nicht gesendet"},
         cmd("atbSync", "tb_Sync", "jetzt synchronisieren", "TB_SYNC"),
     };
+    // The "Symbolleisten" submenu's entries, right after it.
+    std::vector<TMainItem> symbols;
+    for (const TMainSymbolEntry& s : MainSymbolEntries()) {
+        TMainItem item = cmd("Symbolleisten1", s.name, s.caption, "", V::ToggleBar);
+        item.flags = MainCheckable;
+        item.bar = s.bar;
+        symbols.push_back(item);
+    }
+    symbols.push_back(separator("Symbolleisten1"));
+    symbols.push_back({.kind = K::Command, .parent = "Symbolleisten1", .name = "symbGross1", .caption = "große Symbole",
+                       .verb = V::LargeSymbols, .flags = MainCheckable});
+    const auto menu = std::find_if(items.begin(), items.end(), [](const TMainItem& item) {
+        return QLatin1String(item.name) == QLatin1String("Symbolleisten1");
+    });
+    items.insert(menu + 1, symbols.begin(), symbols.end());
     return items;
 }
 
@@ -215,9 +236,9 @@ const std::vector<TMainItem>& MainCommandItems()
 const std::vector<TMainSymbolEntry>& MainSymbolEntries()
 {
     static const std::vector<TMainSymbolEntry> entries = {
-        {"symbDaten", "&Daten", "atbStandard"},         {"symbStammdaten", "&Stammdaten", "atbBasicData"},
-        {"symbFilter", "&Filter", "atbFilter"},         {"symbAuswertungen", "Aus&wertungen", "atbReport"},
-        {"symbAnsicht", "&Ansicht", "atbView"},         {"symbBearbeiten", "&Bearbeiten", "atbEdit"},
+        {"symbDaten1", "&Daten", "atbStandard"},         {"symbStammdaten1", "&Stammdaten", "atbBasicData"},
+        {"symbFilter1", "&Filter", "atbFilter"},         {"symbAuswertungen1", "Aus&wertungen", "atbReport"},
+        {"symbAnsicht1", "&Ansicht", "atbView"},         {"symbBearbeiten1", "&Bearbeiten", "atbEdit"},
     };
     return entries;
 }
@@ -262,12 +283,14 @@ std::vector<TMainBuildStep> MainBuildSteps(const std::function<QString(int)>& te
             s.toolTip = QString::fromUtf8(item.hint);
             break;
         case K::Command:
-            s.hint = plain;
+            s.hint = *item.hint ? QString::fromUtf8(item.hint) : plain;
             if (item.flags & MainOwnTrigger) {
                 s.table = true;
                 break;
             }
-            s.toolTip = plain;
+            // the symbol menu's entries keep Qt's own tool tip
+            if (item.verb != V::ToggleBar && item.verb != V::LargeSymbols)
+                s.toolTip = s.hint;
             if (def) {
                 s.table = true;
                 if (def->need == TCmdNeed::Window || def->need == TCmdNeed::Dialog) {

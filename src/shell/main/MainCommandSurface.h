@@ -47,6 +47,9 @@ enum class TMainVerb {
     RemoteSupport,
     Homepage,
     About,
+    ToggleBar,     // shows or hides the entry's tool bar
+    LargeSymbols,  // switches between small and large symbols
+    SyncWarning,   // the warning of unsent times: the synchronisation window
 };
 
 // The group whose state enables an action (TCommandGroups).
@@ -61,12 +64,14 @@ struct TMainItem {
     TMainVerb verb = TMainVerb::None;
     TChildCommand child = TChildCommand::Reload;  // for TMainVerb::Child
     bool queued = false;    // runs after the menu returned (the verb opens a dialog)
-    const char* hint = "";  // the action's tool tip when other than the caption
+    const char* hint = "";  // the action's (or command's) tool tip when other than the caption
     const char* key = "";   // a standard key's name ("Cut") or a key in portable text
     TMainGroup group = TMainGroup::None;
     int flags = 0;          // TMainItemFlag
     int tag = 0;            // the menu tag the messages click
     int captionText = 0;    // a language text replacing the caption when the file has it
+    const char* shows = "";  // a tool bar's menu button: the submenu it pops up
+    const char* bar = "";    // a symbol menu entry: the tool bar it shows and hides
 };
 
 enum TMainItemFlag {
@@ -80,9 +85,12 @@ enum TMainItemFlag {
 // Every entry, in build order: the actions first, then the menus, then the tool bars.
 const std::vector<TMainItem>& MainCommandItems();
 
-// The tool bars the "Symbolleisten" menus show and hide, with their captions.
+// The tool bars the "Symbolleisten" menu shows and hides, with their captions; its entries
+// (checkable, ToggleBar) follow the submenu in MainCommandItems, then a separator
+// and "große Symbole" (symbGross1, LargeSymbols). The tool bars' pop-up menu shows the same
+// entries.
 struct TMainSymbolEntry {
-    const char* name;     // object name without the menu's suffix
+    const char* name;     // object name of its entry
     const char* caption;
     const char* bar;
 };

@@ -91,12 +91,6 @@ private:
     TvroChildForm* m_child;
 };
 
-QString mainText(int nr)
-{
-    const QString text = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
-    return text.isEmpty() ? QString::number(nr) : text;
-}
-
 }  // namespace
 
 using mainform::guardedCall;
@@ -123,12 +117,7 @@ TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget
     m_dispatcher = std::make_unique<TWindowDispatcher>(
         *m_dispatcherRights, [](const QString& t) { ShowMessageDlg(t, mtWarning, mbOK); },
         [this](QWidget* w, const QString& n) { dockWindow(w, n); }, [this](QWidget* w) { raiseWindow(w); });
-    QString computer;
-    try {
-        computer = GetComputerNameStr();
-    } catch (const VarodanError&) {
-        // without a host name only forced refresh lines apply
-    }
+    const QString computer = TMainKern::ComputerName();
     m_messages.ThisComputer = RefreshComputerName(computer);
     TServerLink::Env link;
     link.computerName = [computer] { return computer; };
@@ -202,7 +191,7 @@ void TVarodanMainForm::showOutcome(const TMainOutcome& outcome)
         QApplication::beep();
         break;
     case TMainOutcome::Kind::Refused:
-        ShowMessageDlg(outcome.text.isEmpty() ? mainText(outcome.textNo) : outcome.text, mtWarning, mbOK);
+        ShowMessageDlg(outcome.text, mtWarning, mbOK);
         break;
     case TMainOutcome::Kind::Failed:
         // The program's box for the error's kind (an engine error in German, say).
@@ -268,13 +257,6 @@ void TVarodanMainForm::createStatusBar()
     m_statusDatabase = label(QStringLiteral("StatusDatenbank"));
     m_panelAnzSync = label(QStringLiteral("PanelAnzSync"));
     m_panelAnzSync->setAutoFillBackground(true);
-    m_tbWarning = new QToolButton(this);
-    m_tbWarning->setObjectName(QStringLiteral("tb_Warning"));
-    m_tbWarning->setText(QStringLiteral("!"));
-    m_tbWarning->setIcon(QIcon(QStringLiteral(":/icons/TB_WARNING.svg")));
-    m_tbWarning->setAccessibleName(QStringLiteral("Zeiten nicht gesendet"));
-    m_tbWarning->setToolTip(QStringLiteral("Zeiten nicht gesendet"));
-    connect(m_tbWarning, &QToolButton::clicked, this, [this] { OpenWindow(QStringLiteral("FrmSync")); });
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
     m_progress->setAccessibleName(QStringLiteral("Fortschritt"));
@@ -291,13 +273,12 @@ void TVarodanMainForm::createStatusBar()
     statusBar()->addWidget(m_statusDatabase, 1);
     statusBar()->addPermanentWidget(m_panelProgress);
     statusBar()->addPermanentWidget(m_progress);
-    // The sync bar: the warning before "jetzt synchronisieren", the count after it.
-    QToolBar* sync = ToolBar(QStringLiteral("atbSync"));
-    QAction* syncNow = Action(QStringLiteral("tb_Sync"));
-    m_tbWarningAction = sync->insertWidget(syncNow, m_tbWarning);
+    // The sync bar: the warning (before "jetzt synchronisieren") shows with unsent times, the
+    // count comes last.
+    m_tbWarningAction = Action(QStringLiteral("tb_Warning"));
     m_tbWarningAction->setVisible(false);
     m_panelAnzSync->setMargin(3);
-    sync->addWidget(m_panelAnzSync);
+    ToolBar(QStringLiteral("atbSync"))->addWidget(m_panelAnzSync);
 }
 
 QString TVarodanMainForm::StatusUser() const { return m_statusUser->text(); }
@@ -309,13 +290,8 @@ void TVarodanMainForm::ShowUnsyncCount()
     const TUnsyncDisplay d = UnsyncDisplay(CountUnsentTimes());
     m_panelAnzSync->setText(d.text);
     QPalette p = m_panelAnzSync->palette();
-    if (d.warning) {
-        p.setColor(QPalette::WindowText, QColor(0xA0, 0x29, 0x25));  // 2435488
-        p.setColor(QPalette::Window, QColor(0xF8, 0xC3, 0x00));      // 50168
-    } else {
-        p.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
-        p.setColor(QPalette::Window, QColor(Qt::green));
-    }
+    p.setColor(QPalette::WindowText, d.textColor >= 0 ? QColor(QRgb(d.textColor)) : palette().color(QPalette::WindowText));
+    p.setColor(QPalette::Window, QColor(QRgb(d.background)));
     m_panelAnzSync->setPalette(p);
     m_tbWarningAction->setVisible(d.warning);
 }
@@ -392,9 +368,7 @@ void TVarodanMainForm::ReloadWindow(const QString& name, const QString& data)
     // A window that shows nothing to reload has nothing to do.
     if (auto* w = qobject_cast<TvroChildForm*>(m_dispatcher->Instance(name))) {
         ChildTarget target(w);
-        const TMainOutcome outcome = m_kern->RunChildCommand(&target, TChildCommand::Reload, data);
-        if (outcome.kind == TMainOutcome::Kind::Failed)
-            showOutcome(outcome);
+        showOutcome(m_kern->ReloadWindow(&target, data));
     }
 }
 
@@ -535,7 +509,7 @@ void TVarodanMainForm::deliverToTarget(ShellMsg msg, const QVariant& wParam, con
 
 bool TVarodanMainForm::StartCreate()
 {
-    m_erstesMalActivate = true;
+    m_kern->ArmActivation();
     EnableCommands(false);
     CreateWindowList(this);
     const bool ok = RunStartupCreate(*this) == TStartupResult::Running;
@@ -551,10 +525,7 @@ bool TVarodanMainForm::StartCreate()
 
 TStartupResult TVarodanMainForm::StartActivate()
 {
-    if (!m_erstesMalActivate)
-        return TStartupResult::Running;
-    m_erstesMalActivate = false;
-    return RunStartupActivate(*this);
+    return m_kern->TakeActivation() ? RunStartupActivate(*this) : TStartupResult::Running;
 }
 
 QTcpSocket* TVarodanMainForm::IdTCPClient() const { return m_serverLink->IdTCPClient(); }
@@ -652,9 +623,7 @@ bool TVarodanMainForm::Login()
 
 void TVarodanMainForm::AfterLogin()
 {
-    const TAfterLoginPlan plan = m_kern->LoginCompleted({m_serverLink->NetworkMode(), !ServerHost().isEmpty(),
-                                                         GlobalVars().OptFennick, Global() ? Global()->DefaultView : 0,
-                                                         Global() ? Global()->DefaultViewName : QString()});
+    const TAfterLoginPlan plan = m_kern->LoginCompleted(m_serverLink->NetworkMode());
     // A server that fails is reported and the program goes on without it.
     guardedCall([this, &plan] {
         if (plan.connectServer)

@@ -165,16 +165,15 @@ private:
     friend class TMainOptionenOpener;
     void registerExtrasCommands();
     void unregisterExtrasCommands();
-    int optionenRecht() const;
     // The rights check of an extras command (ExtrasCommandRefusal); shows the refusing text.
     bool extrasRefused(const QString& command);
     // MainFormCommands.cpp
     void buildItem(const TMainBuildStep& step);
     void buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar);
-    void runVerb(TMainVerb verb, TChildCommand child);
+    void runVerb(const TMainItem& item);
     void defineFilter();
     void createToolPanel();
-    void fillSymbolMenu(QMenu* menu, const QString& suffix);
+    void toggleBar(const QString& name);
     void updateSymbolChecks();
     void toggleToolPanel();
     void LoadToolBarLayout();
@@ -185,9 +184,7 @@ private:
     void runDialogCommand(const QString& name);
     void closeAllBut(const QString& name);
     void fitToPanel(const QString& name);
-    void showHomepage();
-    void remoteSupport();
-    void showManual(int kind);
+    void openHelp(TMainVerb verb);
     void benutzerWechseln();
     // MainFormReports.cpp
     void createReportCommands();
@@ -219,7 +216,6 @@ private:
     QLabel* m_statusUser = nullptr;
     QLabel* m_statusDatabase = nullptr;
     QLabel* m_panelAnzSync = nullptr;
-    QToolButton* m_tbWarning = nullptr;
     QProgressBar* m_progress = nullptr;
     QFrame* m_panelProgress = nullptr;  // busy phase
     QPointer<TAnimationThread> m_animation;
@@ -230,10 +226,8 @@ private:
     TFrameAufgaben* m_frameAufgaben = nullptr;
     TReportCommands* m_reportCommands = nullptr;
     TMyComboBox* m_comboAnsicht = nullptr;
-    QAction* m_tbLargeSymbols = nullptr;
     QAction* m_aufgabenleiste = nullptr;
     QList<QAction*> m_tableCommands;
-    QList<QPointer<QAction>> m_symbolChecks;
     QAction* m_stammdatenAction = nullptr;
     QAction* m_tbWarningAction = nullptr;
     QList<QKeySequence> m_clipboardKeys;
@@ -243,5 +237,4 @@ private:
     QList<QAction*> m_filterActions;
     QList<QAction*> m_clipboardActions;
     QAction* m_tbApplyFilter = nullptr;
-    bool m_erstesMalActivate = true;
 };

@@ -8,21 +8,21 @@
 #include "FrameAufgaben.h"
 #include "Global.h"
 #include "HelpSystem.h"
-#include "HelpWork.h"
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainCommandSurface.h"
 #include "MainKern.h"
+#include "MessageDlg.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
 #include "ReportCommands.h"
 #include "Sprache.h"
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
+#include "UrlOpener.h"
 #include "WindowList.h"
 
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -39,7 +39,6 @@ namespace {
 
 const int kToolBarStateVersion = 1;
 const char* const kHint = "hint";
-const char* const kBar = "bar";
 
 QString withoutAmp(QString text) { return text.remove(QLatin1Char('&')); }
 
@@ -64,12 +63,13 @@ void TVarodanMainForm::createActions()
     m_tbApplyFilter = Action(QStringLiteral("TB_ApplyFilter"));
     m_aufgabenleiste = Action(QStringLiteral("Aufgabenleiste1"));
     m_mnuStammdaten = findChild<QMenu*>(QStringLiteral("Stammdaten1Menu"));
+    m_stammdatenAction = Action(QStringLiteral("AdvToolBarMenuButton1"));
     for (QToolBar* t : std::as_const(m_toolBars))
         for (QAction* a : t->actions())
             if (QWidget* w = t->widgetForAction(a); w && w->accessibleName().isEmpty())
                 w->setAccessibleName(a->property(kHint).toString().isEmpty() ? withoutAmp(a->text())
                                                                              : a->property(kHint).toString());
-    fillSymbolMenu(findChild<QMenu*>(QStringLiteral("Symbolleisten1Menu")), QStringLiteral("1"));
+    updateSymbolChecks();
     createToolPanel();
 }
 
@@ -129,7 +129,7 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
         a->setProperty(kHint, step.hint);
     if (!step.toolTip.isEmpty())
         a->setToolTip(step.toolTip);
-    if (step.table && !m_tableCommands.contains(a)) {
+    if (step.table && m_kern->AddTableCommand(step.name, item.kind == TMainItemKind::Shared ? a->toolTip() : step.hint)) {
         if (item.kind == TMainItemKind::Shared)
             a->setProperty(kHint, a->toolTip());
         m_tableCommands.append(a);
@@ -138,10 +138,16 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
         a->setIcon(QIcon(step.icon));
     if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu)
         return;
+    if (*item.shows)
+        a->setMenu(findChild<QMenu*>(QString::fromUtf8(item.shows) + QStringLiteral("Menu")));
     if (menu)
         menu->addAction(a);
     else if (bar)
         bar->addAction(a);
+    if (auto* button = *item.shows && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr) {
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     if (item.kind == TMainItemKind::Shared)
         return;
     if (item.group != TMainGroup::None)
@@ -162,7 +168,7 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
     else if (step.route == TCmdNeed::Dialog)
         connect(a, &QAction::triggered, this, [this, target = step.target] { runDialogCommand(target); }, Qt::QueuedConnection);
     if (item.verb != TMainVerb::None)
-        connect(a, &QAction::triggered, this, [this, verb = item.verb, child = item.child] { runVerb(verb, child); },
+        connect(a, &QAction::triggered, this, [this, entry = step.item] { runVerb(*entry); },
                 item.queued ? Qt::QueuedConnection : Qt::AutoConnection);
 }
 
@@ -173,16 +179,6 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
         m_reportCommands->AddMenuItems(menu);
     } else if (name == QLatin1String("ReportToolBar")) {
         m_reportCommands->AttachToolBar(bar);
-    } else if (name == QLatin1String("AdvToolBarMenuButton1")) {
-        // The menu button shows the "&Stammdaten" submenu itself, so both always agree.
-        m_stammdatenAction = new QAction(QIcon(QStringLiteral(":/icons/TB_STAMMDATEN.svg")), QStringLiteral("Stammdaten"), this);
-        m_stammdatenAction->setObjectName(name);
-        m_stammdatenAction->setMenu(findChild<QMenu*>(QStringLiteral("Stammdaten1Menu")));
-        bar->addAction(m_stammdatenAction);
-        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_stammdatenAction))) {
-            button->setPopupMode(QToolButton::InstantPopup);
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        }
     } else if (name == QLatin1String("TB_ComboAnsicht")) {
         m_comboAnsicht = new TMyComboBox(bar);
         m_comboAnsicht->setObjectName(name);
@@ -198,12 +194,12 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
     }
 }
 
-void TVarodanMainForm::runVerb(TMainVerb verb, TChildCommand child)
+void TVarodanMainForm::runVerb(const TMainItem& item)
 {
     guardedCall([&] {
-        switch (verb) {
+        switch (item.verb) {
         case TMainVerb::None: break;
-        case TMainVerb::Child: runOnActive(child); break;
+        case TMainVerb::Child: runOnActive(item.child); break;
         case TMainVerb::CalendarAppend:
             if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
                 runOn(cal, TChildCommand::Append);
@@ -219,67 +215,49 @@ void TVarodanMainForm::runVerb(TMainVerb verb, TChildCommand child)
         case TMainVerb::CloseAll: CloseAllWindows(); break;
         case TMainVerb::SwitchUser: benutzerWechseln(); break;
         case TMainVerb::HelpContents: ShowHelpContext(100); break;
-        case TMainVerb::Manual: showManual(int(TManual::Handbuch)); break;
-        case TMainVerb::FirstSteps: showManual(int(TManual::ErsteSchritte)); break;
-        case TMainVerb::RemoteSupport: remoteSupport(); break;
-        case TMainVerb::Homepage: showHomepage(); break;
+        case TMainVerb::Manual:
+        case TMainVerb::FirstSteps:
+        case TMainVerb::RemoteSupport:
+        case TMainVerb::Homepage: openHelp(item.verb); break;
         case TMainVerb::About:
             ShowAboutBox(nullptr, QStringLiteral("2023"), QStringLiteral("02"), QString(), QString(), this);
             break;
+        case TMainVerb::ToggleBar: toggleBar(QString::fromUtf8(item.bar)); break;
+        case TMainVerb::LargeSymbols: SetLargeSymbols(!m_largeSymbols); break;
+        case TMainVerb::SyncWarning: OpenWindow(QStringLiteral("FrmSync")); break;
         }
     });
 }
 
-void TVarodanMainForm::fillSymbolMenu(QMenu* menu, const QString& suffix)
+void TVarodanMainForm::toggleBar(const QString& name)
 {
-    if (!menu)
+    QToolBar* t = ToolBar(name);
+    if (!t)
         return;
-    for (const TMainSymbolEntry& s : MainSymbolEntries()) {
-        auto* a = menu->addAction(QString::fromUtf8(s.caption));
-        a->setObjectName(QLatin1String(s.name) + suffix);
-        a->setCheckable(true);
-        a->setProperty(kBar, QLatin1String(s.bar));
-        QToolBar* t = ToolBar(QLatin1String(s.bar));
-        connect(a, &QAction::triggered, this, [this, t] {
-            if (!t)
-                return;
-            t->setVisible(t->isHidden());
-            m_kern->BarChosen(t->objectName());
-            if (!t->isHidden())
-                SetLargeSymbols(m_largeSymbols);  // a bar shown again takes the current size
-            updateSymbolChecks();
-        });
-        m_symbolChecks.append(a);
-    }
-    menu->addSeparator();
-    auto* gross = menu->addAction(QStringLiteral("große Symbole"));
-    gross->setObjectName(QStringLiteral("symbGross") + suffix);
-    gross->setCheckable(true);
-    connect(gross, &QAction::triggered, this, [this] { SetLargeSymbols(!m_largeSymbols); });
-    m_symbolChecks.append(gross);
-    if (suffix == QLatin1String("1"))
-        m_tbLargeSymbols = gross;
+    t->setVisible(t->isHidden());
+    m_kern->BarChosen(name);
+    if (!t->isHidden())
+        SetLargeSymbols(m_largeSymbols);  // a bar shown again takes the current size
     updateSymbolChecks();
 }
 
+// The tool bars' pop-up menu shows the entries of "Symbolleisten".
 QMenu* TVarodanMainForm::createPopupMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pmSymbol"));
-    fillSymbolMenu(menu, QStringLiteral("2"));
+    menu->addActions(findChild<QMenu*>(QStringLiteral("Symbolleisten1Menu"))->actions());
     return menu;
 }
 
 void TVarodanMainForm::updateSymbolChecks()
 {
-    m_symbolChecks.removeAll(nullptr);
-    for (const QPointer<QAction>& a : std::as_const(m_symbolChecks)) {
-        const QString barName = a->property(kBar).toString();
-        if (barName.isEmpty()) {
+    for (const TMainItem& item : MainCommandItems()) {
+        QAction* a = *item.bar || item.verb == TMainVerb::LargeSymbols ? Action(QString::fromUtf8(item.name)) : nullptr;
+        if (QToolBar* t = ToolBar(QString::fromUtf8(item.bar)); a && *item.bar)
+            a->setChecked(t && !t->isHidden());
+        else if (a)
             a->setChecked(m_largeSymbols);
-        } else if (QToolBar* t = ToolBar(barName)) {
-            a->setChecked(!t->isHidden());
-        }
     }
 }
 
@@ -336,11 +314,6 @@ TCommandContext TVarodanMainForm::CommandContext() const
                 ctx.formListNames << item->Name;
     ctx.windowRegistered = [](const QString& name) { return HasWindowFactory(name); };
     ctx.dialogRegistered = [](const QString& name) { return HasDialog(name); };
-    ctx.addressSet = [](const QString& what) {
-        if (what == QLatin1String("Homepage"))
-            return WebLinkOf(HomepageUrl(Global() ? Global()->LangCode : QString(), ProjectContact())).isValid();
-        return false;
-    };
     ctx.reportReady = [this](const QString& report) { return m_reportCommands->ReportReady(report); };
     ctx.lastReportSet = [this] { return m_reportCommands->LastReportSet(); };
     ctx.activeWindow = activeChild() != nullptr;
@@ -350,23 +323,19 @@ TCommandContext TVarodanMainForm::CommandContext() const
 
 void TVarodanMainForm::ApplyCommandStates()
 {
-    QStringList names;
-    for (QAction* a : std::as_const(m_tableCommands))
-        names << a->objectName();
-    const TMainStates states = m_kern->States(CommandContext(), names);
+    const TMainStates states = m_kern->States(CommandContext());
     for (int i = 0; i < m_tableCommands.size(); ++i) {
         QAction* a = m_tableCommands.at(i);
         const TCommandState& st = states.table.at(i);
         a->setVisible(st.visible);
         a->setEnabled(st.enabled);
-        a->setToolTip(st.toolTip.isEmpty() ? a->property(kHint).toString() : st.toolTip);
-        a->setStatusTip(st.enabled ? QString() : st.toolTip);
+        a->setToolTip(st.toolTip);
+        a->setStatusTip(st.statusTip);
+        // The table's tool buttons tell a screen reader what they wait for.
+        for (QObject* o : a->associatedObjects())
+            if (auto* button = qobject_cast<QToolButton*>(o))
+                button->setAccessibleDescription(st.enabled ? QString() : a->toolTip());
     }
-    // The table's tool buttons tell a screen reader what they wait for.
-    for (QToolBar* t : std::as_const(m_toolBars))
-        for (QAction* a : t->actions())
-            if (QWidget* w = t->widgetForAction(a); w && m_tableCommands.contains(a))
-                w->setAccessibleDescription(a->isEnabled() ? QString() : a->toolTip());
     m_mnuStammdaten->menuAction()->setVisible(states.stammdaten);
     m_stammdatenAction->setVisible(states.stammdaten);
     m_stammdatenAction->setEnabled(states.controls);
@@ -385,7 +354,7 @@ void TVarodanMainForm::ApplyCommandStates()
         model->item(0)->setToolTip(states.firstView.toolTip);
     }
     if (m_tbWarningAction)
-        m_tbWarning->setEnabled(HasWindowFactory(QStringLiteral("FrmSync")));
+        m_tbWarningAction->setEnabled(HasWindowFactory(QStringLiteral("FrmSync")));
     m_reportCommands->ApplyStates(m_kern->Busy());
 }
 
@@ -439,17 +408,15 @@ void TVarodanMainForm::LoadToolPanelState()
     const TMainLayout layout = layoutStore().ReadLayout();
     m_lastReport = layout.lastReport;
     m_reportCommands->RestoreLastReport(m_lastReport);
-    const TToolPanelDock& dock = layout.dock;
-    m_toolPanel->setFloating(dock.floating);
-    if (dock.floating) {
-        const QPoint topLeft = m_panelWindows->mapToGlobal(QPoint(0, 0));
-        m_toolPanel->setGeometry(QRect(topLeft, QSize(dock.width >= 0 ? dock.width : m_toolPanel->width(),
-                                                      qMax(200, m_panelWindows->height()))));
-    } else if (dock.width >= 0) {
-        resizeDocks({m_toolPanel}, {dock.width}, Qt::Horizontal);
-    }
-    m_toolPanel->setVisible(dock.visible);
-    m_aufgabenleiste->setChecked(dock.visible);
+    const TToolPanelPlace place = ToolPanelPlaceOf(layout.dock, m_panelWindows->mapToGlobal(QPoint(0, 0)),
+                                                   m_toolPanel->width(), m_panelWindows->height());
+    m_toolPanel->setFloating(place.floating);
+    if (place.floating)
+        m_toolPanel->setGeometry(place.geometry);
+    else if (place.width >= 0)
+        resizeDocks({m_toolPanel}, {place.width}, Qt::Horizontal);
+    m_toolPanel->setVisible(layout.dock.visible);
+    m_aufgabenleiste->setChecked(layout.dock.visible);
     SetLargeSymbols(layout.largeSymbols);
 }
 
@@ -513,26 +480,11 @@ void TVarodanMainForm::benutzerWechseln()
 
 // ---- help
 
-void TVarodanMainForm::showHomepage()
+void TVarodanMainForm::openHelp(TMainVerb verb)
 {
-    const QUrl url = WebLinkOf(HomepageUrl(Global() ? Global()->LangCode : QString(), ProjectContact()));
-    if (url.isValid())
-        OpenUrl(url);
-}
-
-void TVarodanMainForm::remoteSupport()
-{
-    // Nothing is downloaded or started: the support page, or the plain answer.
-    const QUrl support = WebLinkOf(ProjectContact().support);
-    if (!support.isValid() || !OpenUrl(support))
-        ShowMessageDlg(RemoteSupportNotAvailableText(), mtInformation, mbOK);
-}
-
-void TVarodanMainForm::showManual(int kind)
-{
-    const QString path = ManualFileName(ProgramDir(), ProductName(), TManual(kind), Global() ? Global()->LangCode : QString());
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        OpenUrl(QUrl::fromLocalFile(path));
-    else
-        ShowMessageDlg(QStringLiteral("Das Handbuch ist nicht vorhanden."), mtInformation, mbOK);
+    const THelpRoad road = TMainKern::HelpRoad(verb);
+    if (road.url.isValid() && OpenUrl(road.url))
+        return;
+    if (road.url.isValid() ? road.tellWhenNotOpened : !road.missing.isEmpty())
+        ShowMessageDlg(road.missing, mtInformation, mbOK);
 }

@@ -17,7 +17,6 @@
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainKern.h"
-#include "MyComboBox.h"
 #include "OptionPages.h"
 #include "OptionenReactions.h"
 #include "ProgramInfo.h"
@@ -168,27 +167,19 @@ void TVarodanMainForm::unregisterExtrasCommands()
     SetExportOptionsDialog(nullptr);
 }
 
-int TVarodanMainForm::optionenRecht() const
-{
-    return OptionenRechtOf(m_kern->Right(QStringLiteral("FrmFirm"), 0), m_kern->Right(QStringLiteral("RepUebers"), 0));
-}
-
 int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reactions)
 {
     const TOptionenSnapshot before = TakeOptionenSnapshot();
     TOptionenOutcome outcome;
     {
         TDlgOptionen dlg(this);
-        dlg.SetRecht(optionenRecht());
+        dlg.SetRecht(m_kern->OptionenRecht());
         if (!reactions) {
             dlg.SetDefaultPageID(pageId);
             dlg.SetOnlyDefaultPage(onlyThatPage);
         }
         dlg.SetIdTCPClient(IdTCPClient());
-        QStringList views;
-        for (int i = 0; i < m_comboAnsicht->count(); ++i)
-            views << m_comboAnsicht->itemText(i);
-        dlg.SetViewEntries(TMainKern::OptionViews(views, reactions));
+        dlg.SetViewEntries(m_kern->OptionViews(reactions));
         // Saved while the dialog shows: a failed save (server not reachable) keeps its input.
         dlg.SetSaveOptions([&before] { TMainKern::SaveOptions(before.database); });
         outcome.ok = dlg.exec() == QDialog::Accepted;
@@ -235,18 +226,13 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
     const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
-    if (outcome.kind == TMainOutcome::Kind::Refused)
-        ShowMessageDlg(extrasMsg(outcome.textNo), mtWarning, mbOK);
-    else
-        showOutcome(outcome);
+    showOutcome(outcome);
     return !outcome.done();
 }
 
 void TVarodanMainForm::openCommand(const QString& windowName)
 {
-    const TMainLayoutStore store = layoutStore();
-    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(
-        windowName, GlobalVars().AdrSource.AdrSource, [&store](const QString& section) { return store.FilterProjects(section); });
+    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(windowName, layoutStore());
     if (plan.refusal) {
         ShowMessageDlg(extrasMsg(plan.refusal), mtInformation, mbOK);
         return;

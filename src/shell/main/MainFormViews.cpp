@@ -6,6 +6,7 @@
 #include "FormPosition.h"
 #include "MainForm.h"
 #include "MainGuard.h"
+#include "MainKern.h"
 #include "MyComboBox.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
@@ -22,20 +23,17 @@
 
 using mainform::guardedCall;
 
+// The views manager's actions are the core's choices.
+static_assert(int(TViewsChoice::Nothing) == TDialogAnsicht::aNothing && int(TViewsChoice::Open) == TDialogAnsicht::aOpen
+              && int(TViewsChoice::Save) == TDialogAnsicht::aSave
+              && int(TViewsChoice::ListChanged) == TDialogAnsicht::aListChanged);
+
 namespace {
 
 void viewMsg(int nr)
 {
     if (SprachStrings())
         SprachStrings()->MsgBox(nr, QString());
-}
-
-QStringList entriesOf(const QComboBox& box)
-{
-    QStringList entries;
-    for (int i = 0; i < box.count(); ++i)
-        entries << box.itemText(i);
-    return entries;
 }
 
 }  // namespace
@@ -79,11 +77,8 @@ void TVarodanMainForm::LoadView(const QString& name)
         const TFormItem* item = FormList() ? FormList()->FormItemByFormName(formName) : nullptr;
         return item ? item->Name : QString();
     });
-    if (load.kind != TViewLoad::Kind::Plan) {
-        if (load.kind == TViewLoad::Kind::Refused)
-            viewMsg(1305);
-        else
-            OpenWindow(QStringLiteral("FrmProj"));  // opens nothing in this program
+    if (load.kind == TViewLoad::Kind::Refused) {
+        viewMsg(1305);
         return;
     }
     if (load.plan.mainGeometry)
@@ -119,8 +114,8 @@ void TVarodanMainForm::PreDefAnsicht1()
 
 void TVarodanMainForm::FillViewCombo()
 {
-    const TViewBox box = ViewBoxOf(Action(QStringLiteral("PreDefAnsicht1"))->text(), TViewStore(ViewsFolder()).Names(),
-                                   m_comboAnsicht->currentIndex() > 0 ? m_comboAnsicht->currentText() : QString());
+    const TViewBox box = m_kern->FillViewBox(Action(QStringLiteral("PreDefAnsicht1"))->text(), TViewStore(ViewsFolder()).Names(),
+                                             m_comboAnsicht->currentIndex() > 0 ? m_comboAnsicht->currentText() : QString());
     m_comboAnsicht->clear();
     m_comboAnsicht->addItems(box.entries);
     m_comboAnsicht->setCurrentIndex(box.current);
@@ -141,23 +136,15 @@ void TVarodanMainForm::AnsichtenManager()
 {
     TDialogAnsicht dlg(ViewsFolder(), this);
     dlg.exec();
-    switch (dlg.Action()) {
-    case TDialogAnsicht::aOpen: {
+    const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(dlg.Action()));
+    if (plan.load)
         LoadView(dlg.AnsichtName());
-        if (const int i = ViewBoxIndex(entriesOf(*m_comboAnsicht), dlg.AnsichtName()); i > 0)
-            m_comboAnsicht->setCurrentIndex(i);
-        break;
-    }
-    case TDialogAnsicht::aSave:
+    if (const int i = m_kern->ViewBoxIndex(dlg.AnsichtName()); plan.load && i > 0)
+        m_comboAnsicht->setCurrentIndex(i);
+    if (plan.save)
         SaveView(dlg.AnsichtName(), dlg.SaveMainForm());
+    if (plan.refill)
         FillViewCombo();
-        break;
-    case TDialogAnsicht::aListChanged:
-        FillViewCombo();
-        break;
-    default:
-        break;
-    }
 }
 
 void TVarodanMainForm::ResetAllWindows()

@@ -3,10 +3,15 @@
 #include "AllParams.h"
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
+#include "Diverse.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "ExtrasWork.h"
+#include "Global.h"
+#include "ProgramInfo.h"
+#include "OptionPages.h"
 #include "ProjektParam.h"
+#include "Sprache.h"
 #include "UserOptions.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
@@ -51,6 +56,51 @@ TAfterLoginPlan TMainKern::LoginCompleted(const TLoginFacts& facts)
     return plan;
 }
 
+TAfterLoginPlan TMainKern::LoginCompleted(bool networkMode)
+{
+    return LoginCompleted({networkMode, !ServerHost().isEmpty(), GlobalVars().OptFennick, Global() ? Global()->DefaultView : 0,
+                           Global() ? Global()->DefaultViewName : QString()});
+}
+
+QString TMainKern::ComputerName()
+{
+    try {
+        return GetComputerNameStr();
+    } catch (const VarodanError&) {
+        return {};
+    }
+}
+
+TToolPanelPlace ToolPanelPlaceOf(const TToolPanelDock& dock, QPoint areaTopLeft, int currentWidth, int areaHeight)
+{
+    TToolPanelPlace place;
+    place.floating = dock.floating;
+    if (dock.floating)
+        place.geometry = QRect(areaTopLeft, QSize(dock.width >= 0 ? dock.width : currentWidth, qMax(200, areaHeight)));
+    else
+        place.width = dock.width;
+    return place;
+}
+
+TUnsyncDisplay UnsyncDisplay(int count)
+{
+    const TSprachStringsTxt* texts = SprachStrings();
+    TUnsyncDisplay d;
+    if (count <= 0) {
+        d.text = texts ? texts->LoadStr(12316) : QString();
+        return d;
+    }
+    if (count == 1)
+        d.text = texts ? texts->LoadStr(12315) : QString();
+    else
+        d.text = texts ? texts->GetMsgString(12314, QString::number(count)) : QString::number(count);
+    // dark red on amber
+    d.warning = true;
+    d.textColor = 0xA02925;
+    d.background = 0xF8C300;
+    return d;
+}
+
 bool TMainKern::ParamDefsInUse()
 {
     const TProjektParamList* tl = AllParams() ? AllParams()->TlParams() : nullptr;
@@ -77,12 +127,21 @@ int TMainKern::Right(const QString& area, int defaultRight) const
     return m_right ? m_right(area, defaultRight) : defaultRight;
 }
 
+int TMainKern::OptionenRecht() const
+{
+    return OptionenRechtOf(Right(QStringLiteral("FrmFirm"), 0), Right(QStringLiteral("RepUebers"), 0));
+}
+
 TCommandContext TMainKern::CommandContext(TCommandContext env) const
 {
     env.pellixLayout = m_pellixLayout;
     env.rightsLoaded = m_rightsLoaded;
     env.busy = m_busy;
     env.right = [this](const QString& area) { return Right(area, -1); };
+    if (!env.addressSet)
+        env.addressSet = [](const QString& what) {
+            return what == QLatin1String("Homepage") && HelpRoad(TMainVerb::Homepage).url.isValid();
+        };
     return env;
 }
 
@@ -96,6 +155,33 @@ TMainStates TMainKern::States(const TCommandContext& ctx, const QStringList& tab
     for (int id : {102, 202, 301, 302})
         st.tasks.emplace_back(id, CommandState(TaskCommandName(id), ctx));
     st.firstView = CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx);
+    return st;
+}
+
+TViewBox TMainKern::FillViewBox(const QString& preDefCaption, const QStringList& names, const QString& shown)
+{
+    m_viewBox = ViewBoxOf(preDefCaption, names, shown);
+    return m_viewBox;
+}
+
+bool TMainKern::AddTableCommand(const QString& name, const QString& hint)
+{
+    if (m_tableNames.contains(name))
+        return false;
+    m_tableNames << name;
+    m_tableHints << hint;
+    return true;
+}
+
+TMainStates TMainKern::States(const TCommandContext& ctx) const
+{
+    TMainStates st = States(ctx, m_tableNames);
+    for (std::size_t i = 0; i < st.table.size(); ++i) {
+        TCommandState& entry = st.table[i];
+        entry.statusTip = entry.enabled ? QString() : entry.toolTip;
+        if (entry.toolTip.isEmpty())
+            entry.toolTip = m_tableHints.at(qsizetype(i));
+    }
     return st;
 }
 
@@ -141,6 +227,9 @@ TMainOutcome guarded(Call&& call)
     return o;
 }
 
+// A refusal's language text; its number while no language file is loaded.
+QString refusalText(int nr) { return SprachStrings() ? SprachStrings()->LoadStr(nr) : QString::number(nr); }
+
 TMainOutcome outcome(TMainOutcome::Kind kind)
 {
     TMainOutcome o;
@@ -161,6 +250,14 @@ TMainOutcome TMainKern::RunChildCommand(TChildTarget* active, TChildCommand comm
         o.text = CommandNotSupportedText(active->Caption(), command);
         return o;
     });
+}
+
+TMainOutcome TMainKern::ReloadWindow(TChildTarget* window, const QString& data) const
+{
+    TMainOutcome o = RunChildCommand(window, TChildCommand::Reload, data);
+    if (o.kind != TMainOutcome::Kind::Failed)
+        o = outcome(o.kind == TMainOutcome::Kind::Done ? TMainOutcome::Kind::Done : TMainOutcome::Kind::Nothing);
+    return o;
 }
 
 TMainOutcome TMainKern::DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const
@@ -204,6 +301,7 @@ TMainOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen,
             return outcome(TMainOutcome::Kind::Done);
         TMainOutcome o = outcome(TMainOutcome::Kind::Refused);
         o.textNo = refusal;
+        o.text = refusalText(refusal);
         return o;
     });
 }
@@ -221,6 +319,12 @@ TMainKern::TOpenPlan TMainKern::OpenCommand(const QString& windowName, int adrSo
     const bool filterProjects = section.isEmpty() || !filterProjectsOf || filterProjectsOf(section);
     plan.windows = WindowsToOpen(windowName, filterProjects);
     return plan;
+}
+
+TMainKern::TOpenPlan TMainKern::OpenCommand(const QString& windowName, const TMainLayoutStore& store)
+{
+    return OpenCommand(windowName, GlobalVars().AdrSource.AdrSource,
+                       [&store](const QString& section) { return store.FilterProjects(section); });
 }
 
 TTaskPlan TMainKern::TaskPlan(int taskId)
@@ -244,6 +348,25 @@ TTaskPlan TMainKern::TaskPlan(int taskId)
         break;
     }
     return plan;
+}
+
+TViewsManagerPlan TMainKern::ViewsManagerPlan(TViewsChoice choice)
+{
+    TViewsManagerPlan plan;
+    plan.load = choice == TViewsChoice::Open;
+    plan.save = choice == TViewsChoice::Save;
+    // a saved view joins the box; a renamed or deleted one changes it
+    plan.refill = plan.save || choice == TViewsChoice::ListChanged;
+    return plan;
+}
+
+THelpRoad TMainKern::HelpRoad(TMainVerb verb)
+{
+    const THelpCommand command = verb == TMainVerb::Manual       ? THelpCommand::Manual
+                                 : verb == TMainVerb::FirstSteps ? THelpCommand::FirstSteps
+                                 : verb == TMainVerb::RemoteSupport ? THelpCommand::RemoteSupport
+                                                                    : THelpCommand::Homepage;
+    return ::HelpRoad(command, ProgramDir(), ProductName(), Global() ? Global()->LangCode : QString(), ProjectContact());
 }
 
 bool TMainKern::ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env)

@@ -2,8 +2,13 @@
 
 #include "ChildCommands.h"
 #include "CommandStates.h"
+#include "HelpWork.h"
+#include "MainCommandSurface.h"
+#include "ViewsWork.h"
 
 #include <QByteArray>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +38,7 @@ struct TMainOutcome {
         Nothing,       // nothing to act on (no window)
         Done,
         NotSupported,  // the window does not know the command: text for the status line
-        Refused,       // refused by a rule: textNo is the language text for the box
+        Refused,       // refused by a rule: text (language text textNo) for the box
         Failed,        // the window raised: error holds it for the program's error box
     };
     Kind kind = Kind::Nothing;
@@ -76,6 +81,16 @@ struct TLoginFacts {
     QString defaultViewName;
 };
 
+// How the views manager was closed (its action's numbers) and what follows, in this order: the
+// chosen view is loaded and selected in the views box, or the view is saved, then the box is
+// filled again.
+enum class TViewsChoice { Nothing = 0, Open = 1, Save = 2, ListChanged = 3 };
+struct TViewsManagerPlan {
+    bool load = false;
+    bool save = false;
+    bool refill = false;
+};
+
 // What follows a successful login, in its order.
 struct TAfterLoginPlan {
     bool connectServer = false;    // the server link goes up before the session registers
@@ -98,6 +113,16 @@ struct TMainLayout {
     bool largeSymbols = false;
 };
 
+// Where the task panel goes: docked at its kept width (-1 keeps the current one), or floating
+// over the top left of the windows area, as high as the area but at least 200.
+struct TToolPanelPlace {
+    bool floating = false;
+    QRect geometry;  // floating only
+    int width = -1;  // docked only
+};
+// areaTopLeft: the windows area's top left on the screen.
+TToolPanelPlace ToolPanelPlaceOf(const TToolPanelDock& dock, QPoint areaTopLeft, int currentWidth, int areaHeight);
+
 // What the command states come to for the window's own controls.
 struct TMainStates {
     std::vector<TCommandState> table;  // of the names asked for, in their order
@@ -106,6 +131,15 @@ struct TMainStates {
     std::vector<std::pair<int, TCommandState>> tasks;  // the task panel's routed tasks by id
     TCommandState firstView;           // the views box's predefined view
 };
+
+// The status bar's count of time entries not yet sent, and its colours (RGB).
+struct TUnsyncDisplay {
+    QString text;
+    bool warning = false;  // the warning button shows
+    int textColor = -1;    // -1: the window's own
+    int background = 0x00FF00;
+};
+TUnsyncDisplay UnsyncDisplay(int count);
 
 // The tool bars a rights change hides or shows again.
 struct TBarChanges {
@@ -178,6 +212,11 @@ public:
     using TRight = std::function<int(const QString& area, int defaultRight)>;
     explicit TMainKern(TRight right);
 
+    // ---- start-up: its activation part runs once after each creation of the form
+    void ArmActivation() { m_activationDue = true; }
+    // True once after ArmActivation (and once before any).
+    bool TakeActivation() { return std::exchange(m_activationDue, false); }
+
     // ---- login and busy state
     bool LoggedIn() const { return m_loggedIn; }
     bool RightsLoaded() const { return m_rightsLoaded; }
@@ -192,6 +231,11 @@ public:
     // A login succeeded and the windows are about to be offered: the record and filter commands
     // wait for a window (AfterLogin), the layout is kept from now on, and the plan says the rest.
     TAfterLoginPlan LoginCompleted(const TLoginFacts& facts);
+    // The same with this program's facts (server host, options); networkMode: the server link's.
+    TAfterLoginPlan LoginCompleted(bool networkMode);
+    // This computer's short name; empty when the system has none (then only forced refresh
+    // lines reach it).
+    static QString ComputerName();
     // The user's layout is read after the login: from now on it is kept at the end.
     void LayoutApplied() { m_keepLayout = true; }
     void RightsApplied() { m_rightsLoaded = true; }
@@ -205,12 +249,22 @@ public:
 
     // ---- rights
     int Right(const QString& area, int defaultRight) const;
+    // The user's right on the options dialog: the firm's right, raised by the overview
+    // report's (OptionenRechtOf).
+    int OptionenRecht() const;
     // The context of the command states: env brings the registries and the open windows,
     // the core adds the edition, login, rights and busy state.
     TCommandContext CommandContext(TCommandContext env) const;
 
     // The states of the table's commands (tableNames) and of the window's own controls.
     TMainStates States(const TCommandContext& ctx, const QStringList& tableNames) const;
+    // An entry of the window's command table, in the order of its controls, with the tool tip
+    // it keeps while its state says nothing. False when the name is in the table already (a
+    // shared entry shown again).
+    bool AddTableCommand(const QString& name, const QString& hint);
+    // The states of the entries added, their tool tips resolved (the state's, else the kept
+    // hint) and a disabled entry's reason as its status tip; then the window's own controls.
+    TMainStates States(const TCommandContext& ctx) const;
     // While the rights hide commands, a tool bar without a visible command is hidden (hidden:
     // whether a bar is hidden now); one the rights hid shows again when a command returns. The
     // user's own choice stays.
@@ -220,17 +274,29 @@ public:
     // The bars the rights hide now; they are kept as the user left them.
     QStringList HiddenByRights() const { return m_hiddenByRights; }
 
+    // ---- the views box
+    // Its entries (ViewBoxOf), kept for the commands that offer or select them.
+    TViewBox FillViewBox(const QString& preDefCaption, const QStringList& names, const QString& shown);
+    // The views the options dialog offers as start view (OptionViews over the box's entries).
+    QStringList OptionViews(bool command) const { return OptionViews(m_viewBox.entries, command); }
+    // The entry that shows a named view; -1 none.
+    int ViewBoxIndex(const QString& name) const { return ::ViewBoxIndex(m_viewBox.entries, name); }
+
     // ---- commands
     // A typed command on the active window (none: Nothing). An exception of the window is
     // returned, never thrown.
     TMainOutcome RunChildCommand(TChildTarget* active, TChildCommand command, const QString& data = {}) const;
+    // A refresh of a window by name: a window that cannot reload answers Nothing (a refresh
+    // reaches windows that show nothing to reload); only a failure is told.
+    TMainOutcome ReloadWindow(TChildTarget* window, const QString& data) const;
     // "Filter definieren": a filter defined in the window's dialog puts the filter button down
     // (buttonDown) and is applied; Done then, else Nothing.
     TMainOutcome DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const;
     // "Filter setzen": the button's state decides between applying and removing.
     TMainOutcome ApplyFilter(TChildTarget* active, bool buttonDown) const;
 
-    // The rights check of an extras command ("DlgOptionen", "DlgProjektparameter", ...);
+    // The rights check of an extras command ("DlgOptionen", "DlgProjektparameter", ...), a
+    // refusal with its language text;
     // paramDefActive is asked only when the parameter definitions' answer depends on it.
     TMainOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
                                const std::function<bool()>& paramDefActive = {}) const;
@@ -252,7 +318,13 @@ public:
     };
     static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
                                  const std::function<bool(const QString& section)>& filterProjectsOf);
+    // The same with the program's address source and the values the layout store keeps.
+    static TOpenPlan OpenCommand(const QString& windowName, const TMainLayoutStore& store);
     static TTaskPlan TaskPlan(int taskId);
+    static TViewsManagerPlan ViewsManagerPlan(TViewsChoice choice);
+    // What a help verb (Manual, FirstSteps, RemoteSupport, Homepage) opens in this program's
+    // folder and language.
+    static THelpRoad HelpRoad(TMainVerb verb);
     // "aktive Tabelle" on the active data window (none: nothing happens): what the window
     // refuses is told; an empty chosenFile asks for the file and only then offers to open the
     // written file. The export folder follows the file. False when nothing was exported.
@@ -276,6 +348,10 @@ private:
     bool m_pellixLayout = true;
     bool m_keepLayout = false;  // the session got past the login
     bool m_reportMenuBuilt = false;
+    bool m_activationDue = true;
     TCommandGroups m_groups;
     QStringList m_hiddenByRights;
+    TViewBox m_viewBox;
+    QStringList m_tableNames;
+    QStringList m_tableHints;
 };

@@ -221,21 +221,6 @@ QString UserStatusText() { return text(1108) + QStringLiteral(": ") + CurrentUse
 
 int CountUnsentTimes() { return TPellixSynchronize::CountUnsentTimes(); }
 
-TUnsyncDisplay UnsyncDisplay(int count)
-{
-    TUnsyncDisplay d;
-    if (count <= 0) {
-        d.text = text(12316);
-    } else if (count == 1) {
-        d.text = text(12315);
-        d.warning = true;
-    } else {
-        d.text = SprachStrings() ? SprachStrings()->GetMsgString(12314, QString::number(count)) : QString::number(count);
-        d.warning = true;
-    }
-    return d;
-}
-
 QString StartErrorText(const QString& database, const QString& cause, bool connectionFault)
 {
     QString t = QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.\n\n%2").arg(database, cause);

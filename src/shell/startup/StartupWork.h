@@ -49,11 +49,6 @@ QString UserStatusText();
 
 // Time entries not yet sent to the mobile service.
 int CountUnsentTimes();
-struct TUnsyncDisplay {
-    QString text;
-    bool warning = false;  // colours 2435488 on 50168 and the warning button; else lime
-};
-TUnsyncDisplay UnsyncDisplay(int count);
 
 // The box text of a failed start: database and cause in one.
 QString StartErrorText(const QString& database, const QString& cause, bool connectionFault);

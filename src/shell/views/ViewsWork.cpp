@@ -143,6 +143,9 @@ TViewLoad ReadViewLoad(const QString& folder, const QString& name, const QString
         return load;
     if (name == LastViewName() && !QFileInfo::exists(load.path)) {
         load.kind = TViewLoad::Kind::LastMissing;
+        // the project window alone (Pellix opens none)
+        load.plan.steps.push_back({QStringLiteral("FrmProj"), false, 0});
+        load.plan.fileForgotten = true;
         return load;
     }
     load.kind = TViewLoad::Kind::Plan;

@@ -74,7 +74,7 @@ struct TOpenView {
 struct TViewLoad {
     enum class Kind {
         Refused,      // an invalid name: message 1305
-        LastMissing,  // the last layout was never kept: the project window only
+        LastMissing,  // the last layout was never kept: a plan of the project window only
         Plan,         // the plan of its file
     };
     Kind kind = Kind::Refused;
