@@ -82,7 +82,7 @@ public:
 
     // Builds the statement (a trial of one row unless allRecords) and reads its rows; with
     // previewRows, at most that many (and one more, to tell whether there are more).
-    void BuildQuery(bool allRecords, int previewRows = 0);
+    void BuildQuery(bool allRecords, int previewRows = 0, bool readRows = true);
     // The rows one page of the preview reads; "weitere Datensätze" reads another page.
     static int PreviewPageRows();
     static void SetPreviewPageRows(int rows);

@@ -78,6 +78,8 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     }
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && c.readOnly)
         memo->setReadOnly(true);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && !c.text.isEmpty())
+        memo->setPlainText(c.text);
     if (auto* tree = qobject_cast<QTreeWidget*>(w))
         tree->setHeaderHidden(true);
     if (auto* pop = qobject_cast<TPopFormButton*>(w))
@@ -412,10 +414,6 @@ void TDlgReportBenutzer::buildHeaderPage()
             cbHeaderPage1 = as<QCheckBox>(check);
         l->addWidget(box);
     }
-    // footer defaults: date left, company in the middle, page number right
-    for (int i = 0; i < 3; ++i)
-        Memos[size_t(3 + i)]->setPlainText(TReportBenutzerKern::DefaultFooterTexts()[size_t(i)]);
-    m_lastMemo = Memos[0];  // filling the defaults moved the cursors: no section is used yet
     std::vector<QGroupBox*> boxes;
     const std::vector<QWidget*> v = makeGroups(DesignPages::HeaderGroups(), page, boxes);
     cbVari = as<QComboBox>(v[0]), BtnGrafik = as<QPushButton>(v[7]);

@@ -309,9 +309,11 @@ std::vector<TDesignCtl> HeaderSections(int part)
     std::vector<TDesignCtl> c;
     for (int s = 0; s < captions.size(); ++s) {
         c.push_back({.kind = K::Label, .caption = captions[s], .row = 0, .column = s});
+        // the footer starts with the print date left, the company in the middle, the page number right
         c.push_back({.kind = K::Memo, .name = names[part * 3 + s],
-                     .accessible = HeaderBand(part).caption + QLatin1Char(' ') + captions[s].chopped(1), .row = 1, .column = s,
-                     .maxHeight = 60});
+                     .accessible = HeaderBand(part).caption + QLatin1Char(' ') + captions[s].chopped(1),
+                     .text = part == 1 ? TReportBenutzerKern::DefaultFooterTexts()[size_t(s)] : QString(), .row = 1,
+                     .column = s, .maxHeight = 60});
     }
     return c;
 }

@@ -29,7 +29,7 @@ struct TDesignCtl {
     QString name;        // object name; empty: none (not part of a stored design)
     QString caption;     // text on the control
     QString accessible;  // name in the accessibility tree; empty: the caption (buttons, checks), none (others)
-    QString text;        // starting text of an edit
+    QString text;        // starting text of an edit or a memo
     bool checked = false;
     bool enabled = true;
     int row = -1;     // place: row of a grid, or position in a box (-1: in creation order)
@@ -128,7 +128,8 @@ TDesignBandSpec HeaderBand(int part);
 QStringList SectionCaptions();
 QStringList SectionNames();
 QStringList VariableCaptions();
-// The section captions above and memos below of the header (0) or footer (1), and the checks
+// The section captions above and memos below of the header (0) or footer (1) with the texts
+// they start with (DefaultFooterTexts in the footer's), and the checks
 // beside the part's band row: the header's "auf 1. Seite".
 std::vector<TDesignCtl> HeaderSections(int part);
 std::vector<TDesignCtl> HeaderPartChecks(int part);
