@@ -78,7 +78,8 @@ std::vector<std::vector<TDesignCtl>> describedPages()
                                                DesignPages::FilterSetControls(), DesignPages::BaseRowChecks(),
                                                DesignPages::LayoutHeadLabels(), DesignPages::HeaderPartChecks(0),
                                                DesignPages::PreviewButtons(), {DesignPages::RowCountLabel()},
-                                               {DesignPages::StatementMemo()}};
+                                               {DesignPages::StatementMemo()}, DesignPages::FieldGridControls(),
+                                               {DesignPages::PreviewGrid()}};
     for (int level = 0; level < 5; ++level)
         pages.push_back(DesignPages::SortLevel(level));
     for (int part = 0; part < 2; ++part)
@@ -1290,6 +1291,8 @@ private Q_SLOTS:
         row("BtnGrafik", TDesignCtlKind::Button);
         row("BtnGlobBearbeiten", TDesignCtlKind::Button);
         row("LabelAnzahl", TDesignCtlKind::Label);
+        row("xg", TDesignCtlKind::Grid);
+        row("DBGrid1", TDesignCtlKind::RowsView);
     }
     void pagesDescribed()
     {
@@ -1319,6 +1322,11 @@ private Q_SLOTS:
                 }
                 if (c.kind != TDesignCtlKind::Label)
                     QVERIFY2(!c.caption.isEmpty() || !c.accessible.isEmpty(), qPrintable(c.name));
+                // a grid shows every row the core titles, beside its title column
+                if (c.kind == TDesignCtlKind::Grid)
+                    QVERIFY2(c.fixedColumns > 0 && c.fixedColumns < c.columns &&
+                                 c.rows == TReportBenutzerKern::RowTitles().cells.size(),
+                             qPrintable(c.name));
                 if (c.column >= 0) {
                     QVERIFY2(!cells.contains({c.row, c.column}), qPrintable(c.name));
                     cells.insert({c.row, c.column});

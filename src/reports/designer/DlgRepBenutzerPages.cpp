@@ -13,19 +13,20 @@
 #include "MessageDlg.h"
 #include "ReportBenutzerSeiten.h"
 #include "ReportDialogRules.h"
+#include "ReportPreviewGrid.h"
 #include "SqlDialect.h"
 #include "StringgridExt.h"
 #include "ZahlEdit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,8 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     case TDesignCtlKind::Number: w = new TZahlEdit(parent); break;
     case TDesignCtlKind::FontButton: w = new TFontButton(parent); break;
     case TDesignCtlKind::ColourButton: w = new TMyJvColorButton(parent); break;
+    case TDesignCtlKind::Grid: w = new TStringgridExt(c.columns, c.rows, c.editable, parent); break;
+    case TDesignCtlKind::RowsView: w = new TReportPreviewGrid(parent); break;
     }
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && c.readOnly)
         memo->setReadOnly(true);
@@ -87,6 +90,15 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     if (auto* number = qobject_cast<TZahlEdit*>(w)) {
         number->SetZNachkomma(1);
         number->setText(c.text);
+    }
+    if (auto* grid = qobject_cast<TStringgridExt*>(w)) {
+        grid->SetFixed(c.fixedColumns, 0);
+        if (c.titleWidth > 0)
+            grid->setColumnWidth(0, c.titleWidth);
+    }
+    if (auto* rows = dynamic_cast<TReportPreviewGrid*>(w)) {
+        rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
     if (auto* font = qobject_cast<TFontButton*>(w))
         font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
@@ -189,13 +201,8 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     buttons->addStretch();
     mid->addLayout(buttons);
     auto* gridBox = new QVBoxLayout;
-    gridBox->addWidget(new QLabel(QStringLiteral("in Report"), page));
-    xg = named(new TStringgridExt(2, drRowCount, true, page), QStringLiteral("xg"), QStringLiteral("in Report"));
-    xg->SetFixed(1, 0);
-    xg->horizontalHeader()->hide();
-    xg->verticalHeader()->hide();
+    xg = as<TStringgridExt>(makeCtls(gridBox, DesignPages::FieldGridControls(), page)[1]);
     applyColumns(TReportBenutzerKern::RowTitles());
-    xg->setColumnWidth(0, 130);
     // the core holds the columns typed: it sees every cell written and every column added or removed
     connect(xg, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* it) { m_kern.CellEdited(it->column(), it->row(), it->text()); });
@@ -204,7 +211,6 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     connect(xg->model(), &QAbstractItemModel::columnsRemoved, this,
             [this](const QModelIndex&, int first, int last) { m_kern.GridColumnsChanged(xg->ColCount(), first, last - first + 1, false); });
     m_kern.GridColumnsChanged(xg->ColCount(), 1, xg->ColCount() - 1, true);
-    gridBox->addWidget(xg);
     mid->addLayout(gridBox, 3);
     l->addLayout(mid, 1);
 
@@ -496,10 +502,7 @@ void TDlgReportBenutzer::buildPreviewPage()
 {
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
-    DBGrid1 = named(new TReportPreviewGrid(page), QStringLiteral("DBGrid1"), QStringLiteral("Vorschau"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->addWidget(DBGrid1);
+    l->addWidget(DBGrid1 = as<TReportPreviewGrid>(makeCtl(DesignPages::PreviewGrid(), page)));
     auto* row = new QHBoxLayout;
     const std::vector<QWidget*> b = makeCtls(row, DesignPages::PreviewButtons(), page);
     BtnMehr = as<QPushButton>(b[4]);

@@ -1,6 +1,7 @@
 #include "ReportBenutzerSeiten.h"
 
 #include "ReportBenutzerKern.h"
+#include "ReportDesignSpalte.h"
 
 #include <QtMath>
 
@@ -61,6 +62,15 @@ std::vector<TDesignCtl> CellEditors()
          .accessible = QStringLiteral("Auswahl der Zelle öffnen"), .hidden = true},
         {.kind = K::Button, .name = QStringLiteral("CellDlgBtn"), .caption = QStringLiteral("..."),
          .accessible = QStringLiteral("Zelle bearbeiten"), .hidden = true},
+    };
+}
+
+std::vector<TDesignCtl> FieldGridControls()
+{
+    return {
+        {.kind = K::Label, .caption = QStringLiteral("in Report")},
+        {.kind = K::Grid, .name = QStringLiteral("xg"), .accessible = QStringLiteral("in Report"), .editable = true,
+         .columns = 2, .rows = drRowCount, .fixedColumns = 1, .titleWidth = 130},
     };
 }
 
@@ -388,6 +398,11 @@ int PagedRow(int button, int current, int count)
     case 2: return current + 1;
     default: return count - 1;
     }
+}
+
+TDesignCtl PreviewGrid()
+{
+    return {.kind = K::RowsView, .name = QStringLiteral("DBGrid1"), .accessible = QStringLiteral("Vorschau")};
 }
 
 TDesignCtl RowCountLabel() { return {.kind = K::Label, .name = QStringLiteral("LabelAnzahl")}; }

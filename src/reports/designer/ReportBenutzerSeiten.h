@@ -21,7 +21,9 @@ enum class TDesignCtlKind {
     PopButton,   // a button that opens a popup
     Number,      // a number edit with one decimal
     FontButton,  // a font button, Arial 10 to start
-    ColourButton  // a colour button, white to start
+    ColourButton,  // a colour button, white to start
+    Grid,        // a string grid of columns by rows, its first fixedColumns columns titles
+    RowsView     // the rows read, never edited, chosen a whole row at a time
 };
 
 struct TDesignCtl {
@@ -46,6 +48,10 @@ struct TDesignCtl {
     int tag = 0;            // the caption's language text (0: none)
     QStringList items;      // a combo's items; it starts with none chosen
     QString placeholder;    // a combo's text while none is chosen
+    int columns = 0;        // a grid's columns and rows, titles included
+    int rows = 0;
+    int fixedColumns = 0;   // a grid's title columns
+    int titleWidth = 0;     // the width of a grid's first column (0: as laid out)
 };
 
 // What a control shows after a switch of the page: enabled (or, where it hides, visible), and
@@ -87,6 +93,9 @@ std::vector<TDesignCtl> TitleControls();
 std::vector<TDesignCtl> TreeControls();
 std::vector<TDesignCtl> ColumnButtons();
 std::vector<TDesignCtl> CellEditors();
+// the field grid under its caption: one column a field, one row each of its values (an edit in
+// the cell), the rows' titles in a fixed first column
+std::vector<TDesignCtl> FieldGridControls();
 // "Feld löschen" with a second column or a field in the first, "Feld bearbeiten" with a field,
 // "Spaltenpositionen anpassen" while the positions do not follow by themselves
 QList<TDesignCtlState> ColumnButtonStates(int gridColumns, bool hasColumn, bool autoPositions);
@@ -148,6 +157,8 @@ std::vector<TDesignCtl> PreviewButtons();
 int PagedRow(int button, int current, int count);
 // the count of rows read beside them
 TDesignCtl RowCountLabel();
+// the rows read above them; not part of a stored design
+TDesignCtl PreviewGrid();
 // page "SQL": the statement, read only
 TDesignCtl StatementMemo();
 
