@@ -79,7 +79,7 @@ std::vector<std::vector<TDesignCtl>> describedPages()
                                                DesignPages::LayoutHeadLabels(), DesignPages::HeaderPartChecks(0),
                                                DesignPages::PreviewButtons(), {DesignPages::RowCountLabel()},
                                                {DesignPages::StatementMemo()}, DesignPages::FieldGridControls(),
-                                               {DesignPages::PreviewGrid()}};
+                                               {DesignPages::PreviewGrid()}, {DesignPages::ConditionGrid()}};
     for (int level = 0; level < 5; ++level)
         pages.push_back(DesignPages::SortLevel(level));
     for (int part = 0; part < 2; ++part)
@@ -1346,6 +1346,22 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(DesignPages::SectionNames().size(), 2 * DesignPages::SectionCaptions().size());
+    }
+
+    // Each entry of the field grid's menu does what a described button does, and the entries
+    // differ.
+    void fieldGridMenu()
+    {
+        QSet<QString> captions;
+        for (const TDesignMenuEntry& e : DesignPages::FieldGridMenu()) {
+            bool isButton = false;
+            for (const TDesignCtl& c : DesignPages::ColumnButtons())
+                isButton = isButton || (c.name == e.button && c.kind == TDesignCtlKind::Button);
+            QVERIFY2(isButton, qPrintable(e.button));
+            QVERIFY2(!e.caption.isEmpty() && !captions.contains(e.caption), qPrintable(e.caption));
+            captions.insert(e.caption);
+        }
+        QCOMPARE(captions.size(), 3);
     }
 
     // The last sort level neither groups nor sums; the others do, each starting disabled

@@ -78,6 +78,7 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     case TDesignCtlKind::ColourButton: w = new TMyJvColorButton(parent); break;
     case TDesignCtlKind::Grid: w = new TStringgridExt(c.columns, c.rows, c.editable, parent); break;
     case TDesignCtlKind::RowsView: w = new TReportPreviewGrid(parent); break;
+    case TDesignCtlKind::Conditions: w = new TFilterFrame(parent); break;
     }
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && c.readOnly)
         memo->setReadOnly(true);
@@ -91,7 +92,8 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
         number->SetZNachkomma(1);
         number->setText(c.text);
     }
-    if (auto* grid = qobject_cast<TStringgridExt*>(w)) {
+    if (c.kind == TDesignCtlKind::Grid) {
+        auto* grid = static_cast<TStringgridExt*>(w);
         grid->SetFixed(c.fixedColumns, 0);
         if (c.titleWidth > 0)
             grid->setColumnWidth(0, c.titleWidth);
@@ -99,6 +101,11 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     if (auto* rows = dynamic_cast<TReportPreviewGrid*>(w)) {
         rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
         rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    if (auto* conditions = qobject_cast<TFilterFrame*>(w)) {
+        conditions->Conditions().CheckDBFieldsInValues = c.fieldsInValues;
+        conditions->Conditions().Dialect = &SqlDialect::of(DatabaseConnection());
+        conditions->SetSubProjSymbolOffset(c.symbolOffset);
     }
     if (auto* font = qobject_cast<TFontButton*>(w))
         font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
@@ -228,11 +235,10 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
         if (at.isValid() && at.column() > 0)
             xg->setCurrentCell(at.row(), at.column());
         QMenu menu(xg);
-        QAction* del = menu.addAction(QStringLiteral("Feld löschen"), this, &TDlgReportBenutzer::BtnSpalteLoeschenClick);
-        QAction* edit = menu.addAction(QStringLiteral("Feld bearbeiten"), this, &TDlgReportBenutzer::BtnFeldBearbeitenClick);
-        menu.addAction(QStringLiteral("berechnetes Feld hinzufügen"), this, &TDlgReportBenutzer::BtnBerechnetClick);
-        del->setEnabled(BtnSpalteLoeschen->isEnabled());
-        edit->setEnabled(BtnFeldBearbeiten->isEnabled());
+        for (const TDesignMenuEntry& e : DesignPages::FieldGridMenu()) {
+            auto* button = findChild<QPushButton*>(e.button);
+            menu.addAction(e.caption, button, &QPushButton::click)->setEnabled(button->isEnabled());
+        }
         menu.exec(xg->viewport()->mapToGlobal(pos));
     });
     // the cell editors sit over the current cell of the grid
@@ -292,13 +298,7 @@ void TDlgReportBenutzer::buildFilterPage()
 {
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
-    // not a named control: its lines are written and read by the frame itself
-    FilterFrame = new TFilterFrame(page);
-    FilterFrame->setAccessibleName(QStringLiteral("Filter"));
-    FilterFrame->Conditions().CheckDBFieldsInValues = true;
-    FilterFrame->Conditions().Dialect = &SqlDialect::of(DatabaseConnection());
-    FilterFrame->SetSubProjSymbolOffset(40);
-    l->addWidget(FilterFrame);
+    l->addWidget(FilterFrame = as<TFilterFrame>(makeCtl(DesignPages::ConditionGrid(), page)));
     auto* row = new QHBoxLayout;
     const std::vector<QWidget*> rowButtons = makeCtls(row, DesignPages::FilterRowButtons(), page);
     row->addStretch();

@@ -74,6 +74,13 @@ std::vector<TDesignCtl> FieldGridControls()
     };
 }
 
+QList<TDesignMenuEntry> FieldGridMenu()
+{
+    return {{QStringLiteral("Feld löschen"), QStringLiteral("BtnSpalteLoeschen")},
+            {QStringLiteral("Feld bearbeiten"), QStringLiteral("BtnFeldBearbeiten")},
+            {QStringLiteral("berechnetes Feld hinzufügen"), QStringLiteral("BtnBerechnet")}};
+}
+
 QList<TDesignCtlState> ColumnButtonStates(int gridColumns, bool hasColumn, bool autoPositions)
 {
     return {{QStringLiteral("BtnSpalteLoeschen"), gridColumns > 2 || hasColumn},
@@ -165,6 +172,11 @@ QList<TDesignCtlState> GroupLevelStates(int level, bool grouped)
     put(states, {QStringLiteral("EditGrpTitel") + n, QStringLiteral("EditSumm") + n, QStringLiteral("EditPosGrp") + n}, grouped,
         false, true);
     return states;
+}
+
+TDesignCtl ConditionGrid()
+{
+    return {.kind = K::Conditions, .accessible = QStringLiteral("Filter"), .fieldsInValues = true, .symbolOffset = 40};
 }
 
 std::vector<TDesignCtl> FilterRowButtons()

@@ -23,7 +23,8 @@ enum class TDesignCtlKind {
     FontButton,  // a font button, Arial 10 to start
     ColourButton,  // a colour button, white to start
     Grid,        // a string grid of columns by rows, its first fixedColumns columns titles
-    RowsView     // the rows read, never edited, chosen a whole row at a time
+    RowsView,    // the rows read, never edited, chosen a whole row at a time
+    Conditions   // the grid of filter conditions on the connection's engine
 };
 
 struct TDesignCtl {
@@ -52,6 +53,14 @@ struct TDesignCtl {
     int rows = 0;
     int fixedColumns = 0;   // a grid's title columns
     int titleWidth = 0;     // the width of a grid's first column (0: as laid out)
+    bool fieldsInValues = false;  // a condition's value may name a field
+    int symbolOffset = 0;   // px: where the conditions' subproject symbol sits
+};
+
+// An entry of a context menu: it does what the button named does, and only while it may.
+struct TDesignMenuEntry {
+    QString caption;
+    QString button;
 };
 
 // What a control shows after a switch of the page: enabled (or, where it hides, visible), and
@@ -99,6 +108,8 @@ std::vector<TDesignCtl> FieldGridControls();
 // "Feld löschen" with a second column or a field in the first, "Feld bearbeiten" with a field,
 // "Spaltenpositionen anpassen" while the positions do not follow by themselves
 QList<TDesignCtlState> ColumnButtonStates(int gridColumns, bool hasColumn, bool autoPositions);
+// the field grid's context menu
+QList<TDesignMenuEntry> FieldGridMenu();
 // page "Sortierung": head labels, the controls of one level (0 to 4) and the rows below
 QStringList SortHeads();
 std::vector<TDesignCtl> SortHeadLabels();
@@ -113,6 +124,8 @@ QList<TDesignCtlState> GroupLevelStates(int level, bool grouped);
 // value cell (another field's value, a constant; hidden until the value cell is current) and
 // the named filter sets with their name
 std::vector<TDesignCtl> FilterRowButtons();
+// the condition grid above them; not a named control: the grid writes and reads its lines itself
+TDesignCtl ConditionGrid();
 std::vector<TDesignCtl> ValuePickerButtons();
 std::vector<TDesignCtl> FilterSetButtons();
 std::vector<TDesignCtl> FilterSetControls();
