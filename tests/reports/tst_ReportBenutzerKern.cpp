@@ -911,6 +911,31 @@ private Q_SLOTS:
         QVERIFY(kern.Groups()[1].SqlFunc.isEmpty());
     }
 
+    // A chosen table names a report without a title; a title given stays, and without a table
+    // there is nothing to name it by.
+    void titleOfChosenTable_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("no title") << true << QString() << true;
+        QTest::newRow("title given") << true << "Meine Zeiten" << false;
+        QTest::newRow("no table") << false << QString() << false;
+    }
+    void titleOfChosenTable()
+    {
+        QFETCH(bool, table);
+        QFETCH(QString, title);
+        TReportBenutzerKern kern;
+        TReportSQL& sql = kern.ReportSQL();
+        if (table)
+            sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
+        const QString named = kern.TitleOfChosenTable(title);
+        QTEST(!named.isEmpty(), "named");
+        if (table && !named.isEmpty())
+            QCOMPARE(named, sql.GetTable(0)->TableDisplayName());
+    }
+
     // Named filter sets: no name is refused, a name is replaced, deleting asks first, cells a
     // set cannot have are dropped, and the sets survive the design's lines.
     void filterSets()

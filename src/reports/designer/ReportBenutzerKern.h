@@ -335,7 +335,7 @@ public:
     void ResetRows() { m_rows.reset(); }
     bool PreviewMore() const { return m_previewMore; }
     int PreviewRows() const { return m_previewRows; }
-    // While a design is read, a build makes the statement but reads no rows.
+    // Off: every build makes the statement but reads no rows (as one without in.readRows).
     bool SqlQueryActivate = true;
     // "n Datensätze", ", weitere vorhanden".
     QString RowCountText() const;
