@@ -35,6 +35,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 // The report designer's core without widgets on the fixture's engine: the statement of the
 // pages and its rows (refusals, preview pages, bound values), the column dialog's cells, the
@@ -75,7 +78,8 @@ std::vector<std::vector<TDesignCtl>> describedPages()
                                                DesignPages::FilterSetControls(), DesignPages::BaseRowChecks(),
                                                DesignPages::LayoutHeadLabels(), DesignPages::HeaderPartChecks(0),
                                                DesignPages::PreviewButtons(), {DesignPages::RowCountLabel()},
-                                               {DesignPages::StatementMemo()}};
+                                               {DesignPages::StatementMemo()}, DesignPages::FieldGridControls(),
+                                               {DesignPages::PreviewGrid()}, {DesignPages::ConditionGrid()}};
     for (int level = 0; level < 5; ++level)
         pages.push_back(DesignPages::SortLevel(level));
     for (int part = 0; part < 2; ++part)
@@ -265,6 +269,12 @@ private Q_SLOTS:
         QSqlQuery count = ExecQuery(m_tdb.db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten"));
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 3);
+        // the same build while a design is read makes the statement and reads nothing
+        in.readRows = false;
+        if (o.done()) {
+            QCOMPARE(int(kern.BuildQuery(in).kind), int(Kind::Nothing));
+            QVERIFY(!kern.Rows() && !kern.Statement().isEmpty());
+        }
     }
 
     // The filter fields of the columns: a table field filters by its table, a calculated one by
@@ -901,6 +911,31 @@ private Q_SLOTS:
         QVERIFY(kern.Groups()[1].SqlFunc.isEmpty());
     }
 
+    // A chosen table names a report without a title; a title given stays, and without a table
+    // there is nothing to name it by.
+    void titleOfChosenTable_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("no title") << true << QString() << true;
+        QTest::newRow("title given") << true << "Meine Zeiten" << false;
+        QTest::newRow("no table") << false << QString() << false;
+    }
+    void titleOfChosenTable()
+    {
+        QFETCH(bool, table);
+        QFETCH(QString, title);
+        TReportBenutzerKern kern;
+        TReportSQL& sql = kern.ReportSQL();
+        if (table)
+            sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
+        const QString named = kern.TitleOfChosenTable(title);
+        QTEST(!named.isEmpty(), "named");
+        if (table && !named.isEmpty())
+            QCOMPARE(named, sql.GetTable(0)->TableDisplayName());
+    }
+
     // Named filter sets: no name is refused, a name is replaced, deleting asks first, cells a
     // set cannot have are dropped, and the sets survive the design's lines.
     void filterSets()
@@ -951,6 +986,59 @@ private Q_SLOTS:
         QCOMPARE(cells.size(), 12);
         QVERIFY(back.DeleteFilterEinst(QStringLiteral("Zwei")));
         QVERIFY(!back.FilterEinstList().FindFilterEinst(QStringLiteral("Zwei")));
+    }
+
+    // A set keeps a condition's field as the grid saves it and shows it again under the grid's
+    // name: the first field of a shown name counts, the saved form is matched without case, and
+    // a name the grid lacks is dropped on saving but kept when read (raw: stored as given).
+    void filterSetFieldNames_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("table and field") << false << "Mitarbeiter" << "Zeiten.NR" << "Mitarbeiter";
+        QTest::newRow("field without table") << false << "Anzahl" << "ANZAHL" << "Anzahl";
+        QTest::newRow("neither: the shown name") << false << "Frei" << "Frei" << "Frei";
+        QTest::newRow("unknown shown name") << false << "Fremd" << "" << "";
+        QTest::newRow("saved in other case") << true << "zeiten.datum" << "zeiten.datum" << "Datum";
+        QTest::newRow("saved field the grid lacks") << true << "Alt.FELD" << "Alt.FELD" << "Alt.FELD";
+    }
+    void filterSetFieldNames()
+    {
+        QFETCH(bool, raw);
+        QFETCH(QString, entered);
+        QFETCH(QString, saved);
+        QFETCH(QString, shown);
+        std::vector<std::unique_ptr<TFilterField>> fields;
+        const auto field = [&fields](const char* table, const char* name, const char* display) {
+            fields.push_back(std::make_unique<TFilterField>());
+            std::tie(fields.back()->TableName, fields.back()->FieldName, fields.back()->DisplayName) =
+                std::tuple(QString::fromUtf8(table), QString::fromUtf8(name), QString::fromUtf8(display));
+        };
+        field("Zeiten", "NR", "Mitarbeiter");
+        field("", "ANZAHL", "Anzahl");
+        field("", "", "Frei");
+        field("Projekt", "NR", "Mitarbeiter");
+        field("Zeiten", "DATUM", "Datum");
+        TReportBenutzerKern kern;
+        const QList<QStringList> rows{{"(", entered, "=", "2", ")", ""}};
+        QVERIFY(raw ? kern.SaveFilterEinst(QStringLiteral("Satz"), rows).done()
+                    : kern.SaveFilterEinst(QStringLiteral("Satz"), rows, 1, fields).done());
+        QList<TReportBenutzerKern::TFilterCell> cells;
+        int rowCount = 0;
+        const auto cell = [&cells](int col) {
+            for (const TReportBenutzerKern::TFilterCell& c : cells)
+                if (c.col == col && c.row == 1)
+                    return c.value;
+            return QStringLiteral("(none)");
+        };
+        QVERIFY(kern.FilterEinstCells(QStringLiteral("Satz"), 1, 7, cells, rowCount));
+        QCOMPARE(cell(2), saved);
+        QVERIFY(kern.FilterEinstCells(QStringLiteral("Satz"), 1, 7, 2, fields, cells, rowCount));
+        QCOMPARE(cell(2), shown);
+        QCOMPARE(cell(3), QStringLiteral("="));
+        QVERIFY(!kern.FilterEinstCells(QStringLiteral("Keins"), 1, 7, 2, fields, cells, rowCount));
     }
 
     // OK with a global header in use needs its setting; the header lines come from it then.
@@ -1115,6 +1203,28 @@ private Q_SLOTS:
         QTEST(spec.lookupName, "lookup");
     }
 
+    // The format dialog offers dates for a date or time field, yes/no for a yes/no field and
+    // numbers for any other, also for a formula the catalogue refuses.
+    void formatKind_data()
+    {
+        using F = TReportBenutzerKern::FormatKind;
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("number") << "Zeiten.Anzahl" << QString() << int(F::Number);
+        QTest::newRow("date and time") << "Zeiten.Datum / Uhrzeit" << QString() << int(F::Date);
+        QTest::newRow("yes/no") << "Zeiten.besondere Lstg." << QString() << int(F::Bool);
+        QTest::newRow("formula refused") << "Zeiten.Anzahl" << "{Gibtsnicht.Feld} * 2" << int(F::Number);
+    }
+    void formatKind()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, formula);
+        TReportBenutzerKern kern;
+        hold(kern, {column(field, formula)});
+        QTEST(int(kern.FormatKindOf(1)), "kind");
+    }
+
     // A variable written into a header section that holds a picture asks first, since the
     // variable replaces the picture.
     void headerVariables_data()
@@ -1132,6 +1242,35 @@ private Q_SLOTS:
         const TReportBenutzerOutcome o = TReportBenutzerKern::AskVariableInto(section);
         QTEST(o.kind == Kind::Question, "asks");
         QCOMPARE(o.textNumber, o.kind == Kind::Question ? 3028 : 0);
+    }
+
+    // The sections start empty in the header and with a variable in the footer: the print date
+    // left, the company in the middle, the page number right.
+    void sectionsStart_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("variable");  // -1: starts empty
+        QTest::newRow("header left") << 0 << 0 << -1;
+        QTest::newRow("header right") << 0 << 2 << -1;
+        QTest::newRow("footer left: date") << 1 << 0 << 2;
+        QTest::newRow("footer middle: company") << 1 << 1 << 4;
+        QTest::newRow("footer right: page") << 1 << 2 << 0;
+    }
+    void sectionsStart()
+    {
+        QFETCH(int, part);
+        QFETCH(int, section);
+        QFETCH(int, variable);
+        std::vector<TDesignCtl> memos;
+        for (const TDesignCtl& c : DesignPages::HeaderSections(part))
+            if (c.kind == TDesignCtlKind::Memo)
+                memos.push_back(c);
+        QCOMPARE(memos.size(), size_t(3));
+        const QString text = memos[size_t(section)].text;
+        QCOMPARE(text.isEmpty(), variable < 0);
+        if (variable >= 0)
+            QVERIFY2(text.contains(TReportBenutzerKern::VariableText(variable)), qPrintable(text));
     }
 
     // The controls the dialog binds and its tests look up by name are described, with the kind
@@ -1177,6 +1316,8 @@ private Q_SLOTS:
         row("BtnGrafik", TDesignCtlKind::Button);
         row("BtnGlobBearbeiten", TDesignCtlKind::Button);
         row("LabelAnzahl", TDesignCtlKind::Label);
+        row("xg", TDesignCtlKind::Grid);
+        row("DBGrid1", TDesignCtlKind::RowsView);
     }
     void pagesDescribed()
     {
@@ -1206,6 +1347,11 @@ private Q_SLOTS:
                 }
                 if (c.kind != TDesignCtlKind::Label)
                     QVERIFY2(!c.caption.isEmpty() || !c.accessible.isEmpty(), qPrintable(c.name));
+                // a grid shows every row the core titles, beside its title column
+                if (c.kind == TDesignCtlKind::Grid)
+                    QVERIFY2(c.fixedColumns > 0 && c.fixedColumns < c.columns &&
+                                 c.rows == TReportBenutzerKern::RowTitles().cells.size(),
+                             qPrintable(c.name));
                 if (c.column >= 0) {
                     QVERIFY2(!cells.contains({c.row, c.column}), qPrintable(c.name));
                     cells.insert({c.row, c.column});
@@ -1225,6 +1371,22 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(DesignPages::SectionNames().size(), 2 * DesignPages::SectionCaptions().size());
+    }
+
+    // Each entry of the field grid's menu does what a described button does, and the entries
+    // differ.
+    void fieldGridMenu()
+    {
+        QSet<QString> captions;
+        for (const TDesignMenuEntry& e : DesignPages::FieldGridMenu()) {
+            bool isButton = false;
+            for (const TDesignCtl& c : DesignPages::ColumnButtons())
+                isButton = isButton || (c.name == e.button && c.kind == TDesignCtlKind::Button);
+            QVERIFY2(isButton, qPrintable(e.button));
+            QVERIFY2(!e.caption.isEmpty() && !captions.contains(e.caption), qPrintable(e.caption));
+            captions.insert(e.caption);
+        }
+        QCOMPARE(captions.size(), 3);
     }
 
     // The last sort level neither groups nor sums; the others do, each starting disabled

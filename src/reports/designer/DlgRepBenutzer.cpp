@@ -45,6 +45,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
 
@@ -126,8 +127,8 @@ TDlgReportBenutzer::TDlgReportBenutzer(const QString& name, const QString& capti
     FrameTables->SetReportSQL(&m_kern.ReportSQL());
     FrameTables->OnAfterSelectTable = [this](QObject*) {
         RefreshTree();
-        if (EditTitel->text().isEmpty() && m_kern.ReportSQL().TableCount() > 0)
-            EditTitel->setText(m_kern.ReportSQL().GetTable(0)->TableDisplayName());
+        if (const QString title = m_kern.TitleOfChosenTable(EditTitel->text()); !title.isEmpty())
+            EditTitel->setText(title);
         RefreshSortBoxes();
     };
     FrameTables->ReportSQLToControls();
@@ -307,10 +308,7 @@ void TDlgReportBenutzer::cellDialogClicked()
     if (xg->Row() == drFormat) {
         TDialogFormat dlg(this);
         dlg.Format = xg->Cells(c, drFormat);
-        const QChar typ = m_kern.FormatTypOf(c);
-        dlg.SetTyp(typ == QLatin1Char('D') || typ == QLatin1Char('T') ? ftDatum
-                   : typ == QLatin1Char('B')                          ? ftBool
-                                                                      : ftZahl);
+        dlg.SetTyp(std::array{ftZahl, ftDatum, ftBool}[size_t(m_kern.FormatKindOf(c))]);
         dlg.SetMitBalken(true);
         if (dlg.exec() == QDialog::Accepted)
             cellEditorChosen(dlg.Format);
@@ -417,13 +415,14 @@ void TDlgReportBenutzer::showPreview(int rows)
     BtnMehr->setEnabled(m_kern.Rows() && m_kern.PreviewMore());
 }
 
-void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows)
+void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows, bool readRows)
 {
     DBGrid1->SetRows(nullptr);
     TDesignQueryInput in;
     in.hasTables = TreeView->topLevelItemCount() > 0;
     in.allRecords = allRecords;
     in.previewRows = previewRows;
+    in.readRows = readRows;
     // the pages are read only when there is a statement to build
     if (in.hasTables && (xg->ColCount() > 2 || m_kern.HasColumn())) {
         for (int i = 0; i < 5; ++i)
@@ -480,7 +479,6 @@ void TDlgReportBenutzer::setMemoSql(const QString& text)
 
 void TDlgReportBenutzer::OkAction()
 {
-    m_kern.SqlQueryActivate = true;
     GetGlobKopfz();
     {
         TWaitDialog wait;
@@ -596,9 +594,6 @@ void TDlgReportBenutzer::EinstellungenLesen()
     globVerwToggled();
     for (const TDesignBandRow& r : m_bandRows)
         r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(r.frame->text()))));
-    if (m_shown || m_calledByMenu) {
-        m_kern.SqlQueryActivate = false;
-        BuildQuery(false);
-        m_kern.SqlQueryActivate = true;
-    }
+    if (m_shown || m_calledByMenu)
+        BuildQuery(false, 0, false);
 }

@@ -81,8 +81,9 @@ public:
     std::shared_ptr<TMemTable> Rows() const { return m_kern.Rows(); }
 
     // Builds the statement (a trial of one row unless allRecords) and reads its rows; with
-    // previewRows, at most that many (and one more, to tell whether there are more).
-    void BuildQuery(bool allRecords, int previewRows = 0);
+    // previewRows, at most that many (and one more, to tell whether there are more); without
+    // readRows the statement only (a design read).
+    void BuildQuery(bool allRecords, int previewRows = 0, bool readRows = true);
     // The rows one page of the preview reads; "weitere Datensätze" reads another page.
     static int PreviewPageRows();
     static void SetPreviewPageRows(int rows);

@@ -151,17 +151,14 @@ void TDlgReportBenutzer::FilterEinstSpeichern()
     QList<QStringList> rows;
     if (!name.isEmpty())
         FilterFrame->GridToRows();
-    const TFilterConditions& cond = FilterFrame->Conditions();
-    for (int r = 1; !name.isEmpty() && r <= cond.RowsUsed(); ++r) {
+    for (int r = 1; !name.isEmpty() && r <= FilterFrame->Conditions().RowsUsed(); ++r) {
         QStringList cells;
-        for (int c = TFilterFrame::colKlAuf; c < TFilterFrame::colCount; ++c) {
-            const QString cell = FilterFrame->Cells(c, r);
-            // the field in its database form, so the set outlives a renamed display name
-            cells << (c == TFilterFrame::colFeld && !cell.isEmpty() ? cond.DisplayToSaveName(cell) : cell);
-        }
+        for (int c = TFilterFrame::colKlAuf; c < TFilterFrame::colCount; ++c)
+            cells << FilterFrame->Cells(c, r);
         rows << cells;
     }
-    const TReportBenutzerOutcome o = m_kern.SaveFilterEinst(name, rows);
+    const TReportBenutzerOutcome o = m_kern.SaveFilterEinst(name, rows, TFilterFrame::colFeld - TFilterFrame::colKlAuf,
+                                                            FilterFrame->Conditions().FieldList);
     if (o.refused()) {
         ShowInfoMsg(o.message);
         return;
@@ -181,22 +178,14 @@ void TDlgReportBenutzer::FilterEinstWaehlen(const QString& name)
 {
     QList<TReportBenutzerKern::TFilterCell> cells;
     int rowCount = 0;
-    if (!m_kern.FilterEinstCells(name, TFilterFrame::colKlAuf, TFilterFrame::colCount, cells, rowCount))
+    if (!m_kern.FilterEinstCells(name, TFilterFrame::colKlAuf, TFilterFrame::colCount, TFilterFrame::colFeld,
+                                 FilterFrame->Conditions().FieldList, cells, rowCount))
         return;
     EditFilterEinst->setCurrentText(name);
     FilterFrame->ClearGrid();
     FilterFrame->setRowCount(rowCount);
-    const TFilterConditions& cond = FilterFrame->Conditions();
-    for (const TReportBenutzerKern::TFilterCell& cell : cells) {
-        QString value = cell.value;
-        if (cell.col == TFilterFrame::colFeld)
-            for (const auto& f : cond.FieldList)
-                if (cond.DisplayToSaveName(f->DisplayName).compare(value, Qt::CaseInsensitive) == 0) {
-                    value = f->DisplayName;
-                    break;
-                }
-        FilterFrame->SetCells(cell.col, cell.row, value);
-    }
+    for (const TReportBenutzerKern::TFilterCell& cell : cells)
+        FilterFrame->SetCells(cell.col, cell.row, cell.value);
     FilterFrame->GridToRows();
 }
 

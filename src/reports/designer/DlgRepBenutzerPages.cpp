@@ -13,19 +13,20 @@
 #include "MessageDlg.h"
 #include "ReportBenutzerSeiten.h"
 #include "ReportDialogRules.h"
+#include "ReportPreviewGrid.h"
 #include "SqlDialect.h"
 #include "StringgridExt.h"
 #include "ZahlEdit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,9 +76,14 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     case TDesignCtlKind::Number: w = new TZahlEdit(parent); break;
     case TDesignCtlKind::FontButton: w = new TFontButton(parent); break;
     case TDesignCtlKind::ColourButton: w = new TMyJvColorButton(parent); break;
+    case TDesignCtlKind::Grid: w = new TStringgridExt(c.columns, c.rows, c.editable, parent); break;
+    case TDesignCtlKind::RowsView: w = new TReportPreviewGrid(parent); break;
+    case TDesignCtlKind::Conditions: w = new TFilterFrame(parent); break;
     }
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && c.readOnly)
         memo->setReadOnly(true);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && !c.text.isEmpty())
+        memo->setPlainText(c.text);
     if (auto* tree = qobject_cast<QTreeWidget*>(w))
         tree->setHeaderHidden(true);
     if (auto* pop = qobject_cast<TPopFormButton*>(w))
@@ -85,6 +91,21 @@ QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
     if (auto* number = qobject_cast<TZahlEdit*>(w)) {
         number->SetZNachkomma(1);
         number->setText(c.text);
+    }
+    if (c.kind == TDesignCtlKind::Grid) {
+        auto* grid = static_cast<TStringgridExt*>(w);
+        grid->SetFixed(c.fixedColumns, 0);
+        if (c.titleWidth > 0)
+            grid->setColumnWidth(0, c.titleWidth);
+    }
+    if (auto* rows = dynamic_cast<TReportPreviewGrid*>(w)) {
+        rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    if (auto* conditions = qobject_cast<TFilterFrame*>(w)) {
+        conditions->Conditions().CheckDBFieldsInValues = c.fieldsInValues;
+        conditions->Conditions().Dialect = &SqlDialect::of(DatabaseConnection());
+        conditions->SetSubProjSymbolOffset(c.symbolOffset);
     }
     if (auto* font = qobject_cast<TFontButton*>(w))
         font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
@@ -187,13 +208,8 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     buttons->addStretch();
     mid->addLayout(buttons);
     auto* gridBox = new QVBoxLayout;
-    gridBox->addWidget(new QLabel(QStringLiteral("in Report"), page));
-    xg = named(new TStringgridExt(2, drRowCount, true, page), QStringLiteral("xg"), QStringLiteral("in Report"));
-    xg->SetFixed(1, 0);
-    xg->horizontalHeader()->hide();
-    xg->verticalHeader()->hide();
+    xg = as<TStringgridExt>(makeCtls(gridBox, DesignPages::FieldGridControls(), page)[1]);
     applyColumns(TReportBenutzerKern::RowTitles());
-    xg->setColumnWidth(0, 130);
     // the core holds the columns typed: it sees every cell written and every column added or removed
     connect(xg, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* it) { m_kern.CellEdited(it->column(), it->row(), it->text()); });
@@ -202,7 +218,6 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     connect(xg->model(), &QAbstractItemModel::columnsRemoved, this,
             [this](const QModelIndex&, int first, int last) { m_kern.GridColumnsChanged(xg->ColCount(), first, last - first + 1, false); });
     m_kern.GridColumnsChanged(xg->ColCount(), 1, xg->ColCount() - 1, true);
-    gridBox->addWidget(xg);
     mid->addLayout(gridBox, 3);
     l->addLayout(mid, 1);
 
@@ -220,11 +235,10 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
         if (at.isValid() && at.column() > 0)
             xg->setCurrentCell(at.row(), at.column());
         QMenu menu(xg);
-        QAction* del = menu.addAction(QStringLiteral("Feld löschen"), this, &TDlgReportBenutzer::BtnSpalteLoeschenClick);
-        QAction* edit = menu.addAction(QStringLiteral("Feld bearbeiten"), this, &TDlgReportBenutzer::BtnFeldBearbeitenClick);
-        menu.addAction(QStringLiteral("berechnetes Feld hinzufügen"), this, &TDlgReportBenutzer::BtnBerechnetClick);
-        del->setEnabled(BtnSpalteLoeschen->isEnabled());
-        edit->setEnabled(BtnFeldBearbeiten->isEnabled());
+        for (const TDesignMenuEntry& e : DesignPages::FieldGridMenu()) {
+            auto* button = findChild<QPushButton*>(e.button);
+            menu.addAction(e.caption, button, &QPushButton::click)->setEnabled(button->isEnabled());
+        }
         menu.exec(xg->viewport()->mapToGlobal(pos));
     });
     // the cell editors sit over the current cell of the grid
@@ -284,13 +298,7 @@ void TDlgReportBenutzer::buildFilterPage()
 {
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
-    // not a named control: its lines are written and read by the frame itself
-    FilterFrame = new TFilterFrame(page);
-    FilterFrame->setAccessibleName(QStringLiteral("Filter"));
-    FilterFrame->Conditions().CheckDBFieldsInValues = true;
-    FilterFrame->Conditions().Dialect = &SqlDialect::of(DatabaseConnection());
-    FilterFrame->SetSubProjSymbolOffset(40);
-    l->addWidget(FilterFrame);
+    l->addWidget(FilterFrame = as<TFilterFrame>(makeCtl(DesignPages::ConditionGrid(), page)));
     auto* row = new QHBoxLayout;
     const std::vector<QWidget*> rowButtons = makeCtls(row, DesignPages::FilterRowButtons(), page);
     row->addStretch();
@@ -412,10 +420,6 @@ void TDlgReportBenutzer::buildHeaderPage()
             cbHeaderPage1 = as<QCheckBox>(check);
         l->addWidget(box);
     }
-    // footer defaults: date left, company in the middle, page number right
-    for (int i = 0; i < 3; ++i)
-        Memos[size_t(3 + i)]->setPlainText(TReportBenutzerKern::DefaultFooterTexts()[size_t(i)]);
-    m_lastMemo = Memos[0];  // filling the defaults moved the cursors: no section is used yet
     std::vector<QGroupBox*> boxes;
     const std::vector<QWidget*> v = makeGroups(DesignPages::HeaderGroups(), page, boxes);
     cbVari = as<QComboBox>(v[0]), BtnGrafik = as<QPushButton>(v[7]);
@@ -498,10 +502,7 @@ void TDlgReportBenutzer::buildPreviewPage()
 {
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
-    DBGrid1 = named(new TReportPreviewGrid(page), QStringLiteral("DBGrid1"), QStringLiteral("Vorschau"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->addWidget(DBGrid1);
+    l->addWidget(DBGrid1 = as<TReportPreviewGrid>(makeCtl(DesignPages::PreviewGrid(), page)));
     auto* row = new QHBoxLayout;
     const std::vector<QWidget*> b = makeCtls(row, DesignPages::PreviewButtons(), page);
     BtnMehr = as<QPushButton>(b[4]);

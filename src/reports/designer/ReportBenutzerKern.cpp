@@ -512,6 +512,14 @@ QChar TReportBenutzerKern::FormatTypOf(int col) const
     return formatTypOf([&] { return Spalte(col); });
 }
 
+TReportBenutzerKern::FormatKind TReportBenutzerKern::FormatKindOf(int col) const
+{
+    const QChar typ = FormatTypOf(col);
+    if (typ == QLatin1Char('D') || typ == QLatin1Char('T'))
+        return FormatKind::Date;
+    return typ == QLatin1Char('B') ? FormatKind::Bool : FormatKind::Number;
+}
+
 QChar TReportBenutzerKern::formatTypOf(const std::function<std::unique_ptr<TReportSpalte>()>& spalte)
 {
     QChar typ = QLatin1Char('F');
@@ -621,6 +629,53 @@ bool TReportBenutzerKern::FilterEinstCells(const QString& name, int firstCol, in
         cells << TFilterCell{c, r, m.captured(3)};
     }
     return true;
+}
+
+QString TReportBenutzerKern::FilterFieldSaveName(const std::vector<std::unique_ptr<TFilterField>>& fields,
+                                                 const QString& shown)
+{
+    for (const auto& f : fields) {
+        if (f->DisplayName != shown)
+            continue;
+        if (!f->TableName.isEmpty())
+            return f->TableName + QLatin1Char('.') + f->FieldName;
+        return f->FieldName.isEmpty() ? f->DisplayName : f->FieldName;
+    }
+    return {};
+}
+
+TReportBenutzerOutcome TReportBenutzerKern::SaveFilterEinst(const QString& name, QList<QStringList> rows, int fieldIndex,
+                                                            const std::vector<std::unique_ptr<TFilterField>>& fields)
+{
+    for (QStringList& row : rows)
+        if (fieldIndex >= 0 && fieldIndex < row.size() && !row[fieldIndex].isEmpty())
+            row[fieldIndex] = FilterFieldSaveName(fields, row[fieldIndex]);
+    return SaveFilterEinst(name, rows);
+}
+
+bool TReportBenutzerKern::FilterEinstCells(const QString& name, int firstCol, int colEnd, int fieldCol,
+                                           const std::vector<std::unique_ptr<TFilterField>>& fields,
+                                           QList<TFilterCell>& cells, int& rowCount) const
+{
+    if (!FilterEinstCells(name, firstCol, colEnd, cells, rowCount))
+        return false;
+    for (TFilterCell& cell : cells) {
+        if (cell.col != fieldCol)
+            continue;
+        for (const auto& f : fields)
+            if (FilterFieldSaveName(fields, f->DisplayName).compare(cell.value, Qt::CaseInsensitive) == 0) {
+                cell.value = f->DisplayName;
+                break;
+            }
+    }
+    return true;
+}
+
+QString TReportBenutzerKern::TitleOfChosenTable(const QString& title) const
+{
+    if (!title.isEmpty() || m_reportSQL->TableCount() == 0)
+        return {};
+    return m_reportSQL->GetTable(0)->TableDisplayName();
 }
 
 TDesignPickerSpec TReportBenutzerKern::ConstantPickerOf(const TFilterField& def, const QString& condition)
@@ -769,7 +824,7 @@ TReportBenutzerOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& 
         return TReportBenutzerOutcome::Refuse(3025, DesignText(3025, "Das Feld \"%s\" ist in der Abfrage nicht vorhanden.")
                                                         .replace(QStringLiteral("%s"), sql.MissingField()));
     }
-    if (!SqlQueryActivate || !DesignMayRun(sql))
+    if (!SqlQueryActivate || !in.readRows || !DesignMayRun(sql))
         return {};
     auto rows = std::make_shared<TMemTable>();
     try {

@@ -111,6 +111,7 @@ struct TDesignQueryInput {
     int einstId = -1;
     bool allRecords = false;  // false: a trial of one row
     int previewRows = 0;      // a preview: at most that many (0: not one)
+    bool readRows = true;     // false: the statement is built, no rows are read (a design read)
 };
 
 // What a column command changed: the grid's columns to take away or add, the cells to show
@@ -233,6 +234,10 @@ public:
     std::vector<std::shared_ptr<const TReportSpalte>> Spalten() const;
     QList<TSortColumn> SortColumns() const;
     QChar FormatTypOf(int col) const;
+    // What the format dialog of column col offers: a date or time field dates, a yes/no field
+    // yes/no, any other numbers.
+    enum class FormatKind { Number, Date, Bool };
+    FormatKind FormatKindOf(int col) const;
 
     // The texts the grid's list cells show, in the language loaded.
     static TDesignGridTexts GridTexts();
@@ -281,6 +286,19 @@ public:
     };
     bool FilterEinstCells(const QString& name, int firstCol, int colEnd, QList<TFilterCell>& cells,
                           int& rowCount) const;
+    // The same with the field column fieldCol in the form the condition grid shows it: a set
+    // keeps a field as its grid saves it (FilterFieldSaveName), so that it outlives a renamed
+    // shown name; fields: the grid's fields. A field they lack is kept as stored.
+    bool FilterEinstCells(const QString& name, int firstCol, int colEnd, int fieldCol,
+                          const std::vector<std::unique_ptr<TFilterField>>& fields, QList<TFilterCell>& cells,
+                          int& rowCount) const;
+    // Keeps the condition rows as the grid shows them under name, the field at index fieldIndex
+    // of a row in its saved form (a field the grid lacks: empty).
+    TReportBenutzerOutcome SaveFilterEinst(const QString& name, QList<QStringList> rows, int fieldIndex,
+                                           const std::vector<std::unique_ptr<TFilterField>>& fields);
+    // A shown field name as the condition grid saves it: table and field, else the field, else
+    // the shown name, of the first field of that shown name; empty for a name fields lack.
+    static QString FilterFieldSaveName(const std::vector<std::unique_ptr<TFilterField>>& fields, const QString& shown);
     // The value picker of a condition on field def whose row has the SQL word condition.
     static TDesignPickerSpec ConstantPickerOf(const TFilterField& def, const QString& condition);
     // The sets' lines in the design and back.
@@ -317,7 +335,7 @@ public:
     void ResetRows() { m_rows.reset(); }
     bool PreviewMore() const { return m_previewMore; }
     int PreviewRows() const { return m_previewRows; }
-    // While a design is read, a build makes the statement but reads no rows.
+    // Off: every build makes the statement but reads no rows (as one without in.readRows).
     bool SqlQueryActivate = true;
     // "n Datensätze", ", weitere vorhanden".
     QString RowCountText() const;
@@ -359,6 +377,10 @@ public:
     // A field chosen for a grouped level (0 to 3): the question 3000 whether its texts are
     // filled in; else Nothing.
     static TReportBenutzerOutcome AskGroupTexts(int level, bool chosen);
+
+    // A table was chosen: an empty title takes the first table's name; empty when the title
+    // stays as it is.
+    QString TitleOfChosenTable(const QString& title) const;
 
     // The statement page is shown when the user's options ask for it.
     static bool ShowsStatement();

@@ -1,6 +1,7 @@
 #include "ReportBenutzerSeiten.h"
 
 #include "ReportBenutzerKern.h"
+#include "ReportDesignSpalte.h"
 
 #include <QtMath>
 
@@ -62,6 +63,22 @@ std::vector<TDesignCtl> CellEditors()
         {.kind = K::Button, .name = QStringLiteral("CellDlgBtn"), .caption = QStringLiteral("..."),
          .accessible = QStringLiteral("Zelle bearbeiten"), .hidden = true},
     };
+}
+
+std::vector<TDesignCtl> FieldGridControls()
+{
+    return {
+        {.kind = K::Label, .caption = QStringLiteral("in Report")},
+        {.kind = K::Grid, .name = QStringLiteral("xg"), .accessible = QStringLiteral("in Report"), .editable = true,
+         .columns = 2, .rows = drRowCount, .fixedColumns = 1, .titleWidth = 130},
+    };
+}
+
+QList<TDesignMenuEntry> FieldGridMenu()
+{
+    return {{QStringLiteral("Feld löschen"), QStringLiteral("BtnSpalteLoeschen")},
+            {QStringLiteral("Feld bearbeiten"), QStringLiteral("BtnFeldBearbeiten")},
+            {QStringLiteral("berechnetes Feld hinzufügen"), QStringLiteral("BtnBerechnet")}};
 }
 
 QList<TDesignCtlState> ColumnButtonStates(int gridColumns, bool hasColumn, bool autoPositions)
@@ -155,6 +172,11 @@ QList<TDesignCtlState> GroupLevelStates(int level, bool grouped)
     put(states, {QStringLiteral("EditGrpTitel") + n, QStringLiteral("EditSumm") + n, QStringLiteral("EditPosGrp") + n}, grouped,
         false, true);
     return states;
+}
+
+TDesignCtl ConditionGrid()
+{
+    return {.kind = K::Conditions, .accessible = QStringLiteral("Filter"), .fieldsInValues = true, .symbolOffset = 40};
 }
 
 std::vector<TDesignCtl> FilterRowButtons()
@@ -309,9 +331,11 @@ std::vector<TDesignCtl> HeaderSections(int part)
     std::vector<TDesignCtl> c;
     for (int s = 0; s < captions.size(); ++s) {
         c.push_back({.kind = K::Label, .caption = captions[s], .row = 0, .column = s});
+        // the footer starts with the print date left, the company in the middle, the page number right
         c.push_back({.kind = K::Memo, .name = names[part * 3 + s],
-                     .accessible = HeaderBand(part).caption + QLatin1Char(' ') + captions[s].chopped(1), .row = 1, .column = s,
-                     .maxHeight = 60});
+                     .accessible = HeaderBand(part).caption + QLatin1Char(' ') + captions[s].chopped(1),
+                     .text = part == 1 ? TReportBenutzerKern::DefaultFooterTexts()[size_t(s)] : QString(), .row = 1,
+                     .column = s, .maxHeight = 60});
     }
     return c;
 }
@@ -386,6 +410,11 @@ int PagedRow(int button, int current, int count)
     case 2: return current + 1;
     default: return count - 1;
     }
+}
+
+TDesignCtl PreviewGrid()
+{
+    return {.kind = K::RowsView, .name = QStringLiteral("DBGrid1"), .accessible = QStringLiteral("Vorschau")};
 }
 
 TDesignCtl RowCountLabel() { return {.kind = K::Label, .name = QStringLiteral("LabelAnzahl")}; }

@@ -21,7 +21,10 @@ enum class TDesignCtlKind {
     PopButton,   // a button that opens a popup
     Number,      // a number edit with one decimal
     FontButton,  // a font button, Arial 10 to start
-    ColourButton  // a colour button, white to start
+    ColourButton,  // a colour button, white to start
+    Grid,        // a string grid of columns by rows, its first fixedColumns columns titles
+    RowsView,    // the rows read, never edited, chosen a whole row at a time
+    Conditions   // the grid of filter conditions on the connection's engine
 };
 
 struct TDesignCtl {
@@ -29,7 +32,7 @@ struct TDesignCtl {
     QString name;        // object name; empty: none (not part of a stored design)
     QString caption;     // text on the control
     QString accessible;  // name in the accessibility tree; empty: the caption (buttons, checks), none (others)
-    QString text;        // starting text of an edit
+    QString text;        // starting text of an edit or a memo
     bool checked = false;
     bool enabled = true;
     int row = -1;     // place: row of a grid, or position in a box (-1: in creation order)
@@ -46,6 +49,18 @@ struct TDesignCtl {
     int tag = 0;            // the caption's language text (0: none)
     QStringList items;      // a combo's items; it starts with none chosen
     QString placeholder;    // a combo's text while none is chosen
+    int columns = 0;        // a grid's columns and rows, titles included
+    int rows = 0;
+    int fixedColumns = 0;   // a grid's title columns
+    int titleWidth = 0;     // the width of a grid's first column (0: as laid out)
+    bool fieldsInValues = false;  // a condition's value may name a field
+    int symbolOffset = 0;   // px: where the conditions' subproject symbol sits
+};
+
+// An entry of a context menu: it does what the button named does, and only while it may.
+struct TDesignMenuEntry {
+    QString caption;
+    QString button;
 };
 
 // What a control shows after a switch of the page: enabled (or, where it hides, visible), and
@@ -87,9 +102,14 @@ std::vector<TDesignCtl> TitleControls();
 std::vector<TDesignCtl> TreeControls();
 std::vector<TDesignCtl> ColumnButtons();
 std::vector<TDesignCtl> CellEditors();
+// the field grid under its caption: one column a field, one row each of its values (an edit in
+// the cell), the rows' titles in a fixed first column
+std::vector<TDesignCtl> FieldGridControls();
 // "Feld löschen" with a second column or a field in the first, "Feld bearbeiten" with a field,
 // "Spaltenpositionen anpassen" while the positions do not follow by themselves
 QList<TDesignCtlState> ColumnButtonStates(int gridColumns, bool hasColumn, bool autoPositions);
+// the field grid's context menu
+QList<TDesignMenuEntry> FieldGridMenu();
 // page "Sortierung": head labels, the controls of one level (0 to 4) and the rows below
 QStringList SortHeads();
 std::vector<TDesignCtl> SortHeadLabels();
@@ -104,6 +124,8 @@ QList<TDesignCtlState> GroupLevelStates(int level, bool grouped);
 // value cell (another field's value, a constant; hidden until the value cell is current) and
 // the named filter sets with their name
 std::vector<TDesignCtl> FilterRowButtons();
+// the condition grid above them; not a named control: the grid writes and reads its lines itself
+TDesignCtl ConditionGrid();
 std::vector<TDesignCtl> ValuePickerButtons();
 std::vector<TDesignCtl> FilterSetButtons();
 std::vector<TDesignCtl> FilterSetControls();
@@ -128,7 +150,8 @@ TDesignBandSpec HeaderBand(int part);
 QStringList SectionCaptions();
 QStringList SectionNames();
 QStringList VariableCaptions();
-// The section captions above and memos below of the header (0) or footer (1), and the checks
+// The section captions above and memos below of the header (0) or footer (1) with the texts
+// they start with (DefaultFooterTexts in the footer's), and the checks
 // beside the part's band row: the header's "auf 1. Seite".
 std::vector<TDesignCtl> HeaderSections(int part);
 std::vector<TDesignCtl> HeaderPartChecks(int part);
@@ -147,6 +170,8 @@ std::vector<TDesignCtl> PreviewButtons();
 int PagedRow(int button, int current, int count);
 // the count of rows read beside them
 TDesignCtl RowCountLabel();
+// the rows read above them; not part of a stored design
+TDesignCtl PreviewGrid();
 // page "SQL": the statement, read only
 TDesignCtl StatementMemo();
 
