@@ -3,6 +3,7 @@
 // and the entry dialogs' lookups.
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "DateFunctions.h"
 #include "EintragKern.h"
 #include "EntryFixture.h"
 #include "ExtIniFile.h"
@@ -245,6 +246,47 @@ private Q_SLOTS:
         QCOMPARE(o.refused(), text != 0);
         QCOMPARE(o.textNumber, std::max(text, 0));
         QCOMPARE(o.message.isEmpty(), text == 0);
+    }
+
+    // The series as the dialog holds it: a date text that is no date refuses with the error's own
+    // text before anything is checked; read dates go to the check.
+    void readSerie_data()
+    {
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<int>("text");  // 0: allowed; -1: refused with the error's text
+        QTest::newRow("read and allowed") << "02.03.2026" << "P1" << 0;
+        QTest::newRow("read, locked project") << "02.03.2026" << "PL" << 2601;
+        QTest::newRow("no date") << "31.02.2026" << "P1" << -1;
+        QTest::newRow("no date, locked project") << "x" << "PL" << -1;
+    }
+    void readSerie()
+    {
+        QFETCH(QString, firstText);
+        QFETCH(QString, prjNr);
+        QFETCH(int, text);
+        TKalenderKern kern;
+        TKalenderEntryForm f;
+        f.ma = QStringLiteral("AB");
+        f.prjNr = prjNr;
+        int lastRead = 0;
+        TSerieInput in;
+        const TKalenderOutcome o = kern.ReadSerie(
+            f, [&] { return DecodeDateStr(firstText); },
+            [&] {
+                ++lastRead;
+                return QDate(2026, 3, 6);
+            },
+            &in);
+        QCOMPARE(o.refused(), text != 0);
+        QCOMPARE(o.textNumber, std::max(text, 0));
+        QCOMPARE(o.message.isEmpty(), text == 0);
+        QCOMPARE(lastRead, text < 0 ? 0 : 1);
+        if (text >= 0) {
+            QCOMPARE(in.first, QDate(2026, 3, 2));
+            QCOMPARE(in.last, QDate(2026, 3, 6));
+            QCOMPARE(in.kuerzel, QStringLiteral("AB"));
+        }
     }
 
     // The status line: the target hours of the shown weekdays and the month's hours of one
@@ -1166,6 +1208,42 @@ private Q_SLOTS:
         QCOMPARE(s.saved.Source, typ == int(ztArbeit) ? sZeiten : sPausen);
         if (kind == int(Kind::Done))
             QCOMPARE(s.saved.EndTime > 1, toHour < fromHour);
+        // a refusal goes to a box; the dialog keeps the parameters of the last entry written
+        QCOMPARE(s.tell, kind == int(Kind::Refused));
+        QVERIFY(!s.offerStored);
+        QCOMPARE(s.paramsId, kind == int(Kind::Done) ? s.ids.last() : -1);
+    }
+
+    // The dialog's save over the entry it opened: the dialog stays on that entry when the save is
+    // refused, and a row changed meanwhile is offered in its stored version rather than told.
+    void saveFormOverStored_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("offer");
+        QTest::newRow("unchanged") << QString() << int(Kind::Done) << false;
+        QTest::newRow("changed meanwhile") << "UPDATE Zeiten SET ANZAHL = 5" << int(Kind::Question) << true;
+    }
+    void saveFormOverStored()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, kind);
+        QFETCH(bool, offer);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        if (!meanwhile.isEmpty())
+            ExecSql(db(), meanwhile);
+        TKalenderKern kern;
+        TKalenderEntryForm f = TKalenderKern::FormOf(row);
+        f.start = QDateTime(kMonday, QTime(9, 0));
+        f.end = QDateTime(kMonday, QTime(11, 0));
+        const TKalenderFormSave s = kern.SaveForm(f, &row, {});
+        QCOMPARE(int(s.outcome.kind), kind);
+        QCOMPARE(s.offerStored, offer);
+        QVERIFY(!s.tell);
+        QCOMPARE(s.resetId, offer);
+        if (offer)
+            QCOMPARE(s.dialogId, row.id);
+        QCOMPARE(s.paramsId, offer ? -1 : row.id);
     }
 
     // The answer to the question before a member of a series is deleted.

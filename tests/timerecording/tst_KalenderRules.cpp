@@ -757,6 +757,17 @@ private Q_SLOTS:
                 checked << (t->befehl == TKalenderBefehl::Navigator ? "navigator" : t->befehl == TKalenderBefehl::Zoom ? "zoom" : "other");
         }
         QCOMPARE(checked, QStringList{"navigator"});
+        // the pause check's button: brought out when the check shows, never hidden again
+        for (const bool show : {true, false}) {
+            QStringList set;
+            for (const TKalenderTeilWert& w : CheckPausenKnopfWerte(show)) {
+                const TKalenderTeil* t = partOf(w.name);
+                QVERIFY2(t && t->pruefbar && t->befehl == TKalenderBefehl::CheckPausen, qPrintable(w.name));
+                QCOMPARE(w.wert.toBool(), show);
+                set << QString::fromLatin1(w.eigenschaft);
+            }
+            QCOMPARE(set, show ? (QStringList{"visible", "checked"}) : QStringList{"checked"});
+        }
     }
     void plannerKey_data()
     {

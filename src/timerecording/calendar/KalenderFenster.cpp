@@ -541,21 +541,15 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     const TKalenderFormSave s = Kern().SaveForm(
         f, row ? &*row : nullptr, [values](int newId) { TDialogPlannerItemZeit::WriteParameterValues(newId, values); });
     d = s.saved;
-    if (s.outcome.kind == TKalenderOutcome::Kind::Done && !s.ids.isEmpty())
-        dlg.ParametersWritten(s.ids.last(), std::move(params));
-    if (s.outcome.kind != TKalenderOutcome::Kind::Done) {
-        if (s.resetId)
-            dlg.SetItemID(row ? row->id : -1);
-        if (s.outcome.kind == TKalenderOutcome::Kind::Question)
-            offerStoredVersion(dlg, row);
-        else
-            ShowErrorMsg(s.outcome.message);
-        return false;
-    }
-    // the expenses failed after the save: told, the entry stays saved
-    if (!s.outcome.message.isEmpty())
+    if (s.paramsId >= 0)
+        dlg.ParametersWritten(s.paramsId, std::move(params));
+    if (s.resetId)
+        dlg.SetItemID(s.dialogId);
+    if (s.offerStored)
+        offerStoredVersion(dlg, row);
+    if (s.tell)
         ShowErrorMsg(s.outcome.message);
-    return true;
+    return s.outcome.kind == TKalenderOutcome::Kind::Done;
 }
 
 void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row)

@@ -7,7 +7,6 @@
 #include "DlgPlannerItemZeitraum.h"
 #include "DlgPrjSonder.h"
 #include "DlgWahlMA.h"
-#include "ExceptionText.h"
 #include "Global.h"
 #include "KalenderMove.h"
 #include "MessageDlg.h"
@@ -232,14 +231,8 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         return;
 
     TSerieInput in;
-    try {
-        const QDate first = dlg.StartDate();
-        in = TKalenderKern::SerieInputOf(formOf(dlg), first, dlg.EndDate());
-    } catch (const std::exception& e) {
-        ShowErrorMsg(ExceptionText(e));
-        return;
-    }
-    if (const TKalenderOutcome check = Kern().CheckSerie(in); check.refused()) {
+    if (const TKalenderOutcome check = Kern().ReadSerie(formOf(dlg), [&dlg] { return dlg.StartDate(); }, [&dlg] { return dlg.EndDate(); }, &in);
+        check.refused()) {
         ShowErrorMsg(check.message);
         return;
     }

@@ -184,6 +184,10 @@ struct TKalenderFormSave {
     TItemData saved;
     QList<int> ids;
     bool resetId = false;
+    int dialogId = -1;         // with resetId: the id the dialog goes back to
+    int paramsId = -1;         // written: the entry whose parameters the dialog keeps as saved
+    bool offerStored = false;  // changed meanwhile: the stored version is offered
+    bool tell = false;         // outcome.message goes to an error box: a refusal, or the failed expenses
 };
 
 // The entry dialog's save: OK saves while the dialog is open (a refused save keeps the input),
@@ -429,6 +433,10 @@ public:
     // The series of the series dialog's form from first to last: its employee, project, activity,
     // memo and pause; the process number only where the program variant keeps processes.
     static TSerieInput SerieInputOf(const TKalenderEntryForm& form, const QDate& first, const QDate& last);
+    // The series the dialog describes, its dates read by first and last (which throw on a text
+    // that is no date), checked as its rows will be: refused with the error's or the check's text.
+    TKalenderOutcome ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
+                               const std::function<QDate()>& last, TSerieInput* in) const;
     // Whether the outcome of a full day leaves the shown entries as they are: nothing to do, a
     // locked project or a day without target hours (told only, no reload).
     static bool FullDayChangesNothing(const TKalenderOutcome& o);

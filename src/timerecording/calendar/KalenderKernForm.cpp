@@ -2,6 +2,7 @@
 // what the user's input comes to, without widgets.
 #include "KalenderKern.h"
 
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "PlannerLayout.h"
 #include "ProgramInfo.h"
@@ -168,8 +169,14 @@ TKalenderFormSave TKalenderKern::SaveForm(const TKalenderEntryForm& f, const TKa
     if (s.outcome.kind != TKalenderOutcome::Kind::Done) {
         // the write filter refuses before anything is written: the dialog keeps its entry
         s.resetId = s.outcome.textNumber != 2278;
+        s.dialogId = row ? row->id : -1;
+        s.offerStored = s.outcome.kind == TKalenderOutcome::Kind::Question;
+        s.tell = !s.offerStored;
         return s;
     }
+    if (!s.ids.isEmpty())
+        s.paramsId = s.ids.last();
+    s.tell = !s.outcome.message.isEmpty();
     if (work && !d.PrjNr.isEmpty())
         SetAktProjekt(d.PrjNr, d.ProjBez);
     return s;
@@ -375,6 +382,18 @@ void TKalenderKern::TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved
     row->data = saved.data;
     row->day = saved.day;
     row->stored = saved.stored;
+}
+
+TKalenderOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
+                                          const std::function<QDate()>& last, TSerieInput* in) const
+{
+    try {
+        const QDate from = first();
+        *in = SerieInputOf(form, from, last());
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, ExceptionText(e));
+    }
+    return CheckSerie(*in);
 }
 
 TSerieInput TKalenderKern::SerieInputOf(const TKalenderEntryForm& f, const QDate& first, const QDate& last)
