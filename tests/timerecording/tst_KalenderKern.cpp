@@ -846,6 +846,40 @@ private Q_SLOTS:
         QCOMPARE(lastId, posted.isEmpty() ? -1 : posted.last());
     }
 
+    // The series' progress: told in percent of its days, a cancel rolls the whole series back.
+    void createSerieProgress_data()
+    {
+        QTest::addColumn<int>("cancelAt");  // percent at which the user cancels; 0: never
+        QTest::addColumn<QList<int>>("told");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a work week") << 0 << QList<int>{20, 40, 60, 80, 100} << 5;
+        QTest::newRow("cancelled on the third day") << 60 << QList<int>{20, 40, 60} << 0;
+    }
+    void createSerieProgress()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(QList<int>, told);
+        QFETCH(int, rows);
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("AB");
+        in.prjNr = QStringLiteral("P1");
+        in.first = kMonday;
+        in.last = kMonday.addDays(4);
+        TKalenderKern kern;
+        QList<int> percents;
+        int lastId = 0;
+        const TKalenderOutcome o = kern.CreateSerie(
+            in, {},
+            [&](int percent) {
+                percents << percent;
+                return percent != cancelAt;
+            },
+            &lastId);
+        QCOMPARE(percents, told);
+        QCOMPARE(o.kind, Kind::Done);  // a cancel is the user's answer, no refusal to show
+        QCOMPARE(zeitenRows().size(), rows);
+    }
+
     // After a committed change: which messages go out, and a work entry's project kept as the
     // last one.
     void afterCommit_data()

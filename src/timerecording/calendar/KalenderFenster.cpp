@@ -8,7 +8,6 @@
 #include "DlgIcsImport.h"
 #include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
-#include "ExceptionText.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
 #include "KalenderMove.h"
@@ -23,7 +22,6 @@
 #include "PrjColumnWork.h"
 #include "ProjParamValues.h"
 #include "Sprache.h"
-#include "VarodanError.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -496,11 +494,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
 
     // OK saves while the dialog is open, so that a refused save keeps the input
     TKalenderDialogSave save;
-    const auto trySave = [&] {
-        save.tried = true;
-        save.saved = saveDialogEntry(dlg, row, save.data);
-        return save.saved;
-    };
+    const auto trySave = [&] { return save.Took(saveDialogEntry(dlg, row, save.data)); };
     dlg.OnSave = trySave;
     if (!row && newKind)
         dlg.SetTyp(*newKind);
@@ -520,21 +514,13 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
 bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row, TItemData& d)
 {
     TKalenderEntryForm f = formOf(dlg);
-    try {
-        f.start = dlg.StartDateTime();
-        f.end = dlg.EndDateTime();
-    } catch (const VarodanError& e) {
-        // the dialog's OK refuses such a time; a caller that fills the dialog itself is told too
-        ShowErrorMsg(ExceptionText(e));
-        return false;
-    }
     // the parameter grid is read before the save: nothing inside its transaction calls back
     std::unique_ptr<TProjParamValues> params;
-    try {
-        if (f.typ == ztArbeit)
-            params = dlg.ParameterValues();
-    } catch (const std::exception& e) {
-        ShowErrorMsg(KalenderParamErrorText(e));
+    const TKalenderOutcome read = TKalenderKern::ReadForm(
+        &f, [&dlg] { return dlg.StartDateTime(); }, [&dlg] { return dlg.EndDateTime(); }, [&] { params = dlg.ParameterValues(); });
+    if (read.refused()) {
+        // the dialog's OK refuses such a time; a caller that fills the dialog itself is told too
+        ShowErrorMsg(read.message);
         return false;
     }
     const TProjParamValues* values = params.get();
@@ -615,11 +601,9 @@ bool TKalenderFenster::TabelleShown() const { return PageControl && PageControl-
 
 void TKalenderFenster::inTabelleanzeigen1Click()
 {
-    const TPlannerItem* item = DayPlanner->SelectedItem();
-    const TKalenderRow* row = RowOf(item);
-    if (!row || row->data.Source != sZeiten)
+    const int id = KalenderTabellenId(RowOf(DayPlanner->SelectedItem()));
+    if (id < 0)
         return;
-    const int id = row->id;
     PageControl->setCurrentIndex(1);  // runs the grid's query
     if (!Tabelle->LocateID(id))
         ShowInfoMsg(QStringLiteral("Der Eintrag wird in der Tabelle nicht angezeigt."));

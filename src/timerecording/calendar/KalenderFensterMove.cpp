@@ -247,13 +247,13 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         return;
     }
     TWaitDialog wait;
-    std::function<bool(int, int)> progress;
+    std::function<bool(int)> progress;
     if (SerieShowsProgress(in)) {
         wait.SetProgressBar(true);
         wait.SetCancelButton(true);
         wait.BeginWait(dlg.windowTitle());
-        progress = [&wait](int done, int total) {
-            wait.SetProgressBarPosition(quint16(done * 100 / std::max(1, total)));
+        progress = [&wait](int percent) {
+            wait.SetProgressBarPosition(quint16(percent));
             return !wait.Cancel();
         };
     }

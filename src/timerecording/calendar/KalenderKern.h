@@ -201,6 +201,13 @@ struct TKalenderDialogSave {
     bool SaveAfterClose(int result, bool readOnly) const { return !readOnly && result == 1 && !tried; }
     // Whether the entries are loaded anew: a save was tried in an editable dialog.
     bool Reload(bool readOnly) const { return !readOnly && tried; }
+    // A save tried and what it came to (ok: saved), given back.
+    bool Took(bool ok)
+    {
+        tried = true;
+        saved = ok;
+        return ok;
+    }
 };
 // The question before a member of a series is deleted, as the task dialog asks it.
 struct TKalenderSerieQuestion {
@@ -383,11 +390,11 @@ public:
     TKalenderOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
                                     const std::function<void(int id)>& writeParams, int* savedId = nullptr);
     // Writes the series of in with the calendar's start hours; postParameter writes each entry's
-    // parameters, progress may cancel, after a lock askRetry answers whether to try again (none:
-    // No). Refused: the rule's own text, else the error named. lastId gets the last entry
-    // written (-1: none).
+    // parameters, progress (told the percentage of the days done) may cancel, after a lock askRetry
+    // answers whether to try again (none: No). Refused: the rule's own text, else the error named.
+    // lastId gets the last entry written (-1: none).
     TKalenderOutcome CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
-                                 const std::function<bool(int done, int total)>& progress, int* lastId,
+                                 const std::function<bool(int percent)>& progress, int* lastId,
                                  const std::function<bool(const QString& question)>& askRetry = {});
     // Deletes the series idSerie, its members from from on when from is valid. After a lock
     // askRetry answers whether to try again (none: No, and Nothing is deleted).
@@ -433,6 +440,11 @@ public:
     // The series of the series dialog's form from first to last: its employee, project, activity,
     // memo and pause; the process number only where the program variant keeps processes.
     static TSerieInput SerieInputOf(const TKalenderEntryForm& form, const QDate& first, const QDate& last);
+    // The entry dialog's times and, for a work entry, its parameters, read into f in this order
+    // through the dialog's readers: a time that is no time refuses with its own text, parameters
+    // that cannot be read with KalenderParamErrorText; nothing is written.
+    static TKalenderOutcome ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
+                                     const std::function<QDateTime()>& end, const std::function<void()>& readParams);
     // The series the dialog describes, its dates read by first and last (which throw on a text
     // that is no date), checked as its rows will be: refused with the error's or the check's text.
     TKalenderOutcome ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
@@ -622,6 +634,9 @@ QString CheckPausenEmployees(const TEinUser& einUser, const QString& kalSelected
 bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownMonth);
 // The balloon of a stored entry; empty for none.
 QString KalenderBalloon(const TKalenderRow* row);
+// The id the grid page finds a shown entry by: a work time's; -1 for an absence (the grid shows
+// work times only) or no entry.
+int KalenderTabellenId(const TKalenderRow* row);
 // The target rows of each shown day from firstDay by the weekdays' target hours.
 QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
                                     const std::array<double, 7>& tagesStd, int unit);

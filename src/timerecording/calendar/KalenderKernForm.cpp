@@ -7,6 +7,7 @@
 #include "PlannerLayout.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
+#include "VarodanError.h"
 #include "WallClock.h"
 
 #include <algorithm>
@@ -331,6 +332,8 @@ bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownM
 
 QString KalenderBalloon(const TKalenderRow* row) { return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString(); }
 
+int KalenderTabellenId(const TKalenderRow* row) { return row && row->data.Source == sZeiten ? row->id : -1; }
+
 QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
                                     const std::array<double, 7>& tagesStd, int unit)
 {
@@ -382,6 +385,24 @@ void TKalenderKern::TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved
     row->data = saved.data;
     row->day = saved.day;
     row->stored = saved.stored;
+}
+
+TKalenderOutcome TKalenderKern::ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
+                                         const std::function<QDateTime()>& end, const std::function<void()>& readParams)
+{
+    try {
+        f->start = start();
+        f->end = end();
+    } catch (const VarodanError& e) {
+        return TKalenderOutcome::Refuse(0, ExceptionText(e));
+    }
+    try {
+        if (f->typ == ztArbeit)
+            readParams();
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, KalenderParamErrorText(e));
+    }
+    return {};
 }
 
 TKalenderOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
