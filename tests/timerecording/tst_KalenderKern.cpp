@@ -249,27 +249,32 @@ private Q_SLOTS:
     }
 
     // The series as the dialog holds it: a date text that is no date refuses with the error's own
-    // text before anything is checked; read dates go to the check.
+    // text before anything is checked; read dates go to the check, and only a series that passed
+    // it has its parameters read (a failure there refuses with the error named).
     void readSerie_data()
     {
         QTest::addColumn<QString>("firstText");
         QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<bool>("paramsFail");
         QTest::addColumn<int>("text");  // 0: allowed; -1: refused with the error's text
-        QTest::newRow("read and allowed") << "02.03.2026" << "P1" << 0;
-        QTest::newRow("read, locked project") << "02.03.2026" << "PL" << 2601;
-        QTest::newRow("no date") << "31.02.2026" << "P1" << -1;
-        QTest::newRow("no date, locked project") << "x" << "PL" << -1;
+        QTest::newRow("read and allowed") << "02.03.2026" << "P1" << false << 0;
+        QTest::newRow("read, locked project") << "02.03.2026" << "PL" << true << 2601;
+        QTest::newRow("no date") << "31.02.2026" << "P1" << false << -1;
+        QTest::newRow("no date, locked project") << "x" << "PL" << false << -1;
+        QTest::newRow("parameters unreadable") << "02.03.2026" << "P1" << true << -1;
     }
     void readSerie()
     {
         QFETCH(QString, firstText);
         QFETCH(QString, prjNr);
+        QFETCH(bool, paramsFail);
         QFETCH(int, text);
         TKalenderKern kern;
         TKalenderEntryForm f;
         f.ma = QStringLiteral("AB");
         f.prjNr = prjNr;
         int lastRead = 0;
+        bool paramsRead = false;
         TSerieInput in;
         const TKalenderOutcome o = kern.ReadSerie(
             f, [&] { return DecodeDateStr(firstText); },
@@ -277,12 +282,19 @@ private Q_SLOTS:
                 ++lastRead;
                 return QDate(2026, 3, 6);
             },
+            [&] {
+                paramsRead = true;
+                if (paramsFail)
+                    throw VarodanError(QStringLiteral("Wert fehlt"));
+            },
             &in);
         QCOMPARE(o.refused(), text != 0);
         QCOMPARE(o.textNumber, std::max(text, 0));
         QCOMPARE(o.message.isEmpty(), text == 0);
-        QCOMPARE(lastRead, text < 0 ? 0 : 1);
-        if (text >= 0) {
+        QCOMPARE(o.message.contains(QLatin1String("Wert fehlt")), paramsFail && text < 0);
+        QCOMPARE(lastRead, firstText == QLatin1String("02.03.2026") ? 1 : 0);
+        QCOMPARE(paramsRead, firstText == QLatin1String("02.03.2026") && text != 2601);
+        if (firstText == QLatin1String("02.03.2026")) {
             QCOMPARE(in.first, QDate(2026, 3, 2));
             QCOMPARE(in.last, QDate(2026, 3, 6));
             QCOMPARE(in.kuerzel, QStringLiteral("AB"));

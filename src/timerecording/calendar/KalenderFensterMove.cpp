@@ -27,16 +27,6 @@
 #include <QGuiApplication>
 #include <QToolButton>
 
-namespace {
-
-
-
-// A failed save as the user reads it: the rule's own text, else the error named.
-void showMoveError(const std::exception& e) { ShowErrorMsg(KalenderSaveErrorText(e)); }
-
-
-}  // namespace
-
 void TKalenderFenster::connectMoves()
 {
     m_move = std::make_unique<TKalenderMove>();
@@ -230,20 +220,15 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     if (RunDialog(dlg) != 1)
         return;
 
-    TSerieInput in;
-    if (const TKalenderOutcome check = Kern().ReadSerie(formOf(dlg), [&dlg] { return dlg.StartDate(); }, [&dlg] { return dlg.EndDate(); }, &in);
-        check.refused()) {
-        ShowErrorMsg(check.message);
-        return;
-    }
-
     // the parameter grid is read before the series is written: nothing inside its transaction
     // calls back into the dialog
+    TSerieInput in;
     std::unique_ptr<TProjParamValues> params;
-    try {
-        params = dlg.ParameterValues();
-    } catch (const std::exception& e) {
-        showMoveError(e);
+    if (const TKalenderOutcome check = Kern().ReadSerie(
+            formOf(dlg), [&dlg] { return dlg.StartDate(); }, [&dlg] { return dlg.EndDate(); },
+            [&] { params = dlg.ParameterValues(); }, &in);
+        check.refused()) {
+        ShowErrorMsg(check.message);
         return;
     }
     TWaitDialog wait;

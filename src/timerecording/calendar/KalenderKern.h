@@ -446,9 +446,11 @@ public:
     static TKalenderOutcome ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
                                      const std::function<QDateTime()>& end, const std::function<void()>& readParams);
     // The series the dialog describes, its dates read by first and last (which throw on a text
-    // that is no date), checked as its rows will be: refused with the error's or the check's text.
+    // that is no date), checked as its rows will be, then its parameters read by readParams:
+    // refused with the error's text, the check's, or the parameters' error named.
     TKalenderOutcome ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
-                               const std::function<QDate()>& last, TSerieInput* in) const;
+                               const std::function<QDate()>& last, const std::function<void()>& readParams,
+                               TSerieInput* in) const;
     // Whether the outcome of a full day leaves the shown entries as they are: nothing to do, a
     // locked project or a day without target hours (told only, no reload).
     static bool FullDayChangesNothing(const TKalenderOutcome& o);

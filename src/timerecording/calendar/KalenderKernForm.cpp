@@ -406,7 +406,8 @@ TKalenderOutcome TKalenderKern::ReadForm(TKalenderEntryForm* f, const std::funct
 }
 
 TKalenderOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
-                                          const std::function<QDate()>& last, TSerieInput* in) const
+                                          const std::function<QDate()>& last, const std::function<void()>& readParams,
+                                          TSerieInput* in) const
 {
     try {
         const QDate from = first();
@@ -414,7 +415,14 @@ TKalenderOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const 
     } catch (const std::exception& e) {
         return TKalenderOutcome::Refuse(0, ExceptionText(e));
     }
-    return CheckSerie(*in);
+    if (const TKalenderOutcome check = CheckSerie(*in); check.refused())
+        return check;
+    try {
+        readParams();
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e));
+    }
+    return {};
 }
 
 TSerieInput TKalenderKern::SerieInputOf(const TKalenderEntryForm& f, const QDate& first, const QDate& last)
