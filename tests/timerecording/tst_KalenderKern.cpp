@@ -349,6 +349,31 @@ private Q_SLOTS:
         QCOMPARE(kern.HolidayRegion(2, QStringLiteral("AB")), QStringLiteral("T-S"));
     }
 
+    // The days' backgrounds follow the holidays read last: a holiday of the shown region in its
+    // colour, the weekend in its own, and a week later the same weekday plain again.
+    void shownHolidays()
+    {
+        ExecQuery(db(), QStringLiteral("UPDATE IniData SET Holidays = :h"),
+                  {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nH010=F0805;Testfeiertag\n\nR01=T-X;Testregion;10\n")}});
+        const auto restore = qScopeGuard([this] { ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'")); });
+        TGlobal& g = *Global();
+        g.ShowKalHoliday = 2;
+        g.ShowKalHolidayRegion = QStringLiteral("T-X");
+        g.Colors.clKalWeekend = 0x111111;
+        g.Colors.clKalHoliday = 0x222222;
+        TKalenderKern kern;
+        const QDate monday(2024, 5, 6);
+        kern.HolidayNames(2, QStringLiteral("AB"), monday, 7);
+        QCOMPARE(kern.ShownHoliday(2), QStringLiteral("Testfeiertag"));
+        QCOMPARE(kern.DayBackground(2), 0x222222);
+        QCOMPARE(kern.DayBackground(1), -1);
+        QCOMPARE(kern.DayBackground(5), 0x111111);
+        kern.HolidayNames(2, QStringLiteral("AB"), monday.addDays(7), 7);
+        QCOMPARE(kern.ShownHoliday(2), QString());
+        QCOMPARE(kern.DayBackground(2), -1);
+        QCOMPARE(kern.DayBackground(6), 0x111111);
+    }
+
     // The grid's project check runs the project read filter as a bound, read-only query.
     void projectReadFilter_data()
     {

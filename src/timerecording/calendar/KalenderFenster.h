@@ -110,8 +110,6 @@ public:
 
     // The kind of the next new entry (the absence commands of the cell menu set it).
     TZeitTyp ztDefault = ztArbeit;
-    // Holiday name of each shown day (empty: none).
-    std::array<QString, 7> HolidayNames;
     int PlannerItemFontHeight = -13;
     QFont PlannerItemFont;
 

@@ -308,11 +308,9 @@ void TKalenderFenster::setHolidayNames()
 {
     const QStringList names = Kern().HolidayNames(Global()->ShowKalHoliday, Kern().EntryEmployee(CurrentUserName()),
                                                   m_firstDay, DayPlanner->Positions());
-    HolidayNames.fill(QString());
-    for (int p = 0; p < names.size(); ++p) {
-        HolidayNames[size_t(p)] = names.at(p);
+    // the core keeps them for the days' backgrounds
+    for (int p = 0; p < names.size(); ++p)
         DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p), names.at(p)));
-    }
     const int height = KalenderHeaderHeight(names, logicalDpiY());
     if (DayPlanner->HeaderHeight() != height)
         DayPlanner->SetHeaderHeight(height);
@@ -322,7 +320,7 @@ void TKalenderFenster::paintCellBackground(QPainter& p, const QRect& r, int pos,
 {
     if (DayPlanner->IsSelected(pos, row))
         return;
-    const int color = DayBackgroundColor(*Global(), m_firstDay.addDays(pos), HolidayNames.at(size_t(std::clamp(pos, 0, 6))));
+    const int color = Kern().DayBackground(pos);
     if (color != -1)
         p.fillRect(r.adjusted(0, 0, 0, -1), ColorToQColor(color));
 }

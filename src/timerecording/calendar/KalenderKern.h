@@ -22,6 +22,7 @@
 
 #include <array>
 #include <exception>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -326,6 +327,10 @@ public:
     QStringList HolidayNames(int show, const QString& kuerzel, const QDate& firstDay, int positions);
     // The region of the holidays last shown.
     const QString& ShownHolidayRegion() const { return m_holidayRegion; }
+    // The holiday on the shown position pos, as HolidayNames read it last (empty: none).
+    QString ShownHoliday(int pos) const { return m_shownHolidays.value(std::clamp(pos, 0, 6)); }
+    // The background of the shown position pos: a colour of the colour table, -1 the normal one.
+    int DayBackground(int pos) const;
     // The full day's project of code (1 vacation, 2 sickness) as its option names it; empty when
     // the option is empty or names a project the tree does not hold.
     QString StoredSonderProjekt(int code) const;
@@ -553,6 +558,8 @@ private:
     TKalenderRechte m_rechte;
     QString m_holidayRegion;
     std::unique_ptr<TZyrDate> m_holidays;
+    QDate m_shownFirstDay;  // of the holidays read last
+    QStringList m_shownHolidays;
     QList<TKalenderPendingMove> m_pending;
     bool m_favouritesLoaded = false;
     std::unique_ptr<TFavWorkPrj> m_fwPrj;

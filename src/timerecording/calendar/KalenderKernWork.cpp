@@ -59,7 +59,14 @@ QStringList TKalenderKern::HolidayNames(int show, const QString& kuerzel, const 
     QStringList names;
     for (int p = 0; p < positions && p < 7; ++p)
         names << (show > 0 && m_holidays ? m_holidays->GetHolidayName(firstDay.addDays(p)) : QString());
+    m_shownFirstDay = firstDay;
+    m_shownHolidays = names;
     return names;
+}
+
+int TKalenderKern::DayBackground(int pos) const
+{
+    return DayBackgroundColor(*Global(), m_shownFirstDay.addDays(pos), ShownHoliday(pos));
 }
 
 QString TKalenderKern::StoredSonderProjekt(int code) const
