@@ -59,15 +59,14 @@ public:
 
 TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     : TvroChildForm(request.name.isEmpty() ? QStringLiteral("FrmKlnd") : request.name, request.right % 100,
-                    request.readFilter, request.writeFilter, request.iniFileName),
-      m_prjRechteFilter(request.prjReadFilter)
+                    request.readFilter, request.writeFilter, request.iniFileName)
 {
     setObjectName(QStringLiteral("KalenderFenster"));
     setWindowTitle(QStringLiteral("Arbeitszeiten"));
     setAccessibleName(QStringLiteral("Arbeitszeiten"));
     const TCalendarOptions& options = Global()->CalendarOptions;
     m_day = QDate::currentDate();
-    SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, request.prjWriteFilter});
+    SetRechte({RechteFilterR, RechteFilterW, request.prjReadFilter, request.prjWriteFilter});
     m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
     const TKalenderSettings settings = m_kern.StartSettings(m_unit, CurrentUserName());
@@ -258,7 +257,7 @@ void TKalenderFenster::befehl(TKalenderBefehl b, int wert, bool on, const QStrin
     case B::Mitarbeiter: return ChooseEmployees();
     case B::Farben:
         // the project colours dialog; its colours show at once
-        if (RunDlgProjektColor(this, m_prjRechteFilter) == mrOk)
+        if (RunDlgProjektColor(this, Kern().Rechte().prjFilterR) == mrOk)
             loadItems();
         return;
     case B::Optionen: return ShowOptionen();
@@ -472,7 +471,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
         d->SetAddTaetig([d](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); });
     }
     TDialogPlannerItemZeit& dlg = *m_dialog;
-    dlg.PrjRechteFilter = m_prjRechteFilter;
+    dlg.PrjRechteFilter = Kern().Rechte().prjFilterR;
     Kern().LoadFavourites(CurrentUserName());
     dlg.fwPrj = Kern().FavouritePrj();
     dlg.fwTaetig = Kern().FavouriteTaetig();

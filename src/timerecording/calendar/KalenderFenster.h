@@ -245,9 +245,7 @@ private:
     int m_unit = 15;
     bool m_zoom = true;
     std::array<double, 7> m_tagesStd{};
-    QString m_prjRechteFilter;
     std::unique_ptr<TDialogPlannerItemZeit> m_dialog;
-    QString m_prjRechteFilterW;
     QPointer<QTcpSocket> m_serverLink;
     TKalenderKern m_kern;
     bool m_showCheckPausenInSideBar = true;

@@ -109,8 +109,6 @@ void TKalenderFenster::SetRechte(const TKalenderRechte& rechte)
 {
     RechteFilterR = rechte.filterR;
     RechteFilterW = rechte.filterW;
-    m_prjRechteFilter = rechte.prjFilterR;
-    m_prjRechteFilterW = rechte.prjFilterW;
     m_kern.SetRechte(rechte);
 }
 

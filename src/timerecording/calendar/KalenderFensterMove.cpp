@@ -203,7 +203,7 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     TDialogPlannerItemZeitraum dlg(this);
     dlg.setWindowTitle(QStringLiteral("Arbeitszeit über einen längeren Zeitraum"));
     dlg.setAccessibleName(dlg.windowTitle());
-    dlg.PrjRechteFilter = m_prjRechteFilter;
+    dlg.PrjRechteFilter = Kern().Rechte().prjFilterR;
     dlg.Region = GlobalVars().UserRegion;
     dlg.SetSollStdBer(&calc);
     const QDate day = m_firstDay.addDays(DayPlanner->Selection().pos);
