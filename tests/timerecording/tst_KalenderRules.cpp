@@ -873,6 +873,12 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, TKalenderKern::ReadForm(&f, [] () -> QDateTime { throw std::logic_error("bug"); }, {}, {}));
     }
 
+    // The refresh line the shell and the other workstations read: window name, then computer.
+    void refreshLine()
+    {
+        QCOMPARE(KalenderRefreshLine(QStringLiteral("FrmKlnd2"), QStringLiteral("PC-7")), QStringLiteral("REFRESH FrmKlnd2,PC-7"));
+    }
+
     // The grid page finds work times only.
     void tabellenId_data()
     {

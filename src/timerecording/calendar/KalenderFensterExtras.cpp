@@ -140,10 +140,9 @@ void TKalenderFenster::EnableLog(bool Enable) { m_kern.EnableLog(Enable); }
 void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
 {
     // other windows of this workstation, and with the server link the other workstations
-    const QStringList lines{QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + RefreshLineComputer()};
-    if (!SendMsgList(m_serverLink.data(), lines))
-        for (const QString& line : lines)
-            SendShellMsg(ShellMsg::RefreshWindow, line, 0);
+    const QString line = KalenderRefreshLine(FensterName, RefreshLineComputer());
+    if (!SendMsgList(m_serverLink.data(), {line}))
+        SendShellMsg(ShellMsg::RefreshWindow, line, 0);
     const TKalenderAfterCommit a = Kern().AfterCommit(deleted, saved);
     if (a.projectLink)
         SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{Kern().AktProjekt(), Kern().AktPrjBez()}, ObjectParam(this));

@@ -643,6 +643,9 @@ QString CheckPausenEmployees(const TEinUser& einUser, const QString& kalSelected
 bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownMonth);
 // The balloon of a stored entry; empty for none.
 QString KalenderBalloon(const TKalenderRow* row);
+// The line after a committed change that has the windows fensterName refresh, on this
+// workstation and (with the server link) on the others; computer: this one's name.
+QString KalenderRefreshLine(const QString& fensterName, const QString& computer);
 // The id the grid page finds a shown entry by: a work time's; -1 for an absence (the grid shows
 // work times only) or no entry.
 int KalenderTabellenId(const TKalenderRow* row);

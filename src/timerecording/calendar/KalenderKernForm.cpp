@@ -332,6 +332,11 @@ bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownM
 
 QString KalenderBalloon(const TKalenderRow* row) { return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString(); }
 
+QString KalenderRefreshLine(const QString& fensterName, const QString& computer)
+{
+    return QStringLiteral("REFRESH ") + fensterName + QLatin1Char(',') + computer;
+}
+
 int KalenderTabellenId(const TKalenderRow* row) { return row && row->data.Source == sZeiten ? row->id : -1; }
 
 QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
