@@ -518,7 +518,7 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     const TKalenderOutcome read = TKalenderKern::ReadForm(
         &f, [&dlg] { return dlg.StartDateTime(); }, [&dlg] { return dlg.EndDateTime(); }, [&] { params = dlg.ParameterValues(); });
     if (read.refused()) {
-        // the dialog's OK refuses such a time; a caller that fills the dialog itself is told too
+        // the dialog's OK refuses such input; a caller that fills the dialog itself is told too
         ShowErrorMsg(read.message);
         return false;
     }
