@@ -662,14 +662,14 @@ private Q_SLOTS:
         auto w = openWindow();
         w->SetKalenderAnsicht(2);
         w->SetDay(QDate(2024, 5, 8));
-        QCOMPARE(w->HolidayNames.at(2), QStringLiteral("Testfeiertag"));
+        QCOMPARE(w->Kern().ShownHoliday(2), QStringLiteral("Testfeiertag"));
         QVERIFY2(Planner(*w)->HeaderCaption(2).endsWith(QStringLiteral("\nTestfeiertag")), qPrintable(Planner(*w)->HeaderCaption(2)));
         QCOMPARE(Planner(*w)->HeaderHeight(), 32 * w->logicalDpiY() / 96);
         Planner(*w)->SetSelection({0, 0, 1});
         const QImage image = Planner(*w)->viewport()->grab().toImage();
         QCOMPARE(image.pixelColor(Planner(*w)->Layout().CellRect(2, Planner(*w)->TopRow() + 2).center()), QColor(Qt::yellow));
         QTest::mouseClick(Planner(*w)->NextButton(), Qt::LeftButton);
-        QCOMPARE(w->HolidayNames.at(2), QString());
+        QCOMPARE(w->Kern().ShownHoliday(2), QString());
         QCOMPARE(Planner(*w)->HeaderHeight(), 16 * w->logicalDpiY() / 96);
         ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'"));
     }

@@ -3,6 +3,7 @@
 // and the entry dialogs' lookups.
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
+#include "DateFunctions.h"
 #include "EintragKern.h"
 #include "EntryFixture.h"
 #include "ExtIniFile.h"
@@ -247,6 +248,59 @@ private Q_SLOTS:
         QCOMPARE(o.message.isEmpty(), text == 0);
     }
 
+    // The series as the dialog holds it: a date text that is no date refuses with the error's own
+    // text before anything is checked; read dates go to the check, and only a series that passed
+    // it has its parameters read (a failure there refuses with the error named).
+    void readSerie_data()
+    {
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<QString>("prjNr");
+        QTest::addColumn<bool>("paramsFail");
+        QTest::addColumn<int>("text");  // 0: allowed; -1: refused with the error's text
+        QTest::newRow("read and allowed") << "02.03.2026" << "P1" << false << 0;
+        QTest::newRow("read, locked project") << "02.03.2026" << "PL" << true << 2601;
+        QTest::newRow("no date") << "31.02.2026" << "P1" << false << -1;
+        QTest::newRow("no date, locked project") << "x" << "PL" << false << -1;
+        QTest::newRow("parameters unreadable") << "02.03.2026" << "P1" << true << -1;
+    }
+    void readSerie()
+    {
+        QFETCH(QString, firstText);
+        QFETCH(QString, prjNr);
+        QFETCH(bool, paramsFail);
+        QFETCH(int, text);
+        TKalenderKern kern;
+        TKalenderEntryForm f;
+        f.ma = QStringLiteral("AB");
+        f.prjNr = prjNr;
+        int lastRead = 0;
+        bool paramsRead = false;
+        TSerieInput in;
+        const TKalenderOutcome o = kern.ReadSerie(
+            f, [&] { return DecodeDateStr(firstText); },
+            [&] {
+                ++lastRead;
+                return QDate(2026, 3, 6);
+            },
+            [&] {
+                paramsRead = true;
+                if (paramsFail)
+                    throw VarodanError(QStringLiteral("Wert fehlt"));
+            },
+            &in);
+        QCOMPARE(o.refused(), text != 0);
+        QCOMPARE(o.textNumber, std::max(text, 0));
+        QCOMPARE(o.message.isEmpty(), text == 0);
+        QCOMPARE(o.message.contains(QLatin1String("Wert fehlt")), paramsFail && text < 0);
+        QCOMPARE(lastRead, firstText == QLatin1String("02.03.2026") ? 1 : 0);
+        QCOMPARE(paramsRead, firstText == QLatin1String("02.03.2026") && text != 2601);
+        if (firstText == QLatin1String("02.03.2026")) {
+            QCOMPARE(in.first, QDate(2026, 3, 2));
+            QCOMPARE(in.last, QDate(2026, 3, 6));
+            QCOMPARE(in.kuerzel, QStringLiteral("AB"));
+        }
+    }
+
     // The status line: the target hours of the shown weekdays and the month's hours of one
     // employee shown alone; nothing for a short name without a row, and no error either.
     void statusLine_data()
@@ -293,6 +347,31 @@ private Q_SLOTS:
         QCOMPARE(kern.HolidayRegion(1, QStringLiteral("AB")), QStringLiteral("T-N"));
         Global()->ShowKalHolidayRegion = QStringLiteral("T-S");
         QCOMPARE(kern.HolidayRegion(2, QStringLiteral("AB")), QStringLiteral("T-S"));
+    }
+
+    // The days' backgrounds follow the holidays read last: a holiday of the shown region in its
+    // colour, the weekend in its own, and a week later the same weekday plain again.
+    void shownHolidays()
+    {
+        ExecQuery(db(), QStringLiteral("UPDATE IniData SET Holidays = :h"),
+                  {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nH010=F0805;Testfeiertag\n\nR01=T-X;Testregion;10\n")}});
+        const auto restore = qScopeGuard([this] { ExecSql(db(), QStringLiteral("UPDATE IniData SET Holidays = '[T;Test]'")); });
+        TGlobal& g = *Global();
+        g.ShowKalHoliday = 2;
+        g.ShowKalHolidayRegion = QStringLiteral("T-X");
+        g.Colors.clKalWeekend = 0x111111;
+        g.Colors.clKalHoliday = 0x222222;
+        TKalenderKern kern;
+        const QDate monday(2024, 5, 6);
+        kern.HolidayNames(2, QStringLiteral("AB"), monday, 7);
+        QCOMPARE(kern.ShownHoliday(2), QStringLiteral("Testfeiertag"));
+        QCOMPARE(kern.DayBackground(2), 0x222222);
+        QCOMPARE(kern.DayBackground(1), -1);
+        QCOMPARE(kern.DayBackground(5), 0x111111);
+        kern.HolidayNames(2, QStringLiteral("AB"), monday.addDays(7), 7);
+        QCOMPARE(kern.ShownHoliday(2), QString());
+        QCOMPARE(kern.DayBackground(2), -1);
+        QCOMPARE(kern.DayBackground(6), 0x111111);
     }
 
     // The grid's project check runs the project read filter as a bound, read-only query.
@@ -804,6 +883,40 @@ private Q_SLOTS:
         QCOMPARE(lastId, posted.isEmpty() ? -1 : posted.last());
     }
 
+    // The series' progress: told in percent of its days, a cancel rolls the whole series back.
+    void createSerieProgress_data()
+    {
+        QTest::addColumn<int>("cancelAt");  // percent at which the user cancels; 0: never
+        QTest::addColumn<QList<int>>("told");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a work week") << 0 << QList<int>{20, 40, 60, 80, 100} << 5;
+        QTest::newRow("cancelled on the third day") << 60 << QList<int>{20, 40, 60} << 0;
+    }
+    void createSerieProgress()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(QList<int>, told);
+        QFETCH(int, rows);
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("AB");
+        in.prjNr = QStringLiteral("P1");
+        in.first = kMonday;
+        in.last = kMonday.addDays(4);
+        TKalenderKern kern;
+        QList<int> percents;
+        int lastId = 0;
+        const TKalenderOutcome o = kern.CreateSerie(
+            in, {},
+            [&](int percent) {
+                percents << percent;
+                return percent != cancelAt;
+            },
+            &lastId);
+        QCOMPARE(percents, told);
+        QCOMPARE(o.kind, Kind::Done);  // a cancel is the user's answer, no refusal to show
+        QCOMPARE(zeitenRows().size(), rows);
+    }
+
     // After a committed change: which messages go out, and a work entry's project kept as the
     // last one.
     void afterCommit_data()
@@ -1166,6 +1279,42 @@ private Q_SLOTS:
         QCOMPARE(s.saved.Source, typ == int(ztArbeit) ? sZeiten : sPausen);
         if (kind == int(Kind::Done))
             QCOMPARE(s.saved.EndTime > 1, toHour < fromHour);
+        // a refusal goes to a box; the dialog keeps the parameters of the last entry written
+        QCOMPARE(s.tell, kind == int(Kind::Refused));
+        QVERIFY(!s.offerStored);
+        QCOMPARE(s.paramsId, kind == int(Kind::Done) ? s.ids.last() : -1);
+    }
+
+    // The dialog's save over the entry it opened: the dialog stays on that entry when the save is
+    // refused, and a row changed meanwhile is offered in its stored version rather than told.
+    void saveFormOverStored_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("offer");
+        QTest::newRow("unchanged") << QString() << int(Kind::Done) << false;
+        QTest::newRow("changed meanwhile") << "UPDATE Zeiten SET ANZAHL = 5" << int(Kind::Question) << true;
+    }
+    void saveFormOverStored()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, kind);
+        QFETCH(bool, offer);
+        const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
+        if (!meanwhile.isEmpty())
+            ExecSql(db(), meanwhile);
+        TKalenderKern kern;
+        TKalenderEntryForm f = TKalenderKern::FormOf(row);
+        f.start = QDateTime(kMonday, QTime(9, 0));
+        f.end = QDateTime(kMonday, QTime(11, 0));
+        const TKalenderFormSave s = kern.SaveForm(f, &row, {});
+        QCOMPARE(int(s.outcome.kind), kind);
+        QCOMPARE(s.offerStored, offer);
+        QVERIFY(!s.tell);
+        QCOMPARE(s.resetId, offer);
+        if (offer)
+            QCOMPARE(s.dialogId, row.id);
+        QCOMPARE(s.paramsId, offer ? -1 : row.id);
     }
 
     // The answer to the question before a member of a series is deleted.

@@ -11,6 +11,7 @@
 #include "Sprache.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "VarodanError.h"
 #include "ZeitenSave.h"
 
 #include <QLocale>
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -757,6 +759,17 @@ private Q_SLOTS:
                 checked << (t->befehl == TKalenderBefehl::Navigator ? "navigator" : t->befehl == TKalenderBefehl::Zoom ? "zoom" : "other");
         }
         QCOMPARE(checked, QStringList{"navigator"});
+        // the pause check's button: brought out when the check shows, never hidden again
+        for (const bool show : {true, false}) {
+            QStringList set;
+            for (const TKalenderTeilWert& w : CheckPausenKnopfWerte(show)) {
+                const TKalenderTeil* t = partOf(w.name);
+                QVERIFY2(t && t->pruefbar && t->befehl == TKalenderBefehl::CheckPausen, qPrintable(w.name));
+                QCOMPARE(w.wert.toBool(), show);
+                set << QString::fromLatin1(w.eigenschaft);
+            }
+            QCOMPARE(set, show ? (QStringList{"visible", "checked"}) : QStringList{"checked"});
+        }
     }
     void plannerKey_data()
     {
@@ -802,11 +815,87 @@ private Q_SLOTS:
         QFETCH(bool, saveAfter);
         QFETCH(bool, reload);
         TKalenderDialogSave save;
-        save.tried = tried;
+        if (tried)
+            QVERIFY(!save.Took(false));  // refused while open
         QCOMPARE(save.SaveAfterClose(result, readOnly), saveAfter);
         if (save.SaveAfterClose(result, readOnly))
-            save.tried = true;  // the save after closing is tried too
+            QVERIFY(save.Took(true));  // the save after closing is tried too
         QCOMPARE(save.Reload(readOnly), reload);
+        QCOMPARE(save.saved, saveAfter);
+    }
+
+    // The entry dialog read back: the times first, then a work entry's parameters; each failure
+    // refuses with its own text, an absence never reads parameters, and an error that is no
+    // input error is not taken for one.
+    void readForm_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("timeError");   // "input": no time; "other": an error of another kind
+        QTest::addColumn<bool>("paramsFail");
+        QTest::addColumn<QString>("refusal");     // empty: read
+        QTest::addColumn<bool>("paramsRead");
+        QTest::newRow("work entry") << int(ztArbeit) << QString() << false << QString() << true;
+        QTest::newRow("absence") << int(ztPause) << QString() << true << QString() << false;
+        QTest::newRow("no time") << int(ztArbeit) << "input" << false << "keine Zeit" << false;
+        QTest::newRow("parameters unreadable") << int(ztArbeit) << QString() << true
+                                               << "Die Zeit konnte nicht gespeichert werden: VarodanError: Wert fehlt" << true;
+    }
+    void readForm()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, timeError);
+        QFETCH(bool, paramsFail);
+        QFETCH(QString, refusal);
+        QFETCH(bool, paramsRead);
+        TKalenderEntryForm f;
+        f.typ = TZeitTyp(typ);
+        const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
+        bool read = false;
+        const TKalenderOutcome o = TKalenderKern::ReadForm(
+            &f,
+            [&] {
+                if (!timeError.isEmpty())
+                    throw VarodanError(QStringLiteral("keine Zeit"));
+                return start;
+            },
+            [&] { return start.addSecs(3600); },
+            [&] {
+                read = true;
+                if (paramsFail)
+                    throw VarodanError(QStringLiteral("Wert fehlt"));
+            });
+        QCOMPARE(o.refused(), !refusal.isEmpty());
+        QCOMPARE(o.message, refusal);
+        QCOMPARE(read, paramsRead);
+        if (refusal.isEmpty())
+            QCOMPARE(f.end, start.addSecs(3600));
+        // only the dialog's input errors are refusals: anything else is no answer of the user's
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, TKalenderKern::ReadForm(&f, [] () -> QDateTime { throw std::logic_error("bug"); }, {}, {}));
+    }
+
+    // The refresh line the shell and the other workstations read: window name, then computer.
+    void refreshLine()
+    {
+        QCOMPARE(KalenderRefreshLine(QStringLiteral("FrmKlnd2"), QStringLiteral("PC-7")), QStringLiteral("REFRESH FrmKlnd2,PC-7"));
+    }
+
+    // The grid page finds work times only.
+    void tabellenId_data()
+    {
+        QTest::addColumn<int>("source");  // -1: no entry
+        QTest::addColumn<int>("id");
+        QTest::newRow("work time") << int(sZeiten) << 7;
+        QTest::newRow("absence") << int(sPausen) << -1;
+        QTest::newRow("no entry") << -1 << -1;
+    }
+    void tabellenId()
+    {
+        QFETCH(int, source);
+        QFETCH(int, id);
+        TKalenderRow row;
+        row.id = 7;
+        row.data.Source = TZeitenSQLSource(std::max(source, 0));
+        QCOMPARE(KalenderTabellenId(source < 0 ? nullptr : &row), id);
     }
 };
 

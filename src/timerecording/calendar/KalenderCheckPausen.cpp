@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "KalenderFenster.h"
 #include "KalenderRules.h"
+#include "KalenderTeile.h"
 #include "MessageDlg.h"
 
 #include <QToolButton>
@@ -20,9 +21,7 @@ void TKalenderFenster::ShowKalenderCheckPausen(int ShowMode)
     if (plan.dropFrame && m_frameCheckPausen)
         delete m_frameCheckPausen.data();
     m_checkPausenHidden = !plan.show;
-    if (plan.show)
-        tbbCheckPausen->setVisible(true);
-    tbbCheckPausen->setChecked(plan.show);
+    applyWerte(CheckPausenKnopfWerte(plan.show));
     if (!plan.show)
         return;
     m_showCheckPausenInSideBar = plan.inSideBar;

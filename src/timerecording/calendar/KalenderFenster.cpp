@@ -8,7 +8,6 @@
 #include "DlgIcsImport.h"
 #include "DlgProjektColor.h"
 #include "DlgPlannerItemZeit.h"
-#include "ExceptionText.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
 #include "KalenderMove.h"
@@ -23,7 +22,6 @@
 #include "PrjColumnWork.h"
 #include "ProjParamValues.h"
 #include "Sprache.h"
-#include "VarodanError.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -61,15 +59,14 @@ public:
 
 TKalenderFenster::TKalenderFenster(const TWindowRequest& request)
     : TvroChildForm(request.name.isEmpty() ? QStringLiteral("FrmKlnd") : request.name, request.right % 100,
-                    request.readFilter, request.writeFilter, request.iniFileName),
-      m_prjRechteFilter(request.prjReadFilter)
+                    request.readFilter, request.writeFilter, request.iniFileName)
 {
     setObjectName(QStringLiteral("KalenderFenster"));
     setWindowTitle(QStringLiteral("Arbeitszeiten"));
     setAccessibleName(QStringLiteral("Arbeitszeiten"));
     const TCalendarOptions& options = Global()->CalendarOptions;
     m_day = QDate::currentDate();
-    SetRechte({RechteFilterR, RechteFilterW, m_prjRechteFilter, request.prjWriteFilter});
+    SetRechte({RechteFilterR, RechteFilterW, request.prjReadFilter, request.prjWriteFilter});
     m_rightRestricted = request.right >= 100;
     m_serverLink = request.serverLink;
     const TKalenderSettings settings = m_kern.StartSettings(m_unit, CurrentUserName());
@@ -260,7 +257,7 @@ void TKalenderFenster::befehl(TKalenderBefehl b, int wert, bool on, const QStrin
     case B::Mitarbeiter: return ChooseEmployees();
     case B::Farben:
         // the project colours dialog; its colours show at once
-        if (RunDlgProjektColor(this, m_prjRechteFilter) == mrOk)
+        if (RunDlgProjektColor(this, Kern().Rechte().prjFilterR) == mrOk)
             loadItems();
         return;
     case B::Optionen: return ShowOptionen();
@@ -474,7 +471,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
         d->SetAddTaetig([d](const QString& taetig) { AddTaetigModal(d, taetig, d->TaetigFilter()); });
     }
     TDialogPlannerItemZeit& dlg = *m_dialog;
-    dlg.PrjRechteFilter = m_prjRechteFilter;
+    dlg.PrjRechteFilter = Kern().Rechte().prjFilterR;
     Kern().LoadFavourites(CurrentUserName());
     dlg.fwPrj = Kern().FavouritePrj();
     dlg.fwTaetig = Kern().FavouriteTaetig();
@@ -496,11 +493,7 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
 
     // OK saves while the dialog is open, so that a refused save keeps the input
     TKalenderDialogSave save;
-    const auto trySave = [&] {
-        save.tried = true;
-        save.saved = saveDialogEntry(dlg, row, save.data);
-        return save.saved;
-    };
+    const auto trySave = [&] { return save.Took(saveDialogEntry(dlg, row, save.data)); };
     dlg.OnSave = trySave;
     if (!row && newKind)
         dlg.SetTyp(*newKind);
@@ -520,42 +513,28 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
 bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row, TItemData& d)
 {
     TKalenderEntryForm f = formOf(dlg);
-    try {
-        f.start = dlg.StartDateTime();
-        f.end = dlg.EndDateTime();
-    } catch (const VarodanError& e) {
-        // the dialog's OK refuses such a time; a caller that fills the dialog itself is told too
-        ShowErrorMsg(ExceptionText(e));
-        return false;
-    }
     // the parameter grid is read before the save: nothing inside its transaction calls back
     std::unique_ptr<TProjParamValues> params;
-    try {
-        if (f.typ == ztArbeit)
-            params = dlg.ParameterValues();
-    } catch (const std::exception& e) {
-        ShowErrorMsg(KalenderParamErrorText(e));
+    const TKalenderOutcome read = TKalenderKern::ReadForm(
+        &f, [&dlg] { return dlg.StartDateTime(); }, [&dlg] { return dlg.EndDateTime(); }, [&] { params = dlg.ParameterValues(); });
+    if (read.refused()) {
+        // the dialog's OK refuses such input; a caller that fills the dialog itself is told too
+        ShowErrorMsg(read.message);
         return false;
     }
     const TProjParamValues* values = params.get();
     const TKalenderFormSave s = Kern().SaveForm(
         f, row ? &*row : nullptr, [values](int newId) { TDialogPlannerItemZeit::WriteParameterValues(newId, values); });
     d = s.saved;
-    if (s.outcome.kind == TKalenderOutcome::Kind::Done && !s.ids.isEmpty())
-        dlg.ParametersWritten(s.ids.last(), std::move(params));
-    if (s.outcome.kind != TKalenderOutcome::Kind::Done) {
-        if (s.resetId)
-            dlg.SetItemID(row ? row->id : -1);
-        if (s.outcome.kind == TKalenderOutcome::Kind::Question)
-            offerStoredVersion(dlg, row);
-        else
-            ShowErrorMsg(s.outcome.message);
-        return false;
-    }
-    // the expenses failed after the save: told, the entry stays saved
-    if (!s.outcome.message.isEmpty())
+    if (s.paramsId >= 0)
+        dlg.ParametersWritten(s.paramsId, std::move(params));
+    if (s.resetId)
+        dlg.SetItemID(s.dialogId);
+    if (s.offerStored)
+        offerStoredVersion(dlg, row);
+    if (s.tell)
         ShowErrorMsg(s.outcome.message);
-    return true;
+    return s.outcome.kind == TKalenderOutcome::Kind::Done;
 }
 
 void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row)
@@ -621,11 +600,9 @@ bool TKalenderFenster::TabelleShown() const { return PageControl && PageControl-
 
 void TKalenderFenster::inTabelleanzeigen1Click()
 {
-    const TPlannerItem* item = DayPlanner->SelectedItem();
-    const TKalenderRow* row = RowOf(item);
-    if (!row || row->data.Source != sZeiten)
+    const int id = KalenderTabellenId(RowOf(DayPlanner->SelectedItem()));
+    if (id < 0)
         return;
-    const int id = row->id;
     PageControl->setCurrentIndex(1);  // runs the grid's query
     if (!Tabelle->LocateID(id))
         ShowInfoMsg(QStringLiteral("Der Eintrag wird in der Tabelle nicht angezeigt."));

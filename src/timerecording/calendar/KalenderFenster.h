@@ -110,8 +110,6 @@ public:
 
     // The kind of the next new entry (the absence commands of the cell menu set it).
     TZeitTyp ztDefault = ztArbeit;
-    // Holiday name of each shown day (empty: none).
-    std::array<QString, 7> HolidayNames;
     int PlannerItemFontHeight = -13;
     QFont PlannerItemFont;
 
@@ -247,9 +245,7 @@ private:
     int m_unit = 15;
     bool m_zoom = true;
     std::array<double, 7> m_tagesStd{};
-    QString m_prjRechteFilter;
     std::unique_ptr<TDialogPlannerItemZeit> m_dialog;
-    QString m_prjRechteFilterW;
     QPointer<QTcpSocket> m_serverLink;
     TKalenderKern m_kern;
     bool m_showCheckPausenInSideBar = true;

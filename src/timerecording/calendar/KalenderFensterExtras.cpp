@@ -109,8 +109,6 @@ void TKalenderFenster::SetRechte(const TKalenderRechte& rechte)
 {
     RechteFilterR = rechte.filterR;
     RechteFilterW = rechte.filterW;
-    m_prjRechteFilter = rechte.prjFilterR;
-    m_prjRechteFilterW = rechte.prjFilterW;
     m_kern.SetRechte(rechte);
 }
 
@@ -142,10 +140,9 @@ void TKalenderFenster::EnableLog(bool Enable) { m_kern.EnableLog(Enable); }
 void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
 {
     // other windows of this workstation, and with the server link the other workstations
-    const QStringList lines{QStringLiteral("REFRESH ") + FensterName + QLatin1Char(',') + RefreshLineComputer()};
-    if (!SendMsgList(m_serverLink.data(), lines))
-        for (const QString& line : lines)
-            SendShellMsg(ShellMsg::RefreshWindow, line, 0);
+    const QString line = KalenderRefreshLine(FensterName, RefreshLineComputer());
+    if (!SendMsgList(m_serverLink.data(), {line}))
+        SendShellMsg(ShellMsg::RefreshWindow, line, 0);
     const TKalenderAfterCommit a = Kern().AfterCommit(deleted, saved);
     if (a.projectLink)
         SendShellMsg(ShellMsg::ProjectLinkChanged, QStringList{Kern().AktProjekt(), Kern().AktPrjBez()}, ObjectParam(this));
@@ -308,11 +305,9 @@ void TKalenderFenster::setHolidayNames()
 {
     const QStringList names = Kern().HolidayNames(Global()->ShowKalHoliday, Kern().EntryEmployee(CurrentUserName()),
                                                   m_firstDay, DayPlanner->Positions());
-    HolidayNames.fill(QString());
-    for (int p = 0; p < names.size(); ++p) {
-        HolidayNames[size_t(p)] = names.at(p);
+    // the core keeps them for the days' backgrounds
+    for (int p = 0; p < names.size(); ++p)
         DayPlanner->SetHeaderCaption(p, HeaderCaption(m_firstDay.addDays(p), names.at(p)));
-    }
     const int height = KalenderHeaderHeight(names, logicalDpiY());
     if (DayPlanner->HeaderHeight() != height)
         DayPlanner->SetHeaderHeight(height);
@@ -322,7 +317,7 @@ void TKalenderFenster::paintCellBackground(QPainter& p, const QRect& r, int pos,
 {
     if (DayPlanner->IsSelected(pos, row))
         return;
-    const int color = DayBackgroundColor(*Global(), m_firstDay.addDays(pos), HolidayNames.at(size_t(std::clamp(pos, 0, 6))));
+    const int color = Kern().DayBackground(pos);
     if (color != -1)
         p.fillRect(r.adjusted(0, 0, 0, -1), ColorToQColor(color));
 }

@@ -7,7 +7,6 @@
 #include "DlgPlannerItemZeitraum.h"
 #include "DlgPrjSonder.h"
 #include "DlgWahlMA.h"
-#include "ExceptionText.h"
 #include "Global.h"
 #include "KalenderMove.h"
 #include "MessageDlg.h"
@@ -27,16 +26,6 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QToolButton>
-
-namespace {
-
-
-
-// A failed save as the user reads it: the rule's own text, else the error named.
-void showMoveError(const std::exception& e) { ShowErrorMsg(KalenderSaveErrorText(e)); }
-
-
-}  // namespace
 
 void TKalenderFenster::connectMoves()
 {
@@ -214,7 +203,7 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     TDialogPlannerItemZeitraum dlg(this);
     dlg.setWindowTitle(QStringLiteral("Arbeitszeit über einen längeren Zeitraum"));
     dlg.setAccessibleName(dlg.windowTitle());
-    dlg.PrjRechteFilter = m_prjRechteFilter;
+    dlg.PrjRechteFilter = Kern().Rechte().prjFilterR;
     dlg.Region = GlobalVars().UserRegion;
     dlg.SetSollStdBer(&calc);
     const QDate day = m_firstDay.addDays(DayPlanner->Selection().pos);
@@ -231,36 +220,25 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     if (RunDialog(dlg) != 1)
         return;
 
+    // the parameter grid is read before the series is written: nothing inside its transaction
+    // calls back into the dialog
     TSerieInput in;
-    try {
-        const QDate first = dlg.StartDate();
-        in = TKalenderKern::SerieInputOf(formOf(dlg), first, dlg.EndDate());
-    } catch (const std::exception& e) {
-        ShowErrorMsg(ExceptionText(e));
-        return;
-    }
-    if (const TKalenderOutcome check = Kern().CheckSerie(in); check.refused()) {
+    std::unique_ptr<TProjParamValues> params;
+    if (const TKalenderOutcome check = Kern().ReadSerie(
+            formOf(dlg), [&dlg] { return dlg.StartDate(); }, [&dlg] { return dlg.EndDate(); },
+            [&] { params = dlg.ParameterValues(); }, &in);
+        check.refused()) {
         ShowErrorMsg(check.message);
         return;
     }
-
-    // the parameter grid is read before the series is written: nothing inside its transaction
-    // calls back into the dialog
-    std::unique_ptr<TProjParamValues> params;
-    try {
-        params = dlg.ParameterValues();
-    } catch (const std::exception& e) {
-        showMoveError(e);
-        return;
-    }
     TWaitDialog wait;
-    std::function<bool(int, int)> progress;
+    std::function<bool(int)> progress;
     if (SerieShowsProgress(in)) {
         wait.SetProgressBar(true);
         wait.SetCancelButton(true);
         wait.BeginWait(dlg.windowTitle());
-        progress = [&wait](int done, int total) {
-            wait.SetProgressBarPosition(quint16(done * 100 / std::max(1, total)));
+        progress = [&wait](int percent) {
+            wait.SetProgressBarPosition(quint16(percent));
             return !wait.Cancel();
         };
     }

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <exception>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -184,6 +185,10 @@ struct TKalenderFormSave {
     TItemData saved;
     QList<int> ids;
     bool resetId = false;
+    int dialogId = -1;         // with resetId: the id the dialog goes back to
+    int paramsId = -1;         // written: the entry whose parameters the dialog keeps as saved
+    bool offerStored = false;  // changed meanwhile: the stored version is offered
+    bool tell = false;         // outcome.message goes to an error box: a refusal, or the failed expenses
 };
 
 // The entry dialog's save: OK saves while the dialog is open (a refused save keeps the input),
@@ -197,6 +202,13 @@ struct TKalenderDialogSave {
     bool SaveAfterClose(int result, bool readOnly) const { return !readOnly && result == 1 && !tried; }
     // Whether the entries are loaded anew: a save was tried in an editable dialog.
     bool Reload(bool readOnly) const { return !readOnly && tried; }
+    // A save tried and what it came to (ok: saved), given back.
+    bool Took(bool ok)
+    {
+        tried = true;
+        saved = ok;
+        return ok;
+    }
 };
 // The question before a member of a series is deleted, as the task dialog asks it.
 struct TKalenderSerieQuestion {
@@ -315,6 +327,10 @@ public:
     QStringList HolidayNames(int show, const QString& kuerzel, const QDate& firstDay, int positions);
     // The region of the holidays last shown.
     const QString& ShownHolidayRegion() const { return m_holidayRegion; }
+    // The holiday on the shown position pos, as HolidayNames read it last (empty: none).
+    QString ShownHoliday(int pos) const { return m_shownHolidays.value(std::clamp(pos, 0, 6)); }
+    // The background of the shown position pos: a colour of the colour table, -1 the normal one.
+    int DayBackground(int pos) const;
     // The full day's project of code (1 vacation, 2 sickness) as its option names it; empty when
     // the option is empty or names a project the tree does not hold.
     QString StoredSonderProjekt(int code) const;
@@ -379,11 +395,11 @@ public:
     TKalenderOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
                                     const std::function<void(int id)>& writeParams, int* savedId = nullptr);
     // Writes the series of in with the calendar's start hours; postParameter writes each entry's
-    // parameters, progress may cancel, after a lock askRetry answers whether to try again (none:
-    // No). Refused: the rule's own text, else the error named. lastId gets the last entry
-    // written (-1: none).
+    // parameters, progress (told the percentage of the days done) may cancel, after a lock askRetry
+    // answers whether to try again (none: No). Refused: the rule's own text, else the error named.
+    // lastId gets the last entry written (-1: none).
     TKalenderOutcome CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
-                                 const std::function<bool(int done, int total)>& progress, int* lastId,
+                                 const std::function<bool(int percent)>& progress, int* lastId,
                                  const std::function<bool(const QString& question)>& askRetry = {});
     // Deletes the series idSerie, its members from from on when from is valid. After a lock
     // askRetry answers whether to try again (none: No, and Nothing is deleted).
@@ -429,6 +445,17 @@ public:
     // The series of the series dialog's form from first to last: its employee, project, activity,
     // memo and pause; the process number only where the program variant keeps processes.
     static TSerieInput SerieInputOf(const TKalenderEntryForm& form, const QDate& first, const QDate& last);
+    // The entry dialog's times and, for a work entry, its parameters, read into f in this order
+    // through the dialog's readers: a time that is no time refuses with its own text, parameters
+    // that cannot be read with KalenderParamErrorText; nothing is written.
+    static TKalenderOutcome ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
+                                     const std::function<QDateTime()>& end, const std::function<void()>& readParams);
+    // The series the dialog describes, its dates read by first and last (which throw on a text
+    // that is no date), checked as its rows will be, then its parameters read by readParams:
+    // refused with the error's text, the check's, or the parameters' error named.
+    TKalenderOutcome ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
+                               const std::function<QDate()>& last, const std::function<void()>& readParams,
+                               TSerieInput* in) const;
     // Whether the outcome of a full day leaves the shown entries as they are: nothing to do, a
     // locked project or a day without target hours (told only, no reload).
     static bool FullDayChangesNothing(const TKalenderOutcome& o);
@@ -531,6 +558,8 @@ private:
     TKalenderRechte m_rechte;
     QString m_holidayRegion;
     std::unique_ptr<TZyrDate> m_holidays;
+    QDate m_shownFirstDay;  // of the holidays read last
+    QStringList m_shownHolidays;
     QList<TKalenderPendingMove> m_pending;
     bool m_favouritesLoaded = false;
     std::unique_ptr<TFavWorkPrj> m_fwPrj;
@@ -614,6 +643,12 @@ QString CheckPausenEmployees(const TEinUser& einUser, const QString& kalSelected
 bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownMonth);
 // The balloon of a stored entry; empty for none.
 QString KalenderBalloon(const TKalenderRow* row);
+// The line after a committed change that has the windows fensterName refresh, on this
+// workstation and (with the server link) on the others; computer: this one's name.
+QString KalenderRefreshLine(const QString& fensterName, const QString& computer);
+// The id the grid page finds a shown entry by: a work time's; -1 for an absence (the grid shows
+// work times only) or no entry.
+int KalenderTabellenId(const TKalenderRow* row);
 // The target rows of each shown day from firstDay by the weekdays' target hours.
 QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
                                     const std::array<double, 7>& tagesStd, int unit);

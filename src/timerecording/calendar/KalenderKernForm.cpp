@@ -2,10 +2,12 @@
 // what the user's input comes to, without widgets.
 #include "KalenderKern.h"
 
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "PlannerLayout.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
+#include "VarodanError.h"
 #include "WallClock.h"
 
 #include <algorithm>
@@ -168,8 +170,14 @@ TKalenderFormSave TKalenderKern::SaveForm(const TKalenderEntryForm& f, const TKa
     if (s.outcome.kind != TKalenderOutcome::Kind::Done) {
         // the write filter refuses before anything is written: the dialog keeps its entry
         s.resetId = s.outcome.textNumber != 2278;
+        s.dialogId = row ? row->id : -1;
+        s.offerStored = s.outcome.kind == TKalenderOutcome::Kind::Question;
+        s.tell = !s.offerStored;
         return s;
     }
+    if (!s.ids.isEmpty())
+        s.paramsId = s.ids.last();
+    s.tell = !s.outcome.message.isEmpty();
     if (work && !d.PrjNr.isEmpty())
         SetAktProjekt(d.PrjNr, d.ProjBez);
     return s;
@@ -324,6 +332,13 @@ bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownM
 
 QString KalenderBalloon(const TKalenderRow* row) { return row ? ItemBalloon(row->data.Typ, row->data.PauseStd) : QString(); }
 
+QString KalenderRefreshLine(const QString& fensterName, const QString& computer)
+{
+    return QStringLiteral("REFRESH ") + fensterName + QLatin1Char(',') + computer;
+}
+
+int KalenderTabellenId(const TKalenderRow* row) { return row && row->data.Source == sZeiten ? row->id : -1; }
+
 QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
                                     const std::array<double, 7>& tagesStd, int unit)
 {
@@ -375,6 +390,44 @@ void TKalenderKern::TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved
     row->data = saved.data;
     row->day = saved.day;
     row->stored = saved.stored;
+}
+
+TKalenderOutcome TKalenderKern::ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
+                                         const std::function<QDateTime()>& end, const std::function<void()>& readParams)
+{
+    try {
+        f->start = start();
+        f->end = end();
+    } catch (const VarodanError& e) {
+        return TKalenderOutcome::Refuse(0, ExceptionText(e));
+    }
+    try {
+        if (f->typ == ztArbeit)
+            readParams();
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, KalenderParamErrorText(e));
+    }
+    return {};
+}
+
+TKalenderOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
+                                          const std::function<QDate()>& last, const std::function<void()>& readParams,
+                                          TSerieInput* in) const
+{
+    try {
+        const QDate from = first();
+        *in = SerieInputOf(form, from, last());
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, ExceptionText(e));
+    }
+    if (const TKalenderOutcome check = CheckSerie(*in); check.refused())
+        return check;
+    try {
+        readParams();
+    } catch (const std::exception& e) {
+        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e));
+    }
+    return {};
 }
 
 TSerieInput TKalenderKern::SerieInputOf(const TKalenderEntryForm& f, const QDate& first, const QDate& last)

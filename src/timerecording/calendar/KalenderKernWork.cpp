@@ -23,6 +23,8 @@
 #include "ZeitenSave.h"
 #include "ZyrDate.h"
 
+#include <algorithm>
+
 QList<TKalenderRow> TKalenderKern::LoadEntries(const TKalenderLoadInput& in, QString* error) const
 {
     TKalenderSelection selection;
@@ -57,7 +59,14 @@ QStringList TKalenderKern::HolidayNames(int show, const QString& kuerzel, const 
     QStringList names;
     for (int p = 0; p < positions && p < 7; ++p)
         names << (show > 0 && m_holidays ? m_holidays->GetHolidayName(firstDay.addDays(p)) : QString());
+    m_shownFirstDay = firstDay;
+    m_shownHolidays = names;
     return names;
+}
+
+int TKalenderKern::DayBackground(int pos) const
+{
+    return DayBackgroundColor(*Global(), m_shownFirstDay.addDays(pos), ShownHoliday(pos));
 }
 
 QString TKalenderKern::StoredSonderProjekt(int code) const
@@ -218,7 +227,7 @@ QString TKalenderKern::LoadPrjTreeOnce()
 }
 
 TKalenderOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
-                                            const std::function<bool(int done, int total)>& progress, int* lastId,
+                                            const std::function<bool(int percent)>& progress, int* lastId,
                                             const std::function<bool(const QString& question)>& askRetry)
 {
     int last = -1;
@@ -230,7 +239,8 @@ TKalenderOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::fu
             postParameter(id);
         last = id;
     };
-    serie.progress = progress;
+    if (progress)
+        serie.progress = [&progress](int done, int total) { return progress(done * 100 / std::max(1, total)); };
     TKalenderOutcome o;
     try {
         serie.Create(in);

@@ -276,7 +276,7 @@ void TKalenderTabelle::SetSQL()
     TTabelleSqlParts parts;
     parts.kuerzel = KuerzelCondition(m_owner->Kern().NurEigene(), CurrentUserName(), m_owner->Kern().KalSelectedMa());
     parts.rechteFilterR = m_owner->RechteFilterR;
-    parts.prjRechteFilter = m_owner->m_prjRechteFilter;
+    parts.prjRechteFilter = m_owner->Kern().Rechte().prjFilterR;
     if (m_owner->Kern().FilterActive() && !m_owner->FilterSql.IsEmpty())
         parts.extended = {m_owner->FilterSql.Text, m_owner->FilterSql.BindsFor(QDate::currentDate())};
     parts.quick = m_owner->Kern().QuickZeiten();
@@ -523,7 +523,7 @@ void TKalenderTabelle::beforePost()
     rules.pflichtVorgang = g->PflichtVorgang && !(ProgramVariantFlags() & 4);
     rules.pflichtTaetig = g->PflichtTaetig;
     rules.pflichtBemerk = g->PflichtBemerk;
-    rules.prjRechteFilter = !m_owner->m_prjRechteFilter.trimmed().isEmpty();
+    rules.prjRechteFilter = !m_owner->Kern().Rechte().prjFilterR.trimmed().isEmpty();
     if (rules.prjRechteFilter && !row.prjNr.isEmpty())
         row.prjInRechte = m_owner->Kern().ProjectInReadFilter(row.prjNr);
     switch (const int refused = TabelleCheckBeforePost(row, rules)) {
@@ -712,7 +712,7 @@ void TKalenderTabelle::LoadLayout(const QString& section, TExtIniFile& ini)
 
 QString TKalenderTabelle::prjFilterForPicker() const
 {
-    const QString filter = m_owner->m_prjRechteFilter.trimmed();
+    const QString filter = m_owner->Kern().Rechte().prjFilterR.trimmed();
     const QString open = QStringLiteral("(Abgeschlossen = false)");
     if (filter.isEmpty())
         return open;

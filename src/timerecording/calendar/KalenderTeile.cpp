@@ -147,6 +147,15 @@ QList<TKalenderTeilWert> KalenderAnsichtWerte(int ansicht, const QString& period
     return werte;
 }
 
+QList<TKalenderTeilWert> CheckPausenKnopfWerte(bool show)
+{
+    QList<TKalenderTeilWert> werte;
+    if (show)
+        werte.append({QStringLiteral("tbbCheckPausen"), "visible", true});
+    werte.append({QStringLiteral("tbbCheckPausen"), "checked", show});
+    return werte;
+}
+
 QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month)
 {
     // a screen reader reads each figure with its label

@@ -84,6 +84,8 @@ struct TKalenderTeilWert {
 };
 // The view's buttons, the one of the view pressed, and the period's text.
 QList<TKalenderTeilWert> KalenderAnsichtWerte(int ansicht, const QString& periodText);
+// The pause check's button: shown from the moment the check shows, pressed while it shows.
+QList<TKalenderTeilWert> CheckPausenKnopfWerte(bool show);
 // What a key on the planner starts: Return, Enter and Space (pressed) open the entry dialog on
 // the selected cells, Delete (down) deletes the selected entry; else nothing.
 TKalenderBefehl KalenderTaste(int key, bool down);
