@@ -8,6 +8,7 @@
 #include "ProjektWork.h"
 #include "TestMain.h"
 
+#include <QFile>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -302,6 +303,33 @@ private Q_SLOTS:
         QFETCH(int, hoehe);
         QFETCH(QList<int>, teilung);
         QCOMPARE(TProjektAnsicht::TeilungKompakt(hoehe, 300), teilung);
+    }
+
+    // Changed definitions are written as the window goes; unchanged ones leave the file alone,
+    // and one that cannot be written is answered without an exception.
+    void spaltenSichern_data()
+    {
+        QTest::addColumn<bool>("geaendert");
+        QTest::addColumn<bool>("schreibbar");
+        QTest::addColumn<bool>("gesichert");
+        QTest::addColumn<bool>("datei");
+        QTest::newRow("changed") << true << true << true << true;
+        QTest::newRow("unchanged") << false << true << true << false;
+        QTest::newRow("changed, folder gone") << true << false << false << false;
+        QTest::newRow("unchanged, folder gone") << false << false << true << false;
+    }
+    void spaltenSichern()
+    {
+        QFETCH(bool, geaendert);
+        QFETCH(bool, schreibbar);
+        QFETCH(bool, gesichert);
+        QFETCH(bool, datei);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(schreibbar ? QStringLiteral("PrjCols.txt") : QStringLiteral("weg/PrjCols.txt"));
+        TPrjColumnDefList defs(name);
+        defs.ReadFromFile(true);
+        QCOMPARE(TProjektAnsicht::SpaltenSichern(defs, geaendert), gesichert);
+        QCOMPARE(QFile::exists(name), datei);
     }
 };
 

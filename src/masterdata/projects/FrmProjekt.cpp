@@ -22,6 +22,7 @@
 #include "PrjTreeModel.h"
 #include "ProgramInfo.h"
 #include "ProjektAnsicht.h"
+#include "ProjektBefehle.h"
 #include "ProjektParam.h"
 #include "ProjektKern.h"
 #include "ProjektWork.h"
@@ -143,13 +144,7 @@ TProjektFenster::~TProjektFenster()
     TreeNt->viewport()->removeEventFilter(this);
     TreeNt->header()->viewport()->removeEventFilter(this);
     EditSuchText->removeEventFilter(this);
-    if (fColumnsChanged) {
-        try {
-            GetPrjTree()->ColumnDefs().SaveToFile();
-        } catch (const std::exception&) {
-            // closing already reported it; a destructor cannot ask again
-        }
-    }
+    TProjektAnsicht::SpaltenSichern(GetPrjTree()->ColumnDefs(), fColumnsChanged);
 }
 
 void TProjektFenster::buildControls()
@@ -717,9 +712,8 @@ void TProjektFenster::AdjustHeight(int height)
 
 QString TProjektFenster::GetBenachrichtigungCaption()
 {
-    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
     return PrjBenachrichtigungCaption(TDatenFormular::GetBenachrichtigungCaption(), AktProj,
-                                      pti ? pti->PrjBez() : QString(), true);
+                                      ProjektBezeichnung(*GetPrjTree(), AktProj), true);
 }
 
 void TProjektFenster::ShowRecordCounter()

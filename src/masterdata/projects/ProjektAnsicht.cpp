@@ -1,6 +1,7 @@
 #include "ProjektAnsicht.h"
 
 #include "ExtIniFile.h"
+#include "PrjColumnWork.h"
 #include "PrjTreeModel.h"
 #include "ProjektKern.h"
 
@@ -8,6 +9,7 @@
 #include <QPair>
 
 #include <algorithm>
+#include <exception>
 
 TProjektKopfFolge TProjektKopfZug::Ereignis(const TProjektKopfEreignis& e, const TProjektKopfLage& lage)
 {
@@ -147,4 +149,16 @@ QString TProjektAnsicht::Zaehler(const QAbstractItemModel& baum, const QModelInd
 QList<int> TProjektAnsicht::TeilungKompakt(int hoehe, int details)
 {
     return {std::max(0, hoehe - details), 0, details};
+}
+
+bool TProjektAnsicht::SpaltenSichern(const TPrjColumnDefList& defs, bool geaendert) noexcept
+{
+    if (!geaendert)
+        return true;
+    try {
+        defs.SaveToFile();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

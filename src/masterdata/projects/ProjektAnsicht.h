@@ -128,4 +128,7 @@ public:
                            const TPrjTreeModel& knoten);
     // The upper splitter of the narrow layout at that height: the tree, no grid, the details.
     static QList<int> TeilungKompakt(int hoehe, int details);
+    // The column definitions written when they changed, as the window goes: false when they
+    // could not be, which is not reported again (its closing did) and throws nothing.
+    static bool SpaltenSichern(const TPrjColumnDefList& defs, bool geaendert) noexcept;
 };
