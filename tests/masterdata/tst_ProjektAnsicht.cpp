@@ -6,6 +6,7 @@
 #include "ProjektAnsicht.h"
 #include "ProjektSeiten.h"
 #include "ProjektWork.h"
+#include "SqlExec.h"
 #include "TestMain.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 
 #include <optional>
 
@@ -246,6 +248,30 @@ private Q_SLOTS:
         QVERIFY(TProjektAnsicht::Spaltenbreiten(defs, model, s));
         QCOMPARE(defs.FindColDefByID(1)->Width, 240);
         QCOMPARE(defs.FindColDefByID(0)->Width, nummer);
+    }
+
+    // The grid reads the current project's sub-projects in mode 1 and all projects in mode 3;
+    // in mode 2, or while the search dialog holds its table, it reads nothing.
+    void gridBedingung_data()
+    {
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<bool>("suchenLaeuft");
+        QTest::addColumn<QString>("bedingung");  // "-": none, the grid reads nothing
+        QTest::newRow("sub-projects") << 1 << false << "Projekte.VORG = :prjvorg";
+        QTest::newRow("all projects") << 3 << false << "";
+        QTest::newRow("no grid") << 2 << false << "-";
+        QTest::newRow("the search holds the table") << 1 << true << "-";
+        QTest::newRow("the search holds the table, all") << 3 << true << "-";
+    }
+    void gridBedingung()
+    {
+        QFETCH(int, modus);
+        QFETCH(bool, suchenLaeuft);
+        QFETCH(QString, bedingung);
+        const std::optional<TPrjCondition> c = TProjektAnsicht::GridBedingung(modus, suchenLaeuft, QStringLiteral("A.1"));
+        QCOMPARE(c ? c->Text : QStringLiteral("-"), bedingung);
+        const SqlBinds binds = c && !c->Text.isEmpty() ? SqlBinds{{QStringLiteral(":prjvorg"), QStringLiteral("A.1")}} : SqlBinds{};
+        QVERIFY(!c || c->Binds == binds);
     }
 
     void suchfeld_data()

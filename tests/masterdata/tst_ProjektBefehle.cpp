@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QMimeData>
+#include <QPair>
 #include <QPoint>
 #include <QStringList>
 #include <QTest>
@@ -344,6 +345,11 @@ private Q_SLOTS:
         QCOMPARE(ProjektBezeichnung(tree, QStringLiteral("A.1")), QStringLiteral("Projekt A.1"));
         QCOMPARE(ProjektBezeichnung(tree, QStringLiteral("X")), QString());
         QCOMPARE(ProjektBezeichnung(tree, QString()), QString());
+        // the window's current project as it answers other windows: none for an empty number
+        QCOMPARE(ProjektNrBez(tree, QStringLiteral("A.1")), qMakePair(QStringLiteral("A.1"), QStringLiteral("Projekt A.1")));
+        const QPair<QString, QString> keins;
+        QCOMPARE(ProjektNrBez(tree, QStringLiteral("X")), keins);
+        QCOMPARE(ProjektNrBez(tree, QString()), keins);
     }
 
     // A delete in the grid: a cell without marks, or an empty grid, is the grid's own; rows

@@ -58,6 +58,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <tuple>
+
 namespace {
 
 TProjektParamList* prjParams()
@@ -444,13 +447,12 @@ void TProjektFenster::SetSQL()
 {
     if (Ansichtsmodus == -1)
         Ansichtsmodus = TProjektKern::GespeicherteAnsicht(objectName());
-    if (Ansichtsmodus == 2 || m_suchenLaeuft)  // the search dialog holds the grid's table
+    const std::optional<TPrjCondition> immer = TProjektAnsicht::GridBedingung(Ansichtsmodus, m_suchenLaeuft, AktProj);
+    if (!immer)
         return;
     ImmerFilter = {};
-    if (Ansichtsmodus == 1) {
-        ImmerFilter.Text = QStringLiteral("Projekte.VORG = :prjvorg");
-        ImmerFilter.Binds = {{QStringLiteral(":prjvorg"), AktProj}};
-    }
+    ImmerFilter.Text = immer->Text;
+    ImmerFilter.Binds = immer->Binds;
     TDatenFormular::SetSQL();
 }
 
@@ -697,9 +699,7 @@ void TProjektFenster::ShowTeillstTab(bool show)
 
 void TProjektFenster::GetAktProjekt(QString& prjNr, QString& prjBez) const
 {
-    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
-    prjNr = pti ? pti->PrjNr() : QString();
-    prjBez = pti ? pti->PrjBez() : QString();
+    std::tie(prjNr, prjBez) = ProjektNrBez(*GetPrjTree(), AktProj);
 }
 
 void TProjektFenster::AdjustHeight(int height)

@@ -123,6 +123,18 @@ bool TProjektAnsicht::Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeMode
     return TProjektKern::Spaltenbreiten(defs, modelColumns, s);
 }
 
+std::optional<TPrjCondition> TProjektAnsicht::GridBedingung(int modus, bool suchenLaeuft, const QString& aktProj)
+{
+    if (modus == 2 || suchenLaeuft)
+        return std::nullopt;
+    TPrjCondition c;
+    if (modus == 1) {
+        c.Text = QStringLiteral("Projekte.VORG = :prjvorg");
+        c.Binds = {{QStringLiteral(":prjvorg"), aktProj}};
+    }
+    return c;
+}
+
 QString TProjektAnsicht::Suchfeld(const QStringList& felder, int eintrag)
 {
     return eintrag >= 0 && eintrag < felder.size() ? felder.at(eintrag) : QString();

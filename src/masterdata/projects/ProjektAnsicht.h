@@ -118,6 +118,10 @@ public:
     // The stored column widths into the definitions (matched by the captions the model gives
     // each column); true when one was taken.
     static bool Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeModel& model, const TPrjWindowSettings& s);
+    // The grid's fixed condition in view mode modus: the current project's sub-projects in mode
+    // 1, none (all projects) in mode 3; the grid reads nothing in mode 2 or while the search
+    // dialog holds its table (suchenLaeuft), then there is none.
+    static std::optional<TPrjCondition> GridBedingung(int modus, bool suchenLaeuft, const QString& aktProj);
     // The field the tree's search runs in: the one behind the combo's entry; empty for none.
     static QString Suchfeld(const QStringList& felder, int eintrag);
     // The keys of the described parts the first showing hides under the right, in this order:

@@ -137,6 +137,12 @@ QString ProjektBezeichnung(const TPrjTree& tree, const QString& nr)
     return pti ? pti->PrjBez() : QString();
 }
 
+QPair<QString, QString> ProjektNrBez(const TPrjTree& tree, const QString& nr)
+{
+    const TPrjTreeItem* pti = nr.isEmpty() ? nullptr : tree.FindPrjByNr(nr);
+    return pti ? qMakePair(pti->PrjNr(), pti->PrjBez()) : QPair<QString, QString>();
+}
+
 TProjektLoeschPlan ProjektLoeschPlan(const TMemTable& grid, const std::vector<int>& marked, bool ganzeZeile)
 {
     TProjektLoeschPlan plan;

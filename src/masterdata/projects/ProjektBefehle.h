@@ -9,6 +9,7 @@
 #include "ProjektKern.h"
 
 #include <QEvent>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,9 @@ TProjektUebernahme ProjektUebernahme(const TPrjTree& tree, const QString& aktPro
 QString ProjektUebernahmeQuelle(const TPrjTree& tree, const QString& aktProj, bool vomVorg, const QString& anderes);
 // The description of project nr in the tree; empty for none.
 QString ProjektBezeichnung(const TPrjTree& tree, const QString& nr);
+// The number and description of project nr as the tree holds them; both empty for none (an
+// empty number is no project, not the tree's root).
+QPair<QString, QString> ProjektNrBez(const TPrjTree& tree, const QString& nr);
 
 // What a delete in the grid takes: a single cell (or nothing) is the grid's own delete; rows are
 // projects with their branches, asked by question 100 (the current row) or 101 (marked rows).
