@@ -744,6 +744,42 @@ private Q_SLOTS:
         const TProjektKopf alle = TProjektKern::Kopf(nullptr);
         QCOMPARE(alle.Ueberschrift, QStringLiteral("alle Projekte"));
         QVERIFY(alle.Nr.isEmpty());
+        // each text goes to a label described on "Allgemein", number, description and sum apart
+        QStringList texte;
+        for (const auto& [key, text] : a.Beschriftungen()) {
+            bool label = false;
+            for (const TProjektTeil& t : ProjektTeile(TProjektBereich::Allgemein))
+                label = label || (t.key == key && t.art == TProjektTeil::Art::Label);
+            QVERIFY2(label, qPrintable(key));
+            texte << text;
+        }
+        QCOMPARE(texte, (QStringList{a.Nr, a.Bez, a.Summe}));
+    }
+
+    // Where a described part goes in its box of 5 items: after its sibling, before the box's
+    // last item, or at its position.
+    void teilStelle_data()
+    {
+        QTest::addColumn<QString>("nach");
+        QTest::addColumn<int>("nachIndex");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("stelle");
+        QTest::newRow("after its sibling") << "x" << 2 << -1 << 3;
+        QTest::newRow("after a sibling the box lacks") << "x" << -1 << -2 << 0;
+        QTest::newRow("before the last") << "" << -1 << -2 << 4;
+        QTest::newRow("at the end") << "" << -1 << -1 << -1;
+        QTest::newRow("at its position") << "" << 1 << 0 << 0;
+    }
+    void teilStelle()
+    {
+        QFETCH(QString, nach);
+        QFETCH(int, nachIndex);
+        QFETCH(int, pos);
+        QFETCH(int, stelle);
+        TProjektTeil t;
+        t.nach = nach;
+        t.pos = pos;
+        QCOMPARE(t.Stelle(nachIndex, 5), stelle);
     }
 
     // The window's parts: the tree opened again takes the upper half when it was collapsed (the

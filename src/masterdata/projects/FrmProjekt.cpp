@@ -196,9 +196,6 @@ void TProjektFenster::buildControls()
     m_teile.insert(QStringLiteral("Details"), PageControl2);
     m_teile.insert(QStringLiteral("PageControl1"), PageControl1);
     buildParts(TProjektBereich::Allgemein, gl);
-    LabelProjNr = qobject_cast<QLabel*>(part("LabelProjNr"));
-    LabelBesch = qobject_cast<QLabel*>(part("LabelBesch"));
-    LabelAuftrSum = qobject_cast<QLabel*>(part("LabelAuftrSum"));
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
     buildDetailPages();
     buildGrossSumRow(gl);
@@ -351,9 +348,7 @@ void TProjektFenster::buildParts(TProjektBereich bereich, QBoxLayout* root,
         } else if (auto* form = qobject_cast<QFormLayout*>(into))
             form->addRow(t.zeile, w);
         else {
-            const int at = !t.nach.isEmpty() ? box->indexOf(qobject_cast<QWidget*>(m_teile.value(t.nach))) + 1
-                           : t.pos == -2     ? box->count() - 1
-                                             : t.pos;
+            const int at = t.Stelle(box->indexOf(qobject_cast<QWidget*>(m_teile.value(t.nach))), box->count());
             if (w)
                 box->insertWidget(at, w, t.stretch, t.rechts ? Qt::AlignRight : Qt::Alignment());
             else
@@ -607,9 +602,8 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
         return;
     AktProj = pti->PrjNr();
     const TProjektKopf kopf = TProjektKern::Kopf(pti);
-    LabelProjNr->setText(kopf.Nr);
-    LabelBesch->setText(kopf.Bez);
-    LabelAuftrSum->setText(kopf.Summe);
+    for (const auto& [key, text] : kopf.Beschriftungen())
+        qobject_cast<QLabel*>(m_teile.value(key))->setText(text);
     showDetails(pti);
     if (Ansichtsmodus == 1 && FormVisible) {
         SetSQL();

@@ -268,9 +268,6 @@ private:
     QToolButton* BtnSucheBeenden = nullptr;
     QCheckBox* CbAbgeschl = nullptr;    // "abgeschl. Projekte zeigen"
     QLabel* LbTreeRecNr = nullptr;
-    QLabel* LabelProjNr = nullptr;
-    QLabel* LabelBesch = nullptr;
-    QLabel* LabelAuftrSum = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QLabel* LabelUeberschrift = nullptr;  // heading of the grid
     TFrameProjektparameter* FrameParameter = nullptr;  // page "Parameter"

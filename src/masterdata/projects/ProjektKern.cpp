@@ -505,6 +505,11 @@ TProjektKopf TProjektKern::Kopf(const TPrjTreeItem* pti)
             MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName())};
 }
 
+QList<QPair<QString, QString>> TProjektKopf::Beschriftungen() const
+{
+    return {{QStringLiteral("LabelProjNr"), Nr}, {QStringLiteral("LabelBesch"), Bez}, {QStringLiteral("LabelAuftrSum"), Summe}};
+}
+
 TProjektParam* TProjektKern::BruttoParam(TProjektParamList* params, bool option, int recht)
 {
     TProjektParam* brutto = nullptr;

@@ -149,6 +149,8 @@ struct TProjektKopf {
     QString Bez;
     QString Summe;
     QString Ueberschrift;
+    // The labels on "Allgemein" (the keys of their described parts) with the texts they show.
+    QList<QPair<QString, QString>> Beschriftungen() const;
 };
 
 // A grid column with a picker, and whether it takes only the picker's values.
