@@ -23,7 +23,6 @@ class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
-class QPushButton;
 class QRadioButton;
 class QComboBox;
 class QLineEdit;
@@ -272,15 +271,12 @@ private:
     QLabel* LabelUeberschrift = nullptr;  // heading of the grid
     TFrameProjektparameter* FrameParameter = nullptr;  // page "Parameter"
     QGroupBox* RollOutParamOpt = nullptr;              // "Optionen" below the parameters
-    QPushButton* BtnParamBearbeiten = nullptr;
     QRadioButton* RbVomVorg = nullptr;      // "vom übergeordneten Projekt"
     QRadioButton* RbVonProjekt = nullptr;   // "von einem anderen Projekt"
     QLineEdit* EditUebernahmePrj = nullptr;
     QLabel* LabelUebernahmeBez = nullptr;
-    QPushButton* BtnUebernehmen = nullptr;
     QButtonGroup* RgSonder = nullptr;       // page "Sonderfunktionen", ids are the stored values
     TFrameTeilleistungen* FrameTeillst = nullptr;  // page "Teilleistungen"
-    QPushButton* BtnEigenesFenster = nullptr;      // "eigenes Fenster ->"
     TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
     QButtonGroup* RgSonderRecord = nullptr;        // the grid record's pages
     TFrameTeilleistungen* FrameTeillstRecord = nullptr;
@@ -298,7 +294,6 @@ private:
     QToolButton* BtnBearbeitungAbbrechen = nullptr;
     QLabel* LabelAuftrSumBrutto = nullptr;  // "AuftrSum Brutto:"
     QLineEdit* EditAuftrSumBrutto = nullptr;
-    QPushButton* BtnBerechnen = nullptr;
     QMenu* PopupProjekt = nullptr;
     QToolButton* BtnDocDir = nullptr;  // "Projektordner im Explorer öffnen"
 };
