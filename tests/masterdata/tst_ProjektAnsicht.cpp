@@ -177,6 +177,41 @@ private Q_SLOTS:
                  layout);
     }
 
+    // The search menu's entries take the stored options; each is a checkable entry of the
+    // search menu, the two kinds of search exclusive.
+    void suchoptionen_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("geprueft");
+        QTest::newRow("nothing stored") << "" << "Suchen im gesamten Text";
+        QTest::newRow("from the start, sub-projects")
+            << "SearchOnlyFromStart=1;AllwaysShowSubProj=1" << "Suchen am Textanfang,Unterprojekte immer anzeigen";
+        QTest::newRow("anywhere, sub-projects") << "SearchOnlyFromStart=0;AllwaysShowSubProj=1"
+                                                << "Suchen im gesamten Text,Unterprojekte immer anzeigen";
+    }
+    void suchoptionen()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, geprueft);
+        QTemporaryDir dir;
+        TExtIniFile ini(QString(), dir.filePath(QStringLiteral("layout.ini")), TExtIniTyp::teInifile);
+        const QString sec = QStringLiteral("FrmProj");
+        for (const QString& entry : stored.split(u';', Qt::SkipEmptyParts))
+            ini.WriteString(sec, entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        const TProjektLayout l = TProjektAnsicht::LayoutLesen(ini, sec, 3, 4, 0);
+        QStringList an;
+        for (const auto& [key, checked] : l.Suchoptionen) {
+            bool eintrag = false;
+            for (const TProjektTeil& t : ProjektTeile(TProjektBereich::Baum))
+                eintrag = eintrag || (t.key == key && t.art == TProjektTeil::Art::Eintrag && t.pruefbar);
+            QVERIFY2(eintrag, qPrintable(key));
+            if (checked)
+                an << key;
+        }
+        QCOMPARE(l.Suchoptionen.size(), 3);
+        QCOMPARE(an.join(u','), geprueft);
+    }
+
     // The window's part of the layout is stored, the rest of the section stays as it was.
     void layoutSchreiben_data()
     {

@@ -162,7 +162,6 @@ void TProjektFenster::buildControls()
     EditSuchText = qobject_cast<QLineEdit*>(part("nach"));
     EditSuchText->installEventFilter(this);
     BtnSucheBeenden = qobject_cast<QToolButton*>(part("Suche beenden"));
-    m_actAnywhere = qobject_cast<QAction*>(part("Suchen im gesamten Text"));
     m_actFromStart = qobject_cast<QAction*>(part("Suchen am Textanfang"));
     m_actSubProj = qobject_cast<QAction*>(part("Unterprojekte immer anzeigen"));
     CbAbgeschl = qobject_cast<QCheckBox*>(part("abgeschl. Projekte zeigen"));
@@ -779,9 +778,8 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
         CbSuchFeld->setCurrentIndex(*l.SuchFeld);
     fSearchOnlyFromStart = s.SearchOnlyFromStart;
     fAllwaysShowSubProj = s.AllwaysShowSubProj;
-    m_actFromStart->setChecked(fSearchOnlyFromStart);
-    m_actAnywhere->setChecked(!fSearchOnlyFromStart);
-    m_actSubProj->setChecked(fAllwaysShowSubProj);
+    for (const auto& [key, an] : l.Suchoptionen)
+        qobject_cast<QAction*>(m_teile.value(key))->setChecked(an);
     PrjSortDirection = s.PrjSortDirection;
     SortColumn = s.SortColumn;
     // Widths go into the column definitions, which every refill of the tree applies.

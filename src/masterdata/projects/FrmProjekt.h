@@ -243,7 +243,6 @@ private:
     QTimer* m_searchTimer = nullptr;
     QActionGroup* m_searchKind = nullptr;
     QAction* m_actFromStart = nullptr;
-    QAction* m_actAnywhere = nullptr;
     QAction* m_actSubProj = nullptr;
     QStringList m_searchFields;        // field names behind the combo's entries
     bool m_doOnTreeChange = true;

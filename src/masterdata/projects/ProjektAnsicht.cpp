@@ -90,6 +90,9 @@ TProjektLayout TProjektAnsicht::LayoutLesen(TExtIniFile& ini, const QString& sec
         l.Modus = 2;
     if (s.SuchFeldIndex >= 0 && s.SuchFeldIndex < suchFelder)
         l.SuchFeld = s.SuchFeldIndex;
+    l.Suchoptionen = {{QStringLiteral("Suchen am Textanfang"), s.SearchOnlyFromStart},
+                      {QStringLiteral("Suchen im gesamten Text"), !s.SearchOnlyFromStart},
+                      {QStringLiteral("Unterprojekte immer anzeigen"), s.AllwaysShowSubProj}};
     return l;
 }
 

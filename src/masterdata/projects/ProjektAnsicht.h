@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,9 @@ struct TProjektLayout {
     int Modus = 1;                // the view mode
     std::optional<int> SuchFeld;  // the search combo's entry, when it has it
     TPrjWindowSettings Gelesen;   // the options as stored (search, sort, columns, pages)
+    // The search menu's checkable entries (the keys of their described parts) as stored: at
+    // the text's start, anywhere in it, sub-projects always shown.
+    QList<QPair<QString, bool>> Suchoptionen;
 };
 
 // What the window stores of its layout when it closes: the details' page, the upper splitter's
