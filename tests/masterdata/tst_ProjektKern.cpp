@@ -1176,6 +1176,35 @@ private Q_SLOTS:
         QCOMPARE(out.join(u','), positions);
     }
 
+    // The user's column changes reach the process-wide tree's definitions, and the tree is
+    // read anew with its projects: a dropped column shown at its place, or all reset.
+    void spaltenDesBaums_data()
+    {
+        QTest::addColumn<bool>("zuruecksetzen");
+        QTest::addColumn<QString>("positions");  // of ids 0 and 1, visible marked "+"
+        QTest::newRow("the hidden description shown at the front") << false << "1+,0+";
+        QTest::newRow("reset") << true << "0+,1+";
+    }
+    void spaltenDesBaums()
+    {
+        QFETCH(bool, zuruecksetzen);
+        QFETCH(QString, positions);
+        TPrjTree tree;
+        QVERIFY(!tree.LoadFromDB(true));
+        tree.ColumnDefs().ReadFromFile(true);
+        tree.ColumnDefs().HideColumn(1);
+        const std::optional<TActionFailure> fehler =
+            zuruecksetzen ? TProjektKern::SpaltenZuruecksetzen(tree) : TProjektKern::SpalteZeigen(tree, 1, 0);
+        QVERIFY(!fehler);
+        QStringList out;
+        for (int i : {0, 1}) {
+            const TPrjColumnDef* d = tree.ColumnDefs().FindColDefByID(i);
+            out << QString::number(d->Position) + (d->visible ? u"+" : u"");
+        }
+        QCOMPARE(out.join(u','), positions);
+        QVERIFY(tree.FindPrjByNr(QStringLiteral("A.1")));
+    }
+
     // The picker of a grid cell: the row's dates and closed flag by their field, a parameter
     // by its kind (an unset date starts today, a memo keeps the grid's editor); a field that
     // is neither, or a column past the fields, opens none.

@@ -824,6 +824,18 @@ void TProjektKern::SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at)
     defs.ShowColumn(id, at);
 }
 
+std::optional<TActionFailure> TProjektKern::SpalteZeigen(TPrjTree& tree, int id, int at)
+{
+    SpalteEinfuegen(tree.ColumnDefs(), id, at);
+    return tree.LoadFromDB(true);
+}
+
+std::optional<TActionFailure> TProjektKern::SpaltenZuruecksetzen(TPrjTree& tree)
+{
+    tree.ColumnDefs().ReadFromFile(true);
+    return tree.LoadFromDB(true);
+}
+
 std::optional<QString> TProjektKern::BruttoGespeichert(const QString& prjNr, const QString& format)
 {
     const TQuarneGespeichert g = QuarneGespeichert(prjNr);
