@@ -6,12 +6,15 @@
 #include "ProjektAnsicht.h"
 #include "ProjektSeiten.h"
 #include "ProjektWork.h"
+#include "SqlExec.h"
 #include "TestMain.h"
 
+#include <QFile>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 
 #include <optional>
 
@@ -174,6 +177,41 @@ private Q_SLOTS:
                  layout);
     }
 
+    // The search menu's entries take the stored options; each is a checkable entry of the
+    // search menu, the two kinds of search exclusive.
+    void suchoptionen_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("geprueft");
+        QTest::newRow("nothing stored") << "" << "Suchen im gesamten Text";
+        QTest::newRow("from the start, sub-projects")
+            << "SearchOnlyFromStart=1;AllwaysShowSubProj=1" << "Suchen am Textanfang,Unterprojekte immer anzeigen";
+        QTest::newRow("anywhere, sub-projects") << "SearchOnlyFromStart=0;AllwaysShowSubProj=1"
+                                                << "Suchen im gesamten Text,Unterprojekte immer anzeigen";
+    }
+    void suchoptionen()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, geprueft);
+        QTemporaryDir dir;
+        TExtIniFile ini(QString(), dir.filePath(QStringLiteral("layout.ini")), TExtIniTyp::teInifile);
+        const QString sec = QStringLiteral("FrmProj");
+        for (const QString& entry : stored.split(u';', Qt::SkipEmptyParts))
+            ini.WriteString(sec, entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        const TProjektLayout l = TProjektAnsicht::LayoutLesen(ini, sec, 3, 4, 0);
+        QStringList an;
+        for (const auto& [key, checked] : l.Suchoptionen) {
+            bool eintrag = false;
+            for (const TProjektTeil& t : ProjektTeile(TProjektBereich::Baum))
+                eintrag = eintrag || (t.key == key && t.art == TProjektTeil::Art::Eintrag && t.pruefbar);
+            QVERIFY2(eintrag, qPrintable(key));
+            if (checked)
+                an << key;
+        }
+        QCOMPARE(l.Suchoptionen.size(), 3);
+        QCOMPARE(an.join(u','), geprueft);
+    }
+
     // The window's part of the layout is stored, the rest of the section stays as it was.
     void layoutSchreiben_data()
     {
@@ -247,6 +285,30 @@ private Q_SLOTS:
         QCOMPARE(defs.FindColDefByID(0)->Width, nummer);
     }
 
+    // The grid reads the current project's sub-projects in mode 1 and all projects in mode 3;
+    // in mode 2, or while the search dialog holds its table, it reads nothing.
+    void gridBedingung_data()
+    {
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<bool>("suchenLaeuft");
+        QTest::addColumn<QString>("bedingung");  // "-": none, the grid reads nothing
+        QTest::newRow("sub-projects") << 1 << false << "Projekte.VORG = :prjvorg";
+        QTest::newRow("all projects") << 3 << false << "";
+        QTest::newRow("no grid") << 2 << false << "-";
+        QTest::newRow("the search holds the table") << 1 << true << "-";
+        QTest::newRow("the search holds the table, all") << 3 << true << "-";
+    }
+    void gridBedingung()
+    {
+        QFETCH(int, modus);
+        QFETCH(bool, suchenLaeuft);
+        QFETCH(QString, bedingung);
+        const std::optional<TPrjCondition> c = TProjektAnsicht::GridBedingung(modus, suchenLaeuft, QStringLiteral("A.1"));
+        QCOMPARE(c ? c->Text : QStringLiteral("-"), bedingung);
+        const SqlBinds binds = c && !c->Text.isEmpty() ? SqlBinds{{QStringLiteral(":prjvorg"), QStringLiteral("A.1")}} : SqlBinds{};
+        QVERIFY(!c || c->Binds == binds);
+    }
+
     void suchfeld_data()
     {
         QTest::addColumn<int>("eintrag");
@@ -302,6 +364,33 @@ private Q_SLOTS:
         QFETCH(int, hoehe);
         QFETCH(QList<int>, teilung);
         QCOMPARE(TProjektAnsicht::TeilungKompakt(hoehe, 300), teilung);
+    }
+
+    // Changed definitions are written as the window goes; unchanged ones leave the file alone,
+    // and one that cannot be written is answered without an exception.
+    void spaltenSichern_data()
+    {
+        QTest::addColumn<bool>("geaendert");
+        QTest::addColumn<bool>("schreibbar");
+        QTest::addColumn<bool>("gesichert");
+        QTest::addColumn<bool>("datei");
+        QTest::newRow("changed") << true << true << true << true;
+        QTest::newRow("unchanged") << false << true << true << false;
+        QTest::newRow("changed, folder gone") << true << false << false << false;
+        QTest::newRow("unchanged, folder gone") << false << false << true << false;
+    }
+    void spaltenSichern()
+    {
+        QFETCH(bool, geaendert);
+        QFETCH(bool, schreibbar);
+        QFETCH(bool, gesichert);
+        QFETCH(bool, datei);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(schreibbar ? QStringLiteral("PrjCols.txt") : QStringLiteral("weg/PrjCols.txt"));
+        TPrjColumnDefList defs(name);
+        defs.ReadFromFile(true);
+        QCOMPARE(TProjektAnsicht::SpaltenSichern(defs, geaendert), gesichert);
+        QCOMPARE(QFile::exists(name), datei);
     }
 };
 

@@ -17,7 +17,11 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include <QEvent>
 #include <QMimeData>
+#include <QPair>
+#include <QPoint>
+#include <QStringList>
 #include <QTest>
 
 #include <memory>
@@ -142,6 +146,75 @@ private Q_SLOTS:
         data->setData(QStringLiteral("Object Descriptor"), QByteArray("Kalender"));
         QVERIFY(bool(z.TerminePruefen(*data)));
         QCOMPARE(z.Liste()->Items().size(), std::size_t(1));
+    }
+
+    // The tree's viewport after a left press at (20, 40): a move the distance with the button
+    // held starts a drag there, data it may take is accepted and swallowed, a drop is a
+    // project or appointments (only with a list to read them); other events stay the view's.
+    // The step as text: g swallowed, a accepted, z<x,y> a drag from there, p<nr> a project
+    // dropped, t appointments dropped.
+    void ereignis_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<bool>("gehalten");
+        QTest::addColumn<QString>("daten");  // projekt, mail, text or none
+        QTest::addColumn<bool>("quelle");
+        QTest::addColumn<bool>("nurLesen");
+        QTest::addColumn<QString>("schritt");
+        const int move = QEvent::MouseMove, enter = QEvent::DragEnter, over = QEvent::DragMove, drop = QEvent::Drop;
+        QTest::newRow("move held starts the drag") << move << true << "" << false << false << "z20,40";
+        QTest::newRow("move not held") << move << false << "" << false << false << "";
+        QTest::newRow("move read only") << move << true << "" << false << true << "";
+        QTest::newRow("a project dragged in") << enter << false << "projekt" << false << false << "g a";
+        QTest::newRow("mail items dragged over") << over << false << "mail" << true << false << "g a";
+        QTest::newRow("text dragged over") << over << false << "text" << true << false << "";
+        QTest::newRow("a project dropped") << drop << false << "projekt" << false << false << "g a pA.1";
+        QTest::newRow("mail items dropped") << drop << false << "mail" << true << false << "g a t";
+        QTest::newRow("mail items dropped, no list") << drop << false << "mail" << false << false << "g a";
+        QTest::newRow("a release") << int(QEvent::MouseButtonRelease) << false << "" << false << false << "";
+    }
+    void ereignis()
+    {
+        QFETCH(int, typ);
+        QFETCH(bool, gehalten);
+        QFETCH(QString, daten);
+        QFETCH(bool, quelle);
+        QFETCH(bool, nurLesen);
+        QFETCH(QString, schritt);
+        TProjektBaumZiehen z;
+        if (quelle)
+            z.SetQuelle(TTestAppointments::OneMeeting());
+        TProjektBaumEreignis press;
+        press.Typ = QEvent::MouseButtonPress;
+        press.Links = true;
+        press.Pos = QPoint(20, 40);
+        const TProjektBaumSchritt gedrueckt = z.Ereignis(press, nurLesen, 10);
+        QVERIFY(!gedrueckt.Geschluckt && !gedrueckt.ZiehenAb);
+        std::unique_ptr<QMimeData> mime;
+        if (daten == QLatin1String("projekt"))
+            mime.reset(TProjektKern::ProjektZiehen(QStringLiteral("A.1")));
+        else if (daten == QLatin1String("mail"))
+            mime = pbMime({QStringLiteral("RenPrivateSourceFolder"), QStringLiteral("FileGroupDescriptor")});
+        else if (daten == QLatin1String("text"))
+            mime = pbMime({QStringLiteral("text/plain")});
+        TProjektBaumEreignis e;
+        e.Typ = QEvent::Type(typ);
+        e.Gehalten = gehalten;
+        e.Pos = QPoint(30, 40);
+        e.Daten = mime.get();
+        const TProjektBaumSchritt s = z.Ereignis(e, nurLesen, 10);
+        QStringList parts;
+        if (s.Geschluckt)
+            parts << QStringLiteral("g");
+        if (s.Annehmen)
+            parts << QStringLiteral("a");
+        if (s.ZiehenAb)
+            parts << QStringLiteral("z%1,%2").arg(s.ZiehenAb->x()).arg(s.ZiehenAb->y());
+        if (s.Projekt)
+            parts << QStringLiteral("p") + *s.Projekt;
+        if (s.Termine)
+            parts << QStringLiteral("t");
+        QCOMPARE(parts.join(u' '), schritt);
     }
 
     // A project dropped on another node asks before the move, under a writing right only; no
@@ -272,6 +345,11 @@ private Q_SLOTS:
         QCOMPARE(ProjektBezeichnung(tree, QStringLiteral("A.1")), QStringLiteral("Projekt A.1"));
         QCOMPARE(ProjektBezeichnung(tree, QStringLiteral("X")), QString());
         QCOMPARE(ProjektBezeichnung(tree, QString()), QString());
+        // the window's current project as it answers other windows: none for an empty number
+        QCOMPARE(ProjektNrBez(tree, QStringLiteral("A.1")), qMakePair(QStringLiteral("A.1"), QStringLiteral("Projekt A.1")));
+        const QPair<QString, QString> keins;
+        QCOMPARE(ProjektNrBez(tree, QStringLiteral("X")), keins);
+        QCOMPARE(ProjektNrBez(tree, QString()), keins);
     }
 
     // A delete in the grid: a cell without marks, or an empty grid, is the grid's own; rows

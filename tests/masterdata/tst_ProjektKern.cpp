@@ -744,6 +744,42 @@ private Q_SLOTS:
         const TProjektKopf alle = TProjektKern::Kopf(nullptr);
         QCOMPARE(alle.Ueberschrift, QStringLiteral("alle Projekte"));
         QVERIFY(alle.Nr.isEmpty());
+        // each text goes to a label described on "Allgemein", number, description and sum apart
+        QStringList texte;
+        for (const auto& [key, text] : a.Beschriftungen()) {
+            bool label = false;
+            for (const TProjektTeil& t : ProjektTeile(TProjektBereich::Allgemein))
+                label = label || (t.key == key && t.art == TProjektTeil::Art::Label);
+            QVERIFY2(label, qPrintable(key));
+            texte << text;
+        }
+        QCOMPARE(texte, (QStringList{a.Nr, a.Bez, a.Summe}));
+    }
+
+    // Where a described part goes in its box of 5 items: after its sibling, before the box's
+    // last item, or at its position.
+    void teilStelle_data()
+    {
+        QTest::addColumn<QString>("nach");
+        QTest::addColumn<int>("nachIndex");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("stelle");
+        QTest::newRow("after its sibling") << "x" << 2 << -1 << 3;
+        QTest::newRow("after a sibling the box lacks") << "x" << -1 << -2 << 0;
+        QTest::newRow("before the last") << "" << -1 << -2 << 4;
+        QTest::newRow("at the end") << "" << -1 << -1 << -1;
+        QTest::newRow("at its position") << "" << 1 << 0 << 0;
+    }
+    void teilStelle()
+    {
+        QFETCH(QString, nach);
+        QFETCH(int, nachIndex);
+        QFETCH(int, pos);
+        QFETCH(int, stelle);
+        TProjektTeil t;
+        t.nach = nach;
+        t.pos = pos;
+        QCOMPARE(t.Stelle(nachIndex, 5), stelle);
     }
 
     // The window's parts: the tree opened again takes the upper half when it was collapsed (the
@@ -1138,6 +1174,35 @@ private Q_SLOTS:
             out << QString::number(d->Position) + (d->visible ? u"+" : u"");
         }
         QCOMPARE(out.join(u','), positions);
+    }
+
+    // The user's column changes reach the process-wide tree's definitions, and the tree is
+    // read anew with its projects: a dropped column shown at its place, or all reset.
+    void spaltenDesBaums_data()
+    {
+        QTest::addColumn<bool>("zuruecksetzen");
+        QTest::addColumn<QString>("positions");  // of ids 0 and 1, visible marked "+"
+        QTest::newRow("the hidden description shown at the front") << false << "1+,0+";
+        QTest::newRow("reset") << true << "0+,1+";
+    }
+    void spaltenDesBaums()
+    {
+        QFETCH(bool, zuruecksetzen);
+        QFETCH(QString, positions);
+        TPrjTree tree;
+        QVERIFY(!tree.LoadFromDB(true));
+        tree.ColumnDefs().ReadFromFile(true);
+        tree.ColumnDefs().HideColumn(1);
+        const std::optional<TActionFailure> fehler =
+            zuruecksetzen ? TProjektKern::SpaltenZuruecksetzen(tree) : TProjektKern::SpalteZeigen(tree, 1, 0);
+        QVERIFY(!fehler);
+        QStringList out;
+        for (int i : {0, 1}) {
+            const TPrjColumnDef* d = tree.ColumnDefs().FindColDefByID(i);
+            out << QString::number(d->Position) + (d->visible ? u"+" : u"");
+        }
+        QCOMPARE(out.join(u','), positions);
+        QVERIFY(tree.FindPrjByNr(QStringLiteral("A.1")));
     }
 
     // The picker of a grid cell: the row's dates and closed flag by their field, a parameter

@@ -22,6 +22,7 @@
 #include "PrjTreeModel.h"
 #include "ProgramInfo.h"
 #include "ProjektAnsicht.h"
+#include "ProjektBefehle.h"
 #include "ProjektParam.h"
 #include "ProjektKern.h"
 #include "ProjektWork.h"
@@ -56,6 +57,9 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -143,13 +147,7 @@ TProjektFenster::~TProjektFenster()
     TreeNt->viewport()->removeEventFilter(this);
     TreeNt->header()->viewport()->removeEventFilter(this);
     EditSuchText->removeEventFilter(this);
-    if (fColumnsChanged) {
-        try {
-            GetPrjTree()->ColumnDefs().SaveToFile();
-        } catch (const std::exception&) {
-            // closing already reported it; a destructor cannot ask again
-        }
-    }
+    TProjektAnsicht::SpaltenSichern(GetPrjTree()->ColumnDefs(), fColumnsChanged);
 }
 
 void TProjektFenster::buildControls()
@@ -164,7 +162,6 @@ void TProjektFenster::buildControls()
     EditSuchText = qobject_cast<QLineEdit*>(part("nach"));
     EditSuchText->installEventFilter(this);
     BtnSucheBeenden = qobject_cast<QToolButton*>(part("Suche beenden"));
-    m_actAnywhere = qobject_cast<QAction*>(part("Suchen im gesamten Text"));
     m_actFromStart = qobject_cast<QAction*>(part("Suchen am Textanfang"));
     m_actSubProj = qobject_cast<QAction*>(part("Unterprojekte immer anzeigen"));
     CbAbgeschl = qobject_cast<QCheckBox*>(part("abgeschl. Projekte zeigen"));
@@ -198,9 +195,6 @@ void TProjektFenster::buildControls()
     m_teile.insert(QStringLiteral("Details"), PageControl2);
     m_teile.insert(QStringLiteral("PageControl1"), PageControl1);
     buildParts(TProjektBereich::Allgemein, gl);
-    LabelProjNr = qobject_cast<QLabel*>(part("LabelProjNr"));
-    LabelBesch = qobject_cast<QLabel*>(part("LabelBesch"));
-    LabelAuftrSum = qobject_cast<QLabel*>(part("LabelAuftrSum"));
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
     buildDetailPages();
     buildGrossSumRow(gl);
@@ -353,9 +347,7 @@ void TProjektFenster::buildParts(TProjektBereich bereich, QBoxLayout* root,
         } else if (auto* form = qobject_cast<QFormLayout*>(into))
             form->addRow(t.zeile, w);
         else {
-            const int at = !t.nach.isEmpty() ? box->indexOf(qobject_cast<QWidget*>(m_teile.value(t.nach))) + 1
-                           : t.pos == -2     ? box->count() - 1
-                                             : t.pos;
+            const int at = t.Stelle(box->indexOf(qobject_cast<QWidget*>(m_teile.value(t.nach))), box->count());
             if (w)
                 box->insertWidget(at, w, t.stretch, t.rechts ? Qt::AlignRight : Qt::Alignment());
             else
@@ -449,13 +441,12 @@ void TProjektFenster::SetSQL()
 {
     if (Ansichtsmodus == -1)
         Ansichtsmodus = TProjektKern::GespeicherteAnsicht(objectName());
-    if (Ansichtsmodus == 2 || m_suchenLaeuft)  // the search dialog holds the grid's table
+    const std::optional<TPrjCondition> immer = TProjektAnsicht::GridBedingung(Ansichtsmodus, m_suchenLaeuft, AktProj);
+    if (!immer)
         return;
     ImmerFilter = {};
-    if (Ansichtsmodus == 1) {
-        ImmerFilter.Text = QStringLiteral("Projekte.VORG = :prjvorg");
-        ImmerFilter.Binds = {{QStringLiteral(":prjvorg"), AktProj}};
-    }
+    ImmerFilter.Text = immer->Text;
+    ImmerFilter.Binds = immer->Binds;
     TDatenFormular::SetSQL();
 }
 
@@ -610,9 +601,8 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
         return;
     AktProj = pti->PrjNr();
     const TProjektKopf kopf = TProjektKern::Kopf(pti);
-    LabelProjNr->setText(kopf.Nr);
-    LabelBesch->setText(kopf.Bez);
-    LabelAuftrSum->setText(kopf.Summe);
+    for (const auto& [key, text] : kopf.Beschriftungen())
+        qobject_cast<QLabel*>(m_teile.value(key))->setText(text);
     showDetails(pti);
     if (Ansichtsmodus == 1 && FormVisible) {
         SetSQL();
@@ -702,9 +692,7 @@ void TProjektFenster::ShowTeillstTab(bool show)
 
 void TProjektFenster::GetAktProjekt(QString& prjNr, QString& prjBez) const
 {
-    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
-    prjNr = pti ? pti->PrjNr() : QString();
-    prjBez = pti ? pti->PrjBez() : QString();
+    std::tie(prjNr, prjBez) = ProjektNrBez(*GetPrjTree(), AktProj);
 }
 
 void TProjektFenster::AdjustHeight(int height)
@@ -717,9 +705,8 @@ void TProjektFenster::AdjustHeight(int height)
 
 QString TProjektFenster::GetBenachrichtigungCaption()
 {
-    const TPrjTreeItem* pti = AktProj.isEmpty() ? nullptr : GetPrjTree()->FindPrjByNr(AktProj);
     return PrjBenachrichtigungCaption(TDatenFormular::GetBenachrichtigungCaption(), AktProj,
-                                      pti ? pti->PrjBez() : QString(), true);
+                                      ProjektBezeichnung(*GetPrjTree(), AktProj), true);
 }
 
 void TProjektFenster::ShowRecordCounter()
@@ -791,9 +778,8 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
         CbSuchFeld->setCurrentIndex(*l.SuchFeld);
     fSearchOnlyFromStart = s.SearchOnlyFromStart;
     fAllwaysShowSubProj = s.AllwaysShowSubProj;
-    m_actFromStart->setChecked(fSearchOnlyFromStart);
-    m_actAnywhere->setChecked(!fSearchOnlyFromStart);
-    m_actSubProj->setChecked(fAllwaysShowSubProj);
+    for (const auto& [key, an] : l.Suchoptionen)
+        qobject_cast<QAction*>(m_teile.value(key))->setChecked(an);
     PrjSortDirection = s.PrjSortDirection;
     SortColumn = s.SortColumn;
     // Widths go into the column definitions, which every refill of the tree applies.

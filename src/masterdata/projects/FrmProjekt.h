@@ -23,7 +23,6 @@ class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
-class QPushButton;
 class QRadioButton;
 class QComboBox;
 class QLineEdit;
@@ -244,7 +243,6 @@ private:
     QTimer* m_searchTimer = nullptr;
     QActionGroup* m_searchKind = nullptr;
     QAction* m_actFromStart = nullptr;
-    QAction* m_actAnywhere = nullptr;
     QAction* m_actSubProj = nullptr;
     QStringList m_searchFields;        // field names behind the combo's entries
     bool m_doOnTreeChange = true;
@@ -268,22 +266,16 @@ private:
     QToolButton* BtnSucheBeenden = nullptr;
     QCheckBox* CbAbgeschl = nullptr;    // "abgeschl. Projekte zeigen"
     QLabel* LbTreeRecNr = nullptr;
-    QLabel* LabelProjNr = nullptr;
-    QLabel* LabelBesch = nullptr;
-    QLabel* LabelAuftrSum = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QLabel* LabelUeberschrift = nullptr;  // heading of the grid
     TFrameProjektparameter* FrameParameter = nullptr;  // page "Parameter"
     QGroupBox* RollOutParamOpt = nullptr;              // "Optionen" below the parameters
-    QPushButton* BtnParamBearbeiten = nullptr;
     QRadioButton* RbVomVorg = nullptr;      // "vom übergeordneten Projekt"
     QRadioButton* RbVonProjekt = nullptr;   // "von einem anderen Projekt"
     QLineEdit* EditUebernahmePrj = nullptr;
     QLabel* LabelUebernahmeBez = nullptr;
-    QPushButton* BtnUebernehmen = nullptr;
     QButtonGroup* RgSonder = nullptr;       // page "Sonderfunktionen", ids are the stored values
     TFrameTeilleistungen* FrameTeillst = nullptr;  // page "Teilleistungen"
-    QPushButton* BtnEigenesFenster = nullptr;      // "eigenes Fenster ->"
     TFrameMaSollStd* FrameSollStd = nullptr;       // page "Budget-Stunden" (never shown)
     QButtonGroup* RgSonderRecord = nullptr;        // the grid record's pages
     TFrameTeilleistungen* FrameTeillstRecord = nullptr;
@@ -301,7 +293,6 @@ private:
     QToolButton* BtnBearbeitungAbbrechen = nullptr;
     QLabel* LabelAuftrSumBrutto = nullptr;  // "AuftrSum Brutto:"
     QLineEdit* EditAuftrSumBrutto = nullptr;
-    QPushButton* BtnBerechnen = nullptr;
     QMenu* PopupProjekt = nullptr;
     QToolButton* BtnDocDir = nullptr;  // "Projektordner im Explorer öffnen"
 };

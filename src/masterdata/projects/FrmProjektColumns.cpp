@@ -122,8 +122,7 @@ void TProjektFenster::SpaltenBearbeiten(bool mark)
 
 void TProjektFenster::SpaltenZuruecksetzen()
 {
-    GetPrjTree()->ColumnDefs().ReadFromFile(true);
-    ShowActionFailure(GetPrjTree()->LoadFromDB(true));
+    ShowActionFailure(TProjektKern::SpaltenZuruecksetzen(*GetPrjTree()));
     columnsRebuilt();
     fColumnsChanged = true;
 }
@@ -214,8 +213,7 @@ bool TProjektFenster::headerEvent(QEvent* event)
         });
     if (f.EinfuegenAn)
         guarded([this, col, at = *f.EinfuegenAn] {
-            TProjektKern::SpalteEinfuegen(GetPrjTree()->ColumnDefs(), col.ID, at);
-            ShowActionFailure(GetPrjTree()->LoadFromDB(true));
+            ShowActionFailure(TProjektKern::SpalteZeigen(*GetPrjTree(), col.ID, at));
             columnsRebuilt();
             fColumnsChanged = true;
         });

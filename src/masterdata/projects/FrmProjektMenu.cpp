@@ -166,45 +166,32 @@ void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
 
 bool TProjektFenster::treeViewportEvent(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* me = static_cast<QMouseEvent*>(event);
-        m_ziehen.Druck(me->button() == Qt::LeftButton, me->position().toPoint());
-        return false;
+    TProjektBaumEreignis e;
+    e.Typ = event->type();
+    if (const auto* me = dynamic_cast<QMouseEvent*>(event)) {
+        e.Links = me->button() == Qt::LeftButton;
+        e.Gehalten = me->buttons() & Qt::LeftButton;
+        e.Pos = me->position().toPoint();
     }
-    case QEvent::MouseMove: {
-        const auto* me = static_cast<QMouseEvent*>(event);
-        const bool los = m_ziehen.ZiehenBeginnt(me->buttons() & Qt::LeftButton, me->position().toPoint(), kern().NurLesen(),
-                                                QApplication::startDragDistance());
-        const TPrjTreeItem* pti = los ? ptiAt(TreeNt->indexAt(m_ziehen.Start())) : nullptr;
-        if (!pti)
-            return false;
+    auto* de = dynamic_cast<QDropEvent*>(event);  // drags over the tree and drops on it
+    if (de) {
+        e.Daten = de->mimeData();
+        e.Pos = de->position().toPoint();
+    }
+    const TProjektBaumSchritt s = m_ziehen.Ereignis(e, kern().NurLesen(), QApplication::startDragDistance());
+    if (s.Annehmen)
+        de->acceptProposedAction();
+    if (const TPrjTreeItem* pti = s.ZiehenAb ? ptiAt(TreeNt->indexAt(*s.ZiehenAb)) : nullptr) {
         auto* drag = new QDrag(TreeNt->viewport());
         drag->setMimeData(TProjektKern::ProjektZiehen(pti->PrjNr()));
         drag->exec(Qt::MoveAction);
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* de = static_cast<QDragMoveEvent*>(event);
-        if (!m_ziehen.Annehmbar(*de->mimeData()))
-            return false;
-        de->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* de = static_cast<QDropEvent*>(event);
-        de->acceptProposedAction();
-        const QPoint pos = de->position().toPoint();
-        if (const std::optional<QString> prjNr = TProjektKern::GezogenesProjekt(*de->mimeData()))
-            guarded([&] { DropProjectAt(*prjNr, pos); });
-        else if (dropAppointments(de->mimeData(), pos))  // booked ones show in the calendar when it is open
-            SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
-        return true;
-    }
-    default:
-        return false;
-    }
+    if (s.Projekt)
+        guarded([&] { DropProjectAt(*s.Projekt, e.Pos); });
+    else if (s.Termine && dropAppointments(e.Daten, e.Pos))  // booked ones show in the calendar when it is open
+        SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
+    return s.Geschluckt;
 }
 
 void TProjektFenster::SetAppointmentSource(std::shared_ptr<TAppointmentSource> source)
@@ -215,7 +202,7 @@ void TProjektFenster::SetAppointmentSource(std::shared_ptr<TAppointmentSource> s
 bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
 {
     const TPrjTreeItem* pti = ptiAt(TreeNt->indexAt(pos));
-    if (!pti || !m_ziehen.Liste())
+    if (!pti)  // the core asks for appointments only with a list to read them
         return false;
     bool saved = false;
     guarded([&] {

@@ -27,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -73,15 +72,12 @@ void TProjektFenster::buildDetailPages()
     FrameParameter->SetRecht(Recht);
     FrameParameter->SetHintLabel(LabelHint);
     RollOutParamOpt = qobject_cast<QGroupBox*>(part(QStringLiteral("Optionen")));
-    BtnParamBearbeiten = qobject_cast<QPushButton*>(part(QStringLiteral("Parameter bearbeiten")));
     RbVomVorg = qobject_cast<QRadioButton*>(part(QStringLiteral("vom übergeordneten Projekt")));
     RbVonProjekt = qobject_cast<QRadioButton*>(part(QStringLiteral("von einem anderen Projekt")));
     EditUebernahmePrj = qobject_cast<QLineEdit*>(part(QStringLiteral("Projekt für die Übernahme")));
     LabelUebernahmeBez = qobject_cast<QLabel*>(part(QStringLiteral("LabelUebernahmeBez")));
-    BtnUebernehmen = qobject_cast<QPushButton*>(part(QStringLiteral("Übernehmen")));
     RgSonder = qobject_cast<QButtonGroup*>(part(QStringLiteral("RgSonder")));
     RgSonderRecord = qobject_cast<QButtonGroup*>(part(QStringLiteral("RgSonderRecord")));
-    BtnEigenesFenster = qobject_cast<QPushButton*>(part(QStringLiteral("eigenes Fenster ->")));
     QWidget* optBody = qobject_cast<QWidget*>(part(QStringLiteral("optBody")));
     connect(RollOutParamOpt, &QGroupBox::toggled, this, [this, optBody](bool open) {
         optBody->setVisible(open);

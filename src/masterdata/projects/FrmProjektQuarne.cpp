@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -27,7 +26,6 @@ void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
     buildParts(TProjektBereich::Brutto, layout);
     LabelAuftrSumBrutto = qobject_cast<QLabel*>(m_teile.value(QStringLiteral("LabelAuftrSumBrutto")));
     EditAuftrSumBrutto = qobject_cast<QLineEdit*>(m_teile.value(QStringLiteral("EditAuftrSumBrutto")));
-    BtnBerechnen = qobject_cast<QPushButton*>(m_teile.value(QStringLiteral("BtnBerechnen")));
     LabelAuftrSumBrutto->setBuddy(EditAuftrSumBrutto);
     qobject_cast<QWidget*>(m_teile.value(QStringLiteral("RowAuftrSumBrutto")))->setVisible(option && Recht < 3);
     FrameParameter->OnParamChanged = [this](QObject*, const QString& name, const QString&, const QString& neu) {

@@ -1,6 +1,7 @@
 #include "ProjektAnsicht.h"
 
 #include "ExtIniFile.h"
+#include "PrjColumnWork.h"
 #include "PrjTreeModel.h"
 #include "ProjektKern.h"
 
@@ -8,6 +9,7 @@
 #include <QPair>
 
 #include <algorithm>
+#include <exception>
 
 TProjektKopfFolge TProjektKopfZug::Ereignis(const TProjektKopfEreignis& e, const TProjektKopfLage& lage)
 {
@@ -88,6 +90,9 @@ TProjektLayout TProjektAnsicht::LayoutLesen(TExtIniFile& ini, const QString& sec
         l.Modus = 2;
     if (s.SuchFeldIndex >= 0 && s.SuchFeldIndex < suchFelder)
         l.SuchFeld = s.SuchFeldIndex;
+    l.Suchoptionen = {{QStringLiteral("Suchen am Textanfang"), s.SearchOnlyFromStart},
+                      {QStringLiteral("Suchen im gesamten Text"), !s.SearchOnlyFromStart},
+                      {QStringLiteral("Unterprojekte immer anzeigen"), s.AllwaysShowSubProj}};
     return l;
 }
 
@@ -121,6 +126,18 @@ bool TProjektAnsicht::Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeMode
     return TProjektKern::Spaltenbreiten(defs, modelColumns, s);
 }
 
+std::optional<TPrjCondition> TProjektAnsicht::GridBedingung(int modus, bool suchenLaeuft, const QString& aktProj)
+{
+    if (modus == 2 || suchenLaeuft)
+        return std::nullopt;
+    TPrjCondition c;
+    if (modus == 1) {
+        c.Text = QStringLiteral("Projekte.VORG = :prjvorg");
+        c.Binds = {{QStringLiteral(":prjvorg"), aktProj}};
+    }
+    return c;
+}
+
 QString TProjektAnsicht::Suchfeld(const QStringList& felder, int eintrag)
 {
     return eintrag >= 0 && eintrag < felder.size() ? felder.at(eintrag) : QString();
@@ -147,4 +164,16 @@ QString TProjektAnsicht::Zaehler(const QAbstractItemModel& baum, const QModelInd
 QList<int> TProjektAnsicht::TeilungKompakt(int hoehe, int details)
 {
     return {std::max(0, hoehe - details), 0, details};
+}
+
+bool TProjektAnsicht::SpaltenSichern(const TPrjColumnDefList& defs, bool geaendert) noexcept
+{
+    if (!geaendert)
+        return true;
+    try {
+        defs.SaveToFile();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

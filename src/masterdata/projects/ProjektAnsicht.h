@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,9 @@ struct TProjektLayout {
     int Modus = 1;                // the view mode
     std::optional<int> SuchFeld;  // the search combo's entry, when it has it
     TPrjWindowSettings Gelesen;   // the options as stored (search, sort, columns, pages)
+    // The search menu's checkable entries (the keys of their described parts) as stored: at
+    // the text's start, anywhere in it, sub-projects always shown.
+    QList<QPair<QString, bool>> Suchoptionen;
 };
 
 // What the window stores of its layout when it closes: the details' page, the upper splitter's
@@ -118,6 +122,10 @@ public:
     // The stored column widths into the definitions (matched by the captions the model gives
     // each column); true when one was taken.
     static bool Spaltenbreiten(TPrjColumnDefList& defs, const TPrjTreeModel& model, const TPrjWindowSettings& s);
+    // The grid's fixed condition in view mode modus: the current project's sub-projects in mode
+    // 1, none (all projects) in mode 3; the grid reads nothing in mode 2 or while the search
+    // dialog holds its table (suchenLaeuft), then there is none.
+    static std::optional<TPrjCondition> GridBedingung(int modus, bool suchenLaeuft, const QString& aktProj);
     // The field the tree's search runs in: the one behind the combo's entry; empty for none.
     static QString Suchfeld(const QStringList& felder, int eintrag);
     // The keys of the described parts the first showing hides under the right, in this order:
@@ -128,4 +136,7 @@ public:
                            const TPrjTreeModel& knoten);
     // The upper splitter of the narrow layout at that height: the tree, no grid, the details.
     static QList<int> TeilungKompakt(int hoehe, int details);
+    // The column definitions written when they changed, as the window goes: false when they
+    // could not be, which is not reported again (its closing did) and throws nothing.
+    static bool SpaltenSichern(const TPrjColumnDefList& defs, bool geaendert) noexcept;
 };

@@ -25,6 +25,28 @@ bool TProjektBaumZiehen::ZiehenBeginnt(bool linksGehalten, const QPoint& pos, bo
     return linksGehalten && !nurLesen && (pos - m_start).manhattanLength() >= abstand;
 }
 
+TProjektBaumSchritt TProjektBaumZiehen::Ereignis(const TProjektBaumEreignis& e, bool nurLesen, int abstand)
+{
+    TProjektBaumSchritt s;
+    switch (e.Typ) {
+    case QEvent::MouseButtonPress: Druck(e.Links, e.Pos); break;
+    case QEvent::MouseMove:
+        if (ZiehenBeginnt(e.Gehalten, e.Pos, nurLesen, abstand))
+            s.ZiehenAb = m_start;
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: s.Geschluckt = s.Annehmen = e.Daten && Annehmbar(*e.Daten); break;
+    case QEvent::Drop:
+        s.Geschluckt = s.Annehmen = true;
+        if (e.Daten)
+            s.Projekt = TProjektKern::GezogenesProjekt(*e.Daten);
+        s.Termine = e.Daten && !s.Projekt && m_liste;
+        break;
+    default: break;
+    }
+    return s;
+}
+
 bool TProjektBaumZiehen::Annehmbar(const QMimeData& data)
 {
     if (TProjektKern::GezogenesProjekt(data))
@@ -113,6 +135,12 @@ QString ProjektBezeichnung(const TPrjTree& tree, const QString& nr)
 {
     const TPrjTreeItem* pti = nr.isEmpty() ? nullptr : tree.FindPrjByNr(nr);
     return pti ? pti->PrjBez() : QString();
+}
+
+QPair<QString, QString> ProjektNrBez(const TPrjTree& tree, const QString& nr)
+{
+    const TPrjTreeItem* pti = nr.isEmpty() ? nullptr : tree.FindPrjByNr(nr);
+    return pti ? qMakePair(pti->PrjNr(), pti->PrjBez()) : QPair<QString, QString>();
 }
 
 TProjektLoeschPlan ProjektLoeschPlan(const TMemTable& grid, const std::vector<int>& marked, bool ganzeZeile)

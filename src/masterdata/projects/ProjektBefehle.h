@@ -8,6 +8,8 @@
 #include "EngineErrorNotice.h"
 #include "ProjektKern.h"
 
+#include <QEvent>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -27,12 +29,35 @@ class TPrjTree;
 struct TDropCheck;
 struct TPrjAbschlFrage;
 
+// An event on the tree's viewport, as the window found it.
+struct TProjektBaumEreignis {
+    QEvent::Type Typ = QEvent::None;
+    bool Links = false;     // a press of the left button
+    bool Gehalten = false;  // the left button held while the mouse moves
+    QPoint Pos;             // in the viewport
+    const QMimeData* Daten = nullptr;  // the data dragged over the tree or dropped on it
+};
+
+// What the window does with an event on the tree's viewport.
+struct TProjektBaumSchritt {
+    bool Geschluckt = false;  // the view sees nothing more of the event
+    bool Annehmen = false;    // the drag's or drop's proposed action is accepted (first)
+    std::optional<QPoint> ZiehenAb;  // a drag of the node there starts (swallowed when there is one)
+    std::optional<QString> Projekt;  // this project was dropped on the node at Pos
+    bool Termine = false;            // appointments were dropped on the node at Pos
+};
+
 // Drags of a node inside the tree and drops on a node: a project moved below another, or
 // appointments of the mail program booked on it.
 class TProjektBaumZiehen final {
 public:
     TProjektBaumZiehen();
     ~TProjektBaumZiehen();
+
+    // An event on the tree's viewport: a left press notes where a drag starts, a move starts
+    // it (ZiehenBeginnt), data dragged over is taken when Annehmbar, and a drop is a project
+    // or, with a list to read them, appointments. Other events are the view's.
+    TProjektBaumSchritt Ereignis(const TProjektBaumEreignis& e, bool nurLesen, int abstand);
 
     // The left button went down at pos (other buttons note nothing).
     void Druck(bool links, const QPoint& pos);
@@ -105,6 +130,9 @@ TProjektUebernahme ProjektUebernahme(const TPrjTree& tree, const QString& aktPro
 QString ProjektUebernahmeQuelle(const TPrjTree& tree, const QString& aktProj, bool vomVorg, const QString& anderes);
 // The description of project nr in the tree; empty for none.
 QString ProjektBezeichnung(const TPrjTree& tree, const QString& nr);
+// The number and description of project nr as the tree holds them; both empty for none (an
+// empty number is no project, not the tree's root).
+QPair<QString, QString> ProjektNrBez(const TPrjTree& tree, const QString& nr);
 
 // What a delete in the grid takes: a single cell (or nothing) is the grid's own delete; rows are
 // projects with their branches, asked by question 100 (the current row) or 101 (marked rows).

@@ -505,6 +505,11 @@ TProjektKopf TProjektKern::Kopf(const TPrjTreeItem* pti)
             MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName())};
 }
 
+QList<QPair<QString, QString>> TProjektKopf::Beschriftungen() const
+{
+    return {{QStringLiteral("LabelProjNr"), Nr}, {QStringLiteral("LabelBesch"), Bez}, {QStringLiteral("LabelAuftrSum"), Summe}};
+}
+
 TProjektParam* TProjektKern::BruttoParam(TProjektParamList* params, bool option, int recht)
 {
     TProjektParam* brutto = nullptr;
@@ -817,6 +822,18 @@ void TProjektKern::SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at)
     if (const TPrjColumnDef* def = defs.FindColDefByID(id); def && def->visible)
         defs.HideColumn(id);
     defs.ShowColumn(id, at);
+}
+
+std::optional<TActionFailure> TProjektKern::SpalteZeigen(TPrjTree& tree, int id, int at)
+{
+    SpalteEinfuegen(tree.ColumnDefs(), id, at);
+    return tree.LoadFromDB(true);
+}
+
+std::optional<TActionFailure> TProjektKern::SpaltenZuruecksetzen(TPrjTree& tree)
+{
+    tree.ColumnDefs().ReadFromFile(true);
+    return tree.LoadFromDB(true);
 }
 
 std::optional<QString> TProjektKern::BruttoGespeichert(const QString& prjNr, const QString& format)

@@ -149,6 +149,8 @@ struct TProjektKopf {
     QString Bez;
     QString Summe;
     QString Ueberschrift;
+    // The labels on "Allgemein" (the keys of their described parts) with the texts they show.
+    QList<QPair<QString, QString>> Beschriftungen() const;
 };
 
 // A grid column with a picker, and whether it takes only the picker's values.
@@ -295,6 +297,11 @@ public:
     // A column dropped on the tree's header at shown position at: shown there; one shown
     // already moves (out first, then in), the others make room.
     static void SpalteEinfuegen(TPrjColumnDefList& defs, int id, int at);
+    // The tree's column definitions changed by the user: a dropped column shown at at
+    // (SpalteEinfuegen), or all back to their defaults; then the tree is read anew for its
+    // columns, and its failure is answered.
+    static std::optional<TActionFailure> SpalteZeigen(TPrjTree& tree, int id, int at);
+    static std::optional<TActionFailure> SpaltenZuruecksetzen(TPrjTree& tree);
 
     // The customer option's gross order sum as its edit shows it (format: the gross-sum
     // parameter's), from the stored order sum and percentages; none when the project lacks them.

@@ -282,6 +282,13 @@ std::vector<TProjektTeil> seiten()
 
 }  // namespace
 
+int TProjektTeil::Stelle(int nachIndex, int anzahl) const
+{
+    if (!nach.isEmpty())
+        return nachIndex + 1;
+    return pos == -2 ? anzahl - 1 : pos;
+}
+
 std::vector<TProjektTeil> ProjektTeile(TProjektBereich bereich)
 {
     switch (bereich) {

@@ -82,6 +82,10 @@ struct TProjektTeil {
     bool umbruch = false;  // a label wrapping its words
     bool rechts = false;   // aligned to the right of its box
     int maxLaenge = 0;
+
+    // The index it takes in its box of anzahl items: right after its nach part (at nachIndex;
+    // -1 when the box lacks it: at the start), before the box's last item (pos -2), else pos.
+    int Stelle(int nachIndex, int anzahl) const;
 };
 
 // Where the window builds a list of parts, in the order the window builds them.
