@@ -389,32 +389,6 @@ private Q_SLOTS:
         QCOMPARE(plan.Nummern.join(u','), nummern);
     }
 
-    // A copy that stands is saved without a failure; one that collides is refused with the
-    // copy's own failure to say first.
-    void kopieren_data()
-    {
-        QTest::addColumn<QString>("prj");
-        QTest::addColumn<QString>("neu");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("A.1 as A.9") << "A.1" << "A.9" << false;
-        QTest::newRow("A as DUP collides") << "A" << "DUP" << true;
-    }
-    void kopieren()
-    {
-        QFETCH(QString, prj);
-        QFETCH(QString, neu);
-        QFETCH(bool, refused);
-        TPrjTree tree;
-        tree.LoadFromDB(true);
-        const TProjektKopie k = ProjektKopieren(tree, prj, neu, false);
-        QCOMPARE(k.outcome.refused(), refused);
-        QCOMPARE(k.fehler.has_value(), refused);
-        if (k.fehler)
-            QVERIFY(k.fehler->error);
-        const TPrjTreeItem* pti = tree.FindPrjByNr(neu);
-        QCOMPARE(pti && pti != tree.Root(), !refused);
-    }
-
     // After a post renamed A to B: a number that was A is B now, others stay.
     void nummerFolgt_data()
     {

@@ -12,6 +12,7 @@
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
+#include "ProjektBefehle.h"
 #include "ProjektParam.h"
 #include "ProjektWork.h"
 #include "ProjektKern.h"
@@ -971,7 +972,8 @@ private Q_SLOTS:
     }
 
     // A duplicate sits beside its original in the rows and the tree read again; a failed copy
-    // (its partial service collides) is refused with the project's number and leaves nothing.
+    // (its partial service collides) is refused with the project's number, carries the copy's
+    // own failure to show first, and leaves nothing.
     void duplizieren_data()
     {
         QTest::addColumn<QString>("prj");
@@ -987,8 +989,12 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         TPrjTree tree;
         tree.LoadFromDB(true);
-        const TProjektOutcome o = TProjektKern::Duplizieren(tree, prj, neu, false);
+        const TProjektKopie kopie = ProjektKopieren(tree, prj, neu, false);
+        const TProjektOutcome& o = kopie.outcome;
         QCOMPARE(o.refused(), refused);
+        QCOMPARE(kopie.fehler.has_value(), refused);
+        if (kopie.fehler)
+            QVERIFY(kopie.fehler->error);
         const QString rows = pkColumn(m_db.db(), QStringLiteral("SELECT VORG FROM Projekte WHERE PROJ_NR = :nr"),
                                       {{QStringLiteral(":nr"), neu}});
         const TPrjTreeItem* pti = tree.FindPrjByNr(neu);
