@@ -260,6 +260,24 @@ void TestZeitenBuchung::write(const QString& road)
         TItemData item = buchungItem("08:00", "13:00", "P2");
         item.Kuerzel = QStringLiteral("EF");
         update("e", item, QDate(2026, 11, 17));
+    } else if (road == QLatin1String("series of an employee who is not staff")) {
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("EF");
+        in.first = QDate(2026, 11, 23);
+        in.last = QDate(2026, 11, 25);
+        in.prjNr = QStringLiteral("P1");
+        in.teilleist = QStringLiteral("01");
+        QVERIFY(serie().Create(in) > 0);
+    } else if (road == QLatin1String("sync of an employee who is not staff")) {
+        TPellixZeitList list;
+        TPellixZeit z;
+        z.Kuerzel = QStringLiteral("EF");
+        z.Projekt = QStringLiteral("P2");
+        z.Datum = QDate(2026, 11, 26);
+        z.ZeitVon = QTime(8, 0);
+        z.ZeitBis = QTime(10, 30);
+        list.Items.push_back(z);
+        list.SaveToDB(db(), false, QString(), QDate());
     } else if (road == QLatin1String("drop")) {
         TDropTerminListZeiten drop({}, db());
         TDropTermin t;
@@ -338,7 +356,8 @@ void TestZeitenBuchung::totalsFollowEveryRoad_data()
          {"dialog new", "dialog changes project and hours", "move to another month", "copy", "paste holiday",
           "series over a month end", "delete", "grid page new", "grid page change", "series deleted from a day on",
           "iCalendar import", "iCalendar import over midnight and a month end", "dialog new of an employee who is not staff",
-          "dialog of an employee who is not staff changes project", "drop", "sync new", "sync change", "sync delete", "sync many",
+          "dialog of an employee who is not staff changes project", "series of an employee who is not staff",
+          "sync of an employee who is not staff", "drop", "sync new", "sync change", "sync delete", "sync many",
           "sync many moved to the other employee and month", "sync many deleted"})
         QTest::newRow(road) << QString::fromLatin1(road);
 }
