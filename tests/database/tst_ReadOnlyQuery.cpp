@@ -423,6 +423,9 @@ private Q_SLOTS:
             QSKIP("SQLite runs in the process");
         std::unique_ptr<Transaction> transaction(inTransaction ? new Transaction(db()) : nullptr);
         SetUserSqlRowLimit(1000);
+        // the server's own time limit far beyond the watchdog's, so that only the cancel at
+        // the row limit can end the statement in time
+        SetUserSqlTimeLimit(24 * 3600);
         {
             const Watchdog watchdog(db(), m_fixture.engine());
             try {
@@ -435,6 +438,7 @@ private Q_SLOTS:
             QVERIFY2(!watchdog.fired(), "the statement was read on past the row limit");
         }
         SetUserSqlRowLimit(0);
+        SetUserSqlTimeLimit(0);
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
         if (transaction) {
             ExecSql(db(), QStringLiteral("INSERT INTO Kostenstellen (ID, KUERZEL) VALUES (3, 'EF')"));

@@ -182,6 +182,38 @@ private Q_SLOTS:
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{"0"});
     }
 
+    // A repeating event is read as its first date: its row says so, whether it is imported or
+    // not, and only that date is stored.
+    void repeatingEventRowNamesFirstDateOnly()
+    {
+        TDialogIcsImport dialog;
+        auto* grid = driver::Child<TStringgridExt>(&dialog, "sgImport");
+        dialog.SetUserKuerzel(QStringLiteral("AB"));
+        driver::Child<QLineEdit>(&dialog, "EditFileName")
+            ->setText(writeIcs("BEGIN:VCALENDAR\r\n"
+                               "BEGIN:VEVENT\r\nDTSTART:20240311T080000\r\nDTEND:20240311T090000\r\n"
+                               "RRULE:FREQ=WEEKLY;COUNT=10\r\nSUMMARY:#P1 Wochenrunde\r\nEND:VEVENT\r\n"
+                               "BEGIN:VEVENT\r\nDTSTART:20240312T100000\r\nDTEND:20240312T110000\r\n"
+                               "RDATE:20240319T100000,20240326T100000\r\nSUMMARY:Abstimmung\r\nEND:VEVENT\r\n"
+                               "BEGIN:VEVENT\r\nDTSTART:20240313T100000\r\nDTEND:20240313T110000\r\n"
+                               "SUMMARY:#P2 einmalig\r\nEND:VEVENT\r\n"
+                               "END:VCALENDAR\r\n"));
+        dialog.StartImport();
+        const QString d11 = QLocale().toString(QDate(2024, 3, 11), QLocale::ShortFormat);
+        const QString d12 = QLocale().toString(QDate(2024, 3, 12), QLocale::ShortFormat);
+        const QString d13 = QLocale().toString(QDate(2024, 3, 13), QLocale::ShortFormat);
+        QCOMPARE(gridRows(grid), (QStringList{"P1|Projekt eins|" + d11 + " 08:00|09:00|Serientermin: nur der erste Termin",
+                                              "||" + d12 + " 10:00|11:00|Projekt fehlt; Serientermin: nur der erste Termin",
+                                              "P2|Projekt zwei|" + d13 + " 10:00|11:00|"}));
+        QVERIFY(grid->item(1, 5)->toolTip().contains(QStringLiteral("weiteren Termine der Serie werden nicht importiert")));
+        QVERIFY(grid->item(3, 5)->toolTip().isEmpty());
+        QTest::mouseClick(driver::Child<QPushButton>(&dialog, "btnOK"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT PROJ_NR, DATUM FROM Zeiten ORDER BY DATUM")),
+                 (QStringList{"P1|2024-03-11 08:00:00", "P2|2024-03-13 10:00:00"}));
+        ExecSql(db(), QStringLiteral("DELETE FROM Zeiten"));
+    }
+
     void badFileShowsErrorAndEmptiesGrid()
     {
         MessageBoxRecorder boxes;

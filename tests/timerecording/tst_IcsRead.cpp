@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -124,6 +126,15 @@ private Q_SLOTS:
                            "4711|2024-03-05 22:00|2024-03-06 10:00||",
                            "4711|2024-03-06 00:00|2024-03-07 00:00||",
                            "4711|2024-03-07 10:00|2024-03-07 09:00||Ende nicht nach Beginn"};
+        // a stream of calendar objects: each one's events, each in the zones it defines
+        QTest::newRow("two exports joined")
+            << "joined.ics"
+            << QStringList{"4711|2024-03-05 08:00|2024-03-05 09:30||", "4712|2024-03-06 10:00|2024-03-06 11:00||"};
+        QTest::newRow("two calendars, three events, one zone name defined by each")
+            << "calendars3.ics"
+            << QStringList{"4711|2024-03-05 09:00|2024-03-05 10:00||",   // +0500 of the first
+                           "4711|2024-03-06 09:00|2024-03-06 10:00||",   // -0500 of the second
+                           "4712|2024-03-07 13:00|2024-03-07 14:00||"};
         // a bad value refuses its event only
         QTest::newRow("month 00")
             << "month00.ics"
@@ -135,6 +146,83 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QStringList, events);
         QCOMPARE(icsRows(ReadIcsText(icsFixture(file), file)), events);
+    }
+
+    // A file's own zone whose yearly changes are written as the weekday among the days of one
+    // week, as many zone generators write them, changes on the same days as the ordinal weekday
+    // it stands for: both changes of the year, the day before each and the day itself.
+    void yearlyRuleForms_data()
+    {
+        QTest::addColumn<QString>("monthDays");  // BYMONTHDAY of both changes, with BYDAY=SU
+        QTest::addColumn<int>("march");          // the Sunday of the change in March 2024
+        QTest::addColumn<int>("october");        // and in October 2024; 0: the zone is refused
+        QTest::newRow("days 1 to 7") << "1,2,3,4,5,6,7" << 3 << 6;
+        QTest::newRow("days 8 to 14") << "8,9,10,11,12,13,14" << 10 << 13;
+        QTest::newRow("days 15 to 21") << "15,16,17,18,19,20,21" << 17 << 20;
+        QTest::newRow("days 21 to 27") << "21,22,23,24,25,26,27" << 24 << 27;
+        QTest::newRow("days 22 to 28") << "22,23,24,25,26,27,28" << 24 << 27;
+        QTest::newRow("last week from the end") << "-7,-6,-5,-4,-3,-2,-1" << 31 << 27;
+        QTest::newRow("last week, days 25 to 31") << "25,26,27,28,29,30,31" << 31 << 27;
+        QTest::newRow("in any order") << "27,21,22,26,23,25,24" << 24 << 27;
+        // more than a week may hold the weekday twice a month
+        QTest::newRow("eight days") << "1,2,3,4,5,6,7,8" << 0 << 0;
+        QTest::newRow("from the start and from the end") << "25,26,27,28,29,30,-1" << 0 << 0;
+    }
+    void yearlyRuleForms()
+    {
+        QFETCH(QString, monthDays);
+        QFETCH(int, march);
+        QFETCH(int, october);
+        const QByteArray days = monthDays.toLatin1();
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Wochenzone\r\n"
+                          "BEGIN:DAYLIGHT\r\nDTSTART:19810301T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=" + days
+                          + ";BYDAY=SU\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
+                            "BEGIN:STANDARD\r\nDTSTART:19811001T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYMONTHDAY=" + days
+                          + ";BYDAY=SU\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+        // noon of the day before each change and of the change's day, with the offset then
+        const int m = march ? march : 10;
+        const int o = october ? october : 13;
+        const std::pair<QDate, int> noons[] = {{QDate(2024, 3, m - 1), 3600}, {QDate(2024, 3, m), 7200},
+                                               {QDate(2024, 10, o - 1), 7200}, {QDate(2024, 10, o), 3600}};
+        QStringList expected;
+        for (const auto& [d, offset] : noons) {
+            const QByteArray day = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            text += "BEGIN:VEVENT\r\nDTSTART;TZID=Wochenzone:" + day + "T120000\r\nDTEND;TZID=Wochenzone:" + day
+                    + "T130000\r\nSUMMARY:Termin\r\nEND:VEVENT\r\n";
+            const QDateTime start = QDateTime(d, QTime(12, 0), QTimeZone(offset)).toLocalTime();
+            expected << (march ? QStringLiteral("|%1|%2||").arg(icsStamp(start), icsStamp(start.addSecs(3600)))
+                               : QStringLiteral("|%1 12:00|%1 13:00||Zeitzone Wochenzone mit nicht unterstützter Regel")
+                                     .arg(d.toString(Qt::ISODate)));
+        }
+        text += "END:VCALENDAR\r\n";
+        QCOMPARE(icsRows(ReadIcsText(text, QStringLiteral("w.ics"))), expected);
+    }
+
+    // A zone of the file whose definition cannot be read is the system's zone its
+    // X-LIC-LOCATION names; without a known one its events are refused.
+    void unreadableZoneByLocation_data()
+    {
+        QTest::addColumn<QString>("location");  // empty: none
+        QTest::addColumn<QString>("event");
+        QTest::newRow("the workstation's zone") << "Europe/Berlin" << "|2024-03-05 08:00|2024-03-05 09:00||";
+        QTest::newRow("another zone") << "America/New_York" << "|2024-03-05 14:00|2024-03-05 15:00||";
+        QTest::newRow("behind a path") << "/mozilla.org/20070129_1/America/New_York" << "|2024-03-05 14:00|2024-03-05 15:00||";
+        QTest::newRow("unknown location") << "Nirgendwo/Stadt"
+                                          << "|2024-03-05 08:00|2024-03-05 09:00||Zeitzone Hauszone mit nicht unterstützter Regel";
+        QTest::newRow("none") << "" << "|2024-03-05 08:00|2024-03-05 09:00||Zeitzone Hauszone mit nicht unterstützter Regel";
+    }
+    void unreadableZoneByLocation()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, event);
+        // a rule every hour is not read
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Hauszone\r\n"
+                                + (location.isEmpty() ? QByteArray() : "X-LIC-LOCATION:" + location.toUtf8() + "\r\n")
+                                + "BEGIN:STANDARD\r\nDTSTART:19900101T000000\r\nRRULE:FREQ=HOURLY\r\nTZOFFSETFROM:+0300\r\n"
+                                  "TZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\n"
+                                  "DTSTART;TZID=Hauszone:20240305T080000\r\nDTEND;TZID=Hauszone:20240305T090000\r\n"
+                                  "SUMMARY:Termin\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        QCOMPARE(icsRows(ReadIcsText(text, QStringLiteral("h.ics"))), QStringList{event});
     }
 
     // A zone's rule finer than a day would be expanded from its start to the event, event by

@@ -1,7 +1,9 @@
 // The totals fed by time entries on both engines: whatever road writes the entries (the entry
 // dialog, a move, a copy, a paste, a delete, a series, the grid page, the iCalendar import, a
 // drop, the mobile synchronisation), the project totals and the Soll_Ist months equal what the
-// full recalculation computes from the entries, after every write of a mixed sequence.
+// full recalculation computes from the entries, after every write of a mixed sequence, also
+// for an employee who is not staff; the booking period of each project spans the days of its
+// entries; one employee's month under two cost groups counts as the recalculation counts it.
 #include "AllParams.h"
 #include "ClockDays.h"
 #include "DBUtil.h"
@@ -14,9 +16,11 @@
 #include "PrjTree.h"
 #include "ProgramInfo.h"
 #include "RechnenWork.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TotalsCheck.h"
 #include "Transaction.h"
 #include "ZeitenBuchung.h"
 #include "ZeitenSave.h"
@@ -29,6 +33,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -48,6 +53,26 @@ TItemData buchungItem(const char* from, const char* to, const char* prj, const c
 }
 
 QDateTime at(int m, int d, int h, int min = 0) { return QDateTime(QDate(2026, m, d), QTime(h, min)); }
+
+// The recalculation of the entries' totals, kept; with the accounts (whose hours count every
+// cost group) or without.
+void recalculate(bool withAccounts)
+{
+    TRechnenWork work;
+    work.RechneZeiten(QString(), QString(), QString(), 0, 0);
+    work.RechneProjektKosten(true);
+    if (withAccounts)
+        work.RechneUrlaub(QString(), true);
+}
+
+// The hours of each month of an employee, without the balances.
+QStringList monthHours(const QSqlDatabase& db, const QString& nr)
+{
+    QStringList rows = SollIstRows(db, nr);
+    for (QString& row : rows)
+        row = row.section(QLatin1Char('|'), 0, 7);
+    return rows;
+}
 
 }  // namespace
 
@@ -120,13 +145,15 @@ private Q_SLOTS:
         ExecSql(db(), QStringLiteral("DELETE FROM IniData"));
         ExecQuery(db(), QStringLiteral("INSERT INTO IniData (Holidays) VALUES (:h)"),
                   {{QStringLiteral(":h"), QStringLiteral("[T;Test]\nR01=T-N;Ohne;\n")}});
-        for (const auto& [nr, kuerzel, rate] : {std::tuple{"M1", "AB", 50}, std::tuple{"M2", "CD", 30}}) {
+        // EF is no staff: his hours are no staff hours of a project
+        for (const auto& [nr, kuerzel, rate, personal] :
+             {std::tuple{"M1", "AB", 50, true}, std::tuple{"M2", "CD", 30, true}, std::tuple{"M3", "EF", 20, false}}) {
             ExecQuery(db(),
                       QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, GRUPPE, Personal, EintrDat, Region) "
                                      "VALUES (:nr, :k, 'G1', :p, :e, 'T-N')"),
                       {{QStringLiteral(":nr"), QString::fromLatin1(nr)},
                        {QStringLiteral(":k"), QString::fromLatin1(kuerzel)},
-                       {QStringLiteral(":p"), true},
+                       {QStringLiteral(":p"), personal},
                        {QStringLiteral(":e"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
             ExecQuery(db(), QStringLiteral("INSERT INTO StdSatzHistory (NR, AbDatum, KOST_EIN) VALUES (:nr, :a, :r)"),
                       {{QStringLiteral(":nr"), QString::fromLatin1(nr)},
@@ -156,6 +183,10 @@ private Q_SLOTS:
 
     void totalsFollowEveryRoad_data();
     void totalsFollowEveryRoad();
+    void bookingPeriodSpansTheDays_data();
+    void bookingPeriodSpansTheDays();
+    void monthUnderTwoGroups_data();
+    void monthUnderTwoGroups();
 };
 
 void TestZeitenBuchung::write(const QString& road)
@@ -221,6 +252,32 @@ void TestZeitenBuchung::write(const QString& road)
                           "DTEND:20261201T060000\r\nSUMMARY:#P2 Nacht\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
                           QStringLiteral("t.ics"), QStringLiteral("M1"));
         QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 2);
+    } else if (road == QLatin1String("dialog new of an employee who is not staff")) {
+        TItemData item = buchungItem("08:00", "11:30", "P1", "01");
+        item.Kuerzel = QStringLiteral("EF");
+        m_ids[QStringLiteral("e")] = save.Save(item, QDate(2026, 11, 16), 0);
+    } else if (road == QLatin1String("dialog of an employee who is not staff changes project")) {
+        TItemData item = buchungItem("08:00", "13:00", "P2");
+        item.Kuerzel = QStringLiteral("EF");
+        update("e", item, QDate(2026, 11, 17));
+    } else if (road == QLatin1String("series of an employee who is not staff")) {
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("EF");
+        in.first = QDate(2026, 11, 23);
+        in.last = QDate(2026, 11, 25);
+        in.prjNr = QStringLiteral("P1");
+        in.teilleist = QStringLiteral("01");
+        QVERIFY(serie().Create(in) > 0);
+    } else if (road == QLatin1String("sync of an employee who is not staff")) {
+        TPellixZeitList list;
+        TPellixZeit z;
+        z.Kuerzel = QStringLiteral("EF");
+        z.Projekt = QStringLiteral("P2");
+        z.Datum = QDate(2026, 11, 26);
+        z.ZeitVon = QTime(8, 0);
+        z.ZeitBis = QTime(10, 30);
+        list.Items.push_back(z);
+        list.SaveToDB(db(), false, QString(), QDate());
     } else if (road == QLatin1String("drop")) {
         TDropTerminListZeiten drop({}, db());
         TDropTermin t;
@@ -298,7 +355,9 @@ void TestZeitenBuchung::totalsFollowEveryRoad_data()
     for (const char* road :
          {"dialog new", "dialog changes project and hours", "move to another month", "copy", "paste holiday",
           "series over a month end", "delete", "grid page new", "grid page change", "series deleted from a day on",
-          "iCalendar import", "iCalendar import over midnight and a month end", "drop", "sync new", "sync change", "sync delete", "sync many",
+          "iCalendar import", "iCalendar import over midnight and a month end", "dialog new of an employee who is not staff",
+          "dialog of an employee who is not staff changes project", "series of an employee who is not staff",
+          "sync of an employee who is not staff", "drop", "sync new", "sync change", "sync delete", "sync many",
           "sync many moved to the other employee and month", "sync many deleted"})
         QTest::newRow(road) << QString::fromLatin1(road);
 }
@@ -311,6 +370,135 @@ void TestZeitenBuchung::totalsFollowEveryRoad()
     const QStringList posted = totals();
     QVERIFY2(posted != totalsBefore, "the write changed no total");
     QCOMPARE(posted, recalculated());
+}
+
+// Each road that writes entries over several days, on a project of its own: the booking period
+// runs from the first to the last day of the project's entries, whichever partial service they
+// are on, and the recalculation, which keeps it by month, gives the same months.
+void TestZeitenBuchung::bookingPeriodSpansTheDays_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("prjNr");
+    QTest::newRow("series over a month end") << "series" << "B1";
+    QTest::newRow("sync of several days on two partial services") << "sync" << "B2";
+    QTest::newRow("iCalendar import of several days") << "import" << "B3";
+}
+
+void TestZeitenBuchung::bookingPeriodSpansTheDays()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, prjNr);
+    ExecQuery(db(), QStringLiteral("INSERT INTO Projekte (PROJ_NR, PROJ_BESCH, Ebene, Sonder, GK, GesStd) VALUES (:nr, :nr2, 1, 0, 0, 0)"),
+              {{QStringLiteral(":nr"), prjNr}, {QStringLiteral(":nr2"), prjNr}});
+    ExecQuery(db(), QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL, GK, GesStd) VALUES (:nr, '01', 0, 0)"),
+              {{QStringLiteral(":nr"), prjNr}});
+    GetPrjTree()->LoadFromDB(true);
+    if (road == QLatin1String("series")) {
+        TSerieInput in;
+        in.kuerzel = QStringLiteral("AB");
+        in.first = QDate(2027, 4, 27);
+        in.last = QDate(2027, 5, 4);
+        in.prjNr = prjNr;
+        in.teilleist = QStringLiteral("01");
+        QVERIFY(serie().Create(in) > 0);
+    } else if (road == QLatin1String("sync")) {
+        // the earliest day on the partial service, the latest without one
+        TPellixZeitList list;
+        for (const auto& [day, tl] : {std::pair{QDate(2027, 4, 28), "01"}, std::pair{QDate(2027, 4, 29), "01"},
+                                      std::pair{QDate(2027, 4, 29), ""}, std::pair{QDate(2027, 4, 30), ""},
+                                      std::pair{QDate(2027, 5, 3), ""}}) {
+            TPellixZeit z;
+            z.Kuerzel = QStringLiteral("CD");
+            z.Projekt = prjNr;
+            z.Teillst = QString::fromLatin1(tl);
+            z.Datum = day;
+            z.ZeitVon = QTime(tl[0] ? 8 : 13, 0);
+            z.ZeitBis = QTime(tl[0] ? 12 : 16, 0);
+            list.Items.push_back(z);
+        }
+        list.SaveToDB(db(), false, QString(), QDate());
+    } else {
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+        for (const char* day : {"20270423", "20270426", "20270506", "20270507"})
+            text += QByteArray("BEGIN:VEVENT\r\nDTSTART:") + day + "T080000\r\nDTEND:" + day + "T101500\r\nSUMMARY:#"
+                    + prjNr.toLatin1() + " Planung\r\nEND:VEVENT\r\n";
+        TImportIcs import(db());
+        import.ImportText(text + "END:VCALENDAR\r\n", QStringLiteral("t.ics"), QStringLiteral("M1"));
+        QCOMPARE(import.SaveToDB(QStringLiteral("M1")), 4);
+    }
+    const auto period = [&](const QString& sql, const QString& format) {
+        QSqlQuery q = ExecQuery(db(), sql, {{QStringLiteral(":nr"), prjNr}});
+        return q.next() ? SqlDialect::toDateTime(q.value(0)).toString(format) + QLatin1Char('|')
+                              + SqlDialect::toDateTime(q.value(1)).toString(format)
+                        : QStringLiteral("none");
+    };
+    const QString booked = QStringLiteral("SELECT FirstDate, LastDate FROM Projekte WHERE PROJ_NR = :nr");
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    const QString month = QStringLiteral("yyyy-MM");
+    QCOMPARE(period(booked, day), period(QStringLiteral("SELECT MIN(DATUM), MAX(DATUM) FROM Zeiten WHERE PROJ_NR = :nr"), day));
+    const QString posted = period(booked, month);
+    QString recalculated;
+    {
+        Transaction transaction(db());
+        TRechnenWork work;
+        work.RechneZeiten(QString(), QString(), QString(), 0, 0);
+        work.RechneProjektKosten(true);
+        recalculated = period(booked, month);
+    }
+    QCOMPARE(posted, recalculated);
+}
+
+// With the option that counts one cost group's hours as actual hours, an employee's month
+// holding entries under two groups: an entry moved to the other group in one write takes its
+// hours out of its old group's count and into the new one's, as the recalculation of the
+// monthly totals counts them.
+void TestZeitenBuchung::monthUnderTwoGroups_data()
+{
+    QTest::addColumn<QString>("counted");
+    QTest::newRow("the first group counted") << "G1";
+    QTest::newRow("the second group counted") << "G2";
+}
+
+void TestZeitenBuchung::monthUnderTwoGroups()
+{
+    QFETCH(QString, counted);
+    // the month empty (an earlier row wrote it) and the months counted as the option counts
+    // them before the write; after it the totals as without the option
+    const QDateTime march(QDate(2027, 3, 1), QTime(0, 0));
+    const QDateTime april(QDate(2027, 4, 1), QTime(0, 0));
+    ExecQuery(db(), QStringLiteral("DELETE FROM Zeiten WHERE DATUM >= :von AND DATUM < :bis"),
+              {{QStringLiteral(":von"), march}, {QStringLiteral(":bis"), april}});
+    struct Option {
+        explicit Option(const QString& group)
+        {
+            GlobalVars().GrpIstStd = group;
+            recalculate(false);
+        }
+        ~Option()
+        {
+            GlobalVars().GrpIstStd.clear();
+            recalculate(true);
+        }
+    } option(counted);
+    TKalenderSave save(db());
+    save.overlap.checkOverlap = false;
+    save.Save(buchungItem("08:00", "12:00", "P2"), QDate(2027, 3, 2), 0);
+    const int moved = save.Save(buchungItem("08:00", "14:30", "P1", "01"), QDate(2027, 3, 3), 0);
+    TabelleUpdateZeiten(db(), moved, save.ReadStored(sZeiten, moved), {{QStringLiteral("GRUPPE"), QStringLiteral("G2")}}, {});
+    QStringList groups;
+    QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT GRUPPE, ANZAHL FROM Zeiten WHERE DATUM >= :von AND DATUM < :bis ORDER BY DATUM"),
+                            {{QStringLiteral(":von"), march}, {QStringLiteral(":bis"), april}});
+    while (q.next())
+        groups << q.value(0).toString() + QLatin1Char('|') + QString::number(q.value(1).toDouble());
+    QCOMPARE(groups, (QStringList{"G1|4", "G2|6.5"}));
+    const QStringList posted = monthHours(db(), QStringLiteral("M1"));
+    QStringList expected;
+    {
+        Transaction transaction(db());
+        recalculate(false);
+        expected = monthHours(db(), QStringLiteral("M1"));
+    }
+    QCOMPARE(posted, expected);
 }
 
 VARODAN_TEST_GUILESS_MAIN(TestZeitenBuchung)

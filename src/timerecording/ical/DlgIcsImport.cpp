@@ -271,7 +271,15 @@ void TDialogIcsImport::fillRow(int row)
                        item->EndDateTime.date() == item->StartDateTime.date() || !item->EndDateTime.isValid()
                            ? endTime
                            : locale.toString(item->EndDateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') + endTime);
-    sgImport->SetCells(colError, row, item->ErrorText);
+    // a series is read as its first date: the user learns the later ones stay out
+    QString note = item->ErrorText;
+    if (item->Repeats)
+        note += (note.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("Serientermin: nur der erste Termin");
+    sgImport->SetCells(colError, row, note);
+    if (QTableWidgetItem* cell = sgImport->item(row, colError))
+        cell->setToolTip(item->Repeats ? QStringLiteral("Von diesem Serientermin wird nur der erste Termin übernommen, "
+                                                        "die weiteren Termine der Serie werden nicht importiert.")
+                                       : QString());
     sgImport->SetCells(colImport, row, QString());
     if (QTableWidgetItem* cell = sgImport->item(row, colImport))
         cell->setData(Qt::AccessibleTextRole, item->DoImport ? QStringLiteral("wird importiert") : QStringLiteral("wird nicht importiert"));

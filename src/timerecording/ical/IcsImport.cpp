@@ -131,8 +131,11 @@ struct Observance {
     bool yearly = false;
     int month = 0;
     int weekday = 0;   // 1 Monday .. 7 Sunday; 0: none
-    int position = 0;  // of the weekday in the month, negative from its end
+    int position = 0;  // of the weekday in the month, negative from its end; 0: see monthDays
     int monthDay = 0;  // negative from the month's end; 0: none
+    // With a weekday and no position: the days of one week it falls on ("the Sunday of days 21
+    // to 27", BYMONTHDAY=21,...,27;BYDAY=SU), ascending, all from the start or all from the end
+    std::vector<int> monthDays;
     QDateTime until;
     int count = 0;
     std::vector<QDateTime> dates;  // RDATE, sorted
@@ -141,6 +144,15 @@ struct Observance {
 QDate yearlyOnset(const Observance& o, int year)
 {
     const QDate first(year, o.month, 1);
+    if (o.weekday != 0 && o.position == 0) {
+        // the one listed day of the week that falls on the weekday; none in a short month
+        for (const int listed : o.monthDays) {
+            const int day = listed > 0 ? listed : first.daysInMonth() + listed + 1;
+            if (day >= 1 && day <= first.daysInMonth() && QDate(year, o.month, day).dayOfWeek() == o.weekday)
+                return QDate(year, o.month, day);
+        }
+        return {};
+    }
     if (o.weekday != 0) {
         QDate d;
         if (o.position > 0) {
@@ -182,20 +194,37 @@ bool readYearlyRule(const icalrecurrencetype& r, Observance& o)
     if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1 || count(r.by_second, ICAL_BY_SECOND_SIZE) > 0
         || count(r.by_minute, ICAL_BY_MINUTE_SIZE) > 0 || count(r.by_hour, ICAL_BY_HOUR_SIZE) > 0
         || count(r.by_year_day, ICAL_BY_YEARDAY_SIZE) > 0 || count(r.by_week_no, ICAL_BY_WEEKNO_SIZE) > 0
-        || count(r.by_set_pos, ICAL_BY_SETPOS_SIZE) > 0 || count(r.by_month, ICAL_BY_MONTH_SIZE) > 1
-        || count(r.by_day, ICAL_BY_DAY_SIZE) + count(r.by_month_day, ICAL_BY_MONTHDAY_SIZE) > 1)
+        || count(r.by_set_pos, ICAL_BY_SETPOS_SIZE) > 0 || count(r.by_month, ICAL_BY_MONTH_SIZE) > 1)
+        return false;
+    const int weekdays = count(r.by_day, ICAL_BY_DAY_SIZE);
+    const int monthDays = count(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    if (weekdays > 1 || (weekdays == 0 && monthDays > 1))
         return false;
     o.yearly = true;
     o.month = count(r.by_month, ICAL_BY_MONTH_SIZE) == 1 ? icalrecurrencetype_month_month(r.by_month[0]) : o.start.date().month();
     if (o.month < 1 || o.month > 12)
         return false;
-    if (count(r.by_day, ICAL_BY_DAY_SIZE) == 1) {
+    if (weekdays == 1) {
         // libical counts Sunday as 1
         o.weekday = (int(icalrecurrencetype_day_day_of_week(r.by_day[0])) + 5) % 7 + 1;
         o.position = icalrecurrencetype_day_position(r.by_day[0]);
-        if (o.position == 0 || o.position < -5 || o.position > 5)
+        if (o.position < -5 || o.position > 5)
+            return false;
+        if (monthDays > 0) {
+            // the weekday among days of one week, which holds it once at most: the form many
+            // zone generators write for an ordinal weekday
+            if (o.position != 0)
+                return false;
+            o.monthDays.assign(r.by_month_day, r.by_month_day + monthDays);
+            std::sort(o.monthDays.begin(), o.monthDays.end());
+            const int low = o.monthDays.front();
+            const int high = o.monthDays.back();
+            if (low < -31 || high > 31 || low == 0 || high == 0 || (low < 0) != (high < 0) || high - low > 6)
+                return false;
+        } else if (o.position == 0) {
             return false;  // every such weekday of the month
-    } else if (count(r.by_month_day, ICAL_BY_MONTHDAY_SIZE) == 1) {
+        }
+    } else if (monthDays == 1) {
         o.monthDay = r.by_month_day[0];
     }
     if (!icaltime_is_null_time(r.until))
@@ -354,11 +383,27 @@ QTimeZone systemZone(const QString& tzid)
     return {};
 }
 
-// The zones of one file, each resolved once. Zones the system knows by name win over the
-// file's definition of them, whose rules might expand without end.
+// The system zone an X-LIC-LOCATION of the file's zone names; invalid when none.
+QTimeZone locationZone(icalcomponent* zone)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(zone, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(zone, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        const char* value = icalproperty_get_x(p);
+        if (name && value && qstricmp(name, "X-LIC-LOCATION") == 0)
+            return systemZone(QString::fromUtf8(value).trimmed());
+    }
+    return {};
+}
+
+// The zones of one calendar object, each resolved once. Zones the system knows by name win
+// over the object's definition of them, whose rules might expand without end; a definition
+// that cannot be read falls back to the system zone its X-LIC-LOCATION names.
 class IcsZones {
 public:
-    explicit IcsZones(icalcomponent* calendar)
+    // expansions: the yearly onsets worked out for the whole file, bounded by
+    // kMaxZoneExpansions over all its calendar objects
+    IcsZones(icalcomponent* calendar, qint64& expansions) : m_expansions(expansions)
     {
         for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); c;
              c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
@@ -415,6 +460,10 @@ private:
             if (why.isEmpty()) {
                 zone.rules.prepare();
                 zone.rules.expansions = &m_expansions;
+            } else if (const QTimeZone located = locationZone(defined); located.isValid()) {
+                zone.rules = {};
+                zone.system = located;
+                zone.local = located.id() == QTimeZone::systemTimeZoneId();
             } else {
                 zone.refusal = QStringLiteral("Zeitzone %1 mit %2").arg(tzid, why);
             }
@@ -426,7 +475,7 @@ private:
 
     QHash<QString, icalcomponent*> m_defined;
     std::map<QString, Zone> m_zones;
-    qint64 m_expansions = 0;
+    qint64& m_expansions;
 };
 
 // Seconds of a DURATION, in 64 bits: its parts may each be near 2^32.
@@ -447,6 +496,9 @@ std::unique_ptr<TIcsItem> readEvent(icalcomponent* event, IcsZones& zones)
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         item->Bemerk = text;
     }
+    // only the first date of a series becomes an entry
+    item->Repeats = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) != nullptr
+                    || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
     try {
         const QString icalError = firstIcalError(event);
         if (!icalError.isEmpty())
@@ -690,27 +742,31 @@ std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const
         throw TIcsReadError(fileName, QStringLiteral("mehr als %1 Ebenen ineinander").arg(kMaxNesting));
     if (!source.tooMuch.isEmpty())
         throw TIcsTooMuch(fileName, source.tooMuch);
-    if (!root)
-        throw TIcsReadError(fileName, QStringLiteral("kein VCALENDAR"));
-    icalcomponent* calendar = root.get();
-    if (icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT) {
-        // several top-level components come wrapped in an XROOT
-        calendar = icalcomponent_isa(calendar) == ICAL_XROOT_COMPONENT
-                       ? icalcomponent_get_first_component(calendar, ICAL_VCALENDAR_COMPONENT)
-                       : nullptr;
-        if (!calendar)
-            throw TIcsReadError(fileName, QStringLiteral("kein VCALENDAR"));
+    // a stream of several calendar objects (exports joined) comes wrapped in an XROOT
+    std::vector<icalcomponent*> calendars;
+    if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.push_back(root.get());
+    } else if (root && icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT) {
+        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
+            calendars.push_back(c);
     }
-    IcsZones zones(calendar);
+    if (calendars.empty())
+        throw TIcsReadError(fileName, QStringLiteral("kein VCALENDAR"));
+    qint64 expansions = 0;
     std::vector<std::unique_ptr<TIcsItem>> items;
-    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        if (progress && items.size() % 1000 == 999 && !progress(text.size(), text.size()))
-            throw TIcsCancelled();
-        try {
-            items.push_back(readEvent(event, zones));
-        } catch (const ZoneWorkExceeded&) {
-            throw TIcsTooMuch(fileName, QStringLiteral("mehr als %1 Berechnungen aus den Regeln von Zeitzonen").arg(kMaxZoneExpansions));
+    for (icalcomponent* calendar : calendars) {
+        // a zone applies to the events of the calendar object that defines it
+        IcsZones zones(calendar, expansions);
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            if (progress && items.size() % 1000 == 999 && !progress(text.size(), text.size()))
+                throw TIcsCancelled();
+            try {
+                items.push_back(readEvent(event, zones));
+            } catch (const ZoneWorkExceeded&) {
+                throw TIcsTooMuch(fileName, QStringLiteral("mehr als %1 Berechnungen aus den Regeln von Zeitzonen").arg(kMaxZoneExpansions));
+            }
         }
     }
     return items;

@@ -23,6 +23,8 @@ struct TIcsItem {
     // Why the event can never be imported whatever the project ("ganztägiger Termin", "Ende
     // nicht nach Beginn", "länger als ein Tag", a bad value or time zone); empty when it can.
     QString Refusal;
+    // A repeating event (RRULE or RDATE): only its first date is read, the later ones are not.
+    bool Repeats = false;
 
     double Anzahl() const;  // hours the clock shows, whole minutes
     // The entries of the days the event touches, split at 24:00 as the entry dialog splits an
@@ -64,13 +66,16 @@ QByteArray ReadIcsFile(const QString& fileName);
 // a second "#" up to the first blank (none: empty).
 QString IcsProjectNr(const QString& summary);
 
-// The events of iCalendar text in file order, without project descriptions or checks. An event
-// with a bad value, a time zone that cannot be resolved cheaply or more than a day is listed
-// with its Refusal. Time zones are taken from the system's zone data by their name; a zone only
-// the file defines is evaluated here for yearly rules and fixed offsets (within -12:00 and
-// +14:00) and refused otherwise, so no rule is ever expanded. TIcsReadError naming fileName
-// when there is no calendar; TIcsTooMuch when its zones hold more than real zones need. Safe
-// on any thread.
+// The events of every calendar object of iCalendar text (a stream of several, as joined
+// exports give), in file order, without project descriptions or checks. An event with a bad
+// value, a time zone that cannot be resolved cheaply or more than a day is listed with its
+// Refusal. Time zones are taken from the system's zone data by their name; a zone only the
+// calendar object defines is evaluated here for yearly rules (an ordinal weekday, also written
+// as the weekday among the days of one week) and fixed offsets (within -12:00 and +14:00), else
+// taken from the system zone its X-LIC-LOCATION names and refused without one, so no rule is
+// ever expanded. A zone applies to the events of the object that defines it. TIcsReadError
+// naming fileName when there is no calendar; TIcsTooMuch when its zones hold more than real
+// zones need. Safe on any thread.
 std::vector<std::unique_ptr<TIcsItem>> ReadIcsText(const QByteArray& text, const QString& fileName,
                                                    const IcsProgress& progress = {});
 
