@@ -301,9 +301,13 @@ void TSetupRun::DoUpgradeDB()
     connectParams(generator);
     // Refuses a database of another kind before it writes; one transaction otherwise.
     if (generator.UpgradeTablesToVarodan())
-        Log(QStringLiteral("Datenbank %1 um die Tabellen der vollen Ausgabe erweitert").arg(m_options.DBName));
+        Log(QStringLiteral("Datenbank %1 um die Tabellen der vollen Ausgabe erweitert; ergänzt: %2")
+                .arg(m_options.DBName, generator.Made().join(QStringLiteral(", "))));
     else
-        Log(QStringLiteral("Datenbank %1 hat schon alle Tabellen der vollen Ausgabe: nicht erweitert").arg(m_options.DBName));
+        Log(QStringLiteral("Datenbank %1 hat schon alle Tabellen und Spalten der vollen Ausgabe: nicht erweitert")
+                .arg(m_options.DBName));
+    for (const QString& line : generator.UnchangedTypes())
+        Log(line + QStringLiteral(": nicht geändert"));
 }
 
 void TSetupRun::DoDropDB()
