@@ -472,20 +472,18 @@ void TSetupRun::RunFiles()
     const QString notInstalled = QStringLiteral("das Update %1 gilt als nicht installiert und kann erneut installiert "
                                                 "werden.")
                                      .arg(m_packageVersion);
-    QStringList declined;
     for (const QString& line : std::as_const(m_runList)) {
         TRunEntry entry = ParseRunLine(line, m_options.DBName, m_options.TimesParam);
         ApplyNoAdminSwitch(entry, m_programDir, toolDirWritable);
+        // No is an answer: the entry is not started and the update is still complete.
         if (entry.postInstall) {
             if (!m_view->CanAsk()) {
                 Log(QStringLiteral("Ohne Fenster mit Nein beantwortet, nicht gestartet: %1 (%2)")
                         .arg(entry.fileName, entry.description));
-                declined << entry.fileName;
                 continue;
             }
             if (!m_view->AskYesNo(entry.description)) {
-                Log(QStringLiteral("Mit Nein beantwortet, nicht gestartet: ") + entry.fileName);
-                declined << entry.fileName;
+                Log(QStringLiteral("Mit Nein beantwortet, nicht gestartet: %1 (%2)").arg(entry.fileName, entry.description));
                 continue;
             }
         }
@@ -519,9 +517,6 @@ void TSetupRun::RunFiles()
         }
         throw RunListFailed(QStringLiteral("Das Programm %1 %2; %3").arg(entry.fileName, how, notInstalled));
     }
-    if (!declined.isEmpty())
-        throw RunListFailed(QStringLiteral("Nicht gestartet (abgelehnt): %1; %2")
-                                .arg(declined.join(QStringLiteral(", ")), notInstalled));
     const QVersionNumber version = ParsePackageVersion(m_packageVersion);
     const QVersionNumber recorded = TInstalledUpdate(InstalledFile()).Record(ProductName(), version);
     if (recorded == version)
