@@ -15,6 +15,8 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TableDef.h"
+#include "TableRebuild.h"
+#include "Transaction.h"
 #include "TestDatabase.h"
 #include "VarodanError.h"
 
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void markerWithoutTables();
     void lostPartsRepaired_data();
     void lostPartsRepaired();
+    void otherTypeNamedNotAltered();
     void undamagedNotExtended_data();
     void undamagedNotExtended();
 
@@ -356,6 +359,40 @@ void TestUpgradeDB::lostPartsRepaired()
     QCOMPARE(runTool(full.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
     QVERIFY2(log.contains(QStringLiteral("nicht erweitert")), qPrintable(log));
     QCOMPARE(CatalogueText(full.db(), EditionFull), checked);
+    m_generatedWhole = true;
+}
+
+// A column of another type than described: both commands name it and leave it as it is.
+void TestUpgradeDB::otherTypeNamedNotAltered()
+{
+    makeFullDatabase();
+    if (QTest::currentTestFailed())
+        return;
+    TestDatabase& full = *m_generated;
+    const auto retype = [&full](ColumnType type, int size) {
+        const QSqlDatabase db = full.db();
+        QList<ReshapeColumn> layout;
+        for (const DbColumnInfo& c : SqlDialect::of(db).tableColumns(db, QStringLiteral("AlarmWdh"))) {
+            const bool retyped = c.name.compare(QLatin1String("ALARMGESENDET"), Qt::CaseInsensitive) == 0;
+            layout << ReshapeColumn{c.name, retyped ? type : c.type, retyped ? size : c.size, c.name};
+        }
+        Transaction transaction(db);
+        ReshapeTable(db, QStringLiteral("AlarmWdh"), layout);
+        transaction.commit();
+    };
+    m_generatedWhole = false;
+    retype(ColumnType::Varchar, 5);
+    const QString schema = CatalogueText(full.db(), EditionFull);
+    CloseThreadConnections();
+    const QString named = QStringLiteral("Spalte AlarmWdh.ALARMGESENDET hat den Typ VARCHAR(5) statt BOOLEAN: nicht geändert");
+    QString log;
+    QCOMPARE(runTool(full.name(), {QStringLiteral("/CHECK")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(named), qPrintable(log));
+    QCOMPARE(runTool(full.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(named), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("nicht erweitert")), qPrintable(log));
+    QCOMPARE(CatalogueText(full.db(), EditionFull), schema);
+    retype(ColumnType::Boolean, 0);
     m_generatedWhole = true;
 }
 
