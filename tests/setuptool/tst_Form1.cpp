@@ -94,9 +94,9 @@ void TstForm1::steps_data()
         << QString() << int(mrYes) << 0 << QStringLiteral("automatisches Update")
         << QStringLiteral("Dateien werden extrahiert") << QStringLiteral("prg")
         << QStringList{QStringLiteral("prg"), QStringLiteral("prg")} << QStringLiteral("Nachher starten?");
-    // declined: the update is not complete, so it is not recorded and ends with 3
+    // declined: the entry is not started, the update is complete
     QTest::newRow("extract, post-install answered No")
-        << QString() << int(mrNo) << 3 << QStringLiteral("automatisches Update")
+        << QString() << int(mrNo) << 0 << QStringLiteral("automatisches Update")
         << QStringLiteral("Dateien werden extrahiert") << QStringLiteral("prg") << QStringList{QStringLiteral("prg")}
         << QStringLiteral("Nachher starten?");
     QTest::newRow("check of a missing database") << QStringLiteral("/CHECK") << int(mrNo) << 1

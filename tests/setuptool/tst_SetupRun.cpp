@@ -46,6 +46,8 @@ private Q_SLOTS:
     void checkMakesReaderRole();
     void runListFails_data();
     void runListFails();
+    void failureEndsTheList_data();
+    void failureEndsTheList();
     void unreadableRecord_data();
     void unreadableRecord();
     void overlappingRuns();
@@ -99,8 +101,6 @@ void TstSetupRun::runList_data()
     QTest::addColumn<bool>("window");  // false: /QUIET, nothing is asked
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QList<QStringList>>("runs");
-    // a declined entry leaves the update not installed: exit 3, nothing recorded
-    QTest::addColumn<int>("exitCode");
     const QString db = QStringLiteral("Meine \"DB\"");
     const QString times = QStringLiteral("/TIMES=2026-01-01 2026-01-31");
     const QStringList first{QStringLiteral("fake"), QStringLiteral("/DB=") + db, QStringLiteral("x y"), times};
@@ -108,13 +108,14 @@ void TstSetupRun::runList_data()
                               QStringLiteral("/S")};
     QTest::newRow("No skips one entry, the next runs")
         << true << QList<bool>{false, true}
-        << QList<QStringList>{first, {QStringLiteral("fake"), QStringLiteral("dritte")}, updater} << 3;
+        << QList<QStringList>{first, {QStringLiteral("fake"), QStringLiteral("dritte")}, updater};
     QTest::newRow("Yes to both")
         << true << QList<bool>{true, true}
         << QList<QStringList>{first, {QStringLiteral("fake"), QStringLiteral("dritte")},
-                              {QStringLiteral("fake"), QStringLiteral("zweite")}, updater} << 0;
+                              {QStringLiteral("fake"), QStringLiteral("zweite")}, updater};
     QTest::newRow("/QUIET starts no post-install entry")
-        << false << QList<bool>{} << QList<QStringList>{first, updater} << 3;
+        << false << QList<bool>{} << QList<QStringList>{first, updater};
+    QTest::newRow("No to both") << true << QList<bool>{false, false} << QList<QStringList>{first, updater};
 }
 
 void TstSetupRun::runList()
@@ -122,7 +123,6 @@ void TstSetupRun::runList()
     QFETCH(bool, window);
     QFETCH(QList<bool>, answers);
     QFETCH(QList<QStringList>, runs);
-    QFETCH(int, exitCode);
     const QString src = m_work->filePath(QStringLiteral("src"));
     writeFile(src + QStringLiteral("/fake"), fakeProgram());
     writeFile(src + QStringLiteral("/VarodanAutoUpdateNoAdmin"), fakeProgram());
@@ -166,7 +166,8 @@ void TstSetupRun::runList()
     view.answers.assign(answers.begin(), answers.end());
     if (window)
         run.SetView(&view);
-    QCOMPARE(run.Run(), exitCode);
+    // a declined entry is an answer: the others run and the update is recorded
+    QCOMPARE(run.Run(), 0);
     // private while the programs ran, removed once the run list ended
     QVERIFY(!folderModes.isEmpty());
     for (QFile::Permissions mode : std::as_const(folderModes))
@@ -174,8 +175,7 @@ void TstSetupRun::runList()
     QVERIFY(!run.ExtractDir().isEmpty());
     QVERIFY(!QFileInfo::exists(run.ExtractDir()));
     QVERIFY(QDir(m_work->filePath(QStringLiteral("tmp"))).isEmpty());
-    QCOMPARE(TInstalledUpdate(settings.installedFile).Highest(ProductName()),
-             exitCode == 0 ? QVersionNumber(7, 1) : QVersionNumber());
+    QCOMPARE(TInstalledUpdate(settings.installedFile).Highest(ProductName()), QVersionNumber(7, 1));
 
     for (QStringList& r : runs)
         if (r.first() == QLatin1String("VarodanAutoUpdateNoAdmin"))
@@ -184,11 +184,15 @@ void TstSetupRun::runList()
     QCOMPARE(fakeRuns(m_work->filePath(QStringLiteral("out")), int(runs.size())), runs);
     const QStringList asked = window ? QStringList{QStringLiteral("Zweite?"), QStringLiteral("Dritte?")} : QStringList();
     QCOMPARE(view.questions, asked);
+    // the log names each declined entry
     const QString text = logText(log);
-    if (!window)
-        QVERIFY2(text.contains(QStringLiteral("Ohne Fenster mit Nein beantwortet")), qPrintable(text));
-    if (exitCode != 0)
-        QVERIFY2(text.contains(QStringLiteral("Nicht gestartet (abgelehnt): fake")), qPrintable(text));
+    const QString declined = window ? QStringLiteral("Mit Nein beantwortet, nicht gestartet: fake (%1)")
+                                    : QStringLiteral("Ohne Fenster mit Nein beantwortet, nicht gestartet: fake (%1)");
+    const QStringList questions{QStringLiteral("Zweite?"), QStringLiteral("Dritte?")};
+    for (int i = 0; i < 2; ++i)
+        if (!window || !answers.value(i))
+            QVERIFY2(text.contains(declined.arg(questions.at(i))), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Update 7.1 für %1 installiert").arg(ProductName())), qPrintable(text));
 }
 
 // Packing fails for want of the setup script: the check after it does not run.
@@ -460,8 +464,6 @@ void TstSetupRun::runListFails_data()
     QTest::newRow("killed") << QByteArray("kill -KILL $$") << updater << 600 << QStringLiteral("upd ist abgestürzt") << true;
     QTest::newRow("past the time limit") << QByteArray("exec sleep 120") << updater << 1
                                          << QStringLiteral("upd lief länger als 1 Sekunden") << true;
-    QTest::newRow("declined") << QByteArray(":") << QByteArray("Filename: \"{app}/upd\"; Parameters: los; Description: \"Jetzt?\"; Flags: postinstall\n")
-                              << 600 << QStringLiteral("Nicht gestartet (abgelehnt): upd") << true;
     QTest::newRow("not in the package") << QByteArray(":") << QByteArray("Filename: \"{app}/fehlt\"\n") << 600
                                         << QStringLiteral("Das Programm fehlt ist nicht in diesem Paket") << false;
     QTest::newRow("cannot be started") << QByteArray(":") << QByteArray("Filename: \"{app}/kaputt\"\n") << 600
@@ -508,6 +510,52 @@ void TstSetupRun::runListFails()
             QCOMPARE(fakeRuns(out(), 1), (QList<QStringList>{{QStringLiteral("upd"), QStringLiteral("los")}}));
         }
     }
+}
+
+// The first program of the run list that fails ends it: the entries after it are not started,
+// whatever was declined before; exit 3, nothing recorded.
+void TstSetupRun::failureEndsTheList_data()
+{
+    QTest::addColumn<QByteArray>("runLines");
+    QTest::addColumn<QList<QStringList>>("runs");
+    QTest::addColumn<QString>("why");
+    const QByteArray fails = "Filename: \"{app}/upd\"; Parameters: scheitert\n";
+    const QByteArray next = "Filename: \"{app}/upd\"; Parameters: danach\n";
+    const QByteArray declined = "Filename: \"{app}/upd\"; Parameters: gefragt; Description: \"Jetzt?\"; Flags: postinstall\n";
+    const QStringList failed{QStringLiteral("upd"), QStringLiteral("scheitert")};
+    QTest::newRow("failing entry before another") << fails + next << QList<QStringList>{failed}
+                                                  << QStringLiteral("upd endete mit Exitcode 3");
+    QTest::newRow("declined, failing, another") << declined + fails + next << QList<QStringList>{failed}
+                                                << QStringLiteral("upd endete mit Exitcode 3");
+    QTest::newRow("started, unstartable, another")
+        << next + QByteArray("Filename: \"{app}/kaputt\"\n") + next
+        << QList<QStringList>{{QStringLiteral("upd"), QStringLiteral("danach")}} << QStringLiteral("kaputt konnte nicht gestartet werden");
+}
+
+void TstSetupRun::failureEndsTheList()
+{
+    QFETCH(QByteArray, runLines);
+    QFETCH(QList<QStringList>, runs);
+    QFETCH(QString, why);
+    const QString src = m_work->filePath(QStringLiteral("src"));
+    // records its run, then fails when told to
+    const QByteArray updater = fakeProgram() + "if [ \"$1\" = scheitert ]; then exit 3; fi\n";
+    writeFile(src + QStringLiteral("/upd"), updater);
+    writeFile(src + QStringLiteral("/kaputt"), "#!/nicht/da/sh\n");
+    packFor(runLines, QStringLiteral("7.1"));
+    const TSetupSettings s = settings();
+    TLogfile log(m_work->filePath(QStringLiteral("Tolvane.log")));
+    log.SetEnabled(true);
+    TSetupRun run(ParseSetupCommandLine({QStringLiteral("/DB=") + m_db.name()}), s, log);
+    AnsweringView view;  // answers No
+    run.SetView(&view);
+    QCOMPARE(run.Run(), 3);
+    const QString text = logText(log);
+    QVERIFY2(text.contains(why), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("das Update 7.1 gilt als nicht installiert")), qPrintable(text));
+    QCOMPARE(TInstalledUpdate(s.installedFile).Highest(ProductName()), QVersionNumber());
+    QCOMPARE(fakeRuns(out(), int(runs.size())), runs);
+    QVERIFY(QDir(tmp()).isEmpty());
 }
 
 // A record that cannot be read proves nothing: every package is refused until an administrator

@@ -203,15 +203,17 @@ void TstTolvaneE2E::packAndExtract()
                      binary),
              0);
     const QString times = QStringLiteral("/TIMES=2026-01-01 2026-01-31");
-    // the post-install entry is declined without a window: the update counts as not installed
-    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name(), times}, binary), 3);
+    // the post-install entry is declined without a window: the others run, the update is installed
+    QCOMPARE(tolvane({QStringLiteral("/DB=") + m_db.name(), times}, binary), 0);
     const QList<QStringList> runs = fakeRuns(m_work->filePath(QStringLiteral("out")), 1);
     QCOMPARE(runs, (QList<QStringList>{{QStringLiteral("VarodanAutoUpdateNoAdmin"), QStringLiteral("/DIR=") + tool,
                                         QStringLiteral("/DB=") + m_db.name(), times}}));
     const QString log = logText();
-    QVERIFY2(log.contains(QStringLiteral("Ohne Fenster mit Nein beantwortet")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("Gestartet: VarodanAutoUpdateNoAdmin")), qPrintable(log));
-    QVERIFY2(log.contains(QStringLiteral("Nicht gestartet (abgelehnt): VarodanAutoUpdateNoAdmin")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Ohne Fenster mit Nein beantwortet, nicht gestartet: VarodanAutoUpdateNoAdmin "
+                                         "(Neuigkeiten?)")),
+             qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Update 7.1 für Pellix installiert")), qPrintable(log));
     QFile key(keyFile);
     QVERIFY(key.open(QIODevice::ReadOnly));
     QVERIFY2(!log.contains(QString::fromLatin1(key.readAll().trimmed())), "the secret key is in the log");

@@ -1,19 +1,22 @@
 // "/UPGRADEDB": the full edition's tables added to a database of the smaller edition in one
 // go. An error or a kill part-way leaves the database as it was, a database an older program
 // left half done is completed, and a database made for the mobile program is refused
-// untouched; one that lost tables after its upgrade gets them back. The killed run is a child
-// process of this program.
+// untouched; one that lost tables after its upgrade gets them back, as does a full database that
+// lost a column or a base table. The killed run is a child process of this program.
 #include "AllParams.h"
 #include "CheckDB.h"
 #include "ConnectionFactory.h"
 #include "DBUtil.h"
 #include "LogFile.h"
+#include "OldSchemaFixture.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
 #include "SetupRun.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TableDef.h"
+#include "TableRebuild.h"
+#include "Transaction.h"
 #include "TestDatabase.h"
 #include "VarodanError.h"
 
@@ -38,21 +41,26 @@ void useEdition(unsigned char edition)
     SetAllParams(std::make_unique<TAllParams>((edition & (4 | 8)) != 0));
 }
 
-void generate(const QString& database, unsigned char edition)
+void generate(const QString& database, unsigned char edition, bool withObjects = false)
 {
     useEdition(edition);
     SetCurrentDatabaseName(database);
     TGenerateDB generator(database);
     AllParams()->ConnectSchemaCreator(generator);
     generator.CreateTables(false);
+    if (withObjects) {  // as /GENERATEDB makes it
+        generator.CreateViews();
+        generator.CreateFunctions();
+        generator.CreateTriggers();
+    }
 }
 
-// The run of the full edition's tool; failAfter > 0 ends it in the table step of that number
-// (kill: SIGKILL, else an error).
+// The run of the tool (of the full edition unless told); failAfter > 0 ends it in the table
+// step of that number (kill: SIGKILL, else an error).
 int runTool(const QString& database, const QStringList& mode, int failAfter = 0, bool kill = false,
-            QString* logged = nullptr)
+            QString* logged = nullptr, unsigned char edition = EditionFull)
 {
-    useEdition(EditionFull);
+    useEdition(edition);
     const QTemporaryDir dir;
     TLogfile log(dir.filePath(QStringLiteral("Tolvane.log")));
     log.SetEnabled(true);
@@ -105,11 +113,21 @@ private Q_SLOTS:
     void mobileDatabaseRefused();
     void markerWithoutTables_data();
     void markerWithoutTables();
+    void lostPartsRepaired_data();
+    void lostPartsRepaired();
+    void otherTypeNamedNotAltered();
+    void undamagedNotExtended_data();
+    void undamagedNotExtended();
 
 private:
+    // m_generated: a database /GENERATEDB made for the full edition, at the program's version.
+    void makeFullDatabase();
+
     void killAfter(const QString& database, int step);
 
     std::unique_ptr<TestDatabase> m_full;  // upgraded once, tables dropped by each row
+    std::unique_ptr<TestDatabase> m_generated;  // made for the full edition, damaged and repaired by each row
+    bool m_generatedWhole = true;               // false from the damage until the repair was checked
 };
 
 void TestUpgradeDB::killAfter(const QString& database, int step)
@@ -237,9 +255,9 @@ void TestUpgradeDB::markerWithoutTables()
 
     QCOMPARE(runTool(m_full->name(), {QStringLiteral("/CHECK")}, 0, false, &log), 1);
     QVERIFY2(log.contains(QStringLiteral("/UPGRADEDB ergänzt sie")), qPrintable(log));
-    const QString named = dropped.size() == 1 ? QStringLiteral("fehlt 1 Tabelle") : QStringLiteral("fehlen %1 Tabellen");
+    const QString named = dropped.size() == 1 ? QStringLiteral("1 Tabelle (") : QStringLiteral("%1 Tabellen (").arg(dropped.size());
     if (dropped.size() < 42) {
-        QVERIFY2(log.contains(named.arg(dropped.size())), qPrintable(log));
+        QVERIFY2(log.contains(named), qPrintable(log));
         for (const QString& table : std::as_const(dropped))
             QVERIFY2(log.contains(table), qPrintable(log));
     }
@@ -257,6 +275,169 @@ void TestUpgradeDB::markerWithoutTables()
     QCOMPARE(storedVersion(m_full->db()), TCheckDB::TargetVersion());
     QCOMPARE(runTool(m_full->name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
     QVERIFY2(log.contains(QStringLiteral("schon alle Tabellen")), qPrintable(log));
+}
+
+void TestUpgradeDB::makeFullDatabase()
+{
+    // a row that failed may have left it damaged
+    if (m_generated && m_generatedWhole)
+        return;
+    m_generated.reset();
+    m_generated = std::make_unique<TestDatabase>();
+    VARODAN_CREATE_TEST_DB(*m_generated);
+    generate(m_generated->name(), EditionFull, true);
+    TCheckDB(m_generated->name()).SetDBVersion(TCheckDB::TargetVersion());
+}
+
+// A full database that lost a column of a full-edition table or of a base table, a base table,
+// or Rechte: the check fails naming table and column and /UPGRADEDB; /UPGRADEDB makes what is
+// missing and the view again; the check then passes, the schema is the one /GENERATEDB made, and
+// a second /UPGRADEDB makes nothing.
+void TestUpgradeDB::lostPartsRepaired_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");  // empty: the table is dropped
+    QTest::addColumn<QString>("version");  // stored before the check; empty: the program's
+    QTest::addColumn<QString>("named");    // what the check names
+    QTest::newRow("full-edition table without its last column")
+        << QStringLiteral("AlarmWdh") << QStringLiteral("ALARMGESENDET") << QString() << QStringLiteral("1 Spalte (AlarmWdh.ALARMGESENDET)");
+    QTest::newRow("base table without a column") << QStringLiteral("Zeiten") << QStringLiteral("Bemerk") << QString()
+                                                 << QStringLiteral("1 Spalte (Zeiten.Bemerk)");
+    QTest::newRow("full-edition table the view reads, without a column")
+        << QStringLiteral("Gesamt") << QStringLiteral("RgNr") << QString() << QStringLiteral("1 Spalte (Gesamt.RgNr)");
+    QTest::newRow("the same, older version: every step runs")
+        << QStringLiteral("Gesamt") << QStringLiteral("RgNr") << QStringLiteral("2023.03") << QStringLiteral("1 Spalte (Gesamt.RgNr)");
+    QTest::newRow("base table dropped") << QStringLiteral("Taetigkeiten") << QString() << QString()
+                                        << QStringLiteral("1 Tabelle (Taetigkeiten)");
+    QTest::newRow("Rechte dropped") << QStringLiteral("Rechte") << QString() << QString() << QStringLiteral("1 Tabelle (Rechte)");
+}
+
+void TestUpgradeDB::lostPartsRepaired()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, version);
+    QFETCH(QString, named);
+    makeFullDatabase();
+    if (QTest::currentTestFailed())
+        return;
+    TestDatabase& full = *m_generated;
+    const QString schema = CatalogueText(full.db(), EditionFull);
+    m_generatedWhole = false;
+    {
+        const QSqlDatabase db = full.db();
+        // the view reads Gesamt and Zeiten: it goes with their columns, as a drop on the server takes it along
+        if (table == QLatin1String("Gesamt") || table == QLatin1String("Zeiten"))
+            ExecSql(db, QStringLiteral("DROP VIEW IF EXISTS AufwZeiten"));
+        if (column.isEmpty())
+            ExecSql(db, QStringLiteral("DROP TABLE ") + table);
+        else
+            ExecSql(db, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+        if (!version.isEmpty())
+            ExecQuery(db, QStringLiteral("UPDATE IniData SET Version = :v"), {{QStringLiteral(":v"), version}});
+    }
+    const QString before = storedVersion(full.db());
+    CloseThreadConnections();
+
+    QString log;
+    QCOMPARE(runTool(full.name(), {QStringLiteral("/CHECK")}, 0, false, &log), 1);
+    for (const QString& text : {named, QStringLiteral("/UPGRADEDB ergänzt sie")})
+        QVERIFY2(log.contains(text), qPrintable(log));
+    QCOMPARE(storedVersion(full.db()), before);
+
+    QCOMPARE(runTool(full.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(QStringLiteral("um die Tabellen der vollen Ausgabe erweitert")), qPrintable(log));
+    QVERIFY2(log.contains(column.isEmpty() ? table : table + QLatin1Char('.') + column), qPrintable(log));
+    QVERIFY(SqlDialect::of(full.db()).permanentTableExists(full.db(), QStringLiteral("AufwZeiten")));
+    QCOMPARE(CatalogueText(full.db(), EditionFull), schema);
+    CloseThreadConnections();
+
+    QCOMPARE(runTool(full.name(), {QStringLiteral("/CHECK")}, 0, false, &log), 0);
+    QCOMPARE(storedVersion(full.db()), TCheckDB::TargetVersion());
+    // from an older version the check's steps add columns of their own
+    const QString checked = CatalogueText(full.db(), EditionFull);
+    QCOMPARE(runTool(full.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(QStringLiteral("nicht erweitert")), qPrintable(log));
+    QCOMPARE(CatalogueText(full.db(), EditionFull), checked);
+    m_generatedWhole = true;
+}
+
+// A column of another type than described: both commands name it and leave it as it is.
+void TestUpgradeDB::otherTypeNamedNotAltered()
+{
+    makeFullDatabase();
+    if (QTest::currentTestFailed())
+        return;
+    TestDatabase& full = *m_generated;
+    const auto retype = [&full](ColumnType type, int size) {
+        const QSqlDatabase db = full.db();
+        QList<ReshapeColumn> layout;
+        for (const DbColumnInfo& c : SqlDialect::of(db).tableColumns(db, QStringLiteral("AlarmWdh"))) {
+            const bool retyped = c.name.compare(QLatin1String("ALARMGESENDET"), Qt::CaseInsensitive) == 0;
+            layout << ReshapeColumn{c.name, retyped ? type : c.type, retyped ? size : c.size, c.name};
+        }
+        Transaction transaction(db);
+        ReshapeTable(db, QStringLiteral("AlarmWdh"), layout);
+        transaction.commit();
+    };
+    m_generatedWhole = false;
+    retype(ColumnType::Varchar, 5);
+    const QString schema = CatalogueText(full.db(), EditionFull);
+    CloseThreadConnections();
+    const QString named = QStringLiteral("Spalte AlarmWdh.ALARMGESENDET hat den Typ VARCHAR(5) statt BOOLEAN: nicht geändert");
+    QString log;
+    QCOMPARE(runTool(full.name(), {QStringLiteral("/CHECK")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(named), qPrintable(log));
+    QCOMPARE(runTool(full.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log), 0);
+    QVERIFY2(log.contains(named), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("nicht erweitert")), qPrintable(log));
+    QCOMPARE(CatalogueText(full.db(), EditionFull), schema);
+    retype(ColumnType::Boolean, 0);
+    m_generatedWhole = true;
+}
+
+// An undamaged full database: /UPGRADEDB makes nothing and says so, also when a tool whose
+// edition has no invoice, offer or expense parameters extended it (it makes no value tables of
+// theirs, so they are never there).
+void TestUpgradeDB::undamagedNotExtended_data()
+{
+    QTest::addColumn<unsigned char>("edition");  // of the tool
+    QTest::addColumn<bool>("extended");          // a database of the smaller edition, extended by that tool first
+    QTest::newRow("made for the full edition") << (unsigned char)EditionFull << false;
+    QTest::newRow("extended by the full edition") << (unsigned char)EditionFull << true;
+    QTest::newRow("extended by Pellix") << (unsigned char)EditionPellix << true;
+}
+
+void TestUpgradeDB::undamagedNotExtended()
+{
+    QFETCH(unsigned char, edition);
+    QFETCH(bool, extended);
+    TestDatabase small;
+    if (extended) {
+        VARODAN_CREATE_TEST_DB(small);
+        generate(small.name(), EditionQuendor);
+        CloseThreadConnections();
+        QString log;
+        QCOMPARE(runTool(small.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log, edition), 0);
+        QVERIFY2(log.contains(QStringLiteral("um die Tabellen der vollen Ausgabe erweitert")), qPrintable(log));
+    } else {
+        makeFullDatabase();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    TestDatabase& full = extended ? small : *m_generated;
+    const QString schema = CatalogueText(full.db(), EditionFull);
+    const QString rows = RowChecksums(full.db());
+    CloseThreadConnections();
+    for (int run = 0; run < 2; ++run) {
+        QString log;
+        QCOMPARE(runTool(full.name(), {QStringLiteral("/UPGRADEDB")}, 0, false, &log, edition), 0);
+        QVERIFY2(log.contains(QStringLiteral("hat schon alle Tabellen und Spalten der vollen Ausgabe: nicht erweitert")),
+                 qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("um die Tabellen der vollen Ausgabe erweitert")), qPrintable(log));
+        QCOMPARE(CatalogueText(full.db(), EditionFull), schema);
+        QCOMPARE(RowChecksums(full.db()), rows);
+    }
 }
 
 int main(int argc, char** argv)

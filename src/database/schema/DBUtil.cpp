@@ -66,6 +66,42 @@ QString ReadScriptFile(const QString& fileName)
     return DecodeScript(file.readAll());
 }
 
+// A column type as the descriptions name it, for messages.
+QString TypeText(ColumnType type, int size)
+{
+    switch (type) {
+    case ColumnType::Identity:
+    case ColumnType::Integer: return QStringLiteral("INTEGER");
+    case ColumnType::SmallInt: return QStringLiteral("SMALLINT");
+    case ColumnType::BigInt: return QStringLiteral("BIGINT");
+    case ColumnType::Float: return QStringLiteral("FLOAT");
+    case ColumnType::Boolean: return QStringLiteral("BOOLEAN");
+    case ColumnType::Timestamp: return QStringLiteral("TIMESTAMP");
+    case ColumnType::Varchar: return size > 0 ? QStringLiteral("VARCHAR(%1)").arg(size) : QStringLiteral("VARCHAR");
+    case ColumnType::Clob: return QStringLiteral("CLOB");
+    case ColumnType::Blob: return QStringLiteral("BLOB");
+    }
+    return QString();
+}
+
+bool IsWholeNumber(ColumnType type)
+{
+    return type == ColumnType::Identity || type == ColumnType::Integer || type == ColumnType::SmallInt
+        || type == ColumnType::BigInt;
+}
+
+// Whether a column holds what its description says: whole numbers of any width, and text at
+// least as wide.
+bool TypeFits(const ColumnDef& described, const DbColumnInfo& present)
+{
+    if (IsWholeNumber(described.type))
+        return IsWholeNumber(present.type);
+    if (described.type == ColumnType::Varchar)
+        return present.type == ColumnType::Clob
+            || (present.type == ColumnType::Varchar && (present.size <= 0 || present.size >= described.size));
+    return described.type == present.type;
+}
+
 QString FindColumn(const QStringList& columns, const QString& name)
 {
     for (const QString& c : columns)
@@ -205,47 +241,156 @@ QStringList MissingTablesOfSet(const QSqlDatabase& db, TableSet set)
     return missing;
 }
 
+QStringList SchemaGaps::ColumnNames() const
+{
+    QStringList names;
+    for (const Column& c : columns)
+        names << QString::fromLatin1(c.table->name) + QLatin1Char('.') + QString::fromLatin1(c.column->name);
+    return names;
+}
+
+QString SchemaGaps::Text() const
+{
+    QStringList parts;
+    if (!tables.isEmpty())
+        parts << (tables.size() == 1 ? QStringLiteral("1 Tabelle (%1)").arg(tables.first())
+                                     : QStringLiteral("%1 Tabellen (%2)").arg(tables.size()).arg(tables.join(QStringLiteral(", "))));
+    if (!columns.empty())
+        parts << (columns.size() == 1 ? QStringLiteral("1 Spalte (%1)").arg(ColumnNames().first())
+                                      : QStringLiteral("%1 Spalten (%2)")
+                                            .arg(qsizetype(columns.size()))
+                                            .arg(ColumnNames().join(QStringLiteral(", "))));
+    for (const QString& view : views)
+        parts << QStringLiteral("die Sicht ") + view;
+    const bool one = tables.size() + qsizetype(columns.size()) + views.size() == 1;
+    return (one ? QStringLiteral("fehlt ") : QStringLiteral("fehlen ")) + parts.join(QStringLiteral(" und "));
+}
+
+SchemaGaps FindSchemaGaps(const QSqlDatabase& db, const std::vector<const TableDef*>& tables, bool mobileEdition,
+                          bool withViews)
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    QStringList present;
+    for (const QString& name : dialect.tableNames(db))
+        present << name.toLower();
+    SchemaGaps gaps;
+    for (const TableDef* table : tables) {
+        const QString name = QString::fromLatin1(table->name);
+        if (!present.contains(name.toLower())) {
+            gaps.tables << name;
+            continue;
+        }
+        QHash<QString, DbColumnInfo> columns;  // by lower-case name
+        for (const DbColumnInfo& c : dialect.tableColumns(db, name))
+            columns.insert(c.name.toLower(), c);
+        for (const ColumnDef& c : table->columns) {
+            if (c.mobileOnly && !mobileEdition)
+                continue;
+            const auto found = columns.constFind(QString::fromLatin1(c.name).toLower());
+            if (found == columns.cend())
+                gaps.columns.push_back({table, &c});
+            else if (!TypeFits(c, *found))
+                gaps.otherTypes << QStringLiteral("Spalte %1.%2 hat den Typ %3 statt %4")
+                                       .arg(name, QString::fromLatin1(c.name), TypeText(found->type, found->size),
+                                            TypeText(c.type, c.size));
+        }
+    }
+    if (withViews)
+        for (const QString& view : StoredViewNames(1))
+            if (!dialect.permanentTableExists(db, view))
+                gaps.views << view;
+    return gaps;
+}
+
+bool TGenerateDB::HoldsFullEdition(const QSqlDatabase& db) const
+{
+    const SqlDialect& dialect = SqlDialect::of(db);
+    if (dialect.tableExists(db, QStringLiteral("Gesamt")))
+        return true;
+    const QString versions = QString::fromLatin1(SchemaVersionTableDef().name);
+    if (!dialect.tableExists(db, versions))
+        return false;
+    QSqlQuery marker = ExecQuery(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TableName = :t").arg(dialect.quoteIdentifier(versions)),
+                                 {{QStringLiteral(":t"), FullEditionMarker()}});
+    return marker.next() && marker.value(0).toInt() > 0;
+}
+
 bool TGenerateDB::UpgradeTablesToVarodan()
 {
+    m_made.clear();
+    m_unchangedTypes.clear();
     QSqlDatabase db = Connection();
     const SqlDialect& dialect = SqlDialect::of(db);
-    // The tables present decide what is made: the marker only records that it was done once,
-    // and a table dropped or lost since is made again.
-    QStringList missing = MissingTablesOfSet(db, SetFull);
+    const unsigned char flags = ProgramVariantFlags();
+    const bool withViews = !(flags & 4);
+    // What is there decides what is made: the marker only records that it was done once, and
+    // a table or column dropped or lost since is made again.
+    const std::vector<const TableDef*> tables = EditionTables(EditionFull);
+    const SchemaGaps gaps = FindSchemaGaps(db, tables, false, withViews);
+    m_unchangedTypes = gaps.otherTypes;
+    // Value tables only of the lists this program has: the others are never made, so they
+    // would count as missing at every run.
+    QStringList paramTables;
     if (m_paramValueTableHook)
         for (const QString& name : FullParamTables)
-            if (!dialect.tableExists(db, name))
-                missing << name;
-    if (missing.isEmpty())
+            if ((!m_paramListHook || m_paramListHook(name)) && !dialect.tableExists(db, name))
+                paramTables << name;
+    if (gaps.Empty() && paramTables.isEmpty())
         return false;
     // The smaller edition has these; a database of the mobile program lacks Adress and Rechte
-    // but holds Vorgaenge, which would leave a mixture of both.
-    for (const char* name : {"Projekte", "Zeiten", "Adress", "Rechte"})
-        if (!dialect.tableExists(db, QString::fromLatin1(name)))
-            throw DatabaseError(QStringLiteral("Die Datenbank %1 ist keine der kleineren Ausgabe (ihr fehlt die Tabelle %2): "
-                                               "nicht erweitert, nichts geändert.")
-                                    .arg(m_databaseName, QString::fromLatin1(name)));
+    // but holds Vorgaenge, which would leave a mixture of both. One of the full edition gets
+    // its lost base tables back.
+    if (!HoldsFullEdition(db))
+        for (const char* name : {"Projekte", "Zeiten", "Adress", "Rechte"})
+            if (!dialect.tableExists(db, QString::fromLatin1(name)))
+                throw DatabaseError(QStringLiteral("Die Datenbank %1 ist keine der kleineren Ausgabe (ihr fehlt die Tabelle %2): "
+                                                   "nicht erweitert, nichts geändert.")
+                                        .arg(m_databaseName, QString::fromLatin1(name)));
 
-    const std::vector<const TableDef*> tables = TablesOfSet(SetFull);
     StartSteps(static_cast<int>(tables.size()) + (m_paramValueTableHook ? FullParamTables.size() : 0));
+    QStringList made;
     {
         // All or nothing: a kill or an error part-way leaves the database as it was.
         Transaction transaction(db);
         EnsureSchemaVersionTable();
         for (const TableDef* table : tables) {
-            if (dialect.tableExists(db, QString::fromLatin1(table->name)))
-                ReportTableStep(QString::fromLatin1(table->statusName ? table->statusName : table->name));
-            else
+            const QString name = QString::fromLatin1(table->name);
+            if (gaps.tables.contains(name)) {
                 GenerateTable(*table);
+                made << QStringLiteral("Tabelle ") + name;
+                continue;
+            }
+            ReportTableStep(QString::fromLatin1(table->statusName ? table->statusName : table->name));
+            for (const SchemaGaps::Column& missing : gaps.columns) {
+                if (missing.table != table)
+                    continue;
+                const ColumnDef& c = *missing.column;
+                const QString column = name + QLatin1Char('.') + QString::fromLatin1(c.name);
+                // an identity key cannot be added to rows that exist
+                if (c.type == ColumnType::Identity)
+                    throw DatabaseError(QStringLiteral("Der Tabelle %1 fehlt ihre Schlüsselspalte %2: sie kann nicht "
+                                                       "ergänzt werden, nichts geändert.")
+                                            .arg(name, QString::fromLatin1(c.name)));
+                if (m_onStatusMessage)
+                    m_onStatusMessage(QStringLiteral("Ergänzen von ") + column);
+                ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                .arg(dialect.quoteIdentifier(name),
+                                     dialect.columnDefinition(QString::fromLatin1(c.name), c.type, c.size, false)));
+                made << QStringLiteral("Spalte ") + column;
+            }
         }
         CreateParamTables(false, true, true);
-        // The view reads Gesamt: a Gesamt dropped with its view gets both back.
-        const unsigned char flags = ProgramVariantFlags();
-        if (!(flags & 4) && !dialect.permanentTableExists(db, QStringLiteral("AufwZeiten")))
-            CreateStoredViews(db, flags);
+        // The view reads Gesamt and Zeiten: made again over the tables as they are now.
+        if (withViews)
+            ReplaceStoredViews(db, flags);
         RecordTableVersion(FullEditionMarker(), QStringLiteral("1.00"));
         transaction.commit();
     }
+    for (const QString& name : std::as_const(paramTables))
+        made << QStringLiteral("Tabelle ") + name;
+    for (const QString& view : gaps.views)
+        made << QStringLiteral("Sicht ") + view;
+    m_made = made;
     DeleteOldFiles();
     return true;
 }

@@ -14,6 +14,34 @@ class QSqlQuery;
 // The tables of a set the database lacks, in the set's order (SetFull: the full edition's own).
 QStringList MissingTablesOfSet(const QSqlDatabase& db, TableSet set);
 
+// What a database lacks of the tables of an edition, compared with their descriptions: tables,
+// the columns of the tables it has, the view. Columns it has beyond the descriptions are none of
+// its business.
+struct SchemaGaps {
+    struct Column {
+        const TableDef* table;
+        const ColumnDef* column;
+    };
+    QStringList tables;           // missing tables, in the order of the descriptions
+    std::vector<Column> columns;  // missing columns of the tables present
+    QStringList views;            // missing views
+    // Columns that exist with another type than described ("Spalte Gesamt.RgNr hat den Typ
+    // CLOB statt VARCHAR(20)"): named, never altered.
+    QStringList otherTypes;
+
+    bool Empty() const { return tables.isEmpty() && columns.empty() && views.isEmpty(); }
+    // "Table.Column" of each missing column.
+    QStringList ColumnNames() const;
+    // What is missing with its verb: "fehlt 1 Tabelle (Rechte)", "fehlen 2 Spalten (Zeiten.Bemerk,
+    // Gesamt.RgNr) und die Sicht AufwZeiten".
+    QString Text() const;
+};
+
+// tables: the descriptions to compare with; mobileEdition: with the columns only the mobile
+// edition has; withViews: the edition has the view.
+SchemaGaps FindSchemaGaps(const QSqlDatabase& db, const std::vector<const TableDef*>& tables, bool mobileEdition,
+                          bool withViews);
+
 enum TEDBBatchMoveType { bmtAppend, bmtAppendUpdate, bmtCopy, bmtDelete, bmtUpdate };
 
 // Layout of the archive table of one parameter list, where every parameter value is a row
@@ -43,6 +71,9 @@ public:
     // unset no such tables are made and their steps are not counted.
     using ParamValueTableHook = std::function<QStringList(const QString& datName)>;
     using ArchivParamHook = std::function<ArchivParamLayout(const QString& datName)>;
+    // Whether this program has the parameter list of that value table (without it, every list
+    // the value-table hook is asked for counts as there).
+    using ParamListHook = std::function<bool(const QString& datName)>;
 
     explicit TGenerateDB(const QString& databaseName, const QString& description = QString());
     ~TGenerateDB();
@@ -60,6 +91,7 @@ public:
     void SetOnErrorMessage(ErrorMessageEvent handler) { m_onErrorMessage = std::move(handler); }
     void SetParamValueTableHook(ParamValueTableHook hook) { m_paramValueTableHook = std::move(hook); }
     void SetArchivParamHook(ArchivParamHook hook) { m_archivParamHook = std::move(hook); }
+    void SetParamListHook(ParamListHook hook) { m_paramListHook = std::move(hook); }
 
     // CreateDatabase, CreateTables, CreateViews, CreateFunctions, CreateTriggers.
     void Execute(const QString& path, bool defaultData);
@@ -69,15 +101,22 @@ public:
     // script in one transaction, by file name) and the shipped holiday definitions (unless a
     // script stored some), then the parameter value tables.
     void CreateTables(bool defaultData);
-    // Adds the full edition's tables to a database of the smaller edition, all in one
-    // transaction: each table (and each value table of the full edition's parameter lists)
-    // only where it is missing, so a database an older program left half done, or one that
-    // lost tables since, is completed; then the marker row FullEditionMarker() in
-    // SchemaTables, written last. The tables present decide: false when none is missing
-    // (nothing changed), whatever the marker says. A database that is not of the smaller
-    // edition (one made for the mobile program lacks its tables Adress and Rechte) is refused
-    // with a DatabaseError before anything is written.
+    // Adds the full edition's tables to a database of the smaller edition, and completes a
+    // database of the full edition, all in one transaction: each table of the full edition,
+    // base tables included (and each value table of the program's full-edition parameter
+    // lists), only where it is missing, each missing column of a table it has (as described,
+    // without a default), so a database an older program left half done, or one that lost
+    // tables or columns since, is completed; then the view again and the marker row
+    // FullEditionMarker() in SchemaTables, written last. What is there decides: false when
+    // nothing is missing (nothing changed), whatever the marker says. A column of another type
+    // is left as it is (UnchangedTypes). A database that is neither of the full edition (it
+    // holds Gesamt or the marker) nor of the smaller one (one made for the mobile program lacks
+    // its tables Adress and Rechte) is refused with a DatabaseError before anything is written.
     bool UpgradeTablesToVarodan();
+    // What the last UpgradeTablesToVarodan made ("Tabelle Rechte", "Spalte Zeiten.Bemerk",
+    // "Sicht AufwZeiten") and the columns it found with another type and left alone.
+    QStringList Made() const { return m_made; }
+    QStringList UnchangedTypes() const { return m_unchangedTypes; }
     // The SchemaTables row that says the full edition's tables were all added.
     static QString FullEditionMarker();
     // Builds an archive database (the object is made for the archive's name).
@@ -117,6 +156,7 @@ private:
     void GenerateArchivParamTable(const ArchivParamLayout& layout);
     void CreateParamTables(bool withMain, bool withFull, bool onlyMissing = false);
     void CreateTablesOf(const std::vector<const TableDef*>& tables);
+    bool HoldsFullEdition(const QSqlDatabase& db) const;
     void RunDefaultData();
     void StoreStandardHolidays();
     void RunScriptText(const QString& script, const QString& origin);
@@ -132,6 +172,9 @@ private:
     ErrorMessageEvent m_onErrorMessage;
     ParamValueTableHook m_paramValueTableHook;
     ArchivParamHook m_archivParamHook;
+    ParamListHook m_paramListHook;
+    QStringList m_made;
+    QStringList m_unchangedTypes;
     QStringList m_renamedFiles;  // backups a restructure made beside the database file
     int m_tableNr = 1;
     int m_anzTables = 0;

@@ -188,6 +188,18 @@ void CreateStoredViews(const QSqlDatabase& db, unsigned char editionFlags)
         createView(db);
 }
 
+void ReplaceStoredViews(const QSqlDatabase& db, unsigned char editionFlags)
+{
+    for (const QString& view : StoredViewNames(editionFlags))
+        ExecSql(db, QStringLiteral("DROP VIEW IF EXISTS ") + SqlDialect::of(db).quoteIdentifier(view));
+    CreateStoredViews(db, editionFlags);
+}
+
+QStringList StoredViewNames(unsigned char editionFlags)
+{
+    return isSmallEdition(editionFlags) ? QStringList() : QStringList{QStringLiteral("AufwZeiten")};
+}
+
 QString RoundedRowCondition(const QSqlDatabase& db, const QString& table)
 {
     if (!onSqlite(db))

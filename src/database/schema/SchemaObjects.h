@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QStringList>
+
 class QSqlDatabase;
-class QString;
 
 // The stored SQL functions, the two rounding triggers and the view "AufwZeiten" of the
 // schema, made by the schema creator after the tables. Edition bit 2 leaves out the full
@@ -22,6 +23,10 @@ void CreateStoredTriggers(const QSqlDatabase& db, unsigned char editionFlags);
 void CheckStoredTriggers(const QSqlDatabase& db);
 
 void CreateStoredViews(const QSqlDatabase& db, unsigned char editionFlags);
+// Drops the edition's view and makes it again, for tables that changed below it.
+void ReplaceStoredViews(const QSqlDatabase& db, unsigned char editionFlags);
+// The views of the edition.
+QStringList StoredViewNames(unsigned char editionFlags);
 
 // Condition over NEW for a change-logging AFTER UPDATE trigger on a table with a rounding
 // trigger. SQLite cannot change NEW, so its rounding trigger writes an unrounded row a second

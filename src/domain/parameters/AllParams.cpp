@@ -151,6 +151,7 @@ void TAllParams::ConnectSchemaCreator(TGenerateDB& generator)
         list->LoadParamDef();
         return list->CreateSQL(&SqlDialect::of(DatabaseConnection()));
     });
+    generator.SetParamListHook([this](const QString& datName) { return FindParamsByName(datName) != nullptr; });
     generator.SetArchivParamHook([this](const QString& datName) {
         ArchivParamLayout layout;
         layout.datName = datName;

@@ -28,6 +28,7 @@ QStringList RunCheckStep(const QString& dbName, const std::function<bool(const Q
     QStringList lines;
     lines << (r.ran ? QStringLiteral("Datenbankversion %1 -> %2").arg(r.fromVersion, r.toVersion)
                     : QStringLiteral("Datenbankversion %1: keine Änderung").arg(r.fromVersion));
+    lines << r.typeReport;
     lines << r.widthReport;
     if (r.askCleanUp && askCleanUp && askCleanUp(CleanUpQuestion()))
         lines << QStringLiteral("Datenbereinigung gewählt");

@@ -301,9 +301,13 @@ void TSetupRun::DoUpgradeDB()
     connectParams(generator);
     // Refuses a database of another kind before it writes; one transaction otherwise.
     if (generator.UpgradeTablesToVarodan())
-        Log(QStringLiteral("Datenbank %1 um die Tabellen der vollen Ausgabe erweitert").arg(m_options.DBName));
+        Log(QStringLiteral("Datenbank %1 um die Tabellen der vollen Ausgabe erweitert; ergänzt: %2")
+                .arg(m_options.DBName, generator.Made().join(QStringLiteral(", "))));
     else
-        Log(QStringLiteral("Datenbank %1 hat schon alle Tabellen der vollen Ausgabe: nicht erweitert").arg(m_options.DBName));
+        Log(QStringLiteral("Datenbank %1 hat schon alle Tabellen und Spalten der vollen Ausgabe: nicht erweitert")
+                .arg(m_options.DBName));
+    for (const QString& line : generator.UnchangedTypes())
+        Log(line + QStringLiteral(": nicht geändert"));
 }
 
 void TSetupRun::DoDropDB()
@@ -468,20 +472,18 @@ void TSetupRun::RunFiles()
     const QString notInstalled = QStringLiteral("das Update %1 gilt als nicht installiert und kann erneut installiert "
                                                 "werden.")
                                      .arg(m_packageVersion);
-    QStringList declined;
     for (const QString& line : std::as_const(m_runList)) {
         TRunEntry entry = ParseRunLine(line, m_options.DBName, m_options.TimesParam);
         ApplyNoAdminSwitch(entry, m_programDir, toolDirWritable);
+        // No is an answer: the entry is not started and the update is still complete.
         if (entry.postInstall) {
             if (!m_view->CanAsk()) {
                 Log(QStringLiteral("Ohne Fenster mit Nein beantwortet, nicht gestartet: %1 (%2)")
                         .arg(entry.fileName, entry.description));
-                declined << entry.fileName;
                 continue;
             }
             if (!m_view->AskYesNo(entry.description)) {
-                Log(QStringLiteral("Mit Nein beantwortet, nicht gestartet: ") + entry.fileName);
-                declined << entry.fileName;
+                Log(QStringLiteral("Mit Nein beantwortet, nicht gestartet: %1 (%2)").arg(entry.fileName, entry.description));
                 continue;
             }
         }
@@ -515,9 +517,6 @@ void TSetupRun::RunFiles()
         }
         throw RunListFailed(QStringLiteral("Das Programm %1 %2; %3").arg(entry.fileName, how, notInstalled));
     }
-    if (!declined.isEmpty())
-        throw RunListFailed(QStringLiteral("Nicht gestartet (abgelehnt): %1; %2")
-                                .arg(declined.join(QStringLiteral(", ")), notInstalled));
     const QVersionNumber version = ParsePackageVersion(m_packageVersion);
     const QVersionNumber recorded = TInstalledUpdate(InstalledFile()).Record(ProductName(), version);
     if (recorded == version)

@@ -45,8 +45,9 @@ struct TProgramEnd {
 TProgramEnd StartAndWait(const QString& program, const QStringList& arguments, const QString& workDir,
                          int timeoutSeconds, const std::function<void()>& whileWaiting = {});
 
-// A program of the run list that did not end with 0, was declined or could not be started: the
-// update counts as not installed, so the same package can run again. Ends the run with exit 3.
+// A program of the run list that did not end with 0 or could not be started: the update counts
+// as not installed, so the same package can run again. Ends the run with exit 3. A post-install
+// entry answered No is not started and fails nothing.
 class RunListFailed : public VarodanError {
 public:
     using VarodanError::VarodanError;

@@ -288,8 +288,9 @@ public:
         m_table.clear();
         CheckStoredFunctions(db(), m_options.editionFlags);
         CheckStoredTriggers(db());
-        // The view reads Gesamt: without it the check goes on and names the missing table.
-        if (!small() && !m_check.ViewExists(QStringLiteral("AufwZeiten")) && TableExists(db(), QStringLiteral("Gesamt")))
+        // The view reads Gesamt and Zeiten: while they lack a column of it the check goes on and
+        // names what is missing.
+        if (!small() && !m_check.ViewExists(QStringLiteral("AufwZeiten")) && viewTablesComplete())
             CreateStoredViews(db(), m_options.editionFlags);
     }
     void CheckAlarmZiel()
@@ -392,6 +393,12 @@ private:
         if (const ColumnDef* c = describedColumn(m_table, field))
             size = c->size;
         m_check.EnlargeFieldVarChar(QString::fromLatin1(field), tableCaption, fieldCaption, size);
+    }
+
+    bool viewTablesComplete() const
+    {
+        const SchemaGaps gaps = FindSchemaGaps(db(), {FindTableDef(u"Gesamt"), FindTableDef(u"Zeiten")}, false, false);
+        return gaps.Empty();
     }
 
     static const ColumnDef* describedColumn(const QString& table, const char* field)
@@ -524,22 +531,23 @@ private:
     QString m_previous;
 };
 
-// The version says the schema is complete: a full-edition database that lacks tables of the
-// full set (a smaller edition's, an /UPGRADEDB an older program left half done, or a table lost
-// since) keeps its version, and the missing tables are named with the command that makes them.
-// Base tables an older database lacks are the desktop program's schema check's business.
-void refuseMissingTables(const QSqlDatabase& db, const TUpgradeOptions& options, const QString& version)
+// The version says the schema is complete: a full-edition database that lacks a table of its
+// edition (base tables included), a column of one or the view (a smaller edition's, an
+// /UPGRADEDB an older program left half done, or parts lost since) keeps its version, and what
+// is missing is named with the command that makes it. Columns of another type are only named,
+// in typeReport. The smaller editions have no such command: /UPGRADEDB makes a full edition.
+void refuseSchemaGaps(const QSqlDatabase& db, const TUpgradeOptions& options, const QString& version,
+                      QStringList& typeReport)
 {
     if (options.editionFlags & (4 | 8))
         return;
-    const QStringList missing = MissingTablesOfSet(db, SetFull);
-    if (missing.isEmpty())
+    const SchemaGaps gaps = FindSchemaGaps(db, EditionTables(options.editionFlags), false, true);
+    for (const QString& line : gaps.otherTypes)
+        typeReport << line + QStringLiteral(": nicht geändert");
+    if (gaps.Empty())
         return;
-    const QString what = missing.size() == 1 ? QStringLiteral("fehlt 1 Tabelle")
-                                             : QStringLiteral("fehlen %1 Tabellen").arg(missing.size());
-    throw VarodanError(QStringLiteral("Der Datenbank %1 der vollen Ausgabe (%2): die Version bleibt %3. /UPGRADEDB "
-                                      "ergänzt sie.")
-                           .arg(what, missing.join(QStringLiteral(", ")), version));
+    throw VarodanError(QStringLiteral("Der Datenbank der vollen Ausgabe %1: die Version bleibt %2. /UPGRADEDB ergänzt sie.")
+                           .arg(gaps.Text(), version));
 }
 
 }  // namespace
@@ -569,7 +577,7 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
         if (result.fromVersion > target || (result.fromVersion == target && !options.checkDB)) {
             // Nothing to upgrade, but a table lost since the last check is still reported.
             if (result.fromVersion == target)
-                refuseMissingTables(DatabaseConnection(databaseName), options, result.fromVersion);
+                refuseSchemaGaps(DatabaseConnection(databaseName), options, result.fromVersion, result.typeReport);
             result.success = true;
             return result;
         }
@@ -588,7 +596,7 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
                 options.afterStep(step);
         }
         step = 0;
-        refuseMissingTables(db, options, result.fromVersion);
+        refuseSchemaGaps(db, options, result.fromVersion, result.typeReport);
         steps.check().SetDBVersion(target);
         transaction.commit();
         RefreshPlannerStatistics(db);

@@ -40,6 +40,9 @@ struct TUpgradeResult {
     // Texts longer than their column allows, one line per column, read after the commit
     // (TCheckDB::CheckTextWidths); nothing is changed.
     QStringList widthReport;
+    // Columns of the edition's tables that exist with another type than the schema describes,
+    // one line each; they are left as they are.
+    QStringList typeReport;
 };
 
 // The question of step 32.
