@@ -4,7 +4,6 @@
 #include "ShellMsg.h"
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
 
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 class SqlDialect;
 class TExtIniFile;

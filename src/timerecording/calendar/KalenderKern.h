@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
-#include <QSqlDatabase>
 #include <QVariant>
 #include <QString>
 #include <QStringList>
@@ -26,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class QSqlDatabase;
 class TExtIniFile;
 class TFavWorkPrj;
 class TFavWorkTaetig;
