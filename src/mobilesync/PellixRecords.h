@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QList>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -12,6 +11,7 @@
 
 #include "Pellix.h"
 
+class QSqlDatabase;
 class TPellix;
 class TProjektParamList;
 

@@ -4,12 +4,12 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QSqlDatabase;
 class QThread;
 class TAllParams;
 class TPellix;

@@ -98,12 +98,12 @@ private Q_SLOTS:
             ExecQuery(m_fixture.db(), QStringLiteral("DELETE FROM KernListe WHERE ID = :id"), {{":id", firstId}});
         if (action == QLatin1String("insert")) {
             QVERIFY(k.Append().done());
-            QCOMPARE(k.Zustand(), TDatenZustand::Insert);
+            QCOMPARE(k.Mem().State(), TDataSetState::dsInsert);
         }
         if (action != QLatin1String("none"))
             t.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("GH"));
         if (action.startsWith(QLatin1String("edit")))
-            QCOMPARE(k.Zustand(), TDatenZustand::Edit);
+            QCOMPARE(k.Mem().State(), TDataSetState::dsEdit);
 
         const TDatenOutcome o = k.Post(action == QLatin1String("edit confirmed"));
         QCOMPARE(int(o.kind), kind);

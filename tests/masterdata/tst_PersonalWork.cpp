@@ -33,12 +33,14 @@
 
 #include <QLocale>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -557,15 +559,19 @@ void TstPersonalWork::shownRecord()
     TPersonalKern kern;
     TWochenStdList wochen;
     TStdSatzList saetze;
-    const std::array<double, 7> week{7.5, 7.5, 7.5, 7.5, 6, 0, 0};
+    // the company's week a new record starts with, or no company
+    const auto noCompany = qScopeGuard([] { SetFirma(nullptr); });
+    SetFirma(company ? std::make_unique<TFirma>() : nullptr);
+    if (company)
+        PersonalAlsFirmenWoche({7.5, 7.5, 7.5, 7.5, 6, 0, 0});
     TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
     rec.ID = first;
-    kern.LoadHistories(db(), rec, wochen, saetze, week);
+    kern.LadeHistorien(db(), rec, wochen, saetze);
     QCOMPARE(kern.ShownYear(db(), rec, 2025).Monate[0], 160.0);
 
     rec = persRecord(nr, QStringLiteral("XY"));
     rec.ID = !stored ? 0 : nr == QLatin1String("010") ? first : second;
-    kern.LoadHistories(db(), rec, wochen, saetze, company ? std::optional(week) : std::nullopt);
+    kern.LadeHistorien(db(), rec, wochen, saetze);
     QCOMPARE(wochen.Count(), weeks);
     QCOMPARE(static_cast<TWochenStd*>(wochen.GetItem(0))->StdOfWeekDay(1), monday);
     QCOMPARE(saetze.HasTable() ? saetze.Count() : -1, rates);

@@ -126,14 +126,38 @@ QStringList bandValueControls(TLayoutBand band, bool withCaption)
     return names;
 }
 
-// The columns written into the core as the grid hands them over: columns added, then each cell.
-void hold(TReportBenutzerKern& kern, const QList<QStringList>& columns)
+// Column col's cells written into the core as the grid hands them over.
+void write(TReportBenutzerKern& kern, int col, const QStringList& cells)
 {
-    const int count = int(std::max<qsizetype>(1, columns.size()));
-    kern.GridColumnsChanged(count + 1, 1, count, true);
-    for (int c = 0; c < columns.size(); ++c)
-        for (int r = 0; r < drRowCount; ++r)
-            kern.CellEdited(c + 1, r, columns[c].value(r));
+    for (int r = 0; r < drRowCount; ++r)
+        kern.CellEdited(col, r, cells.value(r));
+}
+
+// The columns written into the core as the grid hands them over: columns added, then each cell.
+// With levels, each column comes from the tree at its level (the first one names a field).
+void hold(TReportBenutzerKern& kern, const QList<QStringList>& columns, const QList<int>& levels = {})
+{
+    if (levels.isEmpty()) {
+        const int count = int(std::max<qsizetype>(1, columns.size()));
+        kern.GridColumnsChanged(count + 1, 1, count, true);
+    }
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!levels.isEmpty()) {
+            TDesignColumnValues v;
+            v.FieldName = columns[c].value(drField);
+            kern.AddColumn(v, levels.value(c, 1), false, 0);
+        }
+        write(kern, c + 1, columns[c]);
+    }
+}
+
+// The cells the grid shows of column col.
+QStringList cellsOf(const TReportBenutzerKern& kern, int col)
+{
+    QStringList cells;
+    for (int r = 0; r < drRowCount; ++r)
+        cells << kern.CellText(col, r);
+    return cells;
 }
 
 TDesignColumnValues valuesFor(const QString& field, bool abstStandard)
@@ -236,9 +260,9 @@ private Q_SLOTS:
         TReportSQL& sql = kern.ReportSQL();
         sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
         kern.SqlQueryActivate = active;
+        hold(kern, columnsOf(fields));
         TDesignQueryInput in;
         in.hasTables = hasTables;
-        in.columns = columnsOf(fields);
         in.filterCheck = filterCheck;
         in.filterText = filter;
         if (!filter.isEmpty())
@@ -294,7 +318,8 @@ private Q_SLOTS:
                                    column(QStringLiteral("Kaputt"), QStringLiteral("{Geheim.X}; DELETE")),
                                    column(QStringLiteral("Doppelt"), QStringLiteral("[Zeiten.Anzahl] * 2")), column(QStringLiteral("Dreifach"), QStringLiteral("Zeiten.Anzahl * 3")),
                                    column(QString()), column(sonder)};
-        kern.RefreshFilterFields(columns);
+        hold(kern, columns);
+        kern.RefreshFilterFields();
         const auto& fields = kern.FilterFields();
         QCOMPARE(int(fields.size()), 3);
         QCOMPARE(fields[0]->DisplayName, QStringLiteral("Zeiten.Anzahl"));
@@ -307,8 +332,9 @@ private Q_SLOTS:
         QCOMPARE(fields[2]->ValueLookUpList, QStringLiteral("Sonder"));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(fields[size_t(i)]->Index, i);
-        // refreshed, not added to
-        kern.RefreshFilterFields(columns.mid(0, 1));
+        // refreshed, not added to: the grid keeps its first column only
+        kern.GridColumnsChanged(2, 2, int(columns.size()) - 1, false);
+        kern.RefreshFilterFields();
         QCOMPARE(int(kern.FilterFields().size()), 1);
     }
 
@@ -374,7 +400,15 @@ private Q_SLOTS:
         v.Breite = breite;
         v.AusrFeld = 1;
         v.GrpFunc = grpFunc;
-        const QStringList cells = TReportBenutzerKern::ColumnCellsOf(old, v, append);
+        // a new column from the tree, or the column edited
+        TReportBenutzerKern kern;
+        if (append) {
+            kern.AddColumn(v, 1, false, 0);
+        } else {
+            hold(kern, {old});
+            kern.EditColumn(1, v, false, 0);
+        }
+        const QStringList cells = cellsOf(kern, 1);
         QCOMPARE(cells.size(), int(drRowCount));
         QCOMPARE(cells[drTitle], QStringLiteral("Menge"));
         QCOMPARE(cells[drAlignF], t.alignments[1]);
@@ -415,11 +449,14 @@ private Q_SLOTS:
         if (!formula.isEmpty())
             cells[drTitle] = field;  // a calculated column's title is its name
         TReportBenutzerKern kern;
-        const TDesignColumnValues v = kern.ColumnValuesOf(cells);
+        hold(kern, {cells});
+        const TDesignColumnDialog d = kern.EditColumnDialog(1);
+        const TDesignColumnValues& v = d.values;
         QTEST(v.CalcField, "calc");
         QVERIFY(v.PosTitelZeile);
         QVERIFY(!v.AbstStandard);
-        QCOMPARE(TReportBenutzerKern::ColumnCellsOf(cells, v, false), cells);
+        kern.ConfirmColumn(d, v, false, 0);
+        QCOMPARE(cellsOf(kern, 1), cells);
     }
 
     // The grid's texts read into typed columns: a list cell by the language's texts (a text it
@@ -447,8 +484,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(QString, text);
         TReportBenutzerKern kern;
-        hold(kern, {column(QStringLiteral("Zeiten.Anzahl"))});
-        kern.SetLevel(1, 2);
+        hold(kern, {column(QStringLiteral("Zeiten.Anzahl"))}, {2});
         kern.CellEdited(1, row, text);
         const TDesignColumn& c = kern.Columns().at(0);
         const QHash<int, int> typedOf{{drAlignF, c.alignF}, {drAlignT, c.alignT}, {drTitlePos, c.titlePos},
@@ -482,8 +518,7 @@ private Q_SLOTS:
     void gridMirror()
     {
         TReportBenutzerKern kern;
-        hold(kern, columnsOf({"Zeiten.A", "Zeiten.B", "Zeiten.C"}));
-        kern.SetLevel(3, 2);
+        hold(kern, columnsOf({"Zeiten.A", "Zeiten.B", "Zeiten.C"}), {1, 1, 2});
         kern.GridColumnsChanged(5, 2, 1, true);  // a column before B
         QCOMPARE(kern.Columns().size(), 4);
         QVERIFY(kern.Columns()[1].field.isEmpty());
@@ -536,9 +571,7 @@ private Q_SLOTS:
         QStringList names;
         for (int i = 1; i <= fields; ++i)
             names << QStringLiteral("Zeiten.F%1").arg(i);
-        hold(kern, columnsOf(names));
-        for (int c = 1; c <= fields; ++c)
-            kern.SetLevel(c, 2);
+        hold(kern, columnsOf(names), QList<int>(fields, 2));
         const TDesignColumnValues v = valuesFor(QStringLiteral("Zeiten.Neu"), false);
         const TDesignColumnsOutcome o = command == QLatin1String("add")    ? kern.AddColumn(v, 1, false, 0)
                                         : command == QLatin1String("edit") ? kern.EditColumn(col, v, false, 0)
@@ -703,7 +736,7 @@ private Q_SLOTS:
                     column(DesignText(6461, "Laufende Nummer")), column(QStringLiteral("Doppelt"), QStringLiteral("[Zeiten.Anzahl] * 2"))});
         QCOMPARE(kern.OtherCalcFields(4), QStringList{QStringLiteral("Zeiten.Anzahl")});
         QCOMPARE(kern.OtherCalcFields(-1), (QStringList{QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Doppelt")}));
-        const TDesignColumnValues calc = kern.ColumnValuesOf(4);
+        const TDesignColumnValues calc = kern.EditColumnDialog(4).values;
         QVERIFY(calc.CalcField);
         QCOMPARE(calc.Formel, QStringLiteral("[Zeiten.Anzahl] * 2"));
         QCOMPARE(calc.Titel, QStringLiteral("Doppelt"));
@@ -752,8 +785,7 @@ private Q_SLOTS:
         TReportSQL& sql = kern.ReportSQL();
         sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
         hold(kern, {column(QStringLiteral("Zeiten.Anzahl")), column(QString()),
-                    column(QStringLiteral("Doppelt"), QStringLiteral("[Zeiten.Anzahl] * 2"))});
-        kern.SetLevel(1, 3);
+                    column(QStringLiteral("Doppelt"), QStringLiteral("[Zeiten.Anzahl] * 2"))}, {3, 1, 1});
         const TDesignColumnDialog d =
             command == QLatin1String("new")
                 ? kern.NewColumnDialog(path, path.section(QLatin1Char('.'), 1), 2)
@@ -836,13 +868,13 @@ private Q_SLOTS:
     void levels()
     {
         TReportBenutzerKern kern;
-        kern.SetLevel(3, 2);
+        hold(kern, columnsOf({"Zeiten.X", "Zeiten.A", "Zeiten.B"}), {1, 1, 2});
         QCOMPARE(kern.Level(1), 1);
         QCOMPARE(kern.Level(3), 2);
         kern.ColumnRemoved(1, false);
         QCOMPARE(kern.Level(2), 2);
         QCOMPARE(kern.Level(3), 1);
-        const QList<TSortColumn> sort = kern.SortColumns(columnsOf({"Zeiten.A", "Zeiten.B"}));
+        const QList<TSortColumn> sort = kern.SortColumns();
         QCOMPARE(sort.size(), 2);
         QCOMPARE(sort[1].level, 2);
         QCOMPARE(sort[1].title, QStringLiteral("B"));
@@ -869,13 +901,13 @@ private Q_SLOTS:
         TReportBenutzerKern kern;
         TReportSQL& sql = kern.ReportSQL();
         sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
+        hold(kern, columnsOf({QStringLiteral("Zeiten.Proj.-Nr."), QStringLiteral("Zeiten.Anzahl")}));
         TDesignQueryInput in;
-        in.columns = columnsOf({QStringLiteral("Zeiten.Proj.-Nr."), QStringLiteral("Zeiten.Anzahl")});
         in.allRecords = true;
         QVERIFY(kern.BuildQuery(in).done());
         std::array<TDesignGroupInput, 4> levels;
         levels[0] = {grouped, sortField, QStringLiteral("Anzahl {Anzahl}"), QStringLiteral("Summe"), QStringLiteral("12,5")};
-        kern.BuildGroups(in.columns, levels, true, QStringLiteral("Gesamt"), QStringLiteral("3,5"));
+        kern.BuildGroups(levels, true, QStringLiteral("Gesamt"), QStringLiteral("3,5"));
         const TReportBenutzerGruppe& g = kern.Groups()[1];
         QFETCH(bool, breaks);
         QCOMPARE(!g.Expression.isEmpty(), breaks);
@@ -896,18 +928,21 @@ private Q_SLOTS:
         TReportBenutzerKern kern;
         TReportSQL& sql = kern.ReportSQL();
         sql.SetTableByName(*sql.AddEmptyTable(), QStringLiteral("Zeiten"));
+        const QList<QStringList> columns{column(QStringLiteral("Zeiten.Proj.-Nr.")), column(QStringLiteral("Zeiten.Anzahl")),
+                                         column(QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Zeiten.Anzahl * 3"))};
+        hold(kern, columns);
         TDesignQueryInput in;
-        in.columns = {column(QStringLiteral("Zeiten.Proj.-Nr.")), column(QStringLiteral("Zeiten.Anzahl")),
-                      column(QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Zeiten.Anzahl * 3"))};
         in.allRecords = true;
         QVERIFY(kern.BuildQuery(in).done());
         std::array<TDesignGroupInput, 4> levels;
         levels[0] = {true, QStringLiteral("Zeiten.Anzahl"), QStringLiteral("Anzahl"), QStringLiteral("Summe"), QStringLiteral("1")};
-        kern.BuildGroups(in.columns, levels, true, QStringLiteral("Gesamt"), QStringLiteral("0"));
+        kern.BuildGroups(levels, true, QStringLiteral("Gesamt"), QStringLiteral("0"));
         QVERIFY(!kern.Groups()[1].Expression.isEmpty());
         QVERIFY2(!kern.Groups()[1].SqlFunc.isEmpty(), "the first column of the field was taken");
-        std::swap(in.columns[1], in.columns[2]);
-        kern.BuildGroups(in.columns, levels, true, QStringLiteral("Gesamt"), QStringLiteral("0"));
+        // the last two columns swapped in the grid
+        write(kern, 2, columns[2]);
+        write(kern, 3, columns[1]);
+        kern.BuildGroups(levels, true, QStringLiteral("Gesamt"), QStringLiteral("0"));
         QVERIFY(kern.Groups()[1].SqlFunc.isEmpty());
     }
 
@@ -1608,8 +1643,8 @@ private Q_SLOTS:
     void filterFieldCopies()
     {
         TReportBenutzerKern kern;
-        kern.RefreshFilterFields({column(QStringLiteral("Zeiten.Anzahl")),
-                                  column(QStringLiteral("Dreifach"), QStringLiteral("Zeiten.Anzahl * 3"))});
+        hold(kern, {column(QStringLiteral("Zeiten.Anzahl")), column(QStringLiteral("Dreifach"), QStringLiteral("Zeiten.Anzahl * 3"))});
+        kern.RefreshFilterFields();
         const auto copies = kern.FilterFieldCopies();
         QCOMPARE(copies.size(), kern.FilterFields().size());
         QCOMPARE(int(copies.size()), 2);

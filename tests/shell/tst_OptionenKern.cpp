@@ -319,7 +319,11 @@ void TstOptionenKern::showPage()
     TOptionenKern kern;
     kern.SetRecht(recht);
     kern.SetPageHook(25, {[] { throw VarodanError(QStringLiteral("Feiertage nicht lesbar")); }, {}, {}});
-    TOptionPage* page = kern.PageOfNumber(number);
+    // the page as the dialog's tree offers it
+    TOptionPage* page = nullptr;
+    for (TOptionPage* p : OptionPagesPreOrder(kern.Pages()))
+        if (!p->isHeader && p->Name == number)
+            page = p;
     QVERIFY(page);
     const TOptionenKernOutcome o = kern.ShowPage(page);
     QCOMPARE(o.kind, kind);

@@ -724,14 +724,16 @@ private Q_SLOTS:
         parameters(dlg)->SetValueByName(*AllParams()->ZeitParams()->ParamByDisplayName(QStringLiteral("Ort")), QStringLiteral("Baustelle"));
         QTest::mouseClick(button(dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        std::unique_ptr<TProjParamValues> values = dlg.ParameterValues();
+        QVERIFY(values);
         {
             Transaction transaction(db());
             TPauseWork pw;
             pw.ZeitID = 42;
             pw.AnzStd = 0.5;
             pw.Post();
-            dlg.SetItemID(42);
-            dlg.PostParameter();
+            TKalenderKern::WriteZeitParamValues(db(), 42, values.get());
+            dlg.ParametersWritten(42, std::move(values));
             QVERIFY(dlg.LastParamID() > 0);
             if (commit)
                 transaction.commit();
@@ -786,7 +788,7 @@ private Q_SLOTS:
             QCOMPARE(kern.SaveEntry(d, D(2024, 5, 6), nullptr, {}).kind, TKalenderOutcome::Kind::Done);
         QList<int> ids;
         const TKalenderOutcome o = kern.SaveEntry(
-            d, D(2024, 5, 6), nullptr, [v = values.get()](int id) { TDialogPlannerItemZeit::WriteParameterValues(id, v); }, &ids);
+            d, D(2024, 5, 6), nullptr, [this, v = values.get()](int id) { TKalenderKern::WriteZeitParamValues(db(), id, v); }, &ids);
         QCOMPARE(o.kind, refused ? TKalenderOutcome::Kind::Refused : TKalenderOutcome::Kind::Done);
         const QStringList expected = refused ? QStringList() : QStringList{QString::number(ids.value(0)) + QStringLiteral("|Baustelle")};
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT ID_Zeiten, Ort FROM ZeitParam")), expected);

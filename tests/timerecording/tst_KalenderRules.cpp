@@ -538,11 +538,13 @@ private Q_SLOTS:
              {TKalenderBereich::Leisten, TKalenderBereich::Summen, TKalenderBereich::ZellenMenue, TKalenderBereich::EintragMenue}) {
             const std::vector<TKalenderTeil> teile = KalenderTeile(bereich);
             const bool menu = bereich == TKalenderBereich::ZellenMenue || bereich == TKalenderBereich::EintragMenue;
+            // the window gives the two bars a box each, every other area one
+            const int zeilen = bereich == TKalenderBereich::Leisten ? 2 : 1;
             QVERIFY(!teile.empty());
             for (const TKalenderTeil& t : teile) {
                 const QString where = QStringLiteral("%1 in area %2").arg(t.name).arg(int(bereich));
                 QVERIFY2(menu == (t.art == Art::Eintrag || t.art == Art::Trenner), qPrintable(where));
-                QVERIFY2(t.zeile >= 0 && t.zeile < KalenderTeilZeilen(bereich), qPrintable(where));
+                QVERIFY2(t.zeile >= 0 && t.zeile < zeilen, qPrintable(where));
                 const bool operable = t.art == Art::Werkzeug || t.art == Art::Eingabe || t.art == Art::Auswahl || t.art == Art::Eintrag;
                 if (operable) {
                     QVERIFY2(!t.name.isEmpty(), qPrintable(where));

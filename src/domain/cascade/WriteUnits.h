@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
+
+class QSqlDatabase;
 
 // The units that writers of running totals take turns on, inside their transaction and before
 // their first write. Every writer takes them in this order, so writers of several processes

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <utility>
+
+class QSqlDatabase;
+class QSqlQuery;
 
 // One Soll_Ist month of an employee as the balance walk reads it.
 struct TKontoMonat {

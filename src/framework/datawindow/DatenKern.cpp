@@ -320,16 +320,6 @@ bool TDatenKern::HatFilterProfil(const QString& fensterName)
 
 // ---- the record
 
-TDatenZustand TDatenKern::Zustand() const
-{
-    switch (m_mem->State()) {
-    case TDataSetState::dsEdit: return TDatenZustand::Edit;
-    case TDataSetState::dsInsert: return TDatenZustand::Insert;
-    case TDataSetState::dsInactive: return TDatenZustand::Inactive;
-    default: return TDatenZustand::Browse;
-    }
-}
-
 bool TDatenKern::Geaendert() const { return m_mem->Editing(); }
 
 TDatenNavi TDatenKern::Navi() const

@@ -55,9 +55,6 @@ private:
     TDatenOutcome m_outcome;
 };
 
-// The state of the record the window shows.
-enum class TDatenZustand { Inactive, Browse, Edit, Insert };
-
 // Which navigator buttons may be used.
 struct TDatenNavi {
     bool First = false, Prior = false, Next = false, Last = false;
@@ -126,7 +123,6 @@ public:
 
     // ---- the record
     TMemTable& Mem() const { return *m_mem; }
-    TDatenZustand Zustand() const;
     bool Geaendert() const;  // a record is being edited or inserted
     qint64 UpdateID = 0;  // the ID of the row being edited or deleted; 0 for an insert
     bool UpdateInsert = false;  // the edited record is new

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QHash>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <vector>
+
+class QSqlDatabase;
 
 // The address linked to an employee (Kostenstellen.Adresse_DATA = Adress.ID) as the employee
 // window's address pages show and edit it, without widgets.

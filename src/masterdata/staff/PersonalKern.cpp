@@ -41,8 +41,8 @@ QSqlQuery& TPersonalKern::prepared(std::unique_ptr<QSqlQuery>& query, const QSql
     return *query;
 }
 
-void TPersonalKern::LoadHistories(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen,
-                                  TStdSatzList& stdSatz, const std::optional<std::array<double, 7>>& companyWeek)
+void TPersonalKern::LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen,
+                                  TStdSatzList& stdSatz)
 {
     if (rec.ID > 0) {
         wochen.LoadFromDB(rec.Nr, db, prepared(m_wochenQuery, db, wochen.LoadStatement()));
@@ -51,6 +51,7 @@ void TPersonalKern::LoadHistories(const QSqlDatabase& db, const TPersonalRecord&
         return;
     }
     wochen.LoadFromDB(QString(), db);
+    const std::optional<std::array<double, 7>> companyWeek = PersonalFirmenWoche();
     if (auto* w = static_cast<TWochenStd*>(wochen.GetItem(0)); w && companyWeek) {
         const std::array<double, 7>& c = *companyWeek;
         w->Std1 = c[0], w->Std2 = c[1], w->Std3 = c[2], w->Std4 = c[3], w->Std5 = c[4], w->Std6 = c[5], w->Std7 = c[6];
@@ -438,12 +439,6 @@ std::vector<std::pair<QString, QString>> TPersonalKern::AnzeigeTexte(const TMemT
                                                                      const TPersonalRecord& rec) const
 {
     return PersonalAnzeigeTexte(Anzeige(table, rec));
-}
-
-void TPersonalKern::LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen,
-                                  TStdSatzList& stdSatz)
-{
-    LoadHistories(db, rec, wochen, stdSatz, PersonalFirmenWoche());
 }
 
 void TPersonalKern::BeginEdit(const TMemTable& table)

@@ -4,7 +4,6 @@
 #include "ShellMsg.h"
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
 
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 class SqlDialect;
 class TExtIniFile;
@@ -222,10 +222,9 @@ public:
     TPersonalKern& operator=(const TPersonalKern&) = delete;
 
     // The record's histories into the lists. A stored record (ID > 0) gets its rows (the rates
-    // only where the list has its table); a new one starts with one week of companyWeek
-    // (Monday to Sunday; none: the list's own default week) and no rates.
-    void LoadHistories(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen, TStdSatzList& stdSatz,
-                       const std::optional<std::array<double, 7>>& companyWeek);
+    // only where the list has its table); a new one starts with one week of the company's
+    // hours (PersonalFirmenWoche; no company: the list's own default week) and no rates.
+    void LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen, TStdSatzList& stdSatz);
     // The year as the window shows it (ShowSollJahr: generated when its January is missing);
     // zeros for a record not stored yet.
     TSollJahr ShownYear(const QSqlDatabase& db, const TPersonalRecord& rec, int year);
@@ -237,8 +236,6 @@ public:
     TPersonalAnzeige Anzeige(const TMemTable& table, const TPersonalRecord& rec) const;
     // What the edits of the page "Allgemein" show of rec, by their object names.
     std::vector<std::pair<QString, QString>> AnzeigeTexte(const TMemTable& table, const TPersonalRecord& rec) const;
-    // LoadHistories, a new record starting with the company's week.
-    void LadeHistorien(const QSqlDatabase& db, const TPersonalRecord& rec, TWochenStdList& wochen, TStdSatzList& stdSatz);
 
     // The number and short name before an edit (an insert has none); a post checks and
     // carries the keys against them.

@@ -2,7 +2,6 @@
 
 #include "PersonalKern.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +9,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QSqlDatabase;
 
 // A control of the employee window's pages "Allgemein", "Arbeitszeit" and "Gehalt/Stundensatz",
 // without widgets: its name, caption, place in its box's grid, what it shows and starts, and

@@ -4,7 +4,6 @@
 #include "RechteEditWork.h"
 
 #include <QDate>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QSqlDatabase;
 class QSqlQuery;
 class TStdSatzList;
 class TWochenStdList;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QDate>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+
+class QSqlDatabase;
 
 // The rules of the target hours dialog "Sollstunden generieren" without its widgets.
 

@@ -67,11 +67,6 @@ TDesignGridTexts TReportBenutzerKern::GridTexts()
     return t;
 }
 
-std::unique_ptr<TReportSpalte> TReportBenutzerKern::Spalte(const QStringList& cells) const
-{
-    return GetDesignSpalte(cells, *m_tbwork, GridTexts());
-}
-
 std::unique_ptr<TReportSpalte> TReportBenutzerKern::Spalte(int col) const
 {
     return col >= 1 && col <= m_columns.size() ? GetDesignSpalte(m_columns[col - 1], *m_tbwork) : nullptr;
@@ -83,15 +78,6 @@ std::vector<std::shared_ptr<const TReportSpalte>> TReportBenutzerKern::Spalten()
     for (int c = 1; c <= m_columns.size(); ++c)
         if (std::unique_ptr<TReportSpalte> sp = Spalte(c))
             out.push_back(std::shared_ptr<const TReportSpalte>(std::move(sp)));
-    return out;
-}
-
-QList<TDesignColumn> TReportBenutzerKern::typed(const QList<QStringList>& columns)
-{
-    const TDesignGridTexts texts = GridTexts();
-    QList<TDesignColumn> out;
-    for (const QStringList& cells : columns)
-        out << DesignColumnOfCells(cells, texts);
     return out;
 }
 
@@ -128,15 +114,6 @@ void TReportBenutzerKern::GridColumnsChanged(int gridColumns, int first, int cou
             m_columns.removeAt(at);
     }
     m_columns.resize(want);
-}
-
-void TReportBenutzerKern::SetLevel(int col, int level)
-{
-    if (col < 1)
-        return;
-    while (m_columns.size() < col)
-        m_columns << TDesignColumn();
-    m_columns[col - 1].level = level;
 }
 
 void TReportBenutzerKern::ClearLevels()
@@ -179,12 +156,6 @@ TDesignColumn TReportBenutzerKern::columnOf(const TDesignColumn& old, const TDes
     return c;
 }
 
-QStringList TReportBenutzerKern::ColumnCellsOf(const QStringList& old, const TDesignColumnValues& v, bool append)
-{
-    const TDesignGridTexts texts = GridTexts();
-    return DesignCellsOf(columnOf(DesignColumnOfCells(old, texts), v, append), texts);
-}
-
 TDesignColumnValues TReportBenutzerKern::valuesOf(const TDesignColumn& c, TTableWork& tbwork)
 {
     TDesignColumnValues v;
@@ -210,11 +181,6 @@ TDesignColumnValues TReportBenutzerKern::valuesOf(const TDesignColumn& c, TTable
     v.AbstStandard = false;
     v.GrpFunc = c.grpFunc;
     return v;
-}
-
-TDesignColumnValues TReportBenutzerKern::ColumnValuesOf(const QStringList& cells) const
-{
-    return valuesOf(DesignColumnOfCells(cells, GridTexts()), *m_tbwork);
 }
 
 TDesignColumnValues TReportBenutzerKern::ColumnValuesOf(int col) const
@@ -423,20 +389,6 @@ void TReportBenutzerKern::computePositions(QList<TDesignColumn>& columns, double
             columns[c].xText = pos[c].xText;
 }
 
-void TReportBenutzerKern::ComputePositions(QList<QStringList>& columns, double& detailHeightMm)
-{
-    QList<TDesignColumn> typedColumns = typed(columns);
-    computePositions(typedColumns, detailHeightMm);
-    for (qsizetype c = 0; c < columns.size(); ++c) {
-        QStringList& cells = columns[c];
-        if (cells.value(drField).isEmpty())
-            continue;
-        while (cells.size() < drRowCount)
-            cells << QString();
-        cells[drXPos] = typedColumns[c].xText;
-    }
-}
-
 TDesignColumnsOutcome TReportBenutzerKern::ComputePositions(double detailHeightMm)
 {
     TDesignColumnsOutcome o;
@@ -478,14 +430,6 @@ QRect TReportBenutzerKern::CellEditorPlace(const TDesignCellEditor& e, const QRe
     return {cell.right() - w + 1, cell.top(), w, cell.height()};
 }
 
-QList<TSortColumn> TReportBenutzerKern::SortColumns(const QList<QStringList>& columns) const
-{
-    QList<TSortColumn> sort;
-    for (qsizetype c = 0; c < columns.size(); ++c)
-        sort << TSortColumn{columns[c].value(drField), columns[c].value(drTitle), Level(int(c) + 1)};
-    return sort;
-}
-
 QList<TSortColumn> TReportBenutzerKern::SortColumns() const
 {
     QList<TSortColumn> sort;
@@ -500,11 +444,6 @@ QPair<QString, QString> TReportBenutzerKern::GroupTextsOf(const QString& sortFie
     const QString name = n.isEmpty() ? sortField : n;
     return {name + QStringLiteral(" {") + name + QLatin1Char('}'),
             DesignText(5003, "Summe") + QLatin1Char(' ') + name + QStringLiteral(" {") + name + QLatin1Char('}')};
-}
-
-QChar TReportBenutzerKern::FormatTypOf(const QStringList& cells) const
-{
-    return formatTypOf([&] { return Spalte(cells); });
 }
 
 QChar TReportBenutzerKern::FormatTypOf(int col) const
@@ -532,8 +471,6 @@ QChar TReportBenutzerKern::formatTypOf(const std::function<std::unique_ptr<TRepo
     return typ == QLatin1Char('D') || typ == QLatin1Char('T') || typ == QLatin1Char('B') ? typ : QLatin1Char('F');
 }
 
-
-void TReportBenutzerKern::RefreshFilterFields(const QList<QStringList>& columns) { refreshFilterFields(typed(columns)); }
 
 void TReportBenutzerKern::RefreshFilterFields() { refreshFilterFields(m_columns); }
 
@@ -786,7 +723,7 @@ TReportBenutzerOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& 
     m_previewMore = false;
     m_statement.clear();
     m_rows.reset();
-    const QList<TDesignColumn> columns = in.columns.isEmpty() ? m_columns : typed(in.columns);
+    const QList<TDesignColumn>& columns = m_columns;
     if (!in.hasTables || columns.isEmpty() || (columns.size() == 1 && columns[0].field.isEmpty()))
         return {};
     TReportSQL& sql = *m_reportSQL;
@@ -855,12 +792,6 @@ QString TReportBenutzerKern::RowCountText() const
         return {};
     return QString::number(m_rows->RecordCount()) + QStringLiteral(" Datensätze") +
            (m_previewMore ? QStringLiteral(", weitere vorhanden") : QString());
-}
-
-void TReportBenutzerKern::BuildGroups(const QList<QStringList>& columns, const std::array<TDesignGroupInput, 4>& levels,
-                                      bool total, const QString& totalText, const QString& totalPos)
-{
-    buildGroups(typed(columns), levels, total, totalText, totalPos);
 }
 
 void TReportBenutzerKern::BuildGroups(const std::array<TDesignGroupInput, 4>& levels, bool total,

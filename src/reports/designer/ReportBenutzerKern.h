@@ -100,7 +100,6 @@ struct TDesignPickerSpec {
 // The pages the statement is built from, as they stand.
 struct TDesignQueryInput {
     bool hasTables = true;          // the tree offers a table
-    QList<QStringList> columns;     // the grid's columns 1.., cells in shown order; none: the held ones
     QList<QPair<QString, bool>> sort;  // chosen sort fields, descending
     int filterCheck = -1;           // the condition grid's check: 0 parentheses, 1 and/or, else sound
     QString filterText;
@@ -214,7 +213,6 @@ public:
     // What the column dialog starts with for the tree node at path (node: its shown text); false
     // when the path names no field (a calculated column is offered instead).
     bool NewColumnValues(const QString& path, const QString& node, TDesignColumnValues& v) const;
-    TDesignColumnValues ColumnValuesOf(int col) const;
     // The column dialog of "Feld einfügen" on the tree node at path (a calculated column when it
     // names no field), of "berechn. Feld", and of "Feld bearbeiten" on column col (not opened on
     // a column without a field); confirmed, the new or edited column goes in (AddColumn,
@@ -241,31 +239,16 @@ public:
 
     // The texts the grid's list cells show, in the language loaded.
     static TDesignGridTexts GridTexts();
-    // The report column of a grid column's cells; none when its field is empty (throws on a
-    // formula the catalogue cannot resolve).
-    std::unique_ptr<TReportSpalte> Spalte(const QStringList& cells) const;
     // The tree level of grid column col (1 on): 2 for a part of an address, 1 when unknown.
     int Level(int col) const { return col >= 1 && col <= m_columns.size() ? m_columns[col - 1].level : 1; }
-    void SetLevel(int col, int level);
     // Column col removed from the grid; with lastColumn only its cells were emptied.
     void ColumnRemoved(int col, bool lastColumn);
     void ClearLevels();
-    // The cells of a column after the column dialog (append: a new column); old are its cells.
-    static QStringList ColumnCellsOf(const QStringList& old, const TDesignColumnValues& v, bool append);
-    // What the column dialog starts with for a column of the grid.
-    TDesignColumnValues ColumnValuesOf(const QStringList& cells) const;
-    // New x positions of the columns (empty field: kept) and the detail row's height.
-    static void ComputePositions(QList<QStringList>& columns, double& detailHeightMm);
-    // The sort page's view of the columns.
-    QList<TSortColumn> SortColumns(const QList<QStringList>& columns) const;
     // The texts a sort level offers for its group title and sum when the user wants them.
     static QPair<QString, QString> GroupTextsOf(const QString& sortField);
-    // The column's field type letter for the format dialog: D, T, B, else F.
-    QChar FormatTypOf(const QStringList& cells) const;
 
     // ---- filter fields and named filter sets
     // The filterable fields of the columns (formulas the catalogue refuses offer none).
-    void RefreshFilterFields(const QList<QStringList>& columns);
     void RefreshFilterFields();
     const std::vector<std::unique_ptr<TFilterField>>& FilterFields() const { return m_filterFields; }
     // Copies of them for the condition grid, each with its SQL expression.
@@ -342,8 +325,6 @@ public:
 
     // ---- the report's groups and header
     // Levels 1 to 4 of the sort page and the total; the groups break on the rows read.
-    void BuildGroups(const QList<QStringList>& columns, const std::array<TDesignGroupInput, 4>& levels,
-                     bool total, const QString& totalText, const QString& totalPos);
     void BuildGroups(const std::array<TDesignGroupInput, 4>& levels, bool total, const QString& totalText,
                      const QString& totalPos);
     const std::array<TReportBenutzerGruppe, 5>& Groups() const { return m_groups; }
@@ -390,7 +371,8 @@ public:
     static void SetPreviewPageRows(int rows);
 
 private:
-    static QList<TDesignColumn> typed(const QList<QStringList>& columns);
+    // What the column dialog starts with for column col.
+    TDesignColumnValues ColumnValuesOf(int col) const;
     static QChar formatTypOf(const std::function<std::unique_ptr<TReportSpalte>()>& spalte);
     static TDesignColumn columnOf(const TDesignColumn& old, const TDesignColumnValues& v, bool append);
     static TDesignColumnValues valuesOf(const TDesignColumn& c, TTableWork& tbwork);

@@ -3,11 +3,12 @@
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+class QSqlDatabase;
 
 // The reports' own small queries beside the report statements, without widgets. Each throws
 // DatabaseError when the engine refuses it.

@@ -7,11 +7,11 @@
 #include <QColor>
 #include <QDate>
 #include <QMap>
-#include <QSqlDatabase>
 
 #include <memory>
 #include <vector>
 
+class QSqlDatabase;
 class TMyQrFilter;
 
 struct TStzOptionen {

@@ -4,12 +4,12 @@
 
 #include <QDate>
 #include <QMap>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+class QSqlDatabase;
 class TProjektParamList;
 
 // The time sheet settings dialog's rules, without widgets.

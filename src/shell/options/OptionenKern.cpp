@@ -107,14 +107,6 @@ TOptionenFolge TOptionenKern::RechtFolge() const
     return f;
 }
 
-TOptionPage* TOptionenKern::PageOfNumber(const QString& number) const
-{
-    for (TOptionPage* p : OptionPagesPreOrder(*m_pages))
-        if (!p->isHeader && p->Name == number)
-            return p;
-    return nullptr;
-}
-
 TOptionHeader TOptionenKern::ShownHeader() const
 {
     return m_shown ? OptionPageHeader(*m_shown, m_recht.Recht) : TOptionHeader{};

@@ -122,7 +122,6 @@ public:
     TOptionPage* DefaultPage() const { return FindOptionPage(*m_pages, m_defaultPageId); }
     // The pages loaded and saved: the default page alone when only it shows, else every page.
     QList<TOptionPage*> PagesInScope() const;
-    TOptionPage* PageOfNumber(const QString& number) const;
     TOptionPage* Shown() const { return m_shown; }
     QString ShownPageNumber() const { return m_shown ? m_shown->Name : QString(); }
     int ShownSheetTag() const { return m_shown ? OptionSheetTagOf(*m_shown) : kEmptySheetTag; }

@@ -1,5 +1,6 @@
 #include "KalenderFenster.h"
 
+#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogStundenuebersicht.h"
 #include "DialogRunner.h"
@@ -524,7 +525,7 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     }
     const TProjParamValues* values = params.get();
     const TKalenderFormSave s = Kern().SaveForm(
-        f, row ? &*row : nullptr, [values](int newId) { TDialogPlannerItemZeit::WriteParameterValues(newId, values); });
+        f, row ? &*row : nullptr, [values](int newId) { TKalenderKern::WriteZeitParamValues(DatabaseConnection(), newId, values); });
     d = s.saved;
     if (s.paramsId >= 0)
         dlg.ParametersWritten(s.paramsId, std::move(params));

@@ -1,6 +1,7 @@
 // The calendar window's moves, resizes, own clipboard, working-time series and absences.
 #include "KalenderFenster.h"
 
+#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogRunner.h"
 #include "DialogTaetig.h"
@@ -244,7 +245,7 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     }
     int lastId = -1;
     const TKalenderOutcome o = Kern().CreateSerie(
-        in, [values = params.get()](int id) { TDialogPlannerItemZeit::WriteParameterValues(id, values); }, progress, &lastId,
+        in, [values = params.get()](int id) { TKalenderKern::WriteZeitParamValues(DatabaseConnection(), id, values); }, progress, &lastId,
         [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
     if (o.kind == TKalenderOutcome::Kind::Done && lastId >= 0)
         dlg.ParametersWritten(lastId, std::move(params));

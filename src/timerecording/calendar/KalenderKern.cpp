@@ -5,9 +5,11 @@
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "ExceptionText.h"
+#include "AllParams.h"
 #include "FavWork.h"
 #include "Global.h"
 #include "LogFile.h"
+#include "ParamGridRules.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "PlannerItemRules.h"
@@ -354,6 +356,12 @@ void TKalenderKern::WriteZeitParams(const QSqlDatabase& db, int id, const QList<
     }
     ExecQuery(db, QStringLiteral("INSERT INTO ZeitParam (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
               binds);
+}
+
+void TKalenderKern::WriteZeitParamValues(const QSqlDatabase& db, int id, const TProjParamValues* values)
+{
+    if (values && AllParams() && AllParams()->ZeitParams())
+        WriteParamRow(db, *AllParams()->ZeitParams(), QString::number(id), *values);
 }
 
 // ---- commands

@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
-#include <QSqlDatabase>
 #include <QVariant>
 #include <QString>
 #include <QStringList>
@@ -26,11 +25,13 @@
 #include <functional>
 #include <memory>
 
+class QSqlDatabase;
 class TExtIniFile;
 class TFavWorkPrj;
 class TFavWorkTaetig;
 class TFilterField;
 class TLogfile;
+class TProjParamValues;
 class TZeitAufw;
 class TZyrDate;
 
@@ -312,6 +313,9 @@ public:
     QList<QPair<QString, QVariant>> ZeitParamsOf(int id) const;
     // Writes the copied parameters for the new entry id, inside the caller's transaction.
     static void WriteZeitParams(const QSqlDatabase& db, int id, const QList<QPair<QString, QVariant>>& params);
+    // Writes the time parameters the entry dialog read for entry id (the row added when
+    // missing), inside the caller's transaction; nothing without values or time parameters.
+    static void WriteZeitParamValues(const QSqlDatabase& db, int id, const TProjParamValues* values);
     // The employee's entries of day as stored, for the overlap of pending moves.
     QList<TOverlapEntry> StoredEntriesOfDay(const QString& kuerzel, const QDate& day) const;
     // The row of a stored entry as the lost-update guard needs it.

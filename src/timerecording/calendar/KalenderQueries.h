@@ -6,9 +6,10 @@
 
 #include <QDate>
 #include <QList>
-#include <QSqlDatabase>
 
 #include <optional>
+
+class QSqlDatabase;
 
 // One stored entry of the shown period.
 struct TKalenderRow {

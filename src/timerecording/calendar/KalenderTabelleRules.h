@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -43,6 +42,7 @@ int TabelleCheckBeforePost(const TTabellePostRow& row, const TTabellePostRules& 
 bool CheckOverlapDB(const QSqlDatabase& db, int id, const QString& nr, double hours, double zeitHours, const QDate& datum,
                     bool checkOverlap = true);
 
+class QSqlDatabase;
 class SqlDialect;
 class TMemTable;
 

@@ -113,8 +113,6 @@ std::vector<TKalenderTeil> KalenderTeile(TKalenderBereich bereich)
     return {};
 }
 
-int KalenderTeilZeilen(TKalenderBereich bereich) { return bereich == TKalenderBereich::Leisten ? 2 : 1; }
-
 std::vector<std::size_t> KalenderTeilFolge(const std::vector<TKalenderTeil>& teile)
 {
     std::vector<std::size_t> order(teile.size());

@@ -64,8 +64,6 @@ enum class TKalenderBereich { Leisten, Summen, ZellenMenue, EintragMenue };
 
 // The parts of an area in the order of their boxes or menu.
 std::vector<TKalenderTeil> KalenderTeile(TKalenderBereich bereich);
-// The boxes an area's parts go into.
-int KalenderTeilZeilen(TKalenderBereich bereich);
 // The indexes of the parts in the order they are made.
 std::vector<std::size_t> KalenderTeilFolge(const std::vector<TKalenderTeil>& teile);
 // Whether the command works on the selected entry (without one it does nothing).

@@ -551,12 +551,6 @@ std::unique_ptr<TProjParamValues> TDialogPlannerItemZeit::ParameterValues() cons
     return FrameParameter->ValuesToPost();
 }
 
-void TDialogPlannerItemZeit::WriteParameterValues(int id, const TProjParamValues* values)
-{
-    if (values && AllParams() && AllParams()->ZeitParams())
-        WriteParamRow(DatabaseConnection(), *AllParams()->ZeitParams(), QString::number(id), *values);
-}
-
 void TDialogPlannerItemZeit::ParametersWritten(int id, std::unique_ptr<TProjParamValues> values)
 {
     fItemID = id;
@@ -567,11 +561,3 @@ void TDialogPlannerItemZeit::ParametersWritten(int id, std::unique_ptr<TProjPara
         fLastParamID = paramId;
 }
 
-void TDialogPlannerItemZeit::PostParameter()
-{
-    if (!AllParams() || !AllParams()->ZeitParams())
-        return;
-    FrameParameter->PostParameterToIndex(QString::number(fItemID));
-    if (const int id = TEintragKern::ParamIdOf(fItemID); id >= 0)
-        fLastParamID = id;
-}

@@ -20,8 +20,8 @@ class TZeitAufw;
 // work entry, the task, the time parameters and which inputs a new entry keeps from the last
 // one. OK checks the fields, naming the one at fault, then asks before an entry crosses
 // midnight and runs the caller's OnSave while the dialog is still open; the calendar saves
-// there and calls PostParameter inside its own transaction, so that the entry and its
-// parameters are written together.
+// there and writes the parameters read before (ParameterValues) inside its own transaction, so
+// that the entry and its parameters are written together.
 class TDialogPlannerItemZeit : public TDialogPlannerItemCustom {
     Q_OBJECT
 public:
@@ -60,16 +60,12 @@ public:
     // the dialog open with its input (the hook has told the user why).
     std::function<bool()> OnSave;
 
-    // Writes the time parameters of ItemID into ZeitParam (the row is added when missing)
-    // and sets LastParamID; joins the caller's transaction. Engine errors pass to the caller.
-    void PostParameter();
-    // The same in three steps for a save that must not call back into the dialog inside its
-    // transaction: the values the grid holds, read and checked before the save (ConvertError,
-    // EPflichtParam; none when nothing is written); the write of those values for an entry
-    // (plain data, joins the caller's transaction); and, after the save, ItemID, LastParamID and
-    // the grid taking the written values.
+    // The time parameters in three steps, for a save that must not call back into the dialog
+    // inside its transaction: the values the grid holds, read and checked before the save
+    // (ConvertError, EPflichtParam; none when nothing is written); their write for an entry
+    // (TKalenderKern::WriteZeitParamValues, inside the save's transaction); and, after the save,
+    // ItemID, LastParamID and the grid taking the written values.
     std::unique_ptr<TProjParamValues> ParameterValues() const;
-    static void WriteParameterValues(int id, const TProjParamValues* values);
     void ParametersWritten(int id, std::unique_ptr<TProjParamValues> values);
 
 protected:

@@ -3,8 +3,9 @@
 #include <QDate>
 #include <QList>
 #include <QPair>
-#include <QSqlDatabase>
 #include <QString>
+
+class QSqlDatabase;
 
 // Start and end of an entry as fractions of its day; the end may pass 1 (after midnight).
 struct TItemTimes {

@@ -5,9 +5,10 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+class QSqlDatabase;
 
 // What the hours overview sums: the period (both ends inclusive), what the rows are and which
 // employees or projects count.
