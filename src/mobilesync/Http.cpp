@@ -174,6 +174,10 @@ public:
         if (!failure.isEmpty())
             fail(failure);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // The head said yes, then the line closed inside the body: the answer is not to be read.
+        if (reply->error() != QNetworkReply::NoError && status >= 200 && status < 300)
+            fail(QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war. Es ist nichts verloren gegangen; "
+                                "der Vorgang kann wiederholt werden."));
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             QString why = status ? QStringLiteral("HTTP-Status %1").arg(status) : reply->errorString();
             // Qt's error text may quote the address.

@@ -86,7 +86,11 @@ private Q_SLOTS:
         QTest::addColumn<HttpParts>("parts");
         QTest::addColumn<QString>("why");
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\n";
-        QTest::newRow("drop mid-body") << HttpParts{{0, head + "only part"}} << QString();
+        // the head's status is no answer: the line broke off, which the message says
+        QTest::newRow("drop mid-body") << HttpParts{{0, head + "only part"}}
+                                       << QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war. Es ist nichts verloren");
+        QTest::newRow("drop after the head") << HttpParts{{0, head}, {50, QByteArray()}}
+                                             << QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war");
         QTest::newRow("garbage") << HttpParts{{0, "\x01\x02 no http at all\r\n\r\n"}} << QString();
         // without the idle and the total deadline these peers would hold the call for a minute
         QTest::newRow("silent peer") << HttpParts{{0, head}, {60000, "x"}} << QStringLiteral("keine Daten");
@@ -120,6 +124,7 @@ private Q_SLOTS:
         const QString msg = httpFailureOf(http, m_fake.baseUrl() + QStringLiteral("b.php?Firma=F&Pass=geheim&Username=U"));
         QVERIFY2(!msg.isEmpty(), "no failure");
         QVERIFY2(msg.contains(why), qPrintable(msg));
+        QVERIFY2(!msg.contains(QStringLiteral("HTTP-Status 200")), qPrintable(msg));
         QVERIFY2(!msg.contains(QStringLiteral("geheim")), qPrintable(msg));
         QVERIFY(msg.contains(QStringLiteral("Pass=***")));
         QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));

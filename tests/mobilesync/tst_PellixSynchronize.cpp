@@ -380,6 +380,10 @@ private Q_SLOTS:
         SyncOutcome out = runSync(false, true, false);
         QVERIFY(out.failed);
         QVERIFY2(!out.error.contains(kSyncPassword), qPrintable(out.error));
+        // the run says what happened: the line broke off inside the answer, nothing is lost
+        QVERIFY2(out.error.contains(QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war. Es ist nichts "
+                                                   "verloren gegangen")),
+                 qPrintable(out.error));
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten WHERE IdMobile IS NOT NULL ORDER BY ID")),
                  (QStringList{"101|1", "102|1", "103|1"}));
         m_fake.clearRequests();
