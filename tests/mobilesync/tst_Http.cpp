@@ -12,14 +12,20 @@
 #include <QSslSocket>
 #include <QTest>
 
+#include <optional>
+
 using HttpParts = QList<QPair<int, QByteArray>>;
 
 namespace {
 
-QString httpFailureOf(THttp& http, const QString& url)
+// The failure of a GET, or of a POST with the form.
+QString httpFailureOf(THttp& http, const QString& url, const std::optional<THttpForm>& form = std::nullopt)
 {
     try {
-        http.Get(url);
+        if (form)
+            http.Post(url, *form);
+        else
+            http.Get(url);
     } catch (const VarodanError& e) {
         return e.message();
     }
@@ -78,6 +84,21 @@ private Q_SLOTS:
         QVERIFY(id > 0);
         QVERIFY(bemerk > id);
         QVERIFY(params > bemerk);
+    }
+
+    // A line that closes before the answer fails the form at once: sent again, the service
+    // could store it twice. The form's fields arrive as they were sent.
+    void postGoesOnceWhenTheLineCloses()
+    {
+        for (int i = 0; i < 3; ++i)
+            m_fake.queueAnswer(QStringLiteral("up.php"), QByteArray());
+        THttp http;
+        const THttpForm form{{QStringLiteral("ID"), QStringLiteral("-1")}, {QStringLiteral("Bemerk"), QStringLiteral("Mittag")}};
+        const QString msg = httpFailureOf(http, m_fake.baseUrl() + QStringLiteral("up.php?Pass=geheim"), form);
+        QVERIFY2(msg.contains(QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war. Es ist nichts verloren")),
+                 qPrintable(msg));
+        QCOMPARE(m_fake.requests().size(), 1);
+        QVERIFY2(m_fake.lastRequest().contains("name=\"Bemerk\"\r\n\r\nMittag\r\n--"), m_fake.lastRequest().constData());
     }
 
     // Each broken or slow peer fails, and quickly: the short deadlines are what stop it.
