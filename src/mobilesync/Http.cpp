@@ -6,18 +6,22 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -40,6 +44,33 @@ QString httpText(int id, const QString& fallback)
     const QString s = texts ? texts->LoadStr(id) : QString();
     return s.isEmpty() ? fallback : s;
 }
+
+// A form's body that can be read once. The network layer sends a request again when the line
+// closes before any answer; the service may have stored the first one, so a form would be
+// stored twice. A body that cannot start over makes that a failure the caller sees instead.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_read >= m_data.size())
+            return -1;
+        const qint64 n = std::min<qint64>(maxSize, m_data.size() - m_read);
+        std::memcpy(data, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
 
 bool onGuiThread()
 {
@@ -174,6 +205,19 @@ public:
         if (!failure.isEmpty())
             fail(failure);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // The head said yes, then the line closed inside the body: the answer is not to be read.
+        // So did a line that closed before any answer (a form is not sent a second time), and
+        // one that closed before the declared length came, which the network layer may let
+        // pass as a whole answer. (A compressed answer's length is not that of its text.)
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        const bool encoded = !reply->rawHeader("Content-Encoding").isEmpty() &&
+                             reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
+        const bool cut = (status == 0 && (reply->error() == QNetworkReply::RemoteHostClosedError ||
+                                          reply->error() == QNetworkReply::ContentReSendError)) ||
+                         (status >= 200 && status < 300 && declared.isValid() && !encoded && body.size() < declared.toLongLong());
+        if ((reply->error() != QNetworkReply::NoError && status >= 200 && status < 300) || cut)
+            fail(QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war. Es ist nichts verloren gegangen; "
+                                "der Vorgang kann wiederholt werden."));
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             QString why = status ? QStringLiteral("HTTP-Status %1").arg(status) : reply->errorString();
             // Qt's error text may quote the address.
@@ -207,18 +251,32 @@ THttpAnswer THttp::GetAnswer(const QString& address)
 THttpAnswer THttp::PostAnswer(const QString& address, const THttpForm& form)
 {
     Request r(*this, address);
-    const QNetworkRequest req = r.prepare();
-    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QNetworkRequest req = r.prepare();
+    // a boundary that no value holds
+    QByteArray boundary;
+    const auto clashes = [&] {
+        return std::any_of(form.cbegin(), form.cend(), [&](const QPair<QString, QString>& f) {
+            return f.first.toUtf8().contains(boundary) || f.second.toUtf8().contains(boundary);
+        });
+    };
+    do {
+        boundary = "varodan_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                   QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    } while (clashes());
+    QByteArray body;
     for (const auto& field : form) {
-        QHttpPart part;
         QString name = field.first;
         name.replace(QLatin1Char('"'), QStringLiteral("%22"));
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(name).toUtf8());
-        part.setBody(field.second.toUtf8());
-        multi->append(part);
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n" +
+                field.second.toUtf8() + "\r\n";
     }
-    QNetworkReply* reply = m_nam->post(req, multi);
-    multi->setParent(reply);
+    body += "--" + boundary + "--\r\n";
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=\"" + boundary + "\""));
+    req.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // streamed from the body itself, so that the network layer cannot send it a second time
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* device = new OneShotBody(std::move(body));
+    QNetworkReply* reply = m_nam->post(req, device);
+    device->setParent(reply);
     return r.run(reply);
 }

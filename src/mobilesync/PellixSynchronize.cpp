@@ -336,6 +336,12 @@ void TDownLoadThread::syncZeiten(TPellix& client, const QSqlDatabase& db)
                 taken.insert(known.MobileID);
                 m_unconfirmed.insert(known.MobileID);
                 commitUpload(db, z, known.MobileID);
+                client.MessageList << QStringLiteral("Zeit vom %1, %2 bis %3, war schon beim mobilen Dienst angekommen "
+                                                     "(Eintrag %4); sie wurde nicht noch einmal gesendet")
+                                          .arg(z.Datum.toString(QStringLiteral("dd.MM.yyyy")),
+                                               z.ZeitVon.toString(QStringLiteral("HH:mm")),
+                                               z.ZeitBis.toString(QStringLiteral("HH:mm")))
+                                          .arg(known.MobileID);
                 continue;
             }
             sameSlot = known.SameSlot;

@@ -68,19 +68,18 @@ TZeitMirrorPlan PlanZeitMirror(const std::vector<TPellixZeit>& service, const TZ
 
 namespace {
 
-// Line breaks as LF, without trailing ones: the form the service's XML hands back.
+// A typed text as the service stores it: line breaks as LF, without blanks or line breaks at
+// either end (its XML hands a remark back trimmed).
 QString typedText(const QString& s)
 {
     QString t = s;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    while (t.endsWith(QLatin1Char('\n')))
-        t.chop(1);
-    return t;
+    return t.trimmed();
 }
 
 bool sameSlot(const TPellixUpload& a, const TPellixUpload& b)
 {
-    return a.Datum == b.Datum && a.ZeitVon == b.ZeitVon && a.ZeitBis == b.ZeitBis && a.Projekt == b.Projekt;
+    return a.Datum == b.Datum && a.ZeitVon == b.ZeitVon && a.ZeitBis == b.ZeitBis && typedText(a.Projekt) == typedText(b.Projekt);
 }
 
 }  // namespace
@@ -89,9 +88,9 @@ bool SameTypedZeit(const TPellixZeit& a, const TPellixZeit& b)
 {
     const TPellixUpload x = a.ToUpload();
     const TPellixUpload y = b.ToUpload();
-    return sameSlot(x, y) && x.Pause == y.Pause && x.Teillst == y.Teillst && x.Vorgang == y.Vorgang &&
-           x.Taetig == y.Taetig && x.BesLeist == y.BesLeist && typedText(x.Bemerk) == typedText(y.Bemerk) &&
-           typedText(x.Params) == typedText(y.Params);
+    return sameSlot(x, y) && x.Pause == y.Pause && typedText(x.Teillst) == typedText(y.Teillst) &&
+           typedText(x.Vorgang) == typedText(y.Vorgang) && typedText(x.Taetig) == typedText(y.Taetig) &&
+           x.BesLeist == y.BesLeist && typedText(x.Bemerk) == typedText(y.Bemerk) && typedText(x.Params) == typedText(y.Params);
 }
 
 TSentMatch MatchSentZeit(const TPellixZeit& local, const QString& kuerzel, const std::vector<TPellixZeit>& service,

@@ -55,7 +55,8 @@ TZeitMirrorPlan PlanZeitMirror(const std::vector<TPellixZeit>& service, const TZ
 
 // Whether two entries hold the same values in every field a user types: day, start, end and
 // pause as they are sent ("hh:nn"), project, partial service, task, activity, extra service,
-// remark and parameters. A line break counts alike in any form (the service's XML gives LF).
+// remark and parameters, their texts compared as the service stores them: a line break alike in
+// any form (the service's XML gives LF), blanks and line breaks at either end aside.
 bool SameTypedZeit(const TPellixZeit& a, const TPellixZeit& b);
 
 struct TSentMatch {

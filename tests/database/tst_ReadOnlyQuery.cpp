@@ -528,6 +528,67 @@ private Q_SLOTS:
         QCOMPARE(ExecReadOnlyQuery(db(), QStringLiteral("SELECT ID FROM Kostenstellen")).rows.size(), 2);
     }
 
+    // A value the byte limit cuts is refused with the limit's message, wherever the statement
+    // uses it; SQLite's printf() would give NULL for it, as for an empty text, which stays NULL.
+    // An answer is the rows' first values joined by ",", or "refused".
+    void cutValueIsRefused_data()
+    {
+        QTest::addColumn<QString>("pg");
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<QString>("pgAnswer");
+        QTest::addColumn<QString>("sqliteAnswer");
+        const QString refused = QStringLiteral("refused");
+        // the server makes the long text and sends only its length
+        QTest::newRow("printf past the limit, its length read")
+            << "SELECT length(repeat('x', 2000000)) AS v" << "SELECT length(printf('%.*c', 500000000, 'x')) AS v"
+            << "2000000" << refused;
+        QTest::newRow("format past the limit") << "SELECT format('%s%s', 'a', repeat('x', 2000000)) AS v"
+                                               << "SELECT format('%s%.*c', 'a', 2000000, 'x') AS v" << refused << refused;
+        QTest::newRow("printf past the limit in a condition") << "SELECT 1 AS v WHERE repeat('x', 2000000) IS NULL"
+                                                              << "SELECT 1 AS v WHERE printf('%.*c', 2000000, 'x') IS NULL"
+                                                              << "" << refused;
+        QTest::newRow("printf under the limit") << "SELECT length(repeat('x', 500000)) AS v"
+                                                << "SELECT length(printf('%.*c', 500000, 'x')) AS v" << "500000" << "500000";
+        QTest::newRow("printf with its values") << "SELECT format('%s-%s-%s', 7, 'a', to_char(1.5, 'FM0.00')) AS v"
+                                                << "SELECT printf('%d-%s-%.2f', 7, 'a', 1.5) AS v" << "7-a-1.50" << "7-a-1.50";
+        QTest::newRow("empty printf") << "SELECT coalesce(format(''), 'null') || '|' AS v"
+                                      << "SELECT coalesce(printf(''), 'null') || '|' AS v" << "|" << "null|";
+        QTest::newRow("printf of no format") << "SELECT coalesce(format(NULL), 'leer') AS v"
+                                             << "SELECT coalesce(printf(NULL), 'leer') AS v" << "leer" << "leer";
+    }
+    void cutValueIsRefused()
+    {
+        QFETCH(QString, pg);
+        QFETCH(QString, sqlite);
+        QFETCH(QString, pgAnswer);
+        QFETCH(QString, sqliteAnswer);
+        const bool server = m_fixture.engine() == DbEngine::Postgres;
+        SetUserSqlByteLimit(1024 * 1024);
+        sqlite3_int64 used = 0;
+        sqlite3_int64 highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 1);
+        QString answer;
+        QString message;
+        try {
+            QStringList values;
+            for (const QVariantList& row : ExecReadOnlyQuery(db(), server ? pg : sqlite).rows)
+                values << row.value(0).toString();
+            answer = values.join(QLatin1Char(','));
+        } catch (const DatabaseError& e) {
+            answer = QStringLiteral("refused");
+            message = e.message();
+        }
+        SetUserSqlByteLimit(0);
+        QCOMPARE(answer, server ? pgAnswer : sqliteAnswer);
+        if (!message.isEmpty())
+            QVERIFY2(message.startsWith(QLatin1String("Die Abfrage liefert mehr als 1 MB und wurde abgebrochen.")), qPrintable(message));
+        if (!server) {
+            // a value past the limit is never made whole
+            sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 0);
+            QVERIFY2(highest < 16 * 1024 * 1024, qPrintable(QString::number(highest)));
+        }
+    }
+
     // Values are bound; columns keep their names and the values their types.
     void readsWithBoundValues()
     {

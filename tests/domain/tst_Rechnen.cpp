@@ -399,7 +399,11 @@ void TestRechnen::clientLines()
     m_flags = 0;
     work.Berechnung(true, false, btUrlaub, QStringLiteral("6"));
     QCOMPARE(client.lines.size(), 2);
-    QVERIFY(client.lines.at(1).startsWith(QStringLiteral("ERROR:Fehler DatabaseError")));
+    // the line is shown on the requesting workstation: no exception class in it
+    QVERIFY2(client.lines.at(1).startsWith(QString(QStringLiteral("ERROR:Fehler im Schritt \"") + SprachStrings()->LoadStr(5040)
+                                                   + QStringLiteral("\": "))),
+             qPrintable(client.lines.at(1)));
+    QVERIFY2(!client.lines.at(1).contains(QStringLiteral("Error")), qPrintable(client.lines.at(1)));
     QCOMPARE(results.last(), brError);
     QVERIFY(m_messages.isEmpty());
 }

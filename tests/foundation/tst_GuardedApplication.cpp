@@ -65,9 +65,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("road");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("queued slot") << 0 << "(VarodanError): Ende ungültig";
-        QTest::newRow("event handler") << 1 << "(Exception): Umrechnung misslungen";
-        QTest::newRow("timer, no standard exception") << 2 << "(Exception): unbekannter Fehler";
+        QTest::newRow("queued slot") << 0 << "Unerwarteter Fehler: Ende ungültig";
+        QTest::newRow("event handler") << 1 << "Unerwarteter Fehler: Umrechnung misslungen";
+        QTest::newRow("timer, no standard exception") << 2 << "Unerwarteter Fehler: unbekannter Fehler";
     }
     void escapedExceptionIsShownAndTheLoopGoesOn()
     {
@@ -100,6 +100,9 @@ private Q_SLOTS:
         }
         QCOMPARE(m_shown.size(), 1);
         QVERIFY2(m_shown.first().contains(shown), qPrintable(m_shown.first()));
+        // no exception class reaches the box
+        for (const char* cls : {"VarodanError", "Exception", "runtime_error"})
+            QVERIFY2(!m_shown.first().contains(QLatin1String(cls)), qPrintable(m_shown.first()));
         QVERIFY2(m_shown.first().contains(QStringLiteral("Fenster")), qPrintable(m_shown.first()));
         QVERIFY(m_shown.first().contains(QStringLiteral("Das Programm läuft weiter")));
     }

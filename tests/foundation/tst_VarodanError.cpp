@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -25,8 +26,12 @@ public:
         throw DetailError();
     case 2:
         throw std::runtime_error("Überlauf in Zeile 3");
-    default:
+    case 3:
         throw std::bad_alloc();
+    case 4:
+        throw std::bad_function_call();
+    default:
+        throw std::exception();
     }
 }
 
@@ -55,7 +60,10 @@ private Q_SLOTS:
         QTest::newRow("system error") << 0 << QStringLiteral("Größe ungültig");
         QTest::newRow("system error: its message, not what()") << 1 << QStringLiteral("Datei gesperrt");
         QTest::newRow("standard error as UTF-8") << 2 << QStringLiteral("Überlauf in Zeile 3");
-        QTest::newRow("standard error without message") << 3 << QStringLiteral("std::bad_alloc");
+        // what() of these is their class name, which no box shows
+        QTest::newRow("out of memory") << 3 << QStringLiteral("Nicht genug Arbeitsspeicher für diesen Vorgang; er wurde abgebrochen.");
+        QTest::newRow("standard error named by its class") << 4 << QStringLiteral("Interner Programmfehler; der Vorgang wurde abgebrochen.");
+        QTest::newRow("plain standard exception") << 5 << QStringLiteral("Interner Programmfehler; der Vorgang wurde abgebrochen.");
     }
     void exceptionText()
     {

@@ -422,7 +422,8 @@ void TstParamDefWork::lateFailureChangesNothing()
     QVERIFY(!edit.Ok(r.ask(), r.report()));
     QCOMPARE(r.reported, QList<int>{1022});
     QCOMPARE(busy, (QStringList{"busy", "idle after 0"}));
-    QVERIFY2(r.texts.last().contains(QStringLiteral("VarodanError: zu spät")), qPrintable(r.texts.last()));
+    QVERIFY2(r.texts.last().endsWith(QStringLiteral(": zu spät")) && !r.texts.last().contains(QStringLiteral("VarodanError")),
+             qPrintable(r.texts.last()));
     QCOMPARE(pdColumns(db(), QStringLiteral("ZeitParam")), columns);
     QCOMPARE(pdRows(db(), defs), defRows);
     QCOMPARE(pdRows(db(), values), valueRows);

@@ -12,14 +12,20 @@
 #include <QSslSocket>
 #include <QTest>
 
+#include <optional>
+
 using HttpParts = QList<QPair<int, QByteArray>>;
 
 namespace {
 
-QString httpFailureOf(THttp& http, const QString& url)
+// The failure of a GET, or of a POST with the form.
+QString httpFailureOf(THttp& http, const QString& url, const std::optional<THttpForm>& form = std::nullopt)
 {
     try {
-        http.Get(url);
+        if (form)
+            http.Post(url, *form);
+        else
+            http.Get(url);
     } catch (const VarodanError& e) {
         return e.message();
     }
@@ -80,13 +86,32 @@ private Q_SLOTS:
         QVERIFY(params > bemerk);
     }
 
+    // A line that closes before the answer fails the form at once: sent again, the service
+    // could store it twice. The form's fields arrive as they were sent.
+    void postGoesOnceWhenTheLineCloses()
+    {
+        for (int i = 0; i < 3; ++i)
+            m_fake.queueAnswer(QStringLiteral("up.php"), QByteArray());
+        THttp http;
+        const THttpForm form{{QStringLiteral("ID"), QStringLiteral("-1")}, {QStringLiteral("Bemerk"), QStringLiteral("Mittag")}};
+        const QString msg = httpFailureOf(http, m_fake.baseUrl() + QStringLiteral("up.php?Pass=geheim"), form);
+        QVERIFY2(msg.contains(QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war. Es ist nichts verloren")),
+                 qPrintable(msg));
+        QCOMPARE(m_fake.requests().size(), 1);
+        QVERIFY2(m_fake.lastRequest().contains("name=\"Bemerk\"\r\n\r\nMittag\r\n--"), m_fake.lastRequest().constData());
+    }
+
     // Each broken or slow peer fails, and quickly: the short deadlines are what stop it.
     void brokenPeersFail_data()
     {
         QTest::addColumn<HttpParts>("parts");
         QTest::addColumn<QString>("why");
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\n";
-        QTest::newRow("drop mid-body") << HttpParts{{0, head + "only part"}} << QString();
+        // the head's status is no answer: the line broke off, which the message says
+        QTest::newRow("drop mid-body") << HttpParts{{0, head + "only part"}}
+                                       << QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war. Es ist nichts verloren");
+        QTest::newRow("drop after the head") << HttpParts{{0, head}, {50, QByteArray()}}
+                                             << QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war");
         QTest::newRow("garbage") << HttpParts{{0, "\x01\x02 no http at all\r\n\r\n"}} << QString();
         // without the idle and the total deadline these peers would hold the call for a minute
         QTest::newRow("silent peer") << HttpParts{{0, head}, {60000, "x"}} << QStringLiteral("keine Daten");
@@ -120,6 +145,7 @@ private Q_SLOTS:
         const QString msg = httpFailureOf(http, m_fake.baseUrl() + QStringLiteral("b.php?Firma=F&Pass=geheim&Username=U"));
         QVERIFY2(!msg.isEmpty(), "no failure");
         QVERIFY2(msg.contains(why), qPrintable(msg));
+        QVERIFY2(!msg.contains(QStringLiteral("HTTP-Status 200")), qPrintable(msg));
         QVERIFY2(!msg.contains(QStringLiteral("geheim")), qPrintable(msg));
         QVERIFY(msg.contains(QStringLiteral("Pass=***")));
         QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));

@@ -380,6 +380,10 @@ private Q_SLOTS:
         SyncOutcome out = runSync(false, true, false);
         QVERIFY(out.failed);
         QVERIFY2(!out.error.contains(kSyncPassword), qPrintable(out.error));
+        // the run says what happened: the line broke off inside the answer, nothing is lost
+        QVERIFY2(out.error.contains(QStringLiteral("Die Verbindung brach ab, bevor die Antwort vollständig war. Es ist nichts "
+                                                   "verloren gegangen")),
+                 qPrintable(out.error));
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Gesendet FROM Zeiten WHERE IdMobile IS NOT NULL ORDER BY ID")),
                  (QStringList{"101|1", "102|1", "103|1"}));
         m_fake.clearRequests();
@@ -477,6 +481,56 @@ private Q_SLOTS:
         QVERIFY(!scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
         QCOMPARE(out.counter.ZeitEmpfNeu, 0);
         QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT IdMobile, Bemerk, Gesendet FROM Zeiten")), QStringList{"70|neu|1"});
+    }
+
+    // The service stores a remark without the blanks typed at its end. When the answer to the
+    // upload was lost, the rerun still knows the listed copy as its own: nothing goes up again,
+    // the entry stays one row here, and the message names that copy, not another entry of the
+    // same slot listed before it.
+    void lostAnswerOfATrimmedEntry_data()
+    {
+        QTest::addColumn<bool>("otherInSlot");
+        QTest::newRow("alone in its slot") << false;
+        QTest::newRow("behind another entry of the slot") << true;
+    }
+    void lostAnswerOfATrimmedEntry()
+    {
+        QFETCH(bool, otherInSlot);
+        const qint64 id = addZeit(QVariant(), 0, 0, QStringLiteral("Mittag  "), 12);
+        ExecQuery(db(), QStringLiteral("UPDATE Zeiten SET ENDDAT = :e, ANZAHL = 1 WHERE ID = :id"),
+                  {{QStringLiteral(":e"), QDateTime(syncDay(), QTime(13, 0))}, {QStringLiteral(":id"), id}});
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"),
+                         FakeHttpService::answer("<?xml version=\"1.0\"?><Zeiten></Zeiten>", 200, "text/xml"));
+        queueDrop(QStringLiteral("uploadzeit.php"), QByteArray());
+        SyncOutcome out = runSync(false, true, false);
+        QVERIFY(out.failed);
+        QVERIFY(scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+
+        // what the service took, trimmed, and maybe an entry from the phone in the same slot
+        QByteArray listed = "<?xml version=\"1.0\"?><Zeiten>";
+        if (otherInSlot)
+            listed += syncXmlEntry(69, QStringLiteral("12:00"), QStringLiteral("13:00"), QStringLiteral("vom Telefon")).toUtf8();
+        listed += syncXmlEntry(70, QStringLiteral("12:00"), QStringLiteral("13:00"), QStringLiteral("Mittag")).toUtf8() + "</Zeiten>";
+        // the local row has no pause, the listed copies half an hour
+        listed.replace("<Pause>00:30</Pause>", "");
+        answerAll();
+        m_fake.clearRequests();
+        m_fake.setAnswer(QStringLiteral("zeiten_prjxml.php"), FakeHttpService::answer(listed, 200, "text/xml"));
+        queueUploadIds({71});
+        out = runSync(false, true, false);
+        QVERIFY2(!out.failed, qPrintable(out.error));
+        QVERIFY(!scriptsCalled().contains(QStringLiteral("uploadzeit.php")));
+        QCOMPARE(out.counter.ZeitSendNeu, 0);
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT ID, IdMobile, Bemerk, Gesendet FROM Zeiten WHERE Bemerk LIKE 'Mittag%'")),
+                 QStringList{QStringLiteral("%1|70|Mittag|1").arg(id)});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT SUM(ANZAHL) FROM Zeiten WHERE Bemerk LIKE 'Mittag%'")), QStringList{"1"});
+        QCOMPARE(MobileTableRows(db(), QStringLiteral("SELECT COUNT(*) FROM Zeiten")), QStringList{otherInSlot ? "2" : "1"});
+        QCOMPARE(out.messages.size(), 1);
+        const QString& msg = out.messages.front();
+        QVERIFY2(msg.contains(syncDay().toString(QStringLiteral("dd.MM.yyyy"))) && msg.contains(QStringLiteral("12:00 bis 13:00")) &&
+                     msg.contains(QStringLiteral("Eintrag 70")) && !msg.contains(QStringLiteral("69")) &&
+                     !msg.contains(QStringLiteral("anderen Angaben")),
+                 qPrintable(msg));
     }
 
     // A new entry in the slot of a listed one (same day, start, end and project) whose other

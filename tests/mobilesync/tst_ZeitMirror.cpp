@@ -170,6 +170,10 @@ private Q_SLOTS:
         QTest::newRow("every field the same") << "" << qint64(70) << qint64(-1);
         QTest::newRow("remark with LF for CRLF") << "remark LF" << qint64(70) << qint64(-1);
         QTest::newRow("parameters with LF for CRLF") << "params LF" << qint64(70) << qint64(-1);
+        // the service trims what it stores: blanks typed at either end are no other entry
+        QTest::newRow("remark stored trimmed") << "remark trimmed" << qint64(70) << qint64(-1);
+        QTest::newRow("activity stored trimmed") << "activity trimmed" << qint64(70) << qint64(-1);
+        QTest::newRow("other blanks inside the remark") << "remark inner blank" << qint64(-1) << qint64(70);
         QTest::newRow("other remark") << "remark" << qint64(-1) << qint64(70);
         QTest::newRow("other activity") << "activity" << qint64(-1) << qint64(70);
         QTest::newRow("other pause") << "pause" << qint64(-1) << qint64(70);
@@ -199,6 +203,13 @@ private Q_SLOTS:
             listed.Params = QStringLiteral("Ort=Halle\nKm=12");
         else if (field == QLatin1String("remark"))
             listed.Bemerk = QStringLiteral("Zeile 1");
+        else if (field == QLatin1String("remark trimmed")) {
+            local.Bemerk = QStringLiteral(" Zeile 1\r\nZeile 2  \r\n");
+            listed.Bemerk = QStringLiteral("Zeile 1\nZeile 2");
+        } else if (field == QLatin1String("activity trimmed"))
+            local.Taetig = QStringLiteral("Planen  ");
+        else if (field == QLatin1String("remark inner blank"))
+            listed.Bemerk = QStringLiteral("Zeile 1 \nZeile 2");
         else if (field == QLatin1String("activity"))
             listed.Taetig = QStringLiteral("Bauen");
         else if (field == QLatin1String("pause"))

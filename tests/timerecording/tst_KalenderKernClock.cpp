@@ -71,6 +71,35 @@ TItemData item(const QString& from, const QString& to, TZeitTyp typ = ztArbeit)
     return d;
 }
 
+// How a road refuses a time the clock skips (field "Beginn" or "Ende", always 02:30 on the
+// spring day): the dialog and the grid page name the field the user typed in, the other roads
+// say in their own words what could not be done.
+QString clockRefusal(const QString& road, const QString& field)
+{
+    const QString why = QStringLiteral("diese Uhrzeit gibt es an dem Tag nicht, weil die Uhr vorgestellt wird.");
+    const bool start = field == QLatin1String("Beginn") || field == QLatin1String("Uhrzeit");
+    if (road == QLatin1String("entry dialog") || road == QLatin1String("grid page"))
+        return QStringLiteral("Im Feld \"%1\" steht 02:30; diese Uhrzeit gibt es am 29.03.2026 nicht").arg(field);
+    if (road == QLatin1String("resize"))
+        return QStringLiteral("Der Eintrag kann nicht in der Länge geändert werden: er würde dann um 02:30 am 29.03.2026 %1; ")
+                   .arg(start ? QStringLiteral("beginnen") : QStringLiteral("enden")) + why;
+    const bool absence = road == QLatin1String("absence");
+    const QString subject = absence                         ? QStringLiteral("Die Abwesenheit")
+                            : road == QLatin1String("paste")    ? QStringLiteral("Der kopierte Eintrag")
+                            : road == QLatin1String("full day") ? QStringLiteral("Der ganztägige Eintrag")
+                                                                : QStringLiteral("Der Eintrag");
+    const QString done = road == QLatin1String("paste")                         ? QStringLiteral("eingefügt")
+                         : absence || road == QLatin1String("full day") ? QStringLiteral("eingetragen")
+                                                                        : QStringLiteral("verschoben");
+    if (start)
+        return QStringLiteral("%1 kann nicht %2 02:30 am 29.03.2026 %3 werden: ")
+                   .arg(subject, absence || road == QLatin1String("full day") ? QStringLiteral("um") : QStringLiteral("nach"), done) +
+               why;
+    return QStringLiteral("%1 kann nicht %2 werden: %3 würde dann um 02:30 am 29.03.2026 enden; ")
+               .arg(subject, done, absence ? QStringLiteral("sie") : QStringLiteral("er")) +
+           why;
+}
+
 // The roads of the calendar that write an entry typed from..to on a day.
 const char* const kRoads[] = {"entry dialog", "move", "resize", "Ctrl copy", "paste", "absence", "full day",
                               "grid page", "delete", "series delete"};
@@ -189,7 +218,7 @@ TKalenderOutcome TestKalenderKernClock::write(const QString& road, const QDate& 
         if (row.id <= 0)
             return {};
         TKalenderMoveInput move{row.id, item(from, to), day, origin, row.stored, road == QLatin1String("Ctrl copy"),
-                                row.data, origin};
+                                row.data, origin, road == QLatin1String("resize")};
         return kern.MoveEntry(move);
     }
     if (road == QLatin1String("paste"))
@@ -310,7 +339,11 @@ void TestKalenderKernClock::everyRoad()
     QStringList expected;
     if (!refusedField.isEmpty()) {
         QCOMPARE(o.kind, Kind::Refused);
-        QVERIFY2(o.message.contains(QStringLiteral("Im Feld \"%1\"").arg(refusedField)), qPrintable(o.message));
+        const QString refusal = clockRefusal(road, refusedField);
+        QVERIFY2(road == QLatin1String("entry dialog") || road == QLatin1String("grid page") ? o.message.startsWith(refusal)
+                                                                                            : o.message == refusal,
+                 qPrintable(o.message + QStringLiteral("\n") + refusal));
+        QVERIFY2(!o.message.contains(QStringLiteral("Error")), qPrintable(o.message));
         // every skipped time of the rows lies on the spring day
         QVERIFY2(o.message.contains(kSpring.toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(o.message));
         expected = setUp;  // nothing written

@@ -48,6 +48,8 @@
 #include <QPushButton>
 #include <optional>
 
+#include <ctime>
+
 namespace {
 
 // Monday of the week the tests show.
@@ -509,6 +511,82 @@ private Q_SLOTS:
         w->CreateAbsenceItem(ztUeberst);
         QCOMPARE(shown, ztUeberst);
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"1"});
+    }
+
+    // On the day a German office's clock is put forward (02:00 to 03:00 skipped) each road onto
+    // 02:30 is refused in its own words before anything is written; no box names an exception's
+    // class or a field the road does not have.
+    void skippedClockTimeOnEveryRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("shown");
+        const QString why = QStringLiteral("diese Uhrzeit gibt es an dem Tag nicht, weil die Uhr vorgestellt wird.");
+        QTest::newRow("move") << "move" << "Der Eintrag kann nicht nach 02:30 am 29.03.2026 verschoben werden: " + why;
+        QTest::newRow("Ctrl drag") << "Ctrl drag" << "Der Eintrag kann nicht nach 02:30 am 29.03.2026 verschoben werden: " + why;
+        QTest::newRow("drag the end") << "drag the end"
+                                      << "Der Eintrag kann nicht in der Länge geändert werden: er würde dann um 02:30 am "
+                                         "29.03.2026 enden; " + why;
+        QTest::newRow("paste") << "paste" << "Der kopierte Eintrag kann nicht nach 02:30 am 29.03.2026 eingefügt werden: " + why;
+        QTest::newRow("absence") << "absence" << "Die Abwesenheit kann nicht um 02:30 am 29.03.2026 eingetragen werden: " + why;
+    }
+    void skippedClockTimeOnEveryRoad()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, shown);
+        struct ZoneGuard {
+            QByteArray old = qgetenv("TZ");
+            ZoneGuard()
+            {
+                qputenv("TZ", "Europe/Berlin");
+                tzset();
+            }
+            ~ZoneGuard()
+            {
+                if (old.isEmpty())
+                    qunsetenv("TZ");
+                else
+                    qputenv("TZ", old);
+                tzset();
+            }
+        } zone;
+        const QDate spring(2026, 3, 29);
+        saveEntry(spring, 8, 10);
+        saveEntry(spring, 1, 1.5);
+        const QStringList before = zeiten();
+        auto w = openWindow();
+        w->SetDay(spring);
+        Planner(*w)->SetTopRow(0);
+        const int pos = int(w->FirstDay().daysTo(spring));
+        QVERIFY(pos >= 0 && pos < Planner(*w)->Positions());
+        // rows of a quarter of an hour: 02:30 is row 10
+        if (road == QLatin1String("move") || road == QLatin1String("Ctrl drag")) {
+            if (road == QLatin1String("Ctrl drag"))
+                QTest::keyPress(Planner(*w), Qt::Key_Control);
+            moveItem(*w, itemAt(*w, spring, 8), pos, 10);
+            if (road == QLatin1String("Ctrl drag"))
+                QTest::keyRelease(Planner(*w), Qt::Key_Control);
+            QVERIFY2(w->MovePending(), qPrintable(m_boxes->texts().join(u'\n')));
+            w->TimerZeitenSpeichernTimer();
+        } else if (road == QLatin1String("drag the end")) {
+            // the bottom edge of 01:00 to 01:30 down to 02:30
+            const QRect r = Planner(*w)->ItemRect(itemAt(*w, spring, 1));
+            drag(*w, QPoint(r.center().x(), r.bottom() - 1), pos, 5, pos, 9);
+            QVERIFY2(w->MovePending(), qPrintable(m_boxes->texts().join(u'\n')));
+            w->TimerZeitenSpeichernTimer();
+        } else if (road == QLatin1String("paste")) {
+            QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->ItemRect(itemAt(*w, spring, 8)).center());
+            w->CopyToClipBoard();
+            QTest::mouseClick(Planner(*w)->viewport(), Qt::LeftButton, {}, Planner(*w)->Layout().CellRect(pos, 10).center());
+            w->PasteFromClipBoard();
+        } else {
+            Planner(*w)->SetSelection({pos, 10, 12});
+            w->CreateAbsenceItem(ztPause);
+        }
+        QCOMPARE(m_boxes->texts(), QStringList{shown});
+        for (const char* name : {"VarodanError", "DatabaseError", "Exception", "Im Feld"})
+            QVERIFY2(!m_boxes->texts().first().contains(QLatin1String(name)), qPrintable(m_boxes->texts().first()));
+        QCOMPARE(zeiten(), before);
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT COUNT(*) FROM Pausen")), QStringList{"0"});
     }
 
     // The employee choice: its controls, the short name typed, OK and Cancel.

@@ -840,7 +840,7 @@ private Q_SLOTS:
         QTest::newRow("absence") << int(ztPause) << QString() << true << QString() << false;
         QTest::newRow("no time") << int(ztArbeit) << "input" << false << "keine Zeit" << false;
         QTest::newRow("parameters unreadable") << int(ztArbeit) << QString() << true
-                                               << "Die Zeit konnte nicht gespeichert werden: VarodanError: Wert fehlt" << true;
+                                               << "Die Zeit konnte nicht gespeichert werden: Wert fehlt" << true;
     }
     void readForm()
     {

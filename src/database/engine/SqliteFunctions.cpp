@@ -4,6 +4,7 @@
 
 #include "DatabaseError.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QSqlDatabase>
@@ -11,6 +12,8 @@
 #include <QVariant>
 #include <QString>
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace {
 
@@ -53,6 +56,114 @@ void fnLeftRight(sqlite3_context* ctx, sqlite3_value** argv, bool left)
 void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) { fnLeftRight(ctx, argv, true); }
 void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv) { fnLeftRight(ctx, argv, false); }
 
+// SQLite's printf() (and format()) gives NULL for a text past the length limit, without an
+// error, just as for an empty text: a user statement would read a cut value as a result. The
+// built-in runs on a private connection of the thread under the caller's limit; when it gives
+// NULL, the same format behind one more character tells an empty text ("x") from a cut one.
+class PrintfEngine final {
+public:
+    PrintfEngine() = default;
+    ~PrintfEngine()
+    {
+        for (sqlite3_stmt* s : std::as_const(m_statements))
+            sqlite3_finalize(s);
+        if (m_db)
+            sqlite3_close(m_db);
+    }
+    PrintfEngine(const PrintfEngine&) = delete;
+    PrintfEngine& operator=(const PrintfEngine&) = delete;
+
+    void run(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+    {
+        if (!open())
+            return sqlite3_result_error_nomem(ctx);
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1));
+        sqlite3_stmt* plain = step(ctx, argc, argv, false);
+        if (!plain)
+            return;
+        const bool null = sqlite3_column_type(plain, 0) == SQLITE_NULL;
+        if (!null)
+            sqlite3_result_value(ctx, sqlite3_column_value(plain, 0));
+        done(plain);
+        if (!null)
+            return;
+        sqlite3_stmt* marked = step(ctx, argc, argv, true);
+        if (!marked)
+            return;
+        if (sqlite3_column_type(marked, 0) == SQLITE_NULL)
+            sqlite3_result_error_toobig(ctx);
+        else
+            sqlite3_result_null(ctx);  // an empty text, NULL as the built-in gives it
+        done(marked);
+    }
+
+private:
+    bool open()
+    {
+        if (!m_db && sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+        return m_db != nullptr;
+    }
+
+    sqlite3_stmt* statement(int argc, bool marked)
+    {
+        const int key = argc * 2 + (marked ? 1 : 0);
+        if (sqlite3_stmt* s = m_statements.value(key, nullptr))
+            return s;
+        QByteArray sql = marked ? "SELECT printf('x' || ?1" : "SELECT printf(?1";
+        for (int i = 2; i <= argc; ++i)
+            sql += ", ?" + QByteArray::number(i);
+        sql += ')';
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            return nullptr;
+        }
+        m_statements.insert(key, s);
+        return s;
+    }
+
+    // The statement on its row; nullptr when it failed (the error is then the caller's result).
+    sqlite3_stmt* step(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool marked)
+    {
+        sqlite3_stmt* stmt = statement(argc, marked);
+        if (!stmt) {
+            sqlite3_result_error_nomem(ctx);
+            return nullptr;
+        }
+        for (int i = 0; i < argc; ++i)
+            sqlite3_bind_value(stmt, i + 1, argv[i]);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            return stmt;
+        if (rc == SQLITE_TOOBIG)
+            sqlite3_result_error_toobig(ctx);
+        else
+            sqlite3_result_error(ctx, sqlite3_errmsg(m_db), -1);
+        done(stmt);
+        return nullptr;
+    }
+
+    static void done(sqlite3_stmt* stmt)
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+
+    sqlite3* m_db = nullptr;
+    QHash<int, sqlite3_stmt*> m_statements;
+};
+
+void fnPrintf(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    thread_local PrintfEngine engine;
+    engine.run(ctx, argc, argv);
+}
+
 // The application user of each connection; app_user() is registered once per connection and
 // reads its entry, so changing the user needs no re-registration (which SQLite refuses while
 // a statement is active).
@@ -93,6 +204,8 @@ struct Registry {
         {"lower", 1, fnLower, true},
         {"left", 2, fnLeft, true},
         {"right", 2, fnRight, true},
+        {"printf", -1, fnPrintf, true},
+        {"format", -1, fnPrintf, true},
     };
 };
 

@@ -174,14 +174,18 @@ void TRechnenWork::Berechnung(bool alles, bool Varodan, TBerechnungTyp fBerechnu
         else
             afterBerechnung(Abbruch() ? brCancel : brOK);
     } catch (const std::exception& e) {
-        const QString text = SprachStrings()
-                                 ? SprachStrings()->GetMsgString2(5140, rechnenErrorClass(e), m_aktBerechnung)
-                                 : QString(rechnenErrorClass(e) + QLatin1Char(' ') + m_aktBerechnung);
-        const QString line = QStringLiteral("ERROR:") + text + QStringLiteral(": ") + ExceptionText(e);
+        // the log file names the kind of error; what a user reads (the requesting workstation's
+        // box, the details of this one's) does not
+        const auto stepText = [this](const QString& kind) {
+            return SprachStrings() ? SprachStrings()->GetMsgString2(5140, kind, m_aktBerechnung).simplified()
+                                   : QString(kind + QLatin1Char(' ') + m_aktBerechnung).trimmed();
+        };
+        const QString line = QStringLiteral("ERROR:") + stepText(rechnenErrorClass(e)) + QStringLiteral(": ") + ExceptionText(e);
+        const QString text = stepText(QString());
         if (m_silent)
             appendLog(line);
         else if (m_client)
-            writeClient(line);
+            writeClient(QStringLiteral("ERROR:") + text + QStringLiteral(": ") + ExceptionText(e));
         else if (m_onFehler)
             m_onFehler(this, {std::current_exception(),
                               m_aktBerechnung.isEmpty()

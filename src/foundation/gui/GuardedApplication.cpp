@@ -26,8 +26,9 @@ int g_reporting = 0;
 
 void reportEscaped(const QString& kind, const QString& message, QObject* receiver)
 {
-    const QString text = EscapedExceptionText(kind, message, receiverName(receiver));
-    qCritical("%s", qUtf8Printable(text));
+    // the log names the kind of error; the box says what happened without it
+    const QString text = EscapedExceptionText(message, receiverName(receiver));
+    qCritical("%s (%s)", qUtf8Printable(text), qUtf8Printable(kind));
     if (g_reporting > 0)
         return;
     ++g_reporting;
@@ -57,9 +58,9 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-QString EscapedExceptionText(const QString& kind, const QString& message, const QString& receiver)
+QString EscapedExceptionText(const QString& message, const QString& receiver)
 {
-    QString text = QStringLiteral("Unerwarteter Fehler (%1): %2").arg(kind, message);
+    QString text = QStringLiteral("Unerwarteter Fehler: %1").arg(message);
     if (!receiver.isEmpty())
         text += QStringLiteral("\nbei: ") + receiver;
     return text + QStringLiteral("\nDas Programm läuft weiter. Bitte prüfen Sie die zuletzt bearbeiteten Daten.");

@@ -15,5 +15,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// The text shown and logged for an exception that reached the event loop.
-QString EscapedExceptionText(const QString& kind, const QString& message, const QString& receiver);
+// The text shown and logged for an exception that reached the event loop; the box names no
+// exception class (the log line adds it).
+QString EscapedExceptionText(const QString& message, const QString& receiver);

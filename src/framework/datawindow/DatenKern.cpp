@@ -635,9 +635,7 @@ void TDatenKern::UpdateRow()
     } catch (const DriverError&) {
         throw;  // said by its German sentence, the engine's text under "Details"
     } catch (const DatabaseError& e) {
-        throw VarodanError(QStringLiteral("Fehler beim Schreiben.\nFehler Nr. %1 %2: %3")
-                               .arg(int(e.kind()))
-                               .arg(QStringLiteral("DatabaseError"), e.message()));
+        throw VarodanError(QStringLiteral("Fehler beim Schreiben.\nFehler Nr. %1: %2").arg(int(e.kind())).arg(e.message()));
     }
     if (!found)
         throw VarodanError(

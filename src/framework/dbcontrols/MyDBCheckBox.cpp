@@ -104,7 +104,7 @@ void TMyDBCheckBox::keyPressEvent(QKeyEvent* e)
         try {
             m_link.Edit();
         } catch (const std::exception& ex) {
-            ShowErrorMsg(QString::fromUtf8(ex.what()));
+            ShowErrorMsg(ExceptionText(ex));
         }
         e->accept();
         return;
@@ -120,7 +120,7 @@ void TMyDBCheckBox::focusOutEvent(QFocusEvent* e)
     try {
         UpdateRecord();
     } catch (const std::exception& ex) {
-        ShowErrorMsg(QString::fromUtf8(ex.what()));
+        ShowErrorMsg(ExceptionText(ex));
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
     }
 }

@@ -193,7 +193,7 @@ bool TMyDBRadioGroup::eventFilter(QObject* watched, QEvent* e)
             try {
                 m_link.Edit();
             } catch (const std::exception& ex) {
-                ShowErrorMsg(QString::fromUtf8(ex.what()));
+                ShowErrorMsg(ExceptionText(ex));
             }
             return true;
         }

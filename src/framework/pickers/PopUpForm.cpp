@@ -1,5 +1,6 @@
 #include "PopUpForm.h"
 
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FormPosition.h"
 #include "Global.h"
@@ -341,7 +342,7 @@ bool TPopUpForm::eventFilter(QObject* watched, QEvent* e)
                 if (FormKeyPress(static_cast<QKeyEvent*>(e)))
                     return true;
             } catch (const std::exception& ex) {
-                ShowErrorMsg(QString::fromUtf8(ex.what()));
+                ShowErrorMsg(ExceptionText(ex));
                 return true;
             }
         }
@@ -395,7 +396,7 @@ void TPopUpForm::closeEvent(QCloseEvent* e)
             saveSize();
         DeliverResult();
     } catch (const std::exception& ex) {
-        ShowErrorMsg(QString::fromUtf8(ex.what()));
+        ShowErrorMsg(ExceptionText(ex));
     }
     e->accept();
 }

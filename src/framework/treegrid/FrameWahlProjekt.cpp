@@ -508,7 +508,7 @@ bool TFrameWahlProjekt::eventFilter(QObject* watched, QEvent* event)
         try {
             InsertColumn(column.ID, DropPosition(e->position().toPoint().x()));
         } catch (const std::exception& ex) {
-            ShowErrorMsg(QString::fromUtf8(ex.what()));
+            ShowErrorMsg(ExceptionText(ex));
         }
         e->acceptProposedAction();
         return true;

@@ -7,8 +7,6 @@
 #include "Transaction.h"
 
 #include <array>
-#include <cxxabi.h>
-#include <typeinfo>
 
 namespace {
 
@@ -49,15 +47,6 @@ QString pdText(int number, const char* fallback, const QStringList& args)
         at += arg.size();
     }
     return text;
-}
-
-QString pdClassName(const std::exception& e)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    const QString result = QString::fromLatin1(status == 0 && name ? name : typeid(e).name());
-    std::free(name);
-    return result;
 }
 
 }  // namespace
@@ -320,8 +309,7 @@ bool TParamDefEdit::Ok(const TParamDefAsk& ask, const TParamDefReport& report)
         if (OnBusy)
             OnBusy(false);
         report(1022, ParamMessage(1022, QString(), "Fehler in den Parameterdefinitionen:").trimmed()
-                         + QLatin1Char(' ') + pdClassName(e) + QStringLiteral(": ")
-                         + ExceptionText(e));
+                         + QLatin1Char(' ') + ExceptionText(e));
         return false;
     }
     if (OnBusy)

@@ -3,6 +3,7 @@
 #include "ConnectionGlobals.h"
 #include "DateFunctions.h"
 #include "DatabaseError.h"
+#include "ExceptionText.h"
 #include "FixedPopUpForms.h"
 #include "Global.h"
 #include "GlobalLookups.h"
@@ -273,7 +274,7 @@ void TDialogNeuMa::weiterClicked()
         }
         showPage(m_pos + 1);
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 

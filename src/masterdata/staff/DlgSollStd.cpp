@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "DBPopUpForm.h"
+#include "ExceptionText.h"
 #include "FixedPopUpForms.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
@@ -9,7 +10,6 @@
 #include "SollStundenWork.h"
 #include "Sprache.h"
 #include "WaitDialog.h"
-#include "VarodanError.h"
 #include "WindowTable.h"
 
 #include <QCheckBox>
@@ -239,8 +239,7 @@ void TDialogSollStunden::okClicked()
         ShowInfoMsg(done);
         accept();
     } catch (const std::exception& e) {
-        const auto* v = dynamic_cast<const VarodanError*>(&e);
-        ShowErrorMsg(v ? v->message() : QString::fromUtf8(e.what()));
+        ShowErrorMsg(ExceptionText(e));
     }
 }
 

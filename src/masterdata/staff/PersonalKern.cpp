@@ -1,6 +1,7 @@
 #include "PersonalKern.h"
 
 #include "DBOptions.h"
+#include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "PersonalSeiten.h"
 #include "DateFunctions.h"
@@ -672,9 +673,8 @@ std::pair<qint64, TPersonalOutcome> TPersonalKern::Duplizieren(const QSqlDatabas
     try {
         return {DuplicatePersonal(db, id, nr, kuerzel, name), TPersonalOutcome()};
     } catch (const std::exception& e) {
-        const auto* v = dynamic_cast<const VarodanError*>(&e);
         return {0, TPersonalOutcome::Refuse(0, QStringLiteral("Mitarbeiter kann nicht dupliziert werden: ")
-                                                   + (v ? v->message() : QString::fromUtf8(e.what())),
+                                                   + ExceptionText(e),
                                             true)};
     }
 }

@@ -1,5 +1,6 @@
 #include "DialogNeuPassword.h"
 
+#include "ExceptionText.h"
 #include "HelpSystem.h"
 #include "LoginCheckRun.h"
 #include "LoginWork.h"
@@ -73,7 +74,7 @@ void TDialogNeuPassword::okClicked()
     } catch (const VarodanError& e) {
         ShowMessageDlg(e.message(), mtWarning, mbOK);
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 
@@ -96,7 +97,7 @@ void TDialogNeuPassword::oldPasswordChecked(bool ok)
     } catch (const VarodanError& e) {
         ShowMessageDlg(e.message(), mtWarning, mbOK);
     } catch (const std::exception& e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowMessageDlg(ExceptionText(e), mtError, mbOK);
     }
 }
 
@@ -128,7 +129,7 @@ void TDialogNeuPassword::hashNewPassword(const QString& scrambled)
         try {
             h.stored = rights->StoredPassword(scrambled);
         } catch (const std::exception& e) {
-            h.error = QString::fromUtf8(e.what());
+            h.error = ExceptionText(e);
         }
         return h;
     }));

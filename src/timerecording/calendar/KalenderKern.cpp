@@ -72,9 +72,11 @@ TKalenderMitarbeiter loadMitarbeiter(const QString& kuerzel)
 
 }  // namespace
 
-QString KalenderErrorText(const std::exception& e)
+QString KalenderErrorText(const std::exception& e) { return ExceptionText(e); }
+
+QString KalenderLogText(const std::exception& e)
 {
-    // the calendar's boxes and log name the kind of error before its text
+    // the log names the kind of error before its text; no box does
     const QString kind = dynamic_cast<const DatabaseError*>(&e)   ? QStringLiteral("DatabaseError")
                          : dynamic_cast<const VarodanError*>(&e) ? QStringLiteral("VarodanError")
                                                                  : QStringLiteral("Exception");
@@ -83,11 +85,51 @@ QString KalenderErrorText(const std::exception& e)
 
 QString KalenderSaveErrorText(const std::exception& e)
 {
-    // a rule's own refusal (overlap, changed meanwhile) is told as it is
+    // a rule's own refusal (overlap, changed meanwhile, a time the clock skips) is told as it is
     if (const auto* v = dynamic_cast<const VarodanError*>(&e))
-        if (dynamic_cast<const TEntryChangedError*>(v) || v->textNumber() == 476 || v->textNumber() == 474)
+        if (dynamic_cast<const TEntryChangedError*>(v) || v->textNumber() == 476 || v->textNumber() == 474 ||
+            v->textNumber() == 14020)
             return ExceptionText(e);
     return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + ExceptionText(e);
+}
+
+QString KalenderClockRefusal(TKalenderRoad road, const TEntryInputResult& skipped)
+{
+    if (road == TKalenderRoad::Dialog)
+        return EntryInputText(skipped);
+    struct Words {
+        QString subject, at, done, he, his;
+    };
+    const Words w = [road]() -> Words {
+        switch (road) {
+        case TKalenderRoad::Resize:
+            return {QStringLiteral("Der Eintrag"), {}, QStringLiteral("in der Länge geändert"), QStringLiteral("er"),
+                    QStringLiteral("seine")};
+        case TKalenderRoad::Paste:
+            return {QStringLiteral("Der kopierte Eintrag"), QStringLiteral("nach"), QStringLiteral("eingefügt"),
+                    QStringLiteral("er"), QStringLiteral("seine")};
+        case TKalenderRoad::Absence:
+            return {QStringLiteral("Die Abwesenheit"), QStringLiteral("um"), QStringLiteral("eingetragen"),
+                    QStringLiteral("sie"), QStringLiteral("ihre")};
+        case TKalenderRoad::FullDay:
+            return {QStringLiteral("Der ganztägige Eintrag"), QStringLiteral("um"), QStringLiteral("eingetragen"),
+                    QStringLiteral("er"), QStringLiteral("seine")};
+        default:
+            return {QStringLiteral("Der Eintrag"), QStringLiteral("nach"), QStringLiteral("verschoben"), QStringLiteral("er"),
+                    QStringLiteral("seine")};
+        }
+    }();
+    const QString& time = skipped.arg2;
+    const QString& day = skipped.arg3;
+    const QString why = QStringLiteral("diese Uhrzeit gibt es an dem Tag nicht, weil die Uhr vorgestellt wird.");
+    if (skipped.field == TEntryInputField::Start && !w.at.isEmpty())
+        return QStringLiteral("%1 kann nicht %2 %3 am %4 %5 werden: %6").arg(w.subject, w.at, time, day, w.done, why);
+    const QString what = skipped.field == TEntryInputField::PauseStart
+                             ? QStringLiteral("%1 Pause würde dann um %2 am %3 beginnen").arg(w.his, time, day)
+                         : skipped.field == TEntryInputField::Start
+                             ? QStringLiteral("%1 würde dann um %2 am %3 beginnen").arg(w.he, time, day)
+                             : QStringLiteral("%1 würde dann um %2 am %3 enden").arg(w.he, time, day);
+    return QStringLiteral("%1 kann nicht %2 werden: %3; %4").arg(w.subject, w.done, what, why);
 }
 
 TKalenderKern::TKalenderKern() : m_zaw(std::make_unique<TZeitAufw>()) {}
@@ -366,7 +408,7 @@ void TKalenderKern::WriteZeitParamValues(const QSqlDatabase& db, int id, const T
 
 // ---- commands
 
-TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChanged, QList<int>* savedIds)
+TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad road, bool askChanged, QList<int>* savedIds)
 {
     struct Slice {
         const Write* from;
@@ -385,7 +427,7 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChange
     }
     const QString field = writes.isEmpty() ? QString() : QString::number(writes.first().id);
     const auto failed = [&](const std::exception& e, int textNumber, const QString& message) {
-        LogLine(KalenderErrorText(e));
+        LogLine(KalenderLogText(e));
         return TKalenderOutcome::Refuse(textNumber, message, field);
     };
     QList<int> ids;
@@ -393,6 +435,18 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChange
         for (const Slice& p : parts)
             if (!WriteAllowed(p.data, p.day))
                 return TKalenderOutcome::Refuse(2278, kernText(2278), p.data.Kuerzel);
+        // the times as the save checks them, told in the road's words (the dialog's own below)
+        if (road != TKalenderRoad::Dialog)
+            for (const Slice& p : parts) {
+                const TEntryInputResult skipped =
+                    CheckClockTimes(p.day, DayFractionToMinutes(p.data.StartTime), DayFractionToMinutes(p.data.EndTime),
+                                    DayFractionToMinutes(p.data.PauseStartTime));
+                if (!skipped.ok()) {
+                    const QString refusal = KalenderClockRefusal(road, skipped);
+                    LogLine(refusal);
+                    return TKalenderOutcome::Refuse(skipped.text, refusal, field);
+                }
+            }
         for (const Write& w : writes)
             LogLine(QStringLiteral("Start ZeitenSpeichern ") + EntryLogText(w.day, w.data));
         const QSqlDatabase db = DatabaseConnection();
@@ -413,10 +467,9 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChange
         o.kind = TKalenderOutcome::Kind::Question;
         return o;
     } catch (const VarodanError& e) {
-        const bool own = e.textNumber() == 476 || e.textNumber() == 474;
-        return failed(e, e.textNumber(), own ? ExceptionText(e) : QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+        return failed(e, e.textNumber(), KalenderSaveErrorText(e));
     } catch (const std::exception& e) {
-        return failed(e, 0, QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e));
+        return failed(e, 0, KalenderSaveErrorText(e));
     }
     if (savedIds)
         *savedIds = ids;
@@ -432,7 +485,7 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, bool askChange
             m_zaw->PostZeitAufw(ids.at(i));
         }
     } catch (const std::exception& e) {
-        LogLine(KalenderErrorText(e));
+        LogLine(KalenderLogText(e));
         done.message = KalenderErrorText(e);
     }
     return done;
@@ -445,7 +498,7 @@ TKalenderOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, 
     Write w{d, day, row ? row->id : 0, row ? row->stored : TStoredEntry(), true, postParameter};
     // project or partial service changed: the expense hooks post anew
     w.immer = !row || row->data.PrjNr != d.PrjNr || row->data.Teilleist != d.Teilleist || row->day != day;
-    return write({w}, true, savedIds);
+    return write({w}, TKalenderRoad::Dialog, true, savedIds);
 }
 
 TKalenderOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStoredEntry* storedAfter)
@@ -453,12 +506,12 @@ TKalenderOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStore
     QList<Write> writes{{move.data, move.day, move.id, move.stored, move.day != move.fromDay, {}}};
     if (move.copy)
         writes.append({move.copyData, move.copyDay, 0, {}, true, {}});
-    const TKalenderOutcome o = write(writes, false, nullptr);
+    const TKalenderOutcome o = write(writes, move.resized ? TKalenderRoad::Resize : TKalenderRoad::Move, false, nullptr);
     if (o.kind == TKalenderOutcome::Kind::Done && storedAfter) {
         try {
             *storedAfter = ReadStored(move.data.Source, move.id);
         } catch (const std::exception& e) {
-            LogLine(KalenderErrorText(e));
+            LogLine(KalenderLogText(e));
         }
     }
     return o;
@@ -467,12 +520,13 @@ TKalenderOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStore
 TKalenderOutcome TKalenderKern::PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params)
 {
     const auto postParameter = [params](int id) { WriteZeitParams(DatabaseConnection(), id, params); };
-    return write({{d, day, 0, {}, true, d.Typ == ztArbeit ? postParameter : std::function<void(int)>()}}, false, nullptr);
+    return write({{d, day, 0, {}, true, d.Typ == ztArbeit ? postParameter : std::function<void(int)>()}}, TKalenderRoad::Paste,
+                 false, nullptr);
 }
 
 TKalenderOutcome TKalenderKern::CreateAbsence(const TItemData& d, const QDate& day)
 {
-    return write({{d, day, 0, {}, true, {}}}, false, nullptr);
+    return write({{d, day, 0, {}, true, {}}}, TKalenderRoad::Absence, false, nullptr);
 }
 
 TKalenderOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day, TItemData* saved)
@@ -500,10 +554,10 @@ TKalenderOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QS
         d.StartTime = span.times.start;
         d.EndTime = span.times.end;
     } catch (const std::exception& e) {
-        LogLine(KalenderErrorText(e));
+        LogLine(KalenderLogText(e));
         return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), kuerzel);
     }
-    const TKalenderOutcome o = write({{d, day, 0, {}, true, {}}}, false, nullptr);
+    const TKalenderOutcome o = write({{d, day, 0, {}, true, {}}}, TKalenderRoad::FullDay, false, nullptr);
     if (saved && o.kind == TKalenderOutcome::Kind::Done)
         *saved = d;
     return o;
@@ -526,7 +580,7 @@ TKalenderOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& store
         else
             TabelleUpdateZeiten(db, id, stored, values, writeParams);
     } catch (const std::exception& e) {
-        LogLine(KalenderErrorText(e));
+        LogLine(KalenderLogText(e));
         TKalenderOutcome o = TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(id));
         o.error = std::current_exception();
         return o;
@@ -547,7 +601,7 @@ TKalenderOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& store
         m_zaw->PostAufwendungen(prjNr, teilleist, immer, day);
         m_zaw->PostZeitAufw(written);
     } catch (const std::exception& e) {
-        LogLine(KalenderErrorText(e));
+        LogLine(KalenderLogText(e));
         done.message = KalenderErrorText(e);
     }
     return done;
@@ -565,7 +619,7 @@ TKalenderOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from,
             return nothing;
         }
     } catch (const std::exception& e) {
-        LogLine(KalenderErrorText(e));
+        LogLine(KalenderLogText(e));
         return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(idSerie));
     }
     TKalenderOutcome done;
@@ -582,10 +636,10 @@ TKalenderOutcome TKalenderKern::DeleteEntry(const TKalenderRow& row)
         save.onZeitenSpeichern = [this, id] { m_zaw->DeleteZeitAufw(id); };
         save.Delete(row.data.Source, id, row.stored);
     } catch (const TEntryChangedError& e) {
-        LogLine(KalenderErrorText(e));
+        LogLine(KalenderLogText(e));
         return TKalenderOutcome::Refuse(14013, kernText(14013), QString::number(row.id));
     } catch (const std::exception& e) {
-        LogLine(KalenderErrorText(e));
+        LogLine(KalenderLogText(e));
         return TKalenderOutcome::Refuse(0, KalenderErrorText(e), QString::number(row.id));
     }
     LogLine(QStringLiteral("Ende Zeit löschen"));

@@ -7,6 +7,7 @@
 #include "KalenderRules.h"
 #include "KalenderTabelleRules.h"
 #include "KalenderTeile.h"
+#include "PlannerItemRules.h"
 #include "ZeitSerie.h"
 #include "ZeitenSave.h"
 
@@ -73,7 +74,12 @@ struct TKalenderMoveInput {
     bool copy = false;
     TItemData copyData;
     QDate copyDay;
+    bool resized = false;  // its edges dragged, not the whole entry
 };
+
+// The road an entry takes into the tables: a refusal says in that road's words what could not
+// be done (the entry dialog names its own fields).
+enum class TKalenderRoad { Dialog, Move, Resize, Paste, Absence, FullDay };
 
 // A move or resize may be refused, allowed, or allowed without a Ctrl copy.
 enum class TMovePermit { Refused, Allowed, NoCopy };
@@ -550,7 +556,8 @@ private:
     // Every road's save: the write filter for each part, then one transaction for all (an entry
     // over midnight as the entries of its two days), then the expenses of each work entry.
     // A row changed meanwhile is a question (14011) when askChanged, else refused with its text.
-    TKalenderOutcome write(const QList<Write>& writes, bool askChanged, QList<int>* savedIds);
+    // A time the clock skips is refused in the road's words before anything is written.
+    TKalenderOutcome write(const QList<Write>& writes, TKalenderRoad road, bool askChanged, QList<int>* savedIds);
 
     // Whether the entry overlaps another of its employee's day, the pending moves at their new
     // place and an extra entry of that day (the copy a Ctrl drag leaves) included.
@@ -669,7 +676,12 @@ QString EmployeeChoice(const QString& current, const QString& selection, bool nu
 // The box of a time parameter that cannot be read before a save.
 QString KalenderParamErrorText(const std::exception& e);
 
-// "Klasse: Meldung" of an exception, as the calendar shows and logs it.
+// The message of an exception as the calendar shows it, without the exception's class.
 QString KalenderErrorText(const std::exception& e);
+// "Klasse: Meldung" of an exception, as the calendar's log keeps it.
+QString KalenderLogText(const std::exception& e);
+// A time the clock skips (text 14020 of CheckClockTimes) in the words of the road that was
+// refused; on the entry dialog's road the text naming the dialog's field.
+QString KalenderClockRefusal(TKalenderRoad road, const TEntryInputResult& skipped);
 // A failed save of a move, paste or series: the rule's own text, else the error named.
 QString KalenderSaveErrorText(const std::exception& e);

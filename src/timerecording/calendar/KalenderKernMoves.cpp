@@ -118,6 +118,7 @@ TKalenderDragResult TKalenderKern::DragTo(const void* key, const TKalenderRow& r
         pending->move.data = data;
         pending->move.day = day;
     }
+    pending->move.resized = false;
     if (withCopy) {
         pending->move.copy = true;
         pending->move.copyData.Assign(before);
@@ -145,10 +146,13 @@ TKalenderDragResult TKalenderKern::SizeTo(const void* key, const TKalenderRow& r
         return r;
     }
     r.place = placeOf(firstDay, day, data);
-    if (!pending)
+    if (!pending) {
         m_pending.append({key, {row.id, data, day, row.day, row.stored, false, {}, {}}});
-    else
+        pending = &m_pending.last();
+    } else {
         pending->move.data = data;
+    }
+    pending->move.resized = true;
     return r;
 }
 
