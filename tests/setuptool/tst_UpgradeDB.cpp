@@ -18,6 +18,7 @@
 #include "VarodanError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -48,13 +50,16 @@ void generate(const QString& database, unsigned char edition)
 }
 
 // The run of the full edition's tool; failAfter > 0 ends it in the table step of that number
-// (kill: SIGKILL, else an error).
+// (kill: SIGKILL, else an error). The log goes into logFolder, else into a temporary folder of
+// the run (a killed run leaves its folder: its parent gives it one of its own).
 int runTool(const QString& database, const QStringList& mode, int failAfter = 0, bool kill = false,
-            QString* logged = nullptr)
+            QString* logged = nullptr, const QString& logFolder = {})
 {
     useEdition(EditionFull);
-    const QTemporaryDir dir;
-    TLogfile log(dir.filePath(QStringLiteral("Tolvane.log")));
+    std::optional<QTemporaryDir> dir;
+    if (logFolder.isEmpty())
+        dir.emplace();
+    TLogfile log(QDir(dir ? dir->path() : logFolder).filePath(QStringLiteral("Tolvane.log")));
     log.SetEnabled(true);
     TSetupRun run(ParseSetupCommandLine(QStringList{QStringLiteral("/DB=") + database} + mode), TSetupSettings(), log);
     int tables = 0;
@@ -71,11 +76,11 @@ int runTool(const QString& database, const QStringList& mode, int failAfter = 0,
     return code;
 }
 
-// --child-upgradedb <database> <table step>
+// --child-upgradedb <database> <table step> <log folder>
 int RunKillChild(const QStringList& args)
 {
     SetSettingsDir(qEnvironmentVariable("VARODAN_CONFIG_DIR"));
-    runTool(args.value(2), {QStringLiteral("/UPGRADEDB")}, args.value(3).toInt(), true);
+    runTool(args.value(2), {QStringLiteral("/UPGRADEDB")}, args.value(3).toInt(), true, nullptr, args.value(4));
     std::fprintf(stderr, "not killed\n");
     return kNotKilled;
 }
@@ -114,9 +119,10 @@ private:
 
 void TestUpgradeDB::killAfter(const QString& database, int step)
 {
+    const QTemporaryDir logFolder;  // the killed child cannot remove a folder of its own
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({QStringLiteral("--child-upgradedb"), database, QString::number(step)});
+    child.setArguments({QStringLiteral("--child-upgradedb"), database, QString::number(step), logFolder.path()});
     child.start();
     if (!child.waitForFinished(kChildTimeoutMs)) {
         child.kill();
