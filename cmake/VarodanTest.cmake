@@ -49,17 +49,20 @@ function(varodan_add_test name)
     list(APPEND labels slow)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen" "VARODAN_RESOURCE_DIR=${VARODAN_RESOURCE_DIR}")
+  # Tests run in the checkout's root: a file a test leaves in its working folder instead of a
+  # temporary folder of its own shows in the checkout, where the test command looks for it.
+  set(cwd WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
   if(T_DB)
     set(tests ${name}_sqlite ${name}_pg)
-    add_test(NAME ${name}_sqlite COMMAND ${command})
+    add_test(NAME ${name}_sqlite COMMAND ${command} ${cwd})
     set_tests_properties(${name}_sqlite PROPERTIES LABELS "${labels}"
       ENVIRONMENT "${env};VARODAN_TEST_ENGINE=sqlite")
-    add_test(NAME ${name}_pg COMMAND ${command})
+    add_test(NAME ${name}_pg COMMAND ${command} ${cwd})
     set_tests_properties(${name}_pg PROPERTIES LABELS "${labels};pg"
       ENVIRONMENT "${env};VARODAN_TEST_ENGINE=pg")
   else()
     set(tests ${name})
-    add_test(NAME ${name} COMMAND ${command})
+    add_test(NAME ${name} COMMAND ${command} ${cwd})
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
   endif()
   if(T_SLOW)
@@ -121,7 +124,7 @@ function(varodan_add_bench name)
     add_custom_target(benchmarks)
   endif()
   add_dependencies(benchmarks ${name})
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")  # as the tests
   set_tests_properties(${name} PROPERTIES LABELS "bench"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARODAN_RESOURCE_DIR=${VARODAN_RESOURCE_DIR}")
   if(B_ALONE)

@@ -156,10 +156,33 @@ fi
 # and four at a time on eight cores they were the test phase's longest chain. At least two at a
 # time: a script waits on the program for more than half its time, so one at a time on two
 # cores made them the chain again.
+# No test leaves a file in the checkout: the tests run in its root (varodan_add_test), and what
+# git shows after them beyond what it showed before (in CI: anything), build/ aside, fails the
+# command with the list of those files.
+checkout_state() {
+  git -C "$root" status --porcelain --untracked-files=all -- . ':(exclude)build' ':(exclude)build-*' | sort
+}
+checkout_known=""
+if ! git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  check_checkout() { :; }
+else
+  [ "${CI:-}" = true ] || checkout_known=$(checkout_state)
+  check_checkout() {
+    local stray
+    stray=$(comm -13 <(printf '%s\n' "$checkout_known") <(checkout_state) | sed '/^$/d')
+    if [ -n "$stray" ]; then
+      echo "Tests left files in the checkout (a test writes only into a temporary folder of its own):" >&2
+      printf '%s\n' "$stray" >&2
+      exit 1
+    fi
+  }
+fi
+
 printf '{"version":{"major":1,"minor":0},"local":[{"e2e":[{"id":"0","slots":%d}]}]}\n' \
   $((jobs * 3 / 4 > 2 ? jobs * 3 / 4 : 2)) >build/test/resources.json
 ctest --test-dir build/test --output-on-failure -j $((jobs * 2)) --timeout 1200 \
   --resource-spec-file "$root/build/test/resources.json"
+check_checkout
 phase tests
 
 await_beside "$bench_build" build/bench-build.log
@@ -168,6 +191,7 @@ phase "bench build"
 # The unit tests of the Release tree, both engines; the end-to-end scripts run under the
 # sanitizers only.
 ctest --test-dir build/bench --output-on-failure -j $((jobs * 2)) --timeout 1200 -LE 'bench|e2e'
+check_checkout
 phase "release tests"
 
 if [ -n "$includes_check" ]; then
@@ -185,4 +209,5 @@ background=()
 # in the same process under the same load. Those marked ALONE take three: alone on up to four
 # cores, beside at most four others on eight (varodan_add_bench).
 ctest --test-dir build/bench -L bench -V --timeout 900 -j $((jobs > 4 ? jobs * 3 / 2 : (jobs > 1 ? 4 : 1)))
+check_checkout
 phase benchmarks

@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pellix import (MENU, click, close_menu, control, fail, first_start, find, find_containing,  # noqa: E402
                         find_in_dialogs, login, menu_bar, open_menu, poll, press, shot, start, type_text,
                         wait_exit, wait_for, menu, window)
+import xshot  # noqa: E402
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
 NOTE = "Diese Datenbank enthält keine Kostengruppen; die Liste bleibt leer und kann nicht bearbeitet werden."
@@ -57,6 +58,7 @@ def account_step(app):
     table = grid.queryTable()
     if table.nRows < 2:
         fail("the account has no months to edit")
+    headers_not_cut(grid)
     # the cells take no text through the bus: a click, then typed keys as a user does
     cell = table.getAccessibleAt(1, 5)
     box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -90,6 +92,37 @@ def account_step(app):
         fail("the running totals after the typed month changed on reopening: %r, before %r" % (again, later))
     print("account: the typed total %s is stored" % stored, flush=True)
     click(dlg, "Abbrechen")
+
+
+def headers_not_cut(grid):
+    """Every column header's caption ends inside its section: the header's extents read over the
+    bus, its pixels from the screen; the caption's last column of ink stays clear of the section's
+    right edge (its separator line)."""
+    table = grid.queryTable()
+    for c in range(table.nColumns):
+        header = table.getColumnHeader(c)
+        if header is None or not header.name:
+            continue
+        box = header.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if box.width <= 4 or box.height <= 4:
+            fail("the header %r has no room: %r" % (header.name, (box.width, box.height)))
+        rows = xshot.grab(box.x, box.y + 2, box.width, box.height - 4)
+        counts = {}
+        for row in rows:
+            for p in row:
+                counts[p] = counts.get(p, 0) + 1
+        background = max(counts, key=counts.get)
+        # columns holding a pixel clearly darker than the section's background: the caption's
+        # glyphs and the separator at the right edge
+        inked = [i for i in range(box.width)
+                 if any(sum(background) - sum(row[i]) > 200 for row in rows)]
+        caption = [i for i in inked if i < box.width - 2]
+        if not caption:
+            fail("the header %r shows no caption" % header.name)
+        if caption[-1] >= box.width - 4:
+            shot("konten-kopf-abgeschnitten.png")
+            fail("the header %r is cut: its caption reaches pixel %d of %d" % (header.name, caption[-1], box.width))
+    print("account: the column headers are not cut", flush=True)
 
 
 GRID = (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE)

@@ -9,7 +9,7 @@ the login with the mobile account: AM logs in with the new password and the serv
 asked. The start after: an unknown user with a firm is let in by the service and created
 through the wizard; as the account never synchronised, a message sends the user to the
 synchronisation window, which opens. No file of the settings folder holds a password in clear.
-Pictures go into VARODAN_E2E_SHOTS (else the current folder).
+Pictures go into VARODAN_E2E_SHOTS (else none are taken).
 """
 import os
 import subprocess
@@ -26,10 +26,12 @@ from e2e_sync import prepare_account, start_service  # noqa: E402
 
 NEW_PASSWORD = "Winter-2025"
 SERVICE_PASSWORD = "Dienst-77"
-SHOTS = os.environ.get("VARODAN_E2E_SHOTS", "") or os.getcwd()
+SHOTS = os.environ.get("VARODAN_E2E_SHOTS", "")
 
 
 def save_shot(name):
+    if not SHOTS:
+        return
     time.sleep(0.3)  # only for the picture
     xshot.save_root(os.path.join(SHOTS, name))
 

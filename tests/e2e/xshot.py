@@ -67,6 +67,28 @@ def popups():
         x.XCloseDisplay(display)
 
 
+def grab(left, top, width, height):
+    """A part of the root window as rows of (r, g, b) tuples."""
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XGetImage.restype = ctypes.POINTER(XImage)
+    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("no X display")
+    try:
+        img = x.XGetImage(display, x.XDefaultRootWindow(display), left, top, width, height, 0xFFFFFFFF, 2).contents
+        raw = ctypes.string_at(img.data, img.bytes_per_line * height)
+    finally:
+        x.XCloseDisplay(display)
+    return [[(raw[y * img.bytes_per_line + 4 * i + 2], raw[y * img.bytes_per_line + 4 * i + 1],
+              raw[y * img.bytes_per_line + 4 * i]) for i in range(width)] for y in range(height)]
+
+
 def save_root(path):
     x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
     x.XOpenDisplay.restype = ctypes.c_void_p

@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "VarodanError.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -76,7 +77,7 @@ private Q_SLOTS:
                 QTest::mouseClick(driver::Child<QPushButton>(&box, "BtnDetails"), Qt::LeftButton);
                 QVERIFY(driver::Child<QPlainTextEdit>(&box, "MemoDetails")->isVisible());
                 details = driver::Child<QPlainTextEdit>(&box, "MemoDetails")->toPlainText();
-                box.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/database-error.png"));
+                box.grab().save(TestPicturePath(QStringLiteral("database-error.png")));
                 QTest::mouseClick(driver::Child<QPushButton>(&box, "BtnOK"), Qt::LeftButton);
             });
             const QtMessageHandler old = qInstallMessageHandler(keepWarnings);

@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QLabel>
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Daten bereinigen"));
     }
 
-    // Every control a user operates has an accessible name; a picture into the build folder.
+    // Every control a user operates has an accessible name; a picture of it (TestPicturePath).
     void accessibleNamesAndPicture()
     {
         TDialogBereinigen dlg;
@@ -241,7 +242,7 @@ private Q_SLOTS:
                              w->inherits("QHeaderView") || w->inherits("QTableCornerButton"),
                          qPrintable(w->objectName() + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className())));
         QTest::qWait(50);  // the labels' new texts laid out
-        QVERIFY(dlg.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DialogBereinigen.png"))));
+        QVERIFY(dlg.grab().save(TestPicturePath(QStringLiteral("DialogBereinigen.png"))));
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "TestMain.h"
 #include "TriggerWork.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -277,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(m_list->Item(0)->Name(), QStringLiteral("Geloescht"));
     }
 
-    // Every control a user operates has an accessible name; a picture into the build folder.
+    // Every control a user operates has an accessible name; a picture of it (TestPicturePath).
     void accessibleNamesAndPicture()
     {
         TTrigger* rule = m_list->Add();
@@ -300,7 +301,7 @@ private Q_SLOTS:
                              w->inherits("QHeaderView") || w->inherits("QTableCornerButton"),
                          qPrintable(w->objectName() + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className())));
         triggerClickCell(driver::Child<TStringgridExt>(m_frame, "xgTriggers"), 2, 2);
-        QVERIFY(m_frame->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FrameTrigger.png"))));
+        QVERIFY(m_frame->grab().save(TestPicturePath(QStringLiteral("FrameTrigger.png"))));
     }
 
 private:

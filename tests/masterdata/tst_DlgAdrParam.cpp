@@ -20,6 +20,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -181,7 +182,7 @@ void TstDlgAdrParam::searchDownAndOk()
         QVERIFY(driver::Child<QTreeView>(&dlg, "vst")->hasFocus());
         QCOMPARE(driver::Child<QLabel>(&dlg, "LblNachname")->text(), QStringLiteral("Meier"));
         QVERIFY(driver::Child<QLabel>(&dlg, "LblEmail")->text().contains(QStringLiteral("href")));
-        dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-dialog.png"));
+        dlg.grab().save(TestPicturePath(QStringLiteral("adresse-dialog.png")));
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnSucheBeenden"), Qt::LeftButton);
         // Meier stays chosen, his company opened
         QCOMPARE(adrSichtbar(driver::Child<TFrameAdressTree>(&dlg, "Tree")), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Müller"), QStringLiteral("  Meier")}));
@@ -361,7 +362,7 @@ void TstDlgAdrParam::wizard()
     QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
     QCOMPARE(w.Seite(), 3);
     QCOMPARE(driver::Child<QPushButton>(&w, "BtnWeiter")->text(), QStringLiteral("&Fertigstellen"));
-    w.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-assistent.png"));
+    w.grab().save(TestPicturePath(QStringLiteral("adresse-assistent.png")));
     QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnZurueck"), Qt::LeftButton);
     QCOMPARE(driver::Child<QPushButton>(&w, "BtnWeiter")->text(), QStringLiteral("&Weiter >>"));
     QTest::mouseClick(driver::Child<QPushButton>(&w, "BtnWeiter"), Qt::LeftButton);
@@ -397,7 +398,7 @@ void TstDlgAdrParam::accessOptions()
             vorname = r;
     QVERIFY(vorname >= 0);
     QCOMPARE(qobject_cast<QComboBox*>(grid->cellWidget(vorname, 1))->currentText(), QStringLiteral("Vorname"));
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/adresse-access.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("adresse-access.png")));
 
     for (QComboBox* box : {driver::Child<QComboBox>(&dlg, "cbSuchbegriff"), driver::Child<QComboBox>(&dlg, "cbID")}) {
         const QString vorher = box->currentText();

@@ -19,6 +19,7 @@
 #include "TestMain.h"
 #include "PopUpForm.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -252,7 +253,7 @@ void TstDlgMovePrj::screenshots()
                                     {&dup, "dlg_duplizieren.png"}, {&del, "dlg_loeschen.png"}}) {
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
-        QVERIFY(dlg->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/") + QLatin1String(name)));
+        QVERIFY(dlg->grab().save(TestPicturePath(QLatin1String(name))));
         dlg->hide();
     }
 }

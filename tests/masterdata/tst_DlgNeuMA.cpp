@@ -17,6 +17,7 @@
 #include "TestMain.h"
 #include "UeberstAusglPopUpForm.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -129,7 +130,7 @@ void TstDlgNeuMA::pagesAndCreate()
     QTest::keyClicks(friday, QStringLiteral("6"));
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnStandard40"), Qt::LeftButton);  // has no action
     QCOMPARE(friday->value(), 6.0);
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neuma-hours.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("neuma-hours.png")));
     QTest::mouseClick(btnWeiter, Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY2(m_messages.size() == 1, qPrintable(m_messages.join(u'|')));
@@ -150,7 +151,7 @@ void TstDlgNeuMA::cancelKeepsWizardChoice()
 {
     TDialogNeuMa dlg(QStringLiteral("NU"), QStringLiteral("Nora Uhl"), QString());
     dlg.show();
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neuma-general.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("neuma-general.png")));
     QTest::mouseClick(driver::Child<QCheckBox>(&dlg, "cbWeiterVerwenden"), Qt::LeftButton, {}, QPoint(5, driver::Child<QCheckBox>(&dlg, "cbWeiterVerwenden")->height() / 2));
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnAbbruch"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));

@@ -17,6 +17,7 @@
 #include "TestMain.h"
 #include "WidgetDriver.h"
 #include "WindowTable.h"
+#include "TestSupport.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -556,7 +557,7 @@ void TstDlgNeuProjekt::screenshots()
                                       {npsNrName, "wiz_nummer.png"}, {npsTl, "wiz_teilleistungen.png"}}) {
         while (dlg.Seite() < seite)
             QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnWeiter"), Qt::LeftButton);
-        QVERIFY(dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/") + QLatin1String(name)));
+        QVERIFY(dlg.grab().save(TestPicturePath(QLatin1String(name))));
     }
 }
 

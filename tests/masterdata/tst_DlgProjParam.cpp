@@ -18,6 +18,7 @@
 #include "TestMain.h"
 #include "WidgetDriver.h"
 #include "WindowTable.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,7 +125,7 @@ void TstDlgProjParam::listButtonsAndOk()
     QTest::keyClick(driver::Child<QComboBox>(&dlg, "ComboTyp"), Qt::Key_Down);  // text to number: a new one asks nothing
     QCOMPARE(driver::Child<QStackedWidget>(&dlg, "Pages")->currentIndex(), 1);
     QVERIFY(m_messages.isEmpty());
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-number.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("projparam-number.png")));
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnUp"), Qt::LeftButton);
     QCOMPARE(dppItems(driver::Child<QListWidget>(&dlg, "ParamList")), (QStringList{"A", "Betrag", "B"}));
     QCOMPARE(driver::Child<QListWidget>(&dlg, "ParamList")->currentRow(), 1);
@@ -217,7 +218,7 @@ void TstDlgProjParam::listEditorAndEnableRules()
     });
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnListe"), Qt::LeftButton);
     QCOMPARE(driver::Child<QLineEdit>(&dlg, "EditListe")->text(), QStringLiteral("rot;gelb"));
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projparam-text.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("projparam-text.png")));
     // employee: the logged-in user can be the default; leaving the kind makes it fixed
     QTest::keyClick(comboWahl, Qt::Key_Down);
     QTest::keyClick(comboWahl, Qt::Key_Down);

@@ -13,6 +13,7 @@
 #include "TestMain.h"
 #include "VstGridModel.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -165,7 +166,7 @@ void TstDlgUeberstKonto::typedBalanceAndRemark()
     answerMemo(&seen, &readOnly, QStringLiteral("!"));
     QTest::keyClick(gridUeberst->vst, Qt::Key_F2);
     QCOMPARE(seen, QStringLiteral("ausbezahlt"));
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/ueberstkonto-overtime.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("ueberstkonto-overtime.png")));
 
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -213,7 +214,7 @@ void TstDlgUeberstKonto::pickerPaysOutAndResets()
         QVERIFY(driver::Child<QRadioButton>(picker, "RbAuszahlen")->isChecked());
         QTest::mouseClick(driver::Child<QPushButton>(picker, "BtnOK"), Qt::LeftButton);
         QCOMPARE(dlgMonat(dlg, QStringLiteral("202502"))->UrlaubMan(), 170.0);
-        dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/ueberstkonto-holiday.png"));
+        dlg.grab().save(TestPicturePath(QStringLiteral("ueberstkonto-holiday.png")));
 
         focusKontoCell(dlg, driver::Child<TFrameKontoGrid>(&dlg, "GridUrlaub"), QStringLiteral("202501"), 3);
         QTRY_VERIFY(gridPickButton(dlg, "GridUrlaub")->isVisible());

@@ -17,6 +17,7 @@
 #include "TestMain.h"
 #include "VstGridModel.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,7 +254,7 @@ void TstFrameFeiertage::pickers()
     QTest::mouseClick(driver::Child<QPushButton>(share, "BtnOK"), Qt::LeftButton);
     QTRY_COMPARE(frameCell(page, 10, 2), QStringLiteral("25 %"));
     QVERIFY(page.Changed());
-    page.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/feiertage-page.png"));
+    page.grab().save(TestPicturePath(QStringLiteral("feiertage-page.png")));
 
     auto* years = qobject_cast<TPopUpFormWahlHolidayYear*>(frameOpenPicker(page, 40, 3));
     QVERIFY(years);

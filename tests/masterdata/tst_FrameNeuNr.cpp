@@ -11,6 +11,7 @@
 #include "TestMain.h"
 #include "VariEdit.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,7 +145,7 @@ void TstFrameNeuNr::clickingTokenShowsItsOptions()
     QCOMPARE(driver::Child<QSpinBox>(&frame, "PosEdit")->value(), 2);
     QCOMPARE(driver::Child<QSpinBox>(&frame, "AnzEdit")->value(), 3);
     QVERIFY(driver::Child<QSpinBox>(&frame, "PosEdit")->isVisible());
-    frame.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/neunr-parameter.png"));
+    frame.grab().save(TestPicturePath(QStringLiteral("neunr-parameter.png")));
 
     fnnClickAt(schemaEdit, int(schema.indexOf(QStringLiteral("000"))));
     QCOMPARE(options->currentIndex(), 1);

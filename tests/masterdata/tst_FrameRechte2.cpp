@@ -27,6 +27,7 @@
 #include "TestMain.h"
 #include "VstGridModel.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -241,7 +242,7 @@ void TstFrameRechte2::pickersAndButtons()
     QTest::keyClick(listeBox, Qt::Key_Down);
     QTest::keyClick(listeBox, Qt::Key_Return);
     QCOMPARE(g->Items().FindByName(QStringLiteral("FrmStd1"))->fRecht, 1);
-    f->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-editor.png"));
+    f->grab().save(TestPicturePath(QStringLiteral("rechte-editor.png")));
 
     f->SetRecht(1);
     QTest::mouseClick(driver::Child<QPushButton>(f, "BtnFormsNein"), Qt::LeftButton);
@@ -424,7 +425,7 @@ void TstFrameRechte2::copyDialog()
     QCOMPARE(driver::Child<TFrameWahlMaMulti>(multi, "FrameWahlMa")->SelectedMaCount(), 2);
     QTest::mouseClick(driver::Child<QPushButton>(multi, "BtnOK"), Qt::LeftButton);
     QCOMPARE(dlg.NachMa(), QStringLiteral("CD,EF"));
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/rechte-kopieren.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("rechte-kopieren.png")));
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(rowOf(QStringLiteral("CD"), QStringLiteral("FrmStd1")), QStringLiteral("1||||"));

@@ -18,6 +18,7 @@
 #include "TestMain.h"
 #include "WidgetDriver.h"
 #include "WindowTable.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -140,7 +141,7 @@ void TstFrmGruppen::insertRenameDelete()
     QVERIFY(w->MsgList.at(2).startsWith(QStringLiteral("REFRESH FrmAufw,")));
     QVERIFY(w->MsgList.at(3).startsWith(QStringLiteral("REFRESH FrmKsSt,")));
     QCOMPARE(gruppenScalar(m_db.db(), QStringLiteral("SELECT GRUPPE FROM Zeiten")).toString(), QStringLiteral("INTRN"));
-    w->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/kostengruppen.png"));
+    w->grab().save(TestPicturePath(QStringLiteral("kostengruppen.png")));
 
     // the key is stored as typed: NEU goes, the entries of INTRN stay
     QVERIFY(goToGruppe(*w, QStringLiteral("NEU")));
@@ -193,7 +194,7 @@ void TstFrmGruppen::withoutTable()
         QVERIFY(driver::Child<TMyJvDBGrid>(&w, "DBGrid1")->ReadOnly());
         QVERIFY(!driver::Child<TPopFormButton>(&w, "BtnTyp")->isEnabled());
         QVERIFY(m_messages.isEmpty());
-        w.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/kostengruppen-ohne-tabelle.png"));
+        w.grab().save(TestPicturePath(QStringLiteral("kostengruppen-ohne-tabelle.png")));
     }
 }
 

@@ -26,6 +26,7 @@
 #include "WidgetDriver.h"
 #include "WindowTable.h"
 #include "ConnectionGlobals.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -247,7 +248,7 @@ void TstFrmPersonalSeiten::rightsPageEditsAndPosts()
     QCOMPARE(driver::Child<TFrameGridRechte>(f, "fgForms")->Items().FindByName(QStringLiteral("FrmKlnd"))->fRecht, 2);
     QVERIFY(!w->MemTable().Editing());
     w->resize(1100, 640);
-    w->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/personal-rechte.png"));
+    w->grab().save(TestPicturePath(QStringLiteral("personal-rechte.png")));
     QTest::mouseClick(driver::Child<QPushButton>(f, "BtnFormsLesen"), Qt::LeftButton);
     QCOMPARE(w->MemTable().State(), TDataSetState::dsEdit);
     QVERIFY(w->Post());
@@ -382,7 +383,7 @@ void TstFrmPersonalSeiten::addressPageEditsLinkedRow()
     QCOMPARE(driver::Child<QLineEdit>(a, "EditFirma1")->text(), QStringLiteral("Muster GmbH"));
     QVERIFY(!driver::Child<QPushButton>(a, "BtnNeu")->isEnabled());
     QVERIFY(driver::Child<QPushButton>(a, "BtnLoeschen")->isEnabled());
-    w->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/personal-adresse.png"));
+    w->grab().save(TestPicturePath(QStringLiteral("personal-adresse.png")));
     seiten->setCurrentIndex(1);
     seitenTippen(driver::Child<QLineEdit>(a, "EditTelefon"), QStringLiteral("089 2"));
     seitenTippen(driver::Child<QLineEdit>(a, "EditSuchbegr"), QStringLiteral("Muster AG"));

@@ -41,6 +41,7 @@
 #include "VroTypes.h"
 #include "WidgetDriver.h"
 #include "WindowTable.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -998,7 +999,7 @@ void TstFrmProjekt::screenshot()
     driver::Named<QToolButton>(&*w, QStringLiteral("Ansicht umschalten"))->menu()->actions().at(0)->trigger();
     QApplication::processEvents();
     QCOMPARE(driver::Child<QLabel>(w, "LbTreeRecNr")->text(), QStringLiteral("1 von 5"));  // the first node as the tree shows it
-    const QString file = QStringLiteral(VARODAN_BUILD_DIR "/projektfenster.png");
+    const QString file = TestPicturePath(QStringLiteral("projektfenster.png"));
     QVERIFY(m_area->grab().save(file));
 }
 

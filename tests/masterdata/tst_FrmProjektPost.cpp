@@ -27,6 +27,7 @@
 #include "TextFunctions.h"
 #include "WidgetDriver.h"
 #include "WindowTable.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QAbstractButton>
@@ -724,7 +725,7 @@ void TstFrmProjektPost::screenshot()
     driver::Child<QLineEdit>(w, "Bezeichnung")->selectAll();
     QTest::keyClicks(driver::Child<QLineEdit>(w, "Bezeichnung"), QStringLiteral("Haus am See"));
     QApplication::processEvents();
-    QVERIFY(m_area->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/projektfenster_allgemein.png")));
+    QVERIFY(m_area->grab().save(TestPicturePath(QStringLiteral("projektfenster_allgemein.png"))));
     w->CancelProjekt();
 }
 

@@ -16,6 +16,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -404,7 +405,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(dlg.SelectedEinst);
         QCOMPARE(dlg.SelectedEinst->DBID, m_ids.value("Jahr"));
-        dlg.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/select_report_einst.png"));
+        dlg.grab().save(TestPicturePath(QStringLiteral("select_report_einst.png")));
         // through the function the report road calls
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [] {
@@ -431,7 +432,7 @@ private Q_SLOTS:
             if (w->focusPolicy() != Qt::NoFocus && w->isVisible() && w->parentWidget() == &dlg)
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Übersicht über alle Berichte"));
-        dlg.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/alle_reports.png"));
+        dlg.grab().save(TestPicturePath(QStringLiteral("alle_reports.png")));
     }
 
 private:

@@ -86,8 +86,7 @@ void chooseComboRow(QComboBox* box, int row)
 
 void saveColumnShot(QWidget* w, const QString& name)
 {
-    QDir().mkpath(QStringLiteral("screenshots"));
-    w->grab().save(QStringLiteral("screenshots/%1.png").arg(name));
+    w->grab().save(TestPicturePath(QStringLiteral("screenshots/%1.png").arg(name)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "MyStdPreview.h"
 #include "ReportEngine.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QPainter painter(&image);
         pages.Paint(painter, 0);
         painter.end();
-        image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/data_report_page1.png"));
+        image.save(TestPicturePath(QStringLiteral("data_report_page1.png")));
     }
 
     // A hidden column and a memo column are left out; the float column gets its sum.

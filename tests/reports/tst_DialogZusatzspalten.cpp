@@ -200,8 +200,9 @@ private Q_SLOTS:
             QCOMPARE(fg->Cells(TFilterFrame::colKlAuf, 2), QStringLiteral("Alt"));
             QVERIFY(fg->Cells(TFilterFrame::colFeld, 2).isEmpty());  // its parameter is gone
         }
-        if (columns == 2) {  // a picture in the build folder, to be looked at
-            QVERIFY(dlg.grab().save(QStringLiteral("zusatzspalten-dialog.png")));
+        if (columns == 2) {  // the dialog grabbed as shown
+            QTemporaryDir pictures;
+            QVERIFY(dlg.grab().save(pictures.filePath(QStringLiteral("zusatzspalten-dialog.png"))));
             for (QWidget* w : dlg.findChildren<QWidget*>())
                 if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)) && w->isVisibleTo(&dlg))
                     QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));

@@ -221,13 +221,14 @@ private Q_SLOTS:
     void accessibleNames()
     {
         TDialogStundenzettel dlg;
-        // Pictures of the pages in the build folder, to be looked at.
+        // Pictures of the pages, each grabbed as shown.
+        QTemporaryDir pictures;
         dlg.resize(900, 700);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         for (int page = 0; page < driver::Child<QTabBar>(&dlg, "PageControl")->count(); ++page) {
             driver::Child<QTabBar>(&dlg, "PageControl")->setCurrentIndex(page);
-            QVERIFY(dlg.grab().save(QStringLiteral("stundenzettel-dialog-%1.png").arg(page + 1)));
+            QVERIFY(dlg.grab().save(pictures.filePath(QStringLiteral("stundenzettel-dialog-%1.png").arg(page + 1))));
         }
         for (QWidget* w : dlg.findChildren<QWidget*>()) {
             const bool operated = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)

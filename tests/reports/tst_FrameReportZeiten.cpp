@@ -3,6 +3,7 @@
 #include "SqlDialect.h"
 #include "TestMain.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -96,7 +97,7 @@ private Q_SLOTS:
         frame.resize(520, 420);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        frame.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frame_report_zeiten.png"));
+        frame.grab().save(TestPicturePath(QStringLiteral("frame_report_zeiten.png")));
     }
 };
 

@@ -1,11 +1,15 @@
 #include "MyStdPreview.h"
 #include "MyXLSFilter.h"
 #include "ReportExport.h"
+#include "ReportPages.h"
 #include "RepStdZ.h"
 #include "StzFixture.h"
 #include "TestMain.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
@@ -48,6 +52,72 @@ QString repStdZPdfText(const QString& pdf)
     if (!p.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The painted extents of two text items overlap: each text's advance within its box, as aligned.
+bool textOverlaps(const TReportPages& pages, const TDisplayItem& a, const TDisplayItem& b, int page)
+{
+    const QImage device = ReportMeasureDevice();
+    const auto inked = [&](const TDisplayItem& item) {
+        const QFontMetricsF fm(pages.Fonts.at(size_t(item.font)), &device);
+        const double width = std::min(item.rect.width(),
+                                      fm.horizontalAdvance(pages.Expanded(item.text, page).trimmed()) * 25.4 / ReportLayoutDpi);
+        double left = item.rect.left();
+        if (item.alignment & Qt::AlignRight)
+            left = item.rect.right() - width;
+        else if (item.alignment & Qt::AlignHCenter)
+            left = item.rect.center().x() - width / 2;
+        return QRectF(left, item.rect.top(), width, item.rect.height());
+    };
+    return inked(a).intersects(inked(b));
+}
+
+// An entry of a PDF's document information as text: a literal or hexadecimal string, in UTF-16
+// with its byte order mark or in single bytes.
+QString pdfInfoText(const QByteArray& pdf, const char* key)
+{
+    const QByteArray name = QByteArray("/") + key;
+    qsizetype at = pdf.indexOf(name);
+    if (at < 0)
+        return QStringLiteral("<%1 missing>").arg(QLatin1String(key));
+    at += name.size();
+    while (at < pdf.size() && pdf.at(at) == ' ')
+        ++at;
+    QByteArray raw;
+    if (pdf.at(at) == '<') {
+        const qsizetype end = pdf.indexOf('>', at);
+        raw = QByteArray::fromHex(pdf.mid(at + 1, end - at - 1));
+    } else if (pdf.at(at) == '(') {
+        int depth = 0;
+        for (qsizetype i = at; i < pdf.size(); ++i) {
+            const char c = pdf.at(i);
+            if (c == '\\' && i + 1 < pdf.size()) {
+                const char e = pdf.at(++i);
+                if (e >= '0' && e <= '7') {
+                    int v = 0;
+                    for (int n = 0; n < 3 && i < pdf.size() && pdf.at(i) >= '0' && pdf.at(i) <= '7'; ++n, ++i)
+                        v = v * 8 + (pdf.at(i) - '0');
+                    --i;
+                    raw += char(v);
+                } else {
+                    raw += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+                }
+                continue;
+            }
+            if (c == '(' && depth++ == 0)
+                continue;
+            if (c == ')' && --depth == 0)
+                break;
+            raw += c;
+        }
+    }
+    if (raw.startsWith("\xFE\xFF")) {
+        QString text;
+        for (qsizetype i = 2; i + 1 < raw.size(); i += 2)
+            text += QChar(char16_t((uchar(raw.at(i)) << 8) | uchar(raw.at(i + 1))));
+        return text;
+    }
+    return QString::fromLatin1(raw);
 }
 
 // Answers the dialogs of a preview's export as a user does: the file dialog gets the name (and
@@ -146,7 +216,8 @@ private Q_SLOTS:
         for (const TDisplayItem& item : pages.Pages[0].Items)
             whiteText |= item.kind == TDisplayItem::Text && item.text == sat && item.color == QColor(Qt::white);
         QVERIFY(whiteText);
-        // A picture of the page in the build folder, to be looked at.
+        // A picture of the page, painted as the preview paints it.
+        QTemporaryDir dir;
         QImage image(int(210 / 25.4 * 100), int(297 / 25.4 * 100), QImage::Format_RGB32);
         image.fill(Qt::white);
         image.setDotsPerMeterX(int(100 / 0.0254));
@@ -154,9 +225,8 @@ private Q_SLOTS:
         QPainter painter(&image);
         pages.Paint(painter, 0);
         painter.end();
-        QVERIFY(image.save(QStringLiteral("stundenzettel-seite1.png")));
+        QVERIFY(image.save(dir.filePath(QStringLiteral("stundenzettel-seite1.png"))));
         // Saved as PDF, the text holds the name and a project's hours.
-        QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("stz.pdf"));
         QString error;
         QVERIFY2(SaveReportPages(pages, pdf, &error), qPrintable(error));
@@ -236,6 +306,102 @@ private Q_SLOTS:
         // Saturday 4 February's 2,00 is among them
         QVERIFY2(figures.contains(QStringLiteral("2,00")), qPrintable(figures.join(u' ')));
         QVERIFY(figures.contains(QStringLiteral("-1,50")));
+    }
+
+    // The title block ends above the table on every page, whichever blocks are shown and with
+    // descriptions or without: no text above the table's top line reaches into it, and no two of
+    // the block's texts overlap.
+    void titleBlockApartFromTable_data()
+    {
+        QTest::addColumn<bool>("year");
+        QTest::addColumn<bool>("holiday");
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<bool>("descriptions");
+        for (int blocks = 0; blocks < 16; ++blocks) {
+            const bool year = blocks & 1, holiday = blocks & 2, check = blocks & 4, descriptions = blocks & 8;
+            QTest::addRow("%s%s%s%s", year ? "year " : "", holiday ? "holiday " : "", check ? "check " : "",
+                          descriptions ? "descriptions" : "month only")
+                << year << holiday << check << descriptions;
+        }
+    }
+    void titleBlockApartFromTable()
+    {
+        QFETCH(bool, year);
+        QFETCH(bool, holiday);
+        QFETCH(bool, check);
+        QFETCH(bool, descriptions);
+        TReportStundenzettel form(m_tdb.db());
+        // the settings dialog's own texts
+        QMap<int, QString> texts = repStdZTexts();
+        const char* words[] = {"Überstunden Vorjahr", "Sollstunden", "Iststunden", "Überstunden", "bis", "Resturlaub Vorjahr",
+                               "Urlaub", "Urlaub genommen", "Resturlaub", "Std.", "geprüft", "Mitarbeiter", "Vorgesetzter"};
+        for (int n = 3; n <= 15; ++n)
+            texts.insert(n, QString::fromUtf8(words[n - 3]));
+        form.SprList = texts;
+        form.SetLeerspalten(12);
+        form.SetSpalten(descriptions, 0, 4.5, 33.0);
+        form.Init(QStringLiteral("MS"), QDate(2023, 2, 1), QDate(),
+                  {.MitGesStd = year, .MitUrlaub = holiday, .MitGeprueft = check, .PosSumSp = sspLast});
+        const TReportPages& pages = form.Prepare();
+        QVERIFY(pages.PageCount() > 1);
+        for (int p = 0; p < pages.PageCount(); ++p) {
+            const std::vector<TDisplayItem>& items = pages.Pages[size_t(p)].Items;
+            // the table's top line: the highest line of the page
+            double tableTop = pages.PageHeightMm;
+            for (const TDisplayItem& item : items)
+                if (item.kind == TDisplayItem::Line)
+                    tableTop = std::min({tableTop, item.line.y1(), item.line.y2()});
+            std::vector<const TDisplayItem*> block;
+            for (const TDisplayItem& item : items) {
+                if (item.kind != TDisplayItem::Text || item.rect.top() >= tableTop - 1e-6
+                    || pages.Expanded(item.text, p).trimmed().isEmpty())
+                    continue;
+                const QString text = pages.Expanded(item.text, p);
+                QVERIFY2(item.rect.bottom() <= tableTop + 1e-6,
+                         qPrintable(QStringLiteral("page %1: \"%2\" at %3-%4 mm, the table at %5 mm")
+                                        .arg(p + 1)
+                                        .arg(text)
+                                        .arg(item.rect.top())
+                                        .arg(item.rect.bottom())
+                                        .arg(tableTop)));
+                block.push_back(&item);
+            }
+            QVERIFY(block.size() >= 8);  // title, name and the month's three pairs
+            for (size_t i = 0; i < block.size(); ++i)
+                for (size_t j = i + 1; j < block.size(); ++j)
+                    QVERIFY2(!block[i]->rect.intersects(block[j]->rect) || !textOverlaps(pages, *block[i], *block[j], p),
+                             qPrintable(QStringLiteral("page %1: \"%2\" and \"%3\" overlap")
+                                            .arg(p + 1)
+                                            .arg(pages.Expanded(block[i]->text, p), pages.Expanded(block[j]->text, p))));
+        }
+    }
+
+    // An exported PDF carries the report's name and months as its title and the program as its
+    // creator.
+    void pdfTitle_data()
+    {
+        QTest::addColumn<int>("bis");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one month") << 2 << QStringLiteral("Stundenzettel Februar 2023");
+        QTest::newRow("months") << 4 << QStringLiteral("Stundenzettel Februar 2023 bis April 2023");
+    }
+    void pdfTitle()
+    {
+        QFETCH(int, bis);
+        QFETCH(QString, title);
+        TReportStundenzettel form(m_tdb.db());
+        form.SprList = repStdZTexts();
+        form.Init(QStringLiteral("MS"), QDate(2023, 2, 1), QDate(2023, bis, 1), {.PosSumSp = sspLast});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("stz.pdf"));
+        QString error;
+        QVERIFY2(SaveReportPages(form.Prepare(), pdf, &error), qPrintable(error));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(pdfInfoText(bytes, "Title"), title);
+        QVERIFY(!QCoreApplication::applicationName().isEmpty());
+        QCOMPARE(pdfInfoText(bytes, "Creator"), QCoreApplication::applicationName());
     }
 
     // A public holiday of the employee's region: the holiday colours, on a working day.

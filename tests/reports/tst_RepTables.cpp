@@ -9,6 +9,7 @@
 #include "TableList.h"
 #include "TestMain.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -216,9 +217,7 @@ private Q_SLOTS:
         for (QWidget* w : dlg.findChildren<QWidget*>())
             if (qobject_cast<QAbstractButton*>(w) && w->isVisible())
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
-        const QString dir = QStringLiteral("screenshots");
-        QDir().mkpath(dir);
-        QVERIFY(dlg.grab().save(dir + QStringLiteral("/zusaetzliche_tabellen.png")));
+        QVERIFY(dlg.grab().save(TestPicturePath(QStringLiteral("screenshots/zusaetzliche_tabellen.png"))));
         QTest::mouseClick(driver::Child<QPushButton>(&dlg, "OKBtn"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }

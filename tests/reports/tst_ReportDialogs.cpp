@@ -61,11 +61,10 @@ void selectFrameStyle(TDialogCellRahmen& dlg, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
-// Each new dialog as the user sees it, into the build folder.
+// Each new dialog as the user sees it (TestPicturePath).
 void saveDialogShot(QWidget* w, const QString& name)
 {
-    QDir().mkpath(QStringLiteral("screenshots"));
-    w->grab().save(QStringLiteral("screenshots/%1.png").arg(name));
+    w->grab().save(TestPicturePath(QStringLiteral("screenshots/%1.png").arg(name)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "MemTable.h"
 #include "ReportEngine.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -344,7 +345,7 @@ private Q_SLOTS:
             QCOMPARE(image.pixelColor(qRound(100 * px), qRound(25 * px)), QColor(Qt::black));
             QCOMPARE(image.pixelColor(qRound(100 * px), qRound(19 * px)), QColor(Qt::white));
             if (dpi == 96)
-                image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/report_engine_page%1.png").arg(page + 1));
+                image.save(TestPicturePath(QStringLiteral("report_engine_page%1.png").arg(page + 1)));
         }
     }
 

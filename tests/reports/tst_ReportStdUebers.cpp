@@ -6,6 +6,7 @@
 #include "StdUebers.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -125,7 +126,7 @@ private Q_SLOTS:
         pages.Paint(painter, 0);
         painter.end();
         if (mitSollStd)
-            image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/hours_overview_page1.png"));
+            image.save(TestPicturePath(QStringLiteral("hours_overview_page1.png")));
     }
 
     // A dataset export fills the table anew each time; any other export kind and the end of

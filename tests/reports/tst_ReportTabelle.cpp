@@ -3,6 +3,7 @@
 #include "ReportTabelle.h"
 #include "Sprache.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -218,7 +219,7 @@ private Q_SLOTS:
         QPainter painter(&image);
         pages.Paint(painter, 0);
         painter.end();
-        image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/table_report_page1.png"));
+        image.save(TestPicturePath(QStringLiteral("table_report_page1.png")));
 
         if (!tabelleHasTool(QStringLiteral("pdfinfo")))
             QSKIP("pdfinfo (poppler-utils) is not installed");

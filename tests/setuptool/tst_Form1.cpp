@@ -14,6 +14,7 @@
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -166,7 +167,7 @@ void TstForm1::steps()
     if (mode.isEmpty()) {
         QCOMPARE(form.ProgressBar()->value(), 100);
         if (answer == mrYes)
-            form.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/tolvane-form1.png"));
+            form.grab().save(TestPicturePath(QStringLiteral("tolvane-form1.png")));
     }
 }
 

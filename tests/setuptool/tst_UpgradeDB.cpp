@@ -21,6 +21,7 @@
 #include "VarodanError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,13 +58,16 @@ void generate(const QString& database, unsigned char edition, bool withObjects =
 }
 
 // The run of the tool (of the full edition unless told); failAfter > 0 ends it in the table
-// step of that number (kill: SIGKILL, else an error).
+// step of that number (kill: SIGKILL, else an error). The log goes into logFolder, else into a
+// temporary folder of the run (a killed run leaves its folder: its parent gives it one of its own).
 int runTool(const QString& database, const QStringList& mode, int failAfter = 0, bool kill = false,
-            QString* logged = nullptr, unsigned char edition = EditionFull)
+            QString* logged = nullptr, unsigned char edition = EditionFull, const QString& logFolder = {})
 {
     useEdition(edition);
-    const QTemporaryDir dir;
-    TLogfile log(dir.filePath(QStringLiteral("Tolvane.log")));
+    std::optional<QTemporaryDir> dir;
+    if (logFolder.isEmpty())
+        dir.emplace();
+    TLogfile log(QDir(dir ? dir->path() : logFolder).filePath(QStringLiteral("Tolvane.log")));
     log.SetEnabled(true);
     TSetupRun run(ParseSetupCommandLine(QStringList{QStringLiteral("/DB=") + database} + mode), TSetupSettings(), log);
     int tables = 0;
@@ -79,11 +84,11 @@ int runTool(const QString& database, const QStringList& mode, int failAfter = 0,
     return code;
 }
 
-// --child-upgradedb <database> <table step>
+// --child-upgradedb <database> <table step> <log folder>
 int RunKillChild(const QStringList& args)
 {
     SetSettingsDir(qEnvironmentVariable("VARODAN_CONFIG_DIR"));
-    runTool(args.value(2), {QStringLiteral("/UPGRADEDB")}, args.value(3).toInt(), true);
+    runTool(args.value(2), {QStringLiteral("/UPGRADEDB")}, args.value(3).toInt(), true, nullptr, EditionFull, args.value(4));
     std::fprintf(stderr, "not killed\n");
     return kNotKilled;
 }
@@ -132,9 +137,10 @@ private:
 
 void TestUpgradeDB::killAfter(const QString& database, int step)
 {
+    const QTemporaryDir logFolder;  // the killed child cannot remove a folder of its own
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({QStringLiteral("--child-upgradedb"), database, QString::number(step)});
+    child.setArguments({QStringLiteral("--child-upgradedb"), database, QString::number(step), logFolder.path()});
     child.start();
     if (!child.waitForFinished(kChildTimeoutMs)) {
         child.kill();

@@ -9,6 +9,7 @@
 #include "Sprache.h"
 #include "TestMain.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -86,7 +87,7 @@ void TstDlgBenutzer::listAndCheck()
     QCOMPARE(m_server->receivedLines(), (QStringList{request, QStringLiteral("CHECKNOCHDA"), request}));
     QCOMPARE(driver::Child<QPlainTextEdit>(&dlg, "Memo")->toPlainText(), lines.join(u'\n'));
     QVERIFY(m_messages.isEmpty());
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/dlgbenutzer.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("dlgbenutzer.png")));
     QTest::mouseClick(driver::Child<QPushButton>(&dlg, "BtnOk"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
 }

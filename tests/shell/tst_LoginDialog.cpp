@@ -475,7 +475,7 @@ void TstLoginDialog::userPickerAndChangeDialog()
     QTest::keyClick(driver::Child<TMyJvDBGrid>(picker, "DBGrid1"), Qt::Key_Return);
     QTRY_COMPARE(dlg.EditMa()->text(), QStringLiteral("AM"));
     QCOMPARE(dlg.NameLabel()->text(), QStringLiteral("Anna Muster"));
-    dlg.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/login-dialog.png"));
+    dlg.grab().save(TestPicturePath(QStringLiteral("login-dialog.png")));
 
     QString neuTitle;
     QTimer::singleShot(0, this, [&] {
@@ -486,7 +486,7 @@ void TstLoginDialog::userPickerAndChangeDialog()
         QTest::keyClicks(d->EditOld(), QStringLiteral("Alt-1"));
         QTest::keyClicks(d->EditNew(), QStringLiteral("Neu-9"));
         QTest::keyClicks(d->EditRepeat(), QStringLiteral("Neu-9"));
-        d->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/login-new-password.png"));
+        d->grab().save(TestPicturePath(QStringLiteral("login-new-password.png")));
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
     });
     QTest::mouseClick(dlg.ChangeButton(), Qt::LeftButton);

@@ -252,7 +252,7 @@ void TstMobileLogin::mobileDialog()
         QVERIFY(!d->UserPickerButton()->PaletteForm());
         QCOMPARE(d->EditMa()->text(), QStringLiteral("NEU"));
         QTest::keyClicks(d->EditPassword(), QStringLiteral("Dienst-1"));
-        d->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/login-mobile.png"));
+        d->grab().save(TestPicturePath(QStringLiteral("login-mobile.png")));
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
     });
     TLoginDialogResult r = ShowLoginDialog(rights, nullptr);

@@ -113,7 +113,7 @@ void TstPellixSmoke::firstStartAndWindows()
         }
         subWindows = int(driver::Child<QMdiArea>(&main, "PanelWindows")->subWindowList().size());
         listed = WindowList()->Count();
-        main.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png"));
+        main.grab().save(TestPicturePath(QStringLiteral("pellix-main.png")));
         main.send(ShellMsg::CloseAllWindows);
         (void)QTest::qWaitFor([&main] { return driver::Child<QMdiArea>(&main, "PanelWindows")->subWindowList().isEmpty(); }, 30000);
         afterClose = int(driver::Child<QMdiArea>(&main, "PanelWindows")->subWindowList().size());
@@ -131,7 +131,7 @@ void TstPellixSmoke::firstStartAndWindows()
     // The child windows announced themselves to the open-window list and left it again.
     QCOMPARE(listed, int(opened.size()));
     QCOMPARE(listedAfter, 0);
-    QVERIFY(QFile::exists(QStringLiteral(VARODAN_BUILD_DIR "/pellix-main.png")));
+    QVERIFY(QFile::exists(TestPicturePath(QStringLiteral("pellix-main.png"))));
     QVERIFY(QFile::exists(SettingsDir() + QStringLiteral("db/Pellix.db")));
 }
 

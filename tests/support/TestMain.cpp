@@ -3,6 +3,8 @@
 #include "TestMain.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -87,6 +89,11 @@ int main(int argc, char** argv)
     args.insert(args.end(), argv + 2, argv + argc);
     args.push_back(nullptr);
     int count = argc - 1;
+    // Qt's own settings (a file dialog's last folder, QtProject.conf) go into a folder of the
+    // test process, not into the user's configuration.
+    const QTemporaryDir qtSettings;
+    if (qtSettings.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(qtSettings.path()));
     test->entry.initMain();
     const std::unique_ptr<QCoreApplication> app = MakeApp(test->entry.app, count, args.data());
     return test->entry.run(count, args.data());

@@ -13,6 +13,18 @@ QString UseTemporaryConfigDir()
     return dir.path();
 }
 
+QString TestPicturePath(const QString& name)
+{
+    QString folder = qEnvironmentVariable("VARODAN_SHOT_DIR");
+    if (folder.isEmpty()) {
+        static QTemporaryDir dir;  // removed when the test process ends
+        folder = dir.path();
+    }
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    return path;
+}
+
 void WriteTestFile(const QString& name, const QByteArray& bytes)
 {
     QFile f(name);

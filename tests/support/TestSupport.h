@@ -8,6 +8,10 @@
 // (VARODAN_CONFIG_DIR), so tests never touch the user's settings. Returns the folder.
 QString UseTemporaryConfigDir();
 
+// Where a test saves a picture of a window or page: in the folder VARODAN_SHOT_DIR names, to be
+// looked at, else in a temporary folder of the test process. A name may hold a subfolder.
+QString TestPicturePath(const QString& name);
+
 // Writes a file for a test (empty without bytes); a failure fails the running test.
 void WriteTestFile(const QString& name, const QByteArray& bytes = QByteArray());
 

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(dlg->FwTaetig().isFavorit(QStringLiteral("01.02")));
         QVERIFY(!dlg->FwTaetig().isFavorit(QStringLiteral("01.01")));
         // the command is hidden in this edition: the picture for the eye comes from here
-        dlg->grab().save(QStringLiteral(VARODAN_BUILD_DIR "/favoriten.png"));
+        dlg->grab().save(TestPicturePath(QStringLiteral("favoriten.png")));
         QTest::mouseClick(driver::Child<QPushButton>(dlg, "BtnOK"), Qt::LeftButton);
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(favRow("AB", "FrmProj").section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));

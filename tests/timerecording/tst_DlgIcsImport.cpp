@@ -13,6 +13,7 @@
 #include "TestMain.h"
 #include "PopUpForm.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -143,7 +144,7 @@ private Q_SLOTS:
         for (QWidget* w : dialog.findChildren<QWidget*>())
             if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<TStringgridExt*>(w))
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
-        dialog.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/grab_DlgIcsImport.png"));
+        dialog.grab().save(TestPicturePath(QStringLiteral("grab_DlgIcsImport.png")));
 
         QTest::mouseClick(driver::Child<QPushButton>(&dialog, "btnOK"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -1,7 +1,7 @@
 // The entry dialogs under real keys and clicks on both engines: pickers opened by typing,
 // the locked-project and no-project messages, kind changes, Escape, remembered values, the
 // standard pause, the date range's day count, the parameters in the caller's transaction and
-// the accessible names; a grab of each dialog goes into the build folder.
+// the accessible names; a grab of each dialog is saved (TestPicturePath).
 #include "AllParams.h"
 #include "DlgPlannerItemZeit.h"
 #include "DlgPlannerItemZeitDrop.h"
@@ -111,7 +111,7 @@ class TestDlgPlannerItem final : public QObject {
     }
     void grab(QWidget& w, const QString& name)
     {
-        const QString dir = QStringLiteral(VARODAN_BUILD_DIR "/grabs");
+        const QString dir = TestPicturePath(QStringLiteral("grabs"));
         QDir().mkpath(dir);
         QVERIFY(w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }

@@ -14,6 +14,7 @@
 #include "TestMain.h"
 #include "MyMaskEdit.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -278,7 +279,7 @@ private Q_SLOTS:
         for (QWidget* w : dialog.findChildren<QWidget*>())
             if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QPlainTextEdit*>(w))
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
-        dialog.grab().save(QStringLiteral(VARODAN_BUILD_DIR "/grab_DlgDropTermine.png"));
+        dialog.grab().save(TestPicturePath(QStringLiteral("grab_DlgDropTermine.png")));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "WidgetDriver.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -216,7 +217,7 @@ private Q_SLOTS:
         frame.SetCalendarDate(QDate(2024, 12, 15));
         QTest::mouseMove(calendar(frame, 2), frameDayPoint(*calendar(frame, 2), 1));
         QVERIFY(calendar(frame, 2)->HolidayHintVisible());
-        QVERIFY(frame.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frame2kalender.png")));
+        QVERIFY(frame.grab().save(TestPicturePath(QStringLiteral("frame2kalender.png"))));
         // a region without Heilige Drei Könige, and none at all
         frame.SetRegion(QStringLiteral("D-NW"));
         frame.SetCalendarDate(QDate(2025, 1, 15));

@@ -131,7 +131,7 @@ class TestKalenderMove final : public QObject {
     }
     void grab(QWidget& widget, const QString& name)
     {
-        const QString dir = QStringLiteral(VARODAN_BUILD_DIR "/grabs");
+        const QString dir = TestPicturePath(QStringLiteral("grabs"));
         QDir().mkpath(dir);
         QVERIFY(widget.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }

@@ -349,6 +349,40 @@ private Q_SLOTS:
         QCOMPARE(ZoomToFit(true, 40, 32, 18, 7, 18, 15).scale, 1);
     }
 
+    // Zoomed, every row of the band fits the area between header and footer, at the most
+    // pixels a row that still fit: band lengths and units against window heights.
+    void zoomFitsEveryRow_data()
+    {
+        QTest::addColumn<double>("zoomStart");
+        QTest::addColumn<double>("zoomEnd");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("height");  // the planner's
+        const struct {
+            const char* name;
+            double start, end;
+            int unit, rows;
+        } bands[] = {{"7-18 quarters", 7, 18, 15, 44}, {"8-17 quarters", 8, 17, 15, 36},  {"6-22 quarters", 6, 22, 15, 64},
+                     {"7-18 half hours", 7, 18, 30, 22}, {"7-18 five minutes", 7, 18, 5, 132}, {"0-24 hours", 0, 24, 60, 24},
+                     {"7:30-16:15 quarters", 7.5, 16.25, 15, 35}};
+        for (const auto& band : bands)
+            for (const int height : {522 + 32 + 18, 400, 611, 700, 1001, 1440})
+                QTest::addRow("%s, %d px", band.name, height) << band.start << band.end << band.unit << band.rows << height;
+    }
+    void zoomFitsEveryRow()
+    {
+        QFETCH(double, zoomStart);
+        QFETCH(double, zoomEnd);
+        QFETCH(int, unit);
+        QFETCH(int, rows);
+        QFETCH(int, height);
+        constexpr int header = 32, footer = 18;
+        const int area = height - header - footer;
+        const TZoom z = ZoomToFit(true, height, header, footer, zoomStart, zoomEnd, unit);
+        QVERIFY2(rows * z.scale <= area, qPrintable(QStringLiteral("%1 rows of %2 px in %3 px").arg(rows).arg(z.scale).arg(area)));
+        QVERIFY2(rows * (z.scale + 1) > area, qPrintable(QStringLiteral("%1 px a row leave room").arg(z.scale)));
+    }
+
     // The window's zoom with the options' hours: "scale/top row".
     void kalenderZoom_data()
     {

@@ -197,6 +197,49 @@ private Q_SLOTS:
         QCOMPARE(zeitenRows(), QStringList{stamp(day, 8) + QStringLiteral("|8|4711|M1|0|anderswo")});
     }
 
+    // After every save both end columns show the end Zeiten holds: the hours changed, the
+    // start changed, with the end column of the time of day shown and hidden.
+    void endAsStoredAfterSave_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("endzeitShown");
+        QTest::addColumn<QString>("end");
+        for (const bool shown : {false, true}) {
+            const char* suffix = shown ? ", time of day shown" : "";
+            QTest::addRow("hours%s", suffix) << "ANZAHL" << "3" << shown << "10:00";
+            QTest::addRow("start%s", suffix) << "Zeit" << "0800" << shown << "10:00";
+        }
+    }
+    void endAsStoredAfterSave()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, endzeitShown);
+        QFETCH(QString, end);
+        const QDate day = QDate::currentDate();
+        tabSaveEntry(day, 7, 9);
+        auto w = openTabWindow();
+        clickTab(*w, 1);
+        TKalenderTabelle& t = tabelle(*w);
+        TMemTable& mem = t.MemTable();
+        QCOMPARE(mem.RecordCount(), 1);
+        t.DBGrid()->setColumnHidden(mem.FieldIndex(QStringLiteral("Endzeit")), !endzeitShown);
+        const int enddat = mem.FieldIndex(QStringLiteral("ENDDAT"));
+        QCOMPARE(mem.DisplayText(0, enddat), day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 09:00"));
+        for (int save = 0; save < 2; ++save) {
+            // the second save of the same row, its value typed again, changes nothing
+            typeIntoCell(t, 0, field, text);
+            clickNavi(t, navi(t)->tbbOK);
+            QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
+            QVERIFY(!mem.Editing());
+            const QStringList stored = EntryRows(db(), QStringLiteral("SELECT ENDDAT FROM Zeiten"));
+            QCOMPARE(stored, QStringList{SqlDialect::dateTimeText(QDateTime(day, QTime::fromString(end, QStringLiteral("hh:mm"))))});
+            QCOMPARE(mem.DisplayText(0, enddat), day.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + end);
+            QCOMPARE(mem.FieldValue(QStringLiteral("Endzeit")).toString(), end);
+        }
+    }
+
     // The grid's column widths and its sort column come back when the window opens again.
     void layoutKeptBetweenSessions()
     {

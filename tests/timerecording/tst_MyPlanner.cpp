@@ -5,6 +5,7 @@
 #include "DateFunctions.h"
 #include "MyPlanner.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -393,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(QColor(image.pixel(cell(1, 9).left() + 50, cell(1, 9).center().y())), QColor(0, 160, 0));
         QCOMPARE(QColor(image.pixel(cell(1, 9).left() + 150, cell(1, 9).center().y())), QColor(0, 0, 200));
         QCOMPARE(QColor(image.pixel(cell(1, 6).left() + 150, cell(1, 6).center().y())), p.Color);
-        image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/planner-print.png"));
+        image.save(TestPicturePath(QStringLiteral("planner-print.png")));
 
         // a selection of positions and rows: the second day from 08:00 fills the first column
         QImage part = plannerImage(680, 600, p.logicalDpiX());
@@ -475,7 +476,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&p));
         const QImage image = p.grab().toImage();
         QVERIFY(texts >= 4);
-        const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/planner.png");
+        const QString file = TestPicturePath(QStringLiteral("planner.png"));
         QVERIFY(image.save(file));
         // the selection and an empty working cell
         QCOMPARE(QColor(image.pixel(p.viewport()->mapTo(&p, p.Layout().CellRect(2, 37).center()))), p.SelectionColor);

@@ -10,6 +10,8 @@
 #include "PopupWahlUeberst.h"
 #include "VstGridModel.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,13 +19,18 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kUeberstKontoHelp = 7118;
+// Room right of a painted total, for the picker button.
+constexpr int kTotalRightMargin = 20;
 
 // A grid row standing for one month of the dialog's list (the list owns the months).
 class TKontoZeile final : public TVstGridDataCustom {
@@ -56,7 +63,7 @@ public:
             painter->setPen(option.palette.color(QPalette::HighlightedText));
         }
         painter->setFont(f);
-        painter->drawText(option.rect.adjusted(2, 0, -20, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        painter->drawText(option.rect.adjusted(2, 0, -kTotalRightMargin, 0), Qt::AlignRight | Qt::AlignVCenter, text);
         painter->restore();
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -86,9 +93,10 @@ TFrameKontoGrid::TFrameKontoGrid(TKontoSeite seite, TUeberstKontoEdit& konto, QW
     PopupEnabled = false;  // no context menu
     vst->setContextMenuPolicy(Qt::NoContextMenu);
     if (seite == TKontoSeite::Ueberstunden) {
+        // the widths until the rows are read: then each column fits its caption and texts
         SetColumns({QString(), QStringLiteral("Monat"), QStringLiteral("Soll-Stunden"), QStringLiteral("Ist-Stunden"),
                     QStringLiteral("Überstunden"), QStringLiteral("kumuliert"), QStringLiteral("Bemerkungen")},
-                   {30, 50, 75, 75, 75, 85, 100});  // a four-digit negative total fits
+                   {30, 50, 75, 75, 75, 85, 100});
     } else {
         SetColumns({QString(), QStringLiteral("Monat"), QStringLiteral("Urlaubsstunden"), QStringLiteral("kumuliert"),
                     QStringLiteral("Bemerkungen")},
@@ -132,7 +140,37 @@ void TFrameKontoGrid::Reload()
     ResetDataList();
     FillDataList();
     FillGrid();
+    FitColumns();
     m_expanded = false;
+}
+
+void TFrameKontoGrid::FitColumns()
+{
+    QHeaderView* header = vst->header();
+    QFont boldFont = vst->font();
+    boldFont.setBold(true);
+    const QFontMetrics plain(vst->font()), bold(boldFont);
+    // the room a cell's text leaves on either side, as the item delegate draws it
+    const int margin = 2 * (vst->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vst) + 1) + 2;
+    const int balance = KontoBalanceColumn(m_seite), remark = KontoRemarkColumn(m_seite);
+    // column 0 carries the tree lines only; the remarks take the room left, their caption at least
+    for (int c = 1; c < Model()->columnCount(); ++c) {
+        int width = header->sectionSizeHint(c);
+        for (const TUeberstMonat* m : m_konto.Work().Monate()) {
+            if (c == balance)  // painted left of the picker button, bold when typed
+                width = std::max(width, bold.horizontalAdvance(KontoTotalText(*m, m_seite)) + kTotalRightMargin + margin);
+            else if (c != remark)
+                width = std::max(width, plain.horizontalAdvance(KontoCellText(*m, m_seite, c)) + margin);
+        }
+        header->resizeSection(c, width);
+    }
+}
+
+void TFrameKontoGrid::changeEvent(QEvent* event)
+{
+    TFrameGridCustom::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitColumns();
 }
 
 void TFrameKontoGrid::ExpandOnce()

@@ -24,6 +24,8 @@ public:
     void Reload();
     // Opens every year once after a reload.
     void ExpandOnce();
+    // Each column as wide as its caption and its widest text at the grid's font.
+    void FitColumns();
     // The month of a grid item (null for the root).
     static TUeberstMonat* MonatOf(const TVstGridDataCustom* item);
 
@@ -38,6 +40,7 @@ protected:
     void NewText(TVstGridDataCustom* item, int column, const QString& text) override;
     bool PopupVisibleInColumn(int Column) override;
     bool KeyPress(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TPopUpForm* createPicker(QWidget* owner);

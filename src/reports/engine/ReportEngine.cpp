@@ -468,6 +468,7 @@ void TReport::BeginLayout()
     m_run.reset();
     m_pages = TReportPages();
     m_pages.Landscape = Landscape;
+    m_pages.Title = DocumentTitle.isEmpty() ? Title : DocumentTitle;
     m_pages.PageWidthMm = PageWidthMm();
     m_pages.PageHeightMm = PageHeightMm();
     m_pages.Complete = false;

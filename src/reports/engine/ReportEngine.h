@@ -123,6 +123,8 @@ public:
     TReport& operator=(const TReport&) = delete;
 
     QString Title;
+    // The title an exported document carries (the report's name and period); empty: Title.
+    QString DocumentTitle;
     bool Landscape = false;
     // Margins in tenths of a millimetre.
     int TopMargin = 100, BottomMargin = 100, LeftMargin = 100, RightMargin = 100;

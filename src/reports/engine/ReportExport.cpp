@@ -4,6 +4,7 @@
 #include "ReportEngine.h"
 #include "ReportPages.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -138,6 +139,11 @@ bool SaveReportPages(const TReportPages& pages, const QString& fileName, QString
         {
             QPdfWriter writer(&file);
             writer.setResolution(ReportLayoutDpi);
+            writer.setTitle(pages.Title);
+            QString creator = QCoreApplication::applicationName();
+            if (!QCoreApplication::applicationVersion().isEmpty())
+                creator += u' ' + QCoreApplication::applicationVersion();
+            writer.setCreator(creator);
             pages.Print(writer);
         }
     } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {

@@ -6,6 +6,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QHash>
+#include <QString>
 #include <QStringList>
 
 #include <vector>
@@ -48,6 +49,7 @@ public:
     double PageWidthMm = 210;
     double PageHeightMm = 297;
     bool Landscape = false;
+    QString Title;  // the document's title in an exported file
     std::vector<QFont> Fonts;
     QStringList Strings;
     std::vector<QImage> Images;

@@ -5,11 +5,14 @@
 #include "Drawing.h"
 #include "MyXLSFilter.h"
 #include "ReportExport.h"
+#include "ReportPages.h"
 #include "ReportTokens.h"
 #include "SollIst.h"
 #include "StzDialogRules.h"
 #include "TextFunctions.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -28,6 +31,13 @@ QFont stzFont(double pixels96, bool bold = false)
     f.setPointSizeF(pixels96 * 72.0 / 96.0);
     f.setBold(bold);
     return f;
+}
+
+// Height of a printed line of the font, as the layout measures it (mm).
+double stzLineMm(const QFont& font)
+{
+    const QImage device = ReportMeasureDevice();
+    return QFontMetricsF(font, &device).height() * 25.4 / ReportLayoutDpi;
 }
 
 // The program's number format (53,25), whatever the machine's locale.
@@ -73,6 +83,7 @@ TReportStundenzettel::TReportStundenzettel(const QSqlDatabase& db)
     QRFooter = m_report.AddBand(TBandKind::PageFooter, QStringLiteral("QRFooter"), 10);
     QRShape5 = QRFooter->Add<TReportShape>(QStringLiteral("QRShape5"), QRectF(0, 0, m_report.BandWidthMm(), 0));
 
+    m_tableTop = kTitleBlockMm;
     QRLabelTitel = AddTitleLabel(QStringLiteral("QRLabelTitel"), 0, 0, 120, true);
     QRLabelTitel->Font = stzFont(19, true);
     QRLabelTitel2 = AddTitleLabel(QStringLiteral("QRLabelTitel2"), 0, 8, 120, true);
@@ -148,7 +159,7 @@ void TReportStundenzettel::SetSpalten(bool mitProjBez, int maxZeilen, double lin
     m_pos.clear();
     m_hLines.clear();
     QRChildBand1->Height = mitProjBez ? 12 : 0;
-    const double titleTop = kTitleBlockMm;
+    const double titleTop = m_tableTop;
     const double detailH = QRDetailBand->Height;
     const auto vline = [](TReportBand* band, const QString& name, double x, double top, double height, int tag) {
         auto* line = band->Add<TReportShape>(name, QRectF(x, top, 0, height));
@@ -219,6 +230,17 @@ bool TReportStundenzettel::Init(const QString& kuerzel, const QDate& monatVon, c
     m_monatVon = monatVon.isValid() ? QDate(monatVon.year(), monatVon.month(), 1) : QDate();
     m_monatBis = monatBis.isValid() ? QDate(monatBis.year(), monatBis.month(), 1) : m_monatVon;
     m_aktMonat = m_monatVon;
+    // The exported document's title: the report's name and its months.
+    const auto monthText = [this](const QDate& month) -> QString {
+        return MonthName(month.month()) + u' ' + QString::number(month.year());
+    };
+    QString title = Spr(0).isEmpty() ? m_report.Title : Spr(0);
+    if (m_monatVon.isValid()) {
+        title += u' ' + monthText(m_monatVon);
+        if (m_monatBis != m_monatVon)
+            title += QStringLiteral(" bis ") + monthText(m_monatBis);
+    }
+    m_report.DocumentTitle = title;
     // No pass over the run to count its pages: the footer's page count is filled in from the
     // laid-out pages, so every employee's month is read once, when it is printed.
     return !m_maList.isEmpty() && m_monatVon.isValid() && m_monatVon <= m_monatBis;
@@ -274,39 +296,78 @@ bool TReportStundenzettel::MonatLesen(const QString& kuerzel, int monat, int jah
         m_titleBlock.push_back(v);
     };
     const double ist = m_stdz.IstStd();
+    // Lines 4 mm apart, further when the font's lines are taller; the figures start a line and
+    // a millimetre below their heading.
+    const double pitch = std::max(4.0, stzLineMm(stzFont(11)));
+    const double heading = 10;
+    const double first = heading + pitch + 1;
+    const auto row = [&](int n) { return first + n * pitch; };
     // Without the year's figures the month's move to the top of the block.
-    const double top = year ? 15 : 0;
+    const double top = year ? first : 0;
     const double xYear = bandWidth - pairWidth;
     const double x = std::min(125.0, m_opt.MitGesStd ? xYear - gap - pairWidth : xYear);
     if (year)
-        pair(m_opt.MitGesStd ? monthName : QString(), QString(), x, 10);
+        pair(m_opt.MitGesStd ? monthName : QString(), QString(), x, heading);
     pair(Spr(4) + u':', stzNumber(ma.SollStunden), x, top);
-    pair(Spr(5) + u':', stzNumber(ist), x, top + 4);
-    pair(Spr(6) + u':', stzNumber(ist - ma.SollStunden), x, top + 8);
+    pair(Spr(5) + u':', stzNumber(ist), x, top + pitch);
+    pair(Spr(6) + u':', stzNumber(ist - ma.SollStunden), x, top + 2 * pitch);
     if (m_opt.MitGesStd) {
-        pair(QString::number(jahr) + u' ' + Spr(7) + u' ' + monthName, QString(), xYear, 10);
-        pair(Spr(4) + u':', stzNumber(m_summSollStd), xYear, 15);
-        pair(Spr(5) + u':', stzNumber(m_summIstStd), xYear, 19);
-        pair(Spr(3) + u':', stzNumber(m_ueberstVorjahr), xYear, 23);
-        pair(Spr(6) + u':', stzNumber(ma.UeberstKum), xYear, 27);
+        pair(QString::number(jahr) + u' ' + Spr(7) + u' ' + monthName, QString(), xYear, heading);
+        pair(Spr(4) + u':', stzNumber(m_summSollStd), xYear, row(0));
+        pair(Spr(5) + u':', stzNumber(m_summIstStd), xYear, row(1));
+        pair(Spr(3) + u':', stzNumber(m_ueberstVorjahr), xYear, row(2));
+        pair(Spr(6) + u':', stzNumber(ma.UeberstKum), xYear, row(3));
     }
     if (m_opt.MitUrlaub) {
-        pair(Spr(8) + u':', stzNumber(m_urlaubVorjahr) + u' ' + Spr(12), 0, 15);
-        pair(Spr(9) + u' ' + QString::number(jahr) + u':', stzNumber(m_urlaubAktJahr) + u' ' + Spr(12), 0, 19);
+        pair(Spr(8) + u':', stzNumber(m_urlaubVorjahr) + u' ' + Spr(12), 0, row(0));
+        pair(Spr(9) + u' ' + QString::number(jahr) + u':', stzNumber(m_urlaubAktJahr) + u' ' + Spr(12), 0, row(1));
         pair(Spr(10) + u' ' + QString::number(jahr) + u' ' + Spr(7) + u' ' + monthName + u':',
-             stzNumber(m_summUrlaub) + u' ' + Spr(12), 0, 23);
-        pair(Spr(11) + u':', stzNumber(m_urlaubVorjahr + m_urlaubAktJahr - m_summUrlaub) + u' ' + Spr(12), 0, 27);
+             stzNumber(m_summUrlaub) + u' ' + Spr(12), 0, row(2));
+        pair(Spr(11) + u':', stzNumber(m_urlaubVorjahr + m_urlaubAktJahr - m_summUrlaub) + u' ' + Spr(12), 0, row(3));
     }
     if (m_opt.MitGeprueft) {
-        pair(Spr(13), QString(), 70, 0);
-        pair(Spr(14) + u':', QString(), 70, 8);
-        pair(Spr(15) + u':', QString(), 70, 16);
+        // Beside the figures where no column of them is in the way, else in one line below them.
+        constexpr double checkX = 70;
+        std::vector<double> figureColumns{x};
+        if (m_opt.MitGesStd)
+            figureColumns.push_back(xYear);
+        if (m_opt.MitUrlaub)
+            figureColumns.push_back(0);
+        const bool beside = std::none_of(figureColumns.begin(), figureColumns.end(), [&](double left) {
+            return left < checkX + labelWidth && left + pairWidth > checkX;
+        });
+        if (beside) {
+            pair(Spr(13), QString(), checkX, 0);
+            pair(Spr(14) + u':', QString(), checkX, 2 * pitch);
+            pair(Spr(15) + u':', QString(), checkX, 4 * pitch);
+        } else {
+            const double below = (year ? row(3) : top + 2 * pitch) + pitch + 1;
+            pair(Spr(13), QString(), 0, below);
+            pair(Spr(14) + u':', QString(), bandWidth / 3, below);
+            pair(Spr(15) + u':', QString(), bandWidth * 2 / 3, below);
+        }
     }
+    PlaceTableBelowTitleBlock();
     m_iTag = 0;
     m_aktPage = 1;
     m_daysInMonth = QDate(jahr, monat, 1).daysInMonth();
     m_stdz.SollStdBer().SetHolidays(ma.Region);
     return result;
+}
+
+void TReportStundenzettel::PlaceTableBelowTitleBlock()
+{
+    double bottom = 0;
+    for (const auto& c : QrBandTitel->Controls)
+        if (const auto* label = dynamic_cast<const TReportLabel*>(c.get()); label && c->Tag == 0)
+            bottom = std::max(bottom, c->Geometry.top() + std::max(c->Geometry.height(), stzLineMm(label->Font)));
+    const double top = std::max(kTitleBlockMm, bottom + 1);
+    // The header row's labels and lines are the band's numbered controls.
+    for (const auto& c : QrBandTitel->Controls)
+        if (c->Tag > 0)
+            c->Geometry.moveTop(top);
+    m_tableTop = top;
+    QrBandTitel->Height = top + kHeaderRowMm;
 }
 
 bool TReportStundenzettel::NextEmployeeMonth()

@@ -90,6 +90,8 @@ private:
     bool DayColors(const QDate& day, QColor& fill, QColor& font);
     TReportLabel* AddTitleLabel(const QString& name, double x, double y, double w, bool bold = false,
                                 Qt::Alignment align = Qt::AlignLeft);
+    // The table's header row moved below the title block's lowest text.
+    void PlaceTableBelowTitleBlock();
 
     TStdZettel m_stdz;
     QStringList m_maList;
@@ -97,6 +99,7 @@ private:
     QDate m_monatVon, m_monatBis, m_aktMonat;
     int m_aktMaIndex = -1;
     double m_spBreite = 18.0;
+    double m_tableTop = 30;  // top of the table's header row in the title band (mm)
     double m_zeilenHoehe = 4.5;
     bool m_mitProjBez = false;
     int m_maxZeilen = 0;

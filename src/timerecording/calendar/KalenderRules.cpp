@@ -161,7 +161,9 @@ TZoom ZoomToFit(bool zoom, int plannerHeight, int headerHeight, int footerHeight
     const int rowEnd = int(std::lround(zoomEnd * 60.0 / unit));
     if (rowEnd <= rowStart)
         return z;
-    z.scale = std::max(1, int(std::lround(double(plannerHeight - headerHeight - footerHeight) / (rowEnd - rowStart))));
+    // Rounded down: a row rounded up pushes the band's last rows under the footer.
+    const int area = plannerHeight - headerHeight - footerHeight;
+    z.scale = std::max(1, area / (rowEnd - rowStart));
     z.topRow = rowStart;
     return z;
 }

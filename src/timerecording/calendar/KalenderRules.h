@@ -52,7 +52,8 @@ TActiveRows ActiveRows(const TCalendarOptions& options, const QDate& date, doubl
 // Index 0 Monday, 6 Sunday.
 int WeekdayIndex(const QDate& date);
 
-// Pixels per row and the first row shown with zoom on; 24 pixels and no change with zoom off.
+// Pixels per row and the first row shown with zoom on (the most at which every row of the band
+// fits the area between header and footer); 24 pixels and no change with zoom off.
 struct TZoom {
     int scale = 24;
     int topRow = -1;  // -1: keep

@@ -604,6 +604,15 @@ void TKalenderTabelle::afterPost()
     m_inserting = false;
     if (!o.message.isEmpty())
         ShowErrorMsg(o.message);  // only the expenses failed: the row stays saved
+    // the row shows what was stored: its start and end, and the times of day drawn from them
+    // as the page reads them, whether the end's column is shown or not
+    const double anzahl = mem.FieldValue(QStringLiteral("ANZAHL")).toDouble();
+    if (day.isValid()) {
+        setDirect(QStringLiteral("DATUM"), TabelleStart(day, start));
+        setDirect(QStringLiteral("ENDDAT"), TabelleEnd(day, start, anzahl));
+        setDirect(QStringLiteral("Zeit"), TabelleTimeText(start));
+        setDirect(QStringLiteral("Endzeit"), TabelleTimeText(start + anzahl));
+    }
     // the next edit guards against what was just written
     m_stored = m_owner->Kern().ReadStored(sZeiten, CurrentID());
     m_storedId = CurrentID();
