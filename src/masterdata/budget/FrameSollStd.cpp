@@ -13,6 +13,7 @@
 #include "TeilleistungenWork.h"
 #include "VarodanError.h"
 #include "VstGridModel.h"
+#include "ZahlText.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -220,9 +221,10 @@ void TFrameMultiRecCustom::NewText(TVstGridDataCustom* row, int column, const QS
     if (column == 1) {
         item->Kuerzel = text.trimmed();  // typed: no rate lookup
     } else if (column == 2) {
-        bool ok = false;
-        const double prz = QLocale().toDouble(text.trimmed(), &ok);
-        SollStdSetPrz(*item, ok ? prz : text.trimmed().toDouble());
+        // "7,5" and "7.5" alike; a text that is no number gives 0 as before
+        double prz = 0;
+        ReadZahlText(text, false, prz);
+        SollStdSetPrz(*item, prz);
         if (OnAfterMaChange)
             OnAfterMaChange(this, item);
     }

@@ -25,6 +25,7 @@
 #include "ShellMsg.h"
 #include "Sprache.h"
 #include "VarodanError.h"
+#include "ZahlEdit.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -208,7 +209,7 @@ void TDlgNeuesProjekt::buildPages()
     EditBesch = new QLineEdit(nrName);
     EditBesch->setObjectName(QStringLiteral("EditBesch"));
     EditBesch->setAccessibleName(QStringLiteral("Beschreibung"));
-    EditAuftrSum = new QDoubleSpinBox(nrName);
+    EditAuftrSum = new TZahlSpinBox(nrName);
     EditAuftrSum->setObjectName(QStringLiteral("EditAuftrSum"));
     EditAuftrSum->setAccessibleName(QStringLiteral("Auftragssumme"));
     EditAuftrSum->setRange(-1e12, 1e12);

@@ -15,6 +15,7 @@
 #include "UeberstAusglPopUpForm.h"
 #include "UserOptions.h"
 #include "VarodanError.h"
+#include "ZahlEdit.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -135,7 +136,7 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
                            QStringLiteral("Donnerstag"), QStringLiteral("Freitag"), QStringLiteral("Samstag"),
                            QStringLiteral("Sonntag")};
     for (int d = 0; d < 7; ++d) {
-        auto* spin = new QDoubleSpinBox(hours);
+        auto* spin = new TZahlSpinBox(hours);
         spin->setDecimals(2);
         spin->setRange(0.0, 24.0);
         spin->setValue(d < 5 ? 8.0 : 0.0);
