@@ -7,6 +7,7 @@
 #include "OverviewFixture.h"
 #include "DatabaseErrorBox.h"
 #include "DialogStundenuebersicht.h"
+#include "Drawing.h"
 #include "FrameZeitraum.h"
 #include "Global.h"
 #include "MessageDlg.h"
@@ -232,7 +233,11 @@ private Q_SLOTS:
                  Qt::AlignLeft);
         QCOMPARE(sums(*w)->rowCount(), 3);
         QCOMPARE(sums(*w)->item(1, 0)->text(), QStringLiteral("Soll"));
-        QCOMPARE(sums(*w)->item(2, 1)->background().color(), QColor(Qt::red));
+        // 4 hours against 160: the shortfall's colours
+        const TStdUebersFarbe minus = StdUebersDifferenzFarbe(-156);
+        QCOMPARE(sums(*w)->item(2, 1)->text(), QStringLiteral("-156,00"));
+        QCOMPARE(sums(*w)->item(2, 1)->background().color(), ColorToQColor(minus.hintergrund));
+        QCOMPARE(sums(*w)->item(2, 1)->foreground().color(), ColorToQColor(minus.text));
         QVERIFY(sums(*w)->item(2, 2)->text().isEmpty());
         QCOMPARE(w->KstNr(), QStringLiteral("M1"));
         // rows per employee: the employee choice is off, the project choice on

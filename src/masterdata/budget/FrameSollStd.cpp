@@ -14,6 +14,8 @@
 #include "VarodanError.h"
 #include "VstGridModel.h"
 #include "ZahlText.h"
+#include "Drawing.h"
+#include "TextColors.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -55,8 +57,8 @@ protected:
         const auto* item = dynamic_cast<const TMultiRecItemCustom*>(m_frame->DataOf(m_frame->Model()->ItemFromIndex(index)));
         if (item && SollStdPrzZuHoch(item->Prz)) {
             option->font.setBold(true);
-            option->palette.setColor(QPalette::Text, Qt::red);
-            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+            // selected, the bold text keeps the selection's colour: red on its blue could not be read
+            option->palette.setColor(QPalette::Text, ColorToQColor(TextColors::WarnText));
         }
     }
 

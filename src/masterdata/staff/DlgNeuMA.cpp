@@ -16,6 +16,8 @@
 #include "UserOptions.h"
 #include "VarodanError.h"
 #include "ZahlEdit.h"
+#include "Drawing.h"
+#include "TextColors.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -143,7 +145,7 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
         spin->setAccessibleName(days[d]);
         auto* label = new QLabel(days[d], hours);
         if (d >= 5)
-            label->setStyleSheet(QStringLiteral("color: red"));
+            label->setStyleSheet(QStringLiteral("color: ") + ColorToQColor(TextColors::WarnText).name());
         label->setBuddy(spin);
         hForm->addRow(label, spin);
         EditStd[size_t(d)] = spin;

@@ -17,6 +17,7 @@
 #include "StdUebersGrid.h"
 #include "StdUebersRun.h"
 #include "ZahlEdit.h"
+#include "Drawing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -496,8 +497,9 @@ void TDialogStundenuebersicht::fillGrids()
         for (int col = 0; col < c.colCount; ++col) {
             setCell(StringgridSum, r, col, c.sumRows.at(r).at(col), col == 0 ? Qt::AlignLeft : Qt::AlignRight);
             if (r == 2 && col >= 1 && !c.sumRows.at(r).at(col).isEmpty()) {
-                const double v = c.differenz.value(col);
-                StringgridSum->item(r, col)->setBackground(v < 0 ? QColor(Qt::red) : QColor(0, 255, 0));
+                const TStdUebersFarbe farbe = StdUebersDifferenzFarbe(c.differenz.value(col));
+                StringgridSum->item(r, col)->setForeground(ColorToQColor(farbe.text));
+                StringgridSum->item(r, col)->setBackground(ColorToQColor(farbe.hintergrund));
             }
         }
 }
