@@ -227,6 +227,14 @@ private Q_SLOTS:
         QVERIFY(m_messages.first().contains(QStringLiteral("1,2,3")));
         QTRY_VERIFY(spin->hasFocus());
         QCOMPARE(spin->text(), QStringLiteral("1,2,3"));
+
+        // beyond the limit: refused as well, not the "2" typed on the way
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("25"));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QTRY_COMPARE(m_messages.size(), 2);
+        QVERIFY2(m_messages.last().contains(QStringLiteral("zwischen 0,00 und 24,00")), qPrintable(m_messages.last()));
+        QCOMPARE(spin->text(), QStringLiteral("25"));
     }
 
     void droppedKeys()

@@ -220,7 +220,7 @@ QString TZahlSpinBox::textFromValue(double value) const
 bool TZahlSpinBox::IsValidText() const
 {
     double v = 0;
-    return ReadZahlText(bare(text()), isGroupSeparatorShown(), v);
+    return ReadZahlText(bare(text()), isGroupSeparatorShown(), v) && v >= minimum() && v <= maximum();
 }
 
 bool TZahlSpinBox::CheckText()
@@ -228,7 +228,11 @@ bool TZahlSpinBox::CheckText()
     if (IsValidText())
         return true;
     const QString typed = bare(text());
-    ShowMessageDlg(NoZahlTextMessage(typed), mtWarning, mbOK);
+    double v = 0;
+    ShowMessageDlg(ReadZahlText(typed, isGroupSeparatorShown(), v)
+                       ? QStringLiteral("„%1“ liegt nicht zwischen %2 und %3.").arg(typed, textFromValue(minimum()), textFromValue(maximum()))
+                       : NoZahlTextMessage(typed),
+                   mtWarning, mbOK);
     setFocus(Qt::OtherFocusReason);
     selectAll();
     return false;

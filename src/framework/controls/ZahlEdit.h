@@ -58,9 +58,9 @@ private:
 // The spin box for numbers with a fixed count of decimals (hours, rates, sizes). It writes and
 // reads them as the number edits do, in the program's format whatever the workstation's
 // locale: "7,5" and "7.5" are seven and a half (IsZahlText without thousand separators; an
-// empty text stands for 0). A text of number characters that is no number ("1,2,3") can be
-// typed, and leaving the box or pressing Enter refuses it with a message, keeping it; a letter
-// is not taken.
+// empty text stands for 0). A text of number characters that is no number ("1,2,3"), or a
+// number beyond the limits, can be typed, and leaving the box or pressing Enter refuses it with
+// a message, keeping it; a letter is not taken.
 class TZahlSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -72,9 +72,10 @@ public:
     // Qt's own drops the locale's group separators, which would read "1,2.3" as 1,23.
     void fixup(QString&) const override {}
 
-    // Whether the text (without prefix and suffix) is a number this box takes.
+    // Whether the text (without prefix and suffix) is a number within the limits.
     bool IsValidText() const;
-    // Refuses a text that is no number: message, focus back, text selected. True when valid.
+    // Refuses a text that is no number or beyond the limits: message, focus back, text selected.
+    // True when valid.
     bool CheckText();
 
 protected:
