@@ -54,6 +54,9 @@ QList<TTextColorPair> TextColorPairs(const TGlobalColors& o)
         {QStringLiteral("Stundenübersicht: Differenz über Soll"), DifferenzPlusText, DifferenzPlusHintergrund},
         {QStringLiteral("Warnung auf dem Fenster"), WarnText, Window},
         {QStringLiteral("Warnung in einer Tabelle"), WarnText, White},
+        {QStringLiteral("Monatskalender: Wochenende und Feiertag"), WarnText, White},
+        {QStringLiteral("Monatskalender: Tag eines anderen Monats"), AndererMonat, White},
+        {QStringLiteral("Monatswahl: der Monat des Datums"), WarnText, Window},
         // the calendar writes its entries and days in black on these
         {QStringLiteral("Kalender: außerhalb der Arbeitszeit"), Black, o.clKalAusserhalb},
         {QStringLiteral("Kalender: Wochenende"), Black, o.clKalWeekend},

@@ -34,6 +34,8 @@ constexpr int DifferenzPlusText = RGBColor(0, 97, 0);
 constexpr int DifferenzPlusHintergrund = RGBColor(198, 239, 206);
 // a warning written in red (weekend days, a share above 100 %)
 constexpr int WarnText = RGBColor(192, 0, 0);
+// the days of another month in the month calendars: grey, still to be read
+constexpr int AndererMonat = RGBColor(112, 112, 112);
 // the details of a calendar entry, each in its colour (ReadableTextColor on the entry's)
 constexpr int EintragTeilleistung = RGBColor(0, 128, 0);
 constexpr int EintragTaetigkeit = RGBColor(255, 0, 0);
