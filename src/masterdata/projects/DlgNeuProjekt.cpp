@@ -26,6 +26,7 @@
 #include "Sprache.h"
 #include "VarodanError.h"
 #include "ZahlEdit.h"
+#include "FormatSettings.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -218,6 +219,8 @@ void TDlgNeuesProjekt::buildPages()
     EditBeginn = new QDateEdit(nrName);
     EditBeginn->setAccessibleName(QStringLiteral("Datum Beginn"));
     EditBeginn->setCalendarPopup(true);
+    // the program's date form (dd.MM.yyyy); the locale's short one has a two-digit year
+    EditBeginn->setDisplayFormat(formatSettings().shortDateFormat);
     form->addRow(QStringLiteral("Projekt-Nr."), EditPrjNr);
     form->addRow(QStringLiteral("Beschreibung"), EditBesch);
     form->addRow(QStringLiteral("Auftragssumme"), EditAuftrSum);
