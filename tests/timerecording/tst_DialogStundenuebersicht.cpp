@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -238,6 +239,10 @@ private Q_SLOTS:
         QCOMPARE(sums(*w)->item(2, 1)->text(), QStringLiteral("-156,00"));
         QCOMPARE(sums(*w)->item(2, 1)->background().color(), ColorToQColor(minus.hintergrund));
         QCOMPARE(sums(*w)->item(2, 1)->foreground().color(), ColorToQColor(minus.text));
+        // the busy bar of PostgreSQL's run ends with the result
+        const auto* bar = driver::Child<QProgressBar>(w, "ProgressBar");
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 100);
         QVERIFY(sums(*w)->item(2, 2)->text().isEmpty());
         QCOMPARE(w->KstNr(), QStringLiteral("M1"));
         // rows per employee: the employee choice is off, the project choice on
