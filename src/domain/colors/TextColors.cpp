@@ -29,6 +29,14 @@ double ContrastRatio(int color1, int color2)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+QString HtmlColor(int color)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(ColorRed(color), 2, 16, QLatin1Char('0'))
+        .arg(ColorGreen(color), 2, 16, QLatin1Char('0'))
+        .arg(ColorBlue(color), 2, 16, QLatin1Char('0'));
+}
+
 int ReadableTextColor(int text, int background)
 {
     // the desktop's theme answers for its own colours
@@ -57,6 +65,9 @@ QList<TTextColorPair> TextColorPairs(const TGlobalColors& o)
         {QStringLiteral("Monatskalender: Wochenende und Feiertag"), WarnText, White},
         {QStringLiteral("Monatskalender: Tag eines anderen Monats"), AndererMonat, White},
         {QStringLiteral("Monatswahl: der Monat des Datums"), WarnText, Window},
+        // the calendar's footer: a day's overtime balance below and above 0
+        {QStringLiteral("Kalender: Überstunden unter 0"), WarnText, Window},
+        {QStringLiteral("Kalender: Überstunden über 0"), DifferenzPlusText, Window},
         // the calendar writes its entries and days in black on these
         {QStringLiteral("Kalender: außerhalb der Arbeitszeit"), Black, o.clKalAusserhalb},
         {QStringLiteral("Kalender: Wochenende"), Black, o.clKalWeekend},

@@ -16,6 +16,9 @@ double RelativeLuminance(int color);
 // (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on white.
 double ContrastRatio(int color1, int color2);
 
+// "#rrggbb" of a colour integer, for rich text.
+QString HtmlColor(int color);
+
 // The text colour itself where it stands out from the background by MinTextContrast, else the
 // same hue darkened (or, on a background too dark for black, lightened) until it does: for
 // colours the user chooses (projects, the options' calendar colours).
