@@ -13,6 +13,7 @@
 #include "DlgPlannerItemZeitDrop.h"
 #include "DlgStdZ.h"
 #include "FormList.h"
+#include "FormatSettings.h"
 #include "FormWait.h"
 #include "FrmPersonal.h"
 #include "FrmProjekt.h"
@@ -36,6 +37,9 @@ int main(int argc, char* argv[])
     // an exception escaping from a window is reported and the program goes on
     TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellix"));
+    // numbers, dates and names in German whatever the workstation's locale; the chosen
+    // language follows once the options are read
+    UseProgramLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Pellix: Projektcontrolling und Zeiterfassung"));
     parser.addHelpOption();

@@ -1,6 +1,7 @@
 #include "AllParams.h"
 #include "EngineErrorNotice.h"
 #include "Form1.h"
+#include "FormatSettings.h"
 #include "GuardedApplication.h"
 #include "LogFile.h"
 #include "MessageDlg.h"
@@ -32,6 +33,8 @@ int main(int argc, char* argv[])
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tolvane"));
+    // numbers, dates and names in German whatever the workstation's locale
+    UseProgramLocale();
     try {
         StartProgram(EditionOfRun(DetectEdition(ResourceDir(), ProgramDir()), options));
     } catch (const VarodanError& e) {

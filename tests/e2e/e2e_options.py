@@ -5,9 +5,11 @@
 First start (from the shared one, AM logs in): "Optionen ..." opens from the "Extras" menu, every
 page is chosen in the page tree and a value changed on each page that has one, then OK. Second
 start: the changed values are shown by the dialog and stored in the settings file; a change
-followed by Cancel leaves the settings file byte for byte.
+followed by Cancel leaves the settings file byte for byte. The workstation's locale is C.UTF-8:
+the holiday list names its days in German all the same ("Di, 06.01.").
 VARODAN_E2E_SHOTS names a folder for screenshots of some pages.
 """
+import datetime
 import os
 import re
 import sys
@@ -18,7 +20,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pellix import (first_start, unnamed_controls, PASSWORD, TEXT, click, fail, field, find, find_in_dialogs, window,  # noqa: E402
-                        kept, login, menu, press, shot, start, type_text, wait_exit, wait_for)
+                        kept, login, menu, press, shot, start, type_text, wait_exit, wait_for, walk)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
 RADIO = (pyatspi.ROLE_RADIO_BUTTON,)
@@ -65,6 +67,19 @@ def control(dlg, kind, name):
     return wait_for(name, lambda: find(dlg, name, roles))
 
 
+def check_holiday_days(dlg):
+    """The holiday list's days read "Di, 06.01.", with the weekday of the year shown."""
+    year = int(wait_for("the year", lambda: find(dlg, "Jahr", (pyatspi.ROLE_SPIN_BUTTON,))).queryValue().currentValue)
+    days = wait_for("the holiday days", lambda: [a.name for a in walk(dlg)
+                                                 if re.fullmatch(r"\S+, \d\d\.\d\d\.", a.name or "")])
+    german = ["Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"]
+    for text in days:
+        day, month = int(text[-6:-4]), int(text[-3:-1])
+        want = "%s, %02d.%02d." % (german[datetime.date(year, month, day).weekday()], day, month)
+        if text != want:
+            fail("the holiday list shows %r for %r" % (text, want))
+
+
 def checked(acc):
     return acc.getState().contains(pyatspi.STATE_CHECKED)
 
@@ -95,7 +110,8 @@ def main():
         fail("usage: e2e_options.py PELLIX_BINARY")
     binary = sys.argv[1]
     config = tempfile.mkdtemp(prefix="pellix-e2e-options-")
-    env = dict(os.environ, VARODAN_CONFIG_DIR=config)
+    # an English workstation: the days stay German all the same
+    env = dict(os.environ, VARODAN_CONFIG_DIR=config, LANG="C.UTF-8", LC_ALL="C.UTF-8")
 
     # First start: first employee, then every page of the options dialog.
     first_start(binary, env)
@@ -112,6 +128,8 @@ def main():
         if title in ("Ansicht", "Farben", "Wartung"):
             time.sleep(0.3)  # only for the picture
             shot("options-" + title.lower() + ".png")
+        if title == "Feiertage":
+            check_holiday_days(dlg)
         if ctl is None:
             continue
         kind, name = ctl

@@ -5,13 +5,16 @@ accessibility tree.
 
 On an empty configuration folder the first employee is created and the standard holidays are put
 into the new database; "Datei", "Stammdaten", "Personal" opens the window. "Einfügen" opens the new-employee wizard, which makes "BK";
-Monday's hours of BK are changed and saved; "Sollstunden generieren" opens its dialog, whose OK
+Monday's hours of BK are typed as "7,5" and saved; "Sollstunden generieren" opens its dialog, whose OK
 says that the target hours were generated, and the year's twelve months are there. After a
-restart BK logs in without a password and finds the values again. Pictures of the window, the
+restart BK logs in without a password and finds the values again. The workstation's locale is
+C.UTF-8: the hours are read and typed in German ("8,00", "7,5"), the year's sum with a thousand
+point. Pictures of the window, the
 wizard and the target hours dialog go into VARODAN_E2E_SHOTS (else the current folder).
 """
 import datetime
 import os
+import re
 import sqlite3
 import sys
 import tempfile
@@ -33,6 +36,20 @@ def picture(shots, name):
     time.sleep(0.5)  # only for the picture
     os.makedirs(shots, exist_ok=True)
     xshot.save_root(os.path.join(shots, name))
+
+
+def shown_text(acc):
+    """An edit's text; a label named for what it shows tells its text as its description."""
+    try:
+        return acc.queryText().getText(0, -1)
+    except NotImplementedError:
+        return acc.description
+
+
+def expect_text(acc, pattern, what):
+    """Waits until the control shows a text matching pattern (a German number)."""
+    e2e.wait_for("%s as %s (shown: %r)" % (what, pattern, shown_text(acc)),
+                 lambda: re.fullmatch(pattern, shown_text(acc)) is not None)
 
 
 def dialog_named(app, title):
@@ -105,7 +122,8 @@ def main():
         e2e.fail("usage: e2e_personal.py PELLIX_BINARY")
     binary = sys.argv[1]
     config = tempfile.mkdtemp(prefix="pellix-e2e-personal-")
-    env = dict(os.environ, VARODAN_CONFIG_DIR=config)
+    # an English workstation: numbers and names stay German all the same
+    env = dict(os.environ, VARODAN_CONFIG_DIR=config, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     shots = os.environ.get("VARODAN_E2E_SHOTS", "") or os.getcwd()
     database = os.path.join(config, "db", "Pellix.db")
 
@@ -132,16 +150,18 @@ def main():
     picture(shots, "personal_wizard.png")
     e2e.click(wizard, "Weiter")
     e2e.wait_for("the working-hours page", lambda: e2e.find(wizard, "Standard 40 Std.", e2e.BUTTON))
+    expect_text(e2e.control(wizard, "Montag", SPIN), r"8,00", "the wizard's Monday")
     e2e.click(wizard, "Weiter")
     e2e.wait_for("the wizard to close", lambda: not e2e.find(app, "Standard 40 Std.", e2e.BUTTON))
     e2e.wait_for("BK in the window", lambda: shows_kuerzel(app, "BK"))
 
     e2e.press(window_control(app, "Arbeitszeit", TAB))
     monday = window_control(app, "Montag", SPIN)
-    monday.queryValue().currentValue = 6.0
+    expect_text(monday, r"8,00", "Monday")
+    e2e.type_text(monday, "7,5")
     e2e.press(window_control(app, "Speichern", e2e.TOOL_BUTTON))
-    e2e.wait_for("Monday saved", lambda: sqlite3.connect(database).execute(
-        "SELECT COUNT(*) FROM WochenStd WHERE NR = '020' AND Std1 = 6").fetchone()[0] == 1)
+    e2e.wait_for("Monday saved as 7.5", lambda: sqlite3.connect(database).execute(
+        "SELECT COUNT(*) FROM WochenStd WHERE NR = '020' AND Std1 = 7.5").fetchone()[0] == 1)
 
     e2e.press(window_control(app, "Sollstunden generieren", e2e.BUTTON))
     e2e.wait_for("the target hours dialog", lambda: e2e.find(app, "Jahresurlaub generieren", (pyatspi.ROLE_CHECK_BOX,)))
@@ -154,6 +174,11 @@ def main():
                             ("%d00" % YEAR, "%d12" % YEAR)).fetchone()[0]
     if months != 12:
         e2e.fail("%d months of %d generated" % (months, YEAR))
+    expect_text(window_control(app, "Mär", SPIN), r"\d{2,3},\d\d", "March's target hours")
+    # the sum itself, not its caption "Summe"
+    total = e2e.wait_for("the sum of the target hours", lambda: next(
+        (acc for acc in e2e.walk(personal_window(app)) if acc.name == "Summe" and acc.description), None))
+    expect_text(total, r"1\.\d{3},\d\d", "the year's target hours")
     picture(shots, "personal_arbeitszeit.png")
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "second start")
@@ -165,13 +190,14 @@ def main():
     with sqlite3.connect(database) as db:
         row = db.execute("SELECT NR, BEZEICH, Region FROM Kostenstellen WHERE Kuerzel = 'BK'").fetchone()
         monday_hours = db.execute("SELECT Std1 FROM WochenStd WHERE NR = '020'").fetchone()[0]
-    if row != ("020", "Bea Klein", "D-BY") or monday_hours != 6:
+    if row != ("020", "Bea Klein", "D-BY") or monday_hours != 7.5:
         e2e.fail("BK is stored as %r with Monday %r" % (row, monday_hours))
     e2e.press(window_control(app, "Letzter", e2e.TOOL_BUTTON))
     e2e.wait_for("BK in the window", lambda: shows_kuerzel(app, "BK"))
     e2e.press(window_control(app, "Arbeitszeit", TAB))
     monday = window_control(app, "Montag", SPIN)
-    e2e.wait_for("Monday's 6 hours", lambda: abs(monday.queryValue().currentValue - 6.0) < 1e-6)
+    e2e.wait_for("Monday's 7.5 hours", lambda: abs(monday.queryValue().currentValue - 7.5) < 1e-6)
+    expect_text(monday, r"7,50", "Monday")
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "third start")
     print("e2e personal passed", flush=True)

@@ -76,8 +76,13 @@ private Q_SLOTS:
 
         dlg.SetText2(QStringLiteral("<b>Projekte</b>"));
         QCOMPARE(driver::Child<QLabel>(form, "MessageText2")->text(), QStringLiteral("<b>Projekte</b>"));
+        // work that cannot tell how far it got: the busy bar, until a share comes
+        auto* bar = driver::Child<QProgressBar>(form, "ProgressBar");
+        dlg.SetProgressBarBusy();
+        QCOMPARE(bar->maximum(), 0);
         dlg.OnProgress(40);
-        QCOMPARE(driver::Child<QProgressBar>(form, "ProgressBar")->value(), 40);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 40);
         QCOMPARE(dlg.ProgressBarPosition(), 40);
 
         QVERIFY(!dlg.Cancel());

@@ -6,6 +6,9 @@
 #include "ZahlText.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -128,6 +131,110 @@ private Q_SLOTS:
         QFETCH(bool, thousand);
         QFETCH(bool, valid);
         QCOMPARE(IsZahlText(text, thousand), valid);
+    }
+
+    // Every kind of number field under the German format, the workstation's locale left aside:
+    // the edit with and without thousand points, the spin box with and without them (hours,
+    // the order sum). "Taken" is what leaving the field keeps; the rest is refused.
+    void everyFieldReadsGerman_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<double>("value");
+        const QStringList fields{QStringLiteral("edit"), QStringLiteral("edit thousands"), QStringLiteral("spin"),
+                                 QStringLiteral("spin thousands")};
+        for (const QString& f : fields) {
+            const bool thousands = f.endsWith(QLatin1String("thousands"));
+            const auto row = [&](const char* name, const char* text, bool taken, double value) {
+                QTest::addRow("%s: %s", qPrintable(f), name) << f << QString::fromUtf8(text) << taken << value;
+            };
+            row("decimal comma", "7,5", true, 7.5);
+            // a point is the decimal point where it is no thousand separator, else refused: never 75
+            row("decimal point", "7.5", !thousands, 7.5);
+            row("thousand point", "1.916,00", thousands, 1916.0);
+            row("empty", "", true, 0.0);
+            row("letters", "abc", false, 0.0);
+            row("two decimal separators", "1,2,3", false, 0.0);
+        }
+    }
+    void everyFieldReadsGerman()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        QFETCH(double, value);
+        // the workstation's own locale must not matter
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        const bool thousands = field.endsWith(QLatin1String("thousands"));
+        if (field.startsWith(QLatin1String("edit"))) {
+            TZahlEdit edit;
+            edit.SetZUseThousandSep(thousands);
+            edit.setText(text);
+            QCOMPARE(edit.IsValidText(), taken);
+            if (taken)
+                QCOMPARE(edit.ZahlReal(), value);
+            return;
+        }
+        TZahlSpinBox spin;
+        spin.setRange(0, 1e6);
+        spin.setDecimals(2);
+        spin.setGroupSeparatorShown(thousands);
+        QString input = text;
+        int pos = int(input.size());
+        const QValidator::State state = spin.validate(input, pos);
+        QCOMPARE(state == QValidator::Acceptable, taken);
+        if (taken)
+            QCOMPARE(spin.valueFromText(text), value);
+        spin.setValue(1.0);
+        spin.findChild<QLineEdit*>()->setText(text);  // as typed, without the keys
+        QCOMPARE(spin.IsValidText(), taken);
+        QCOMPARE(spin.value(), taken ? value : 1.0);
+    }
+
+    // Typed into a spin box: "7.5" is seven and a half, a letter is not taken, and a text of
+    // number characters that is no number is refused on leaving, kept and selected.
+    void spinBoxTyped()
+    {
+        QDialog dialog;
+        auto* spin = new TZahlSpinBox(&dialog);
+        spin->setRange(0, 24);
+        spin->setDecimals(2);
+        auto* other = new QPushButton(QStringLiteral("OK"), &dialog);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(spin);
+        layout->addWidget(other);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        spin->setFocus();
+        QTRY_VERIFY(spin->hasFocus());
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("7.5x"));
+        QCOMPARE(spin->text(), QStringLiteral("7.5"));
+        QCOMPARE(spin->value(), 7.5);
+        QTest::keyClick(spin, Qt::Key_Tab);
+        QTRY_COMPARE(spin->text(), QStringLiteral("7,50"));
+        QVERIFY(m_messages.isEmpty());
+
+        spin->setFocus();
+        QTRY_VERIFY(spin->hasFocus());
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("1,2,3"));
+        QTest::keyClick(spin, Qt::Key_Tab);
+        QTRY_COMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().contains(QStringLiteral("1,2,3")));
+        QTRY_VERIFY(spin->hasFocus());
+        QCOMPARE(spin->text(), QStringLiteral("1,2,3"));
+
+        // beyond the limit: refused as well, not the "2" typed on the way
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("25"));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QTRY_COMPARE(m_messages.size(), 2);
+        QVERIFY2(m_messages.last().contains(QStringLiteral("zwischen 0,00 und 24,00")), qPrintable(m_messages.last()));
+        QCOMPARE(spin->text(), QStringLiteral("25"));
     }
 
     void droppedKeys()

@@ -89,7 +89,8 @@ void TstFeiertageWork::initTestCase()
     SetProgramVariantFlags(EditionPellix);
     VARODAN_CREATE_TEST_DB(m_db);
     SetGlobal(std::make_unique<TGlobal>());
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // an English workstation: the days are named in German all the same
+    QLocale::setDefault(QLocale::c());
     TGenerateDB(m_db.name()).CreateTables(false);
 }
 
@@ -101,11 +102,11 @@ void TstFeiertageWork::rows_data()
     QTest::addColumn<QString>("anteil");
     QTest::addColumn<QString>("gueltig");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("linked, full") << 10 << "Mo., 01.01." << "voll" << "" << true;
-    QTest::newRow("linked, half a day") << 40 << "Fr., 29.03." << "halb" << "" << true;
-    QTest::newRow("linked, not yet in use") << 70 << "Mi., 01.05." << "" << "ab 2025" << false;
-    QTest::newRow("linked by the country rule, 2017 only") << 130 << "Do., 31.10." << "" << "nur 2017" << false;
-    QTest::newRow("holiday's own years taken") << 180 << "Do., 03.10." << "voll" << "ab 1990" << true;
+    QTest::newRow("linked, full") << 10 << "Mo, 01.01." << "voll" << "" << true;
+    QTest::newRow("linked, half a day") << 40 << "Fr, 29.03." << "halb" << "" << true;
+    QTest::newRow("linked, not yet in use") << 70 << "Mi, 01.05." << "" << "ab 2025" << false;
+    QTest::newRow("linked by the country rule, 2017 only") << 130 << "Do, 31.10." << "" << "nur 2017" << false;
+    QTest::newRow("holiday's own years taken") << 180 << "Do, 03.10." << "voll" << "ab 1990" << true;
     QTest::newRow("not linked: not computed") << 190 << "" << "" << "" << false;
 }
 
@@ -172,7 +173,7 @@ void TstFeiertageWork::year()
     TFeiertagZeile z = feiertagRow(w.Rows(), 70);
     QCOMPARE(z.checked, true);
     QCOMPARE(z.anteil, QStringLiteral("30 %"));
-    QCOMPARE(feiertagRow(w.Rows(), 40).datum, QStringLiteral("Fr., 18.04."));
+    QCOMPARE(feiertagRow(w.Rows(), 40).datum, QStringLiteral("Fr, 18.04."));
     QVERIFY(!w.Changed());
 }
 
@@ -184,7 +185,7 @@ void TstFeiertageWork::ticks()
     QVERIFY(w.Changed());
     TFeiertagZeile z = feiertagRow(w.Rows(), 190);
     QVERIFY(z.checked);
-    QCOMPARE(z.datum, QStringLiteral("Fr., 01.11."));
+    QCOMPARE(z.datum, QStringLiteral("Fr, 01.11."));
     QCOMPARE(z.anteil, QStringLiteral("voll"));
     // ticking an existing link keeps it; unticking and ticking again resets share and years
     w.Tick(70, true);
@@ -231,13 +232,13 @@ void TstFeiertageWork::newAndEdited()
     QVERIFY(w.Changed());
     TFeiertagZeile z = feiertagRow(w.Rows(), id);
     QVERIFY(z.checked);
-    QCOMPARE(z.datum, QStringLiteral("Sa., 15.06."));
+    QCOMPARE(z.datum, QStringLiteral("Sa, 15.06."));
     // sorted by the days of all holidays of the country
     QCOMPARE(feiertagNames(w), QStringList({"Neujahr", "Karfreitag", "Tag der Arbeit", "Betriebsausflug",
                                             "Tag der Deutschen Einheit", "Reformationstag", "Allerheiligen"}));
     w.EditHoliday(id, QStringLiteral("F0201"), QStringLiteral("Inventur"));
     QCOMPARE(feiertagNames(w).mid(0, 2), QStringList({"Neujahr", "Inventur"}));
-    QCOMPARE(feiertagRow(w.Rows(), id).datum, QStringLiteral("Di., 02.01."));
+    QCOMPARE(feiertagRow(w.Rows(), id).datum, QStringLiteral("Di, 02.01."));
     // other regions do not get the new holiday
     QVERIFY(w.ShowRegion(QStringLiteral("D-BE")));
     QVERIFY(!feiertagRow(w.Rows(), id).linked);

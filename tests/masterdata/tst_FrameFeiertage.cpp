@@ -209,11 +209,11 @@ void TstFrameFeiertage::yearRegionAndTicks()
     editYear->selectAll();
     QTest::keyClicks(editYear, QStringLiteral("2024"));
     QVERIFY(!frameTicked(page, 70));
-    QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr., 29.03."));
+    QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr, 29.03."));
     editYear->selectAll();
     QTest::keyClicks(editYear, QStringLiteral("2025"));
     QVERIFY(frameTicked(page, 70));
-    QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr., 18.04."));
+    QCOMPARE(frameCell(page, 40, 1), QStringLiteral("Fr, 18.04."));
     QVERIFY(!page.Changed());
 
     // an unknown key keeps the page
@@ -283,7 +283,7 @@ void TstFrameFeiertage::newEditedAndRemoved()
     DialogRunnerGuard dialogs(frameFillDialog(QStringLiteral("Betriebsausflug"), QStringLiteral("F1506")));
     QTest::mouseClick(driver::Child<QPushButton>(&page, "BtnNeu"), Qt::LeftButton);
     QCOMPARE(frameCell(page, 200, 0), QStringLiteral("Betriebsausflug"));
-    QCOMPARE(frameCell(page, 200, 1), QStringLiteral("So., 15.06."));
+    QCOMPARE(frameCell(page, 200, 1), QStringLiteral("So, 15.06."));
     QVERIFY(frameTicked(page, 200));
     QCOMPARE(frameRowOf(page, 200), 3);  // after 1 May, before 1 November
 

@@ -7,6 +7,7 @@
 #include "OverviewFixture.h"
 #include "DatabaseErrorBox.h"
 #include "DialogStundenuebersicht.h"
+#include "Drawing.h"
 #include "FrameZeitraum.h"
 #include "Global.h"
 #include "MessageDlg.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -232,7 +234,15 @@ private Q_SLOTS:
                  Qt::AlignLeft);
         QCOMPARE(sums(*w)->rowCount(), 3);
         QCOMPARE(sums(*w)->item(1, 0)->text(), QStringLiteral("Soll"));
-        QCOMPARE(sums(*w)->item(2, 1)->background().color(), QColor(Qt::red));
+        // 4 hours against 160: the shortfall's colours
+        const TStdUebersFarbe minus = StdUebersDifferenzFarbe(-156);
+        QCOMPARE(sums(*w)->item(2, 1)->text(), QStringLiteral("-156,00"));
+        QCOMPARE(sums(*w)->item(2, 1)->background().color(), ColorToQColor(minus.hintergrund));
+        QCOMPARE(sums(*w)->item(2, 1)->foreground().color(), ColorToQColor(minus.text));
+        // the busy bar of PostgreSQL's run ends with the result
+        const auto* bar = driver::Child<QProgressBar>(w, "ProgressBar");
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 100);
         QVERIFY(sums(*w)->item(2, 2)->text().isEmpty());
         QCOMPARE(w->KstNr(), QStringLiteral("M1"));
         // rows per employee: the employee choice is off, the project choice on

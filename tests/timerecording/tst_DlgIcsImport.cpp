@@ -116,9 +116,9 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(driver::Child<QPushButton>(&dialog, "btnFileName"), Qt::LeftButton);
-        const QString day5 = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
-        const QString day6 = QLocale().toString(QDate(2024, 3, 6), QLocale::ShortFormat);
-        const QString day7 = QLocale().toString(QDate(2024, 3, 7), QLocale::ShortFormat);
+        const QString day5 = QStringLiteral("05.03.2024");
+        const QString day6 = QStringLiteral("06.03.2024");
+        const QString day7 = QStringLiteral("07.03.2024");
         QCOMPARE(gridRows(grid),
                  (QStringList{"P9||" + day5 + " 08:00|09:00|Projekt P9 nicht vorhanden", "P1|Projekt eins|" + day5 + " 08:30|09:30|",
                               "||" + day6 + " 10:00|11:00|Projekt fehlt", "P1|Projekt eins|" + day6 + " 22:00|" + day7 + " 01:00|"}));

@@ -427,9 +427,9 @@ private Q_SLOTS:
 
         const TStatusLine ext = StatusLineTexts(cslExt, ab, monday, 2, list);
         QVERIFY(ext.footer.at(0).contains(QStringLiteral("Überstunden:")));
-        QVERIFY(ext.footer.at(0).contains(QStringLiteral("<font color=\"green\">1,00</font>")));
+        QVERIFY(ext.footer.at(0).contains(QStringLiteral("<font color=\"#006100\">1,00</font>")));
         QVERIFY(!ext.footer.at(1).contains(QStringLiteral("Überstunden:")));
-        QVERIFY(ext.footer.at(1).contains(QStringLiteral("<font color=\"red\">-0,50</font>")));
+        QVERIFY(ext.footer.at(1).contains(QStringLiteral("<font color=\"#c00000\">-0,50</font>")));
 
         const TStatusLine nobody = StatusLineTexts(cslExt, TEinUser{}, monday, 2, list);
         QCOMPARE(nobody.footer, (QStringList{QString(), QString()}));

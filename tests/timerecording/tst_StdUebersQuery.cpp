@@ -1,6 +1,7 @@
 // The hours overview's query and grid cells on both engines: rows per project or employee,
 // leavers, one employee, sub-projects, costs, the read filter, the period's last day, target
 // hours, and the one employee a read filter allows.
+#include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "OverviewFixture.h"
 #include "ProgramInfo.h"
@@ -9,6 +10,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdUebersQuery.h"
+#include "StdUebersRun.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -266,6 +268,26 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, kuerzel);
         QCOMPARE(EinzigerKuerzelAusFilter(filter), kuerzel);
+    }
+
+    // The progress told before the result: SQLite's share of its steps; PostgreSQL, whose server
+    // tells no share of a query, the busy bar from the start, so the bar never stands at 0 %.
+    void progressBeforeTheResult()
+    {
+        QList<int> told;
+        const TStdUebersResult r =
+            RunStdUebers(CurrentDatabaseName(), janFeb(), false, [&told](int percent) { told << percent; }, 0);
+        QVERIFY(!r.error);
+        QVERIFY(r.tree);
+        QCOMPARE(r.tree->Level1Count(), 3);
+        QVERIFY(!told.isEmpty());
+        const bool pg = m_fixture.dialect().engine() == DbEngine::Postgres;
+        for (int percent : told) {
+            if (pg)
+                QCOMPARE(percent, StdUebersBusy);
+            else
+                QVERIFY2(percent >= 0 && percent < 100, qPrintable(QString::number(percent)));
+        }
     }
 
     void reportFelder()

@@ -237,6 +237,8 @@ void TStatementWatch::Cancel()
     }
 }
 
+bool TStatementWatch::TellsQueryProgress(const QSqlDatabase& db) { return SqlDialect::of(db).engine() == DbEngine::Sqlite; }
+
 qint64 TStatementWatch::EstimateCheckWork(const QSqlDatabase& db, const QString& table, int indexCount)
 {
     const SqlDialect& dialect = SqlDialect::of(db);

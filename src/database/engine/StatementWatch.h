@@ -26,6 +26,11 @@ public:
     // From any thread: ends the running statement with an error (the cancel flag is set first).
     void Cancel();
 
+    // Whether a query (a SELECT) on this connection tells its progress while it runs: SQLite's
+    // handler counts its steps; PostgreSQL's server has progress views only for maintenance
+    // (index rebuilds, vacuum, analyze), so a query's share done cannot be known there.
+    static bool TellsQueryProgress(const QSqlDatabase& db);
+
     // The expected work of checking one table with its indexes (SQLite); 0 on PostgreSQL,
     // whose server tells its progress itself.
     static qint64 EstimateCheckWork(const QSqlDatabase& db, const QString& table, int indexCount);

@@ -1,8 +1,8 @@
 #include "ZyrDate.h"
 
 #include "HolidayWork.h"
+#include "FormatSettings.h"
 
-#include <QLocale>
 #include <QTime>
 
 namespace {
@@ -429,7 +429,9 @@ QString TZyrDate::DateString(const QString& picture, const QDate& date)
 {
     if (!date.isValid())
         return {};
-    const QLocale locale;
+    // the program's names ("Di", "März"), never the workstation's
+    const FormatSettings& fs = formatSettings();
+    const int day = date.dayOfWeek() % 7 + 1;  // 1 = Sunday
     QString out;
     qsizetype i = 0;
     while (i < picture.size()) {
@@ -446,17 +448,17 @@ QString TZyrDate::DateString(const QString& picture, const QDate& date)
         else if (run == QLatin1String("DD"))
             rep = QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
         else if (run == QLatin1String("ddd"))
-            rep = locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            rep = fs.shortDayName(day);
         else if (run == QLatin1String("DDD"))
-            rep = locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            rep = fs.longDayName(day);
         else if (run == QLatin1String("mm"))
             rep = QString::number(date.month());
         else if (run == QLatin1String("MM"))
             rep = QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
         else if (run == QLatin1String("mmm"))
-            rep = locale.monthName(date.month(), QLocale::ShortFormat);
+            rep = fs.shortMonthName(date.month());
         else if (run == QLatin1String("MMM"))
-            rep = locale.monthName(date.month(), QLocale::LongFormat);
+            rep = fs.longMonthName(date.month());
         else if (run == QLatin1String("yy"))
             rep = QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
         else if (run == QLatin1String("YYYY") || run == QLatin1String("yyyy"))
@@ -492,19 +494,20 @@ qint64 TZyrDate::ThisTime()
 
 QString TZyrDate::GetLongMonthName(int i)
 {
-    return i >= 1 && i <= 12 ? QLocale().monthName(i, QLocale::LongFormat) : QString();
+    return formatSettings().longMonthName(i);
 }
 
 QString TZyrDate::GetShortMonthName(int i)
 {
-    return i >= 1 && i <= 12 ? QLocale().monthName(i, QLocale::ShortFormat) : QString();
+    return formatSettings().shortMonthName(i);
 }
 
 QString TZyrDate::GetDayName(int i)
 {
     if (i < 0 || i > 7)
         return {};
-    return QLocale().dayName(i == 0 ? 7 : i, QLocale::ShortFormat);
+    // 1 = Monday .. 7 (or 0) = Sunday
+    return formatSettings().shortDayName((i == 0 ? 7 : i) % 7 + 1);
 }
 
 bool TZyrDate::CheckRule(const QString& work)

@@ -7,8 +7,8 @@
 #include "StdSatzHistoryWork.h"
 #include "Transaction.h"
 #include "ZeitenBuchung.h"
+#include "DateFunctions.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -17,7 +17,11 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString dropDateTime(const QDateTime& dt) { return dt.isNull() ? QString() : QLocale().toString(dt, QLocale::ShortFormat); }
+QString dropTime(const QTime& t) { return t.toString(QStringLiteral("hh:mm")); }
+QString dropDateTime(const QDateTime& dt)
+{
+    return dt.isNull() ? QString() : DateToStrLocal(dt.date()) + QLatin1Char(' ') + dropTime(dt.time());
+}
 
 }  // namespace
 
@@ -81,12 +85,11 @@ bool TDropTerminListCustom::SaveDroppedTermine(const QString&, const QString&, c
 
 QString TDropTerminListCustom::TermineAsString() const
 {
-    const QLocale locale;
     QStringList lines;
     for (const TDropTermin& t : m_items) {
-        QString line = t.TerminTitel + QLatin1Char(' ') + locale.toString(t.StartTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                       + locale.toString(t.StartTime.time(), QLocale::ShortFormat) + QStringLiteral(" - ")
-                       + (t.EndTime.isNull() ? QString() : locale.toString(t.EndTime.time(), QLocale::ShortFormat));
+        QString line = t.TerminTitel + QLatin1Char(' ') + DateToStrLocal(t.StartTime.date()) + QLatin1Char(' ')
+                       + dropTime(t.StartTime.time()) + QStringLiteral(" - ")
+                       + (t.EndTime.isNull() ? QString() : dropTime(t.EndTime.time()));
         const QString reason = t.NotBookedReason();
         if (!reason.isEmpty())
             line += QStringLiteral(" (wird nicht gebucht: ") + reason + QLatin1Char(')');

@@ -77,6 +77,12 @@ void TWaitDialog::SetProgressBarPosition(quint16 value)
         m_window->SetProgress(1, value);
 }
 
+void TWaitDialog::SetProgressBarBusy()
+{
+    if (m_window)
+        m_window->SetProgress(1, -1);
+}
+
 void TWaitDialog::SetProgressBarPosition2(quint16 value)
 {
     if (m_window)

@@ -22,7 +22,8 @@ public:
     virtual ~TWaitWindow() = default;
     virtual void SetText1(const QString& text) = 0;
     virtual void SetText2(const QString& text) = 0;
-    // bar 1 or 2; the bar is repainted at once.
+    // bar 1 or 2; the bar is repainted at once. A position below 0 shows the bar busy, for work
+    // that cannot tell how far it got; the next position at or above 0 ends that.
     virtual void SetProgress(int bar, int position) = 0;
     virtual int Progress(int bar) const = 0;
     // The cancel button was pressed ("abgebrochen").
@@ -89,6 +90,8 @@ public:
     void SetProgressBarPosition(quint16 value);
     void SetProgressBarPosition2(quint16 value);
     void ResetProgress() { SetProgressBarPosition(0); }
+    // The first bar busy (no share known) until the next position.
+    void SetProgressBarBusy();
 
     // The cancel button was pressed; false without a window.
     bool Cancel() const;

@@ -1,5 +1,7 @@
 #include "FormatSettings.h"
 
+#include <QLocale>
+
 namespace {
 
 FormatSettings& current()
@@ -52,3 +54,9 @@ QString FormatSettings::longDayName(int day) const { return nameAt(longDayNames,
 const FormatSettings& formatSettings() { return current(); }
 
 void setFormatSettings(const FormatSettings& settings) { current() = settings; }
+
+void UseProgramLocale(const QString& langCode)
+{
+    const bool german = langCode.isEmpty() || langCode.compare(QLatin1String("ger"), Qt::CaseInsensitive) == 0;
+    QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
+}

@@ -40,3 +40,9 @@ struct FormatSettings {
 
 const FormatSettings& formatSettings();
 void setFormatSettings(const FormatSettings& settings);
+
+// Makes Qt's default locale, which QLocale(), the number and date widgets and Qt's day and month
+// names follow, the one of the program's language, never the workstation's: German (decimal
+// comma, "Di", "März") for "ger" or no language, English for another. Both programs call it at
+// start and the options when the language changes.
+void UseProgramLocale(const QString& langCode = QString());

@@ -3,6 +3,7 @@
 #include "DateFunctions.h"
 #include "Hint.h"
 #include "ZyrDate.h"
+#include "TextColors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -189,7 +190,7 @@ void TMyCalendar::paintEvent(QPaintEvent*)
             }
             QColor color = Qt::black;
             switch (m_grid.ColorOf(col, row, isHoliday)) {
-            case TMonthGrid::CellColor::Silver: color = QColor(192, 192, 192); break;
+            case TMonthGrid::CellColor::Silver: color = ColorToQColor(TextColors::AndererMonat); break;
             case TMonthGrid::CellColor::Weekend: color = m_weekendColor; break;
             case TMonthGrid::CellColor::Black: break;
             }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MonthGrid.h"
+#include "Drawing.h"
+#include "TextColors.h"
 
 #include <QColor>
 #include <QPointer>
@@ -91,7 +93,7 @@ private:
     bool m_rowSelect = false;
     bool m_selectionShown = true;
     bool m_holidayHintVisible = false;
-    QColor m_weekendColor = Qt::red;
+    QColor m_weekendColor = ColorToQColor(TextColors::WarnText);
     TZyrDate* m_zyr = nullptr;
     QPointer<TMyCalendar> m_next;
     QPointer<TMyCalendar> m_prev;

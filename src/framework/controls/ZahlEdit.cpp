@@ -1,5 +1,6 @@
 #include "ZahlEdit.h"
 
+#include "FormatSettings.h"
 #include "MessageDlg.h"
 #include "Sprache.h"
 #include "TextFunctions.h"
@@ -94,6 +95,9 @@ void TZahlEdit::SetZahlInt(int value)
 
 double TZahlEdit::ZahlReal() const
 {
+    double value = 0;
+    if (ReadZahlText(text(), m_useThousandSep, value))
+        return value;
     return m_useThousandSep ? StrToFloatThousand(text()) : StrToFloatSafe(text());
 }
 
@@ -167,6 +171,95 @@ void TZahlEdit::focusOutEvent(QFocusEvent* event)
     if (reason == Qt::MouseFocusReason)
         new TClickSwallower(this);
     // The message waits until the focus change is over.
+    QTimer::singleShot(0, this, [this] {
+        if (!IsValidText())
+            CheckText();
+    });
+}
+
+// ---- TZahlSpinBox
+
+TZahlSpinBox::TZahlSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {}
+
+QString TZahlSpinBox::bare(const QString& text) const
+{
+    QString t = text;
+    if (!prefix().isEmpty() && t.startsWith(prefix()))
+        t.remove(0, prefix().size());
+    if (!suffix().isEmpty() && t.endsWith(suffix()))
+        t.chop(suffix().size());
+    return t.trimmed();
+}
+
+QValidator::State TZahlSpinBox::validate(QString& input, int&) const
+{
+    const QString t = bare(input);
+    double value = 0;
+    if (ReadZahlText(t, isGroupSeparatorShown(), value))
+        return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    const FormatSettings& fs = formatSettings();
+    for (QChar c : t)
+        if (!c.isDigit() && c != fs.decimalSeparator && c != fs.thousandSeparator && c != QLatin1Char('.')
+            && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char(' '))
+            return QValidator::Invalid;
+    // kept while typed; leaving the box refuses it
+    return QValidator::Intermediate;
+}
+
+double TZahlSpinBox::valueFromText(const QString& text) const
+{
+    double v = 0;
+    return ReadZahlText(bare(text), isGroupSeparatorShown(), v) ? v : value();
+}
+
+QString TZahlSpinBox::textFromValue(double value) const
+{
+    return isGroupSeparatorShown() ? FloatToStrThousand(value, 0, decimals()) : FloatToStrExt(value, 0, decimals());
+}
+
+bool TZahlSpinBox::IsValidText() const
+{
+    double v = 0;
+    return ReadZahlText(bare(text()), isGroupSeparatorShown(), v) && v >= minimum() && v <= maximum();
+}
+
+bool TZahlSpinBox::CheckText()
+{
+    if (IsValidText())
+        return true;
+    const QString typed = bare(text());
+    double v = 0;
+    ShowMessageDlg(ReadZahlText(typed, isGroupSeparatorShown(), v)
+                       ? QStringLiteral("„%1“ liegt nicht zwischen %2 und %3.").arg(typed, textFromValue(minimum()), textFromValue(maximum()))
+                       : NoZahlTextMessage(typed),
+                   mtWarning, mbOK);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    return false;
+}
+
+void TZahlSpinBox::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !CheckText()) {
+        event->accept();
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+}
+
+void TZahlSpinBox::focusOutEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    // Switching to another program or opening a menu is no leaving of the box.
+    const bool leaving = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+                         || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (!leaving || IsValidText()) {
+        QDoubleSpinBox::focusOutEvent(event);
+        return;
+    }
+    // the box would put its last value back: the typed text stays for the user to mend
+    if (reason == Qt::MouseFocusReason)
+        new TClickSwallower(this);
     QTimer::singleShot(0, this, [this] {
         if (!IsValidText())
             CheckText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 
 // The single-line edit through which windows and dialogs show and read numbers. The number
@@ -52,4 +53,35 @@ private:
     bool m_useThousandSep = false;
     bool m_returnBeep = false;
     double m_zahlReal = 0;
+};
+
+// The spin box for numbers with a fixed count of decimals (hours, rates, sizes). It writes and
+// reads them as the number edits do, in the program's format whatever the workstation's
+// locale: "7,5" and "7.5" are seven and a half (IsZahlText without thousand separators; an
+// empty text stands for 0). A text of number characters that is no number ("1,2,3"), or a
+// number beyond the limits, can be typed, and leaving the box or pressing Enter refuses it with
+// a message, keeping it; a letter is not taken.
+class TZahlSpinBox : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit TZahlSpinBox(QWidget* parent = nullptr);
+
+    QValidator::State validate(QString& input, int& pos) const override;
+    double valueFromText(const QString& text) const override;
+    QString textFromValue(double value) const override;
+    // Qt's own drops the locale's group separators, which would read "1,2.3" as 1,23.
+    void fixup(QString&) const override {}
+
+    // Whether the text (without prefix and suffix) is a number within the limits.
+    bool IsValidText() const;
+    // Refuses a text that is no number or beyond the limits: message, focus back, text selected.
+    // True when valid.
+    bool CheckText();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString bare(const QString& text) const;
 };

@@ -8,6 +8,7 @@
 #include "PickerMouseUp.h"
 #include "SpinEdit.h"
 #include "TableList.h"
+#include "TextColors.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -110,7 +111,7 @@ void TPopUpFormWahlMonat::FormShow()
         f.setBold(m == d.month());
         b->setFont(f);
         QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, m == d.month() ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+        pal.setColor(QPalette::ButtonText, m == d.month() ? ColorToQColor(TextColors::WarnText) : palette().color(QPalette::WindowText));
         b->setPalette(pal);
         if (m == d.month())
             b->setChecked(true);

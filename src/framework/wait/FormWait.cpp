@@ -197,7 +197,10 @@ void TFormWait::SetCancelCaption(const QString& text)
 void TFormWait::SetProgress(int bar, int position)
 {
     if (QProgressBar* b = progressBar(bar)) {
-        b->setValue(position);
+        // a range of 0 .. 0 is the style's busy bar
+        b->setRange(0, position < 0 ? 0 : 100);
+        if (position >= 0)
+            b->setValue(position);
         b->repaint();
     }
 }

@@ -11,6 +11,7 @@
 #include "ShellMsg.h"
 #include "TeilleistungenWork.h"
 #include "VroTypes.h"
+#include "ZahlEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,7 +47,7 @@ TPopUpFormWahlStd::TPopUpFormWahlStd(const TRestStdEingabe& in, QWidget* parent)
     RbPauschal = maSollControl(new QRadioButton(QStringLiteral("pauschal"), this), "RbPauschal");
     RbAuftrSum = maSollControl(new QRadioButton(QStringLiteral("gemäß Auftragsumme - Gesamtkosten"), this), "RbAuftrSum");
     RbAuftrSum->setChecked(true);
-    EdWochen = new QDoubleSpinBox(this);
+    EdWochen = new TZahlSpinBox(this);
     EdWochen->setObjectName(QStringLiteral("EdWochen"));
     EdWochen->setAccessibleName(QStringLiteral("Wochen"));
     EdWochen->setRange(0, 9999);

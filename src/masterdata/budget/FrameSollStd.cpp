@@ -13,6 +13,9 @@
 #include "TeilleistungenWork.h"
 #include "VarodanError.h"
 #include "VstGridModel.h"
+#include "ZahlText.h"
+#include "Drawing.h"
+#include "TextColors.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -54,8 +57,8 @@ protected:
         const auto* item = dynamic_cast<const TMultiRecItemCustom*>(m_frame->DataOf(m_frame->Model()->ItemFromIndex(index)));
         if (item && SollStdPrzZuHoch(item->Prz)) {
             option->font.setBold(true);
-            option->palette.setColor(QPalette::Text, Qt::red);
-            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+            // selected, the bold text keeps the selection's colour: red on its blue could not be read
+            option->palette.setColor(QPalette::Text, ColorToQColor(TextColors::WarnText));
         }
     }
 
@@ -220,9 +223,10 @@ void TFrameMultiRecCustom::NewText(TVstGridDataCustom* row, int column, const QS
     if (column == 1) {
         item->Kuerzel = text.trimmed();  // typed: no rate lookup
     } else if (column == 2) {
-        bool ok = false;
-        const double prz = QLocale().toDouble(text.trimmed(), &ok);
-        SollStdSetPrz(*item, ok ? prz : text.trimmed().toDouble());
+        // "7,5" and "7.5" alike; a text that is no number gives 0 as before
+        double prz = 0;
+        ReadZahlText(text, false, prz);
+        SollStdSetPrz(*item, prz);
         if (OnAfterMaChange)
             OnAfterMaChange(this, item);
     }

@@ -25,6 +25,8 @@
 #include "ShellMsg.h"
 #include "Sprache.h"
 #include "VarodanError.h"
+#include "ZahlEdit.h"
+#include "FormatSettings.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -208,7 +210,7 @@ void TDlgNeuesProjekt::buildPages()
     EditBesch = new QLineEdit(nrName);
     EditBesch->setObjectName(QStringLiteral("EditBesch"));
     EditBesch->setAccessibleName(QStringLiteral("Beschreibung"));
-    EditAuftrSum = new QDoubleSpinBox(nrName);
+    EditAuftrSum = new TZahlSpinBox(nrName);
     EditAuftrSum->setObjectName(QStringLiteral("EditAuftrSum"));
     EditAuftrSum->setAccessibleName(QStringLiteral("Auftragssumme"));
     EditAuftrSum->setRange(-1e12, 1e12);
@@ -217,6 +219,8 @@ void TDlgNeuesProjekt::buildPages()
     EditBeginn = new QDateEdit(nrName);
     EditBeginn->setAccessibleName(QStringLiteral("Datum Beginn"));
     EditBeginn->setCalendarPopup(true);
+    // the program's date form (dd.MM.yyyy); the locale's short one has a two-digit year
+    EditBeginn->setDisplayFormat(formatSettings().shortDateFormat);
     form->addRow(QStringLiteral("Projekt-Nr."), EditPrjNr);
     form->addRow(QStringLiteral("Beschreibung"), EditBesch);
     form->addRow(QStringLiteral("Auftragssumme"), EditAuftrSum);

@@ -16,6 +16,9 @@
 #include "UeberstAusglPopUpForm.h"
 #include "UserOptions.h"
 #include "VarodanError.h"
+#include "ZahlEdit.h"
+#include "Drawing.h"
+#include "TextColors.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -136,14 +139,14 @@ TDialogNeuMa::TDialogNeuMa(const QString& newKuerzel, const QString& newName, co
                            QStringLiteral("Donnerstag"), QStringLiteral("Freitag"), QStringLiteral("Samstag"),
                            QStringLiteral("Sonntag")};
     for (int d = 0; d < 7; ++d) {
-        auto* spin = new QDoubleSpinBox(hours);
+        auto* spin = new TZahlSpinBox(hours);
         spin->setDecimals(2);
         spin->setRange(0.0, 24.0);
         spin->setValue(d < 5 ? 8.0 : 0.0);
         spin->setAccessibleName(days[d]);
         auto* label = new QLabel(days[d], hours);
         if (d >= 5)
-            label->setStyleSheet(QStringLiteral("color: red"));
+            label->setStyleSheet(QStringLiteral("color: ") + ColorToQColor(TextColors::WarnText).name());
         label->setBuddy(spin);
         hForm->addRow(label, spin);
         EditStd[size_t(d)] = spin;

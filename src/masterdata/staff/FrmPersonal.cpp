@@ -35,6 +35,7 @@
 #include "UeberstAusglPopUpForm.h"
 #include "DBPopUpForm.h"
 #include "WindowTable.h"
+#include "ZahlEdit.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -217,7 +218,7 @@ QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidg
         connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [text = t.text] { ShowInfoMsg(text); });
         break;
     case Art::Stunden: {
-        auto* s = new QDoubleSpinBox(box);
+        auto* s = new TZahlSpinBox(box);
         s->setDecimals(2);
         s->setRange(0.0, t.maximum);
         s->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -577,7 +578,12 @@ void TPersonalFenster::showYear(const TSollJahr& jahr)
     updateSumme();
 }
 
-void TPersonalFenster::updateSumme() { LabelSumme->setText(PersonalSummeText(shownMonths())); }
+void TPersonalFenster::updateSumme()
+{
+    LabelSumme->setText(PersonalSummeText(shownMonths()));
+    // its accessible name says what it is ("Summe"); a screen reader reads the sum from here
+    LabelSumme->setAccessibleDescription(LabelSumme->text());
+}
 
 void TPersonalFenster::monthEdited()
 {

@@ -13,6 +13,7 @@
 #include "Sprache.h"
 #include "TableList.h"
 #include "TableWorks.h"
+#include "DateFunctions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,7 +243,6 @@ void TDialogFunktionen::build()
     case 3020: {
         Pages->setCurrentWidget(TabExtract);
         const QDateTime now = QDateTime::currentDateTime();
-        const QLocale locale;
         QString value;
         int chosen = 0;
         for (int i = 0; i < 6; ++i)
@@ -255,9 +255,9 @@ void TDialogFunktionen::build()
             value = QString::number(values[chosen]);
         } else {
             text = WizardCast(m_field, chosen == 5);
-            value = chosen == 5 ? now.toString(QStringLiteral("hh:mm")) : locale.toString(now.date(), QLocale::ShortFormat);
+            value = chosen == 5 ? now.toString(QStringLiteral("hh:mm")) : DateToStrLocal(now.date());
         }
-        LabelBeispiel->setText(locale.toString(now.date(), QLocale::ShortFormat) + now.toString(QStringLiteral(" hh:mm"))
+        LabelBeispiel->setText(DateToStrLocal(now.date()) + now.toString(QStringLiteral(" hh:mm"))
                                + QStringLiteral(" -> ") + value);
         break;
     }

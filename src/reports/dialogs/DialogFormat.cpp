@@ -2,6 +2,7 @@
 
 #include "FrameDialogs.h"
 #include "MyJvColorButton.h"
+#include "DateFunctions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,7 +149,8 @@ TDialogFormat::TDialogFormat(QWidget* parent) : QDialog(parent)
     connect(Pages, &QTabWidget::currentChanged, this, &TDialogFormat::rebuild);
     ColPos->OnChange = ColNeg->OnChange = [this](QObject*) { rebuild(); };
     connect(BtnStandard, &QPushButton::clicked, this, [this] {
-        Format = LocaleDateMask(QLocale());
+        // the program's date form (dd.mm.yyyy), not the workstation's
+        Format = GetShortDateFmt();
         readBack();
         rebuild();
     });

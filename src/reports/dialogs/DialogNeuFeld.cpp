@@ -6,6 +6,7 @@
 #include "FrameDialogs.h"
 #include "GrpFuncPickers.h"
 #include "MessageDlg.h"
+#include "ZahlEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,7 +136,7 @@ TDialogNeuFeld::TDialogNeuFeld(QWidget* parent) : QDialog(parent)
     EditX2 = new QLineEdit(abst);
     EditX2->setObjectName(QStringLiteral("EditX2"));
     EditX2->setAccessibleName(QStringLiteral("x2"));
-    EditBreite = new QDoubleSpinBox(abst);
+    EditBreite = new TZahlSpinBox(abst);
     EditBreite->setObjectName(QStringLiteral("EditBreite"));
     EditBreite->setAccessibleName(QStringLiteral("b"));
     EditBreite->setRange(0, 1000);

@@ -8,6 +8,7 @@
 #include "PictureDB.h"
 #include "ReportDialogRules.h"
 #include "VarodanError.h"
+#include "ZahlEdit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,7 +26,7 @@ namespace {
 
 QDoubleSpinBox* mmEdit(QWidget* parent, const QString& name, double min)
 {
-    auto* e = new QDoubleSpinBox(parent);
+    auto* e = new TZahlSpinBox(parent);
     e->setAccessibleName(name);
     e->setDecimals(1);
     e->setRange(min, 1000);

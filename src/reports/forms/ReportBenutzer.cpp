@@ -25,11 +25,11 @@
 #include "TableWorks.h"
 #include "TextFunctions.h"
 #include "WaitDialog.h"
+#include "DateFunctions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -798,8 +798,8 @@ void TReportBenutzer::SetKopfFusszeile(const QStringList& lines, bool onFirstPag
         label->Alignment = side == 0 ? Qt::AlignLeft : side == 1 ? Qt::AlignRight : Qt::AlignHCenter;
         label->OnPrint = [this](TReportLabel&, QString& t) {
             t.replace(QStringLiteral("##ANZ##"), QString::number(AnzSeiten));
-            t.replace(QStringLiteral("##DATE##"), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-            t.replace(QStringLiteral("##TIME##"), QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+            t.replace(QStringLiteral("##DATE##"), DateToStrLocal(QDate::currentDate()));
+            t.replace(QStringLiteral("##TIME##"), QTime::currentTime().toString(QStringLiteral("hh:mm")));
         };
     };
     const int sides[] = {0, 2, 1};

@@ -13,6 +13,7 @@
 #include "EDBUtils.h"
 #include "ExtIniFile.h"
 #include "ExtrasWork.h"
+#include "FormatSettings.h"
 #include "Global.h"
 #include "MainForm.h"
 #include "MainGuard.h"
@@ -127,8 +128,7 @@ public:
     void ApplyMenuStyle() override { dmStyle().ApplyMenuStyle(GlobalVars().MenuStyle); }
     void SwitchLanguage(const QString& code) override
     {
-        QLocale::setDefault(code.compare(QLatin1String("ger"), Qt::CaseInsensitive) == 0 ? QLocale::system()
-                                                                                          : QLocale(QLocale::English));
+        UseProgramLocale(code);
         if (SprachStrings())
             SprachStrings()->LoadFromLangCode(code);
     }

@@ -9,6 +9,7 @@
 #include "DatabaseError.h"
 #include "DbCatalog.h"
 #include "EDBUtils.h"
+#include "FormatSettings.h"
 #include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "Pellix.h"
@@ -55,6 +56,7 @@ void CreateProcessObjects()
     optionsLoaded = true;
     SetAllParams(std::make_unique<TAllParams>(IsSmallEdition()));
     SetSprachStrings(std::make_unique<TSprachStringsTxt>(Global()->LangCode));
+    UseProgramLocale(Global()->LangCode);
     if (IsSmallEdition()) {
         // Cost centres are shown as employees everywhere.
         TSprachStringsTxt* s = SprachStrings();

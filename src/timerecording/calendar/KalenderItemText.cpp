@@ -1,11 +1,20 @@
 #include "KalenderItemText.h"
 
 #include "KalenderRules.h"
+#include "TextColors.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// the parts' 0xRRGGBB from a colour integer and back
+unsigned qRgbOf(int color) { return unsigned(ColorRed(color)) << 16 | unsigned(ColorGreen(color)) << 8 | unsigned(ColorBlue(color)); }
+int colorOf(unsigned rgb) { return RGBColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
+
+}  // namespace
 
 TItemTextLayout ItemTextLayout(const TItemData& d, const QRect& r, bool captionVisible, const TGlobalColors& colors,
                                const TItemTextMetrics& m)
@@ -62,11 +71,11 @@ TItemTextLayout ItemTextLayout(const TItemData& d, const QRect& r, bool captionV
         l.parts.append({QRect(x, y, area.right() - x, lineHeight), top, text, rgb, false});
         x += w + m.width(QStringLiteral("  "));
     };
-    part(d.Teilleist, 0x008000);
-    part(d.Taetig, 0xFF0000);
-    part(d.Kuerzel, 0x0000FF);
+    part(d.Teilleist, qRgbOf(TextColors::EintragTeilleistung));
+    part(d.Taetig, qRgbOf(TextColors::EintragTaetigkeit));
+    part(d.Kuerzel, qRgbOf(TextColors::EintragKuerzel));
     if (y + 2 * lineHeight <= area.bottom() + 1)
-        part(d.Vorgang, 0x800000);
+        part(d.Vorgang, qRgbOf(TextColors::EintragVorgang));
     if (!d.Memo.isEmpty() && y + 3 * lineHeight <= area.bottom() + 1) {
         const int memoTop = y + lineHeight;
         l.parts.append({QRect(area.left(), memoTop, area.width(), area.bottom() - memoTop), top | Qt::TextWordWrap, d.Memo, 0, false});
@@ -78,5 +87,8 @@ TItemTextLayout ItemTextLayout(const TItemData& d, const QRect& r, bool captionV
         l.warning = true;
         l.warningRect = QRect(box.right() - edge, box.bottom() - edge, size, size);
     }
+    // every text readable on the entry's colour, which the user chooses
+    for (TItemTextPart& part : l.parts)
+        part.rgb = qRgbOf(ReadableTextColor(colorOf(part.rgb), c.color));
     return l;
 }

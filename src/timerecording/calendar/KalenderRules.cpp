@@ -5,6 +5,7 @@
 #include "FormatSettings.h"
 #include "Sprache.h"
 #include "TextFunctions.h"
+#include "TextColors.h"
 
 #include <QLocale>
 
@@ -240,7 +241,8 @@ TStatusLine StatusLineTexts(TCalShowStatusLine mode, const TEinUser& einUser, co
         if (p == 0)
             html += QStringLiteral("<p align=\"Left\" float=\"right\">Überstunden:</p>");
         html += QStringLiteral("<p align=\"Right\"><b><font color=\"%1\">%2</font></b></p>")
-                    .arg(day->UeberStd < 0 ? QStringLiteral("red") : QStringLiteral("green"), FloatToStrExt(day->UeberStd, 0, 2));
+                    .arg(HtmlColor(day->UeberStd < 0 ? TextColors::WarnText : TextColors::DifferenzPlusText),
+                         FloatToStrExt(day->UeberStd, 0, 2));
         s.footer << html;
     }
     return s;

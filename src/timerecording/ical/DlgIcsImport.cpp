@@ -11,6 +11,7 @@
 #include "PrjTreeItem.h"
 #include "ShellMsg.h"
 #include "StringgridExt.h"
+#include "DateFunctions.h"
 
 #include <QEventLoop>
 #include <QFileDialog>
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -260,17 +260,16 @@ void TDialogIcsImport::fillRow(int row)
     const TIcsItem* item = m_icsImport->Items(row - 1);
     if (!item)
         return;
-    const QLocale locale;
     sgImport->SetCells(colPrj, row, item->PrjNr);
     sgImport->SetCells(colBez, row, item->PrjBez);
     sgImport->SetCells(colStart, row,
-                       locale.toString(item->StartDateTime.date(), QLocale::ShortFormat) + item->StartDateTime.toString(QStringLiteral(" hh:mm")));
+                       DateToStrLocal(item->StartDateTime.date()) + item->StartDateTime.toString(QStringLiteral(" hh:mm")));
     // an entry that ends the next day names that day
     const QString endTime = item->EndDateTime.toString(QStringLiteral("hh:mm"));
     sgImport->SetCells(colEnd, row,
                        item->EndDateTime.date() == item->StartDateTime.date() || !item->EndDateTime.isValid()
                            ? endTime
-                           : locale.toString(item->EndDateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') + endTime);
+                           : DateToStrLocal(item->EndDateTime.date()) + QLatin1Char(' ') + endTime);
     // a series is read as its first date: the user learns the later ones stay out
     QString note = item->ErrorText;
     if (item->Repeats)

@@ -17,6 +17,7 @@
 #include "StdUebersGrid.h"
 #include "StdUebersRun.h"
 #include "ZahlEdit.h"
+#include "Drawing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -442,17 +443,17 @@ void TDialogStundenuebersicht::Compute()
         const TStdUebersParams p = Params();
         if (!p.dateVon.isValid() || !p.dateBis.isValid())
             break;
-        ProgressBar->setValue(0);
+        showProgress(0);
         // off the GUI thread: over years the statements take seconds, and the window answers
         TStdUebersResult r = RunStdUebers(CurrentDatabaseName(), p, cbBezeich->isChecked(), [self](int percent) {
             if (self)
-                self->ProgressBar->setValue(percent);
+                self->showProgress(percent);
         }, WaitDelayMs);
         if (!self)
             return;  // closed meanwhile
         if (r.cancelled) {
             // the previous grids stay
-            ProgressBar->setValue(0);
+            showProgress(0);
             break;
         }
         try {
@@ -469,9 +470,17 @@ void TDialogStundenuebersicht::Compute()
         m_stdUebers = std::move(r.tree);
         m_kstNr = r.kstNr;
         m_cells = std::move(r.cells);
-        ProgressBar->setValue(100);
+        showProgress(100);
         fillGrids();
     } while (m_computeAgain);
+}
+
+void TDialogStundenuebersicht::showProgress(int percent)
+{
+    // a range of 0 .. 0 is the style's busy bar: the engine tells no share done
+    ProgressBar->setRange(0, percent == StdUebersBusy ? 0 : 100);
+    if (percent != StdUebersBusy)
+        ProgressBar->setValue(percent);
 }
 
 void TDialogStundenuebersicht::fillGrids()
@@ -496,8 +505,9 @@ void TDialogStundenuebersicht::fillGrids()
         for (int col = 0; col < c.colCount; ++col) {
             setCell(StringgridSum, r, col, c.sumRows.at(r).at(col), col == 0 ? Qt::AlignLeft : Qt::AlignRight);
             if (r == 2 && col >= 1 && !c.sumRows.at(r).at(col).isEmpty()) {
-                const double v = c.differenz.value(col);
-                StringgridSum->item(r, col)->setBackground(v < 0 ? QColor(Qt::red) : QColor(0, 255, 0));
+                const TStdUebersFarbe farbe = StdUebersDifferenzFarbe(c.differenz.value(col));
+                StringgridSum->item(r, col)->setForeground(ColorToQColor(farbe.text));
+                StringgridSum->item(r, col)->setBackground(ColorToQColor(farbe.hintergrund));
             }
         }
 }

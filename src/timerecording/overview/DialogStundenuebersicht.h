@@ -67,6 +67,8 @@ private:
     void formShow();
     void enableChoices();
     void fillGrids();
+    // 0 .. 100, or busy (StdUebersBusy)
+    void showProgress(int percent);
     void sendCommandStates();
     TPopUpForm* createMaPicker(QWidget* owner);
     TPopUpForm* createPrjPicker(QWidget* owner);

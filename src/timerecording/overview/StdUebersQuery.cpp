@@ -5,6 +5,7 @@
 #include "SqlExec.h"
 #include "Sprache.h"
 #include "TextFunctions.h"
+#include "TextColors.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -198,6 +199,13 @@ QString EinzigerKuerzelAusFilter(const QString& filter)
     QString rest = f.mid(pos);
     const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("['\"]")));
     return end < 0 ? rest : rest.left(end);
+}
+
+TStdUebersFarbe StdUebersDifferenzFarbe(double differenz)
+{
+    using namespace TextColors;
+    return differenz < 0 ? TStdUebersFarbe{DifferenzMinusText, DifferenzMinusHintergrund}
+                         : TStdUebersFarbe{DifferenzPlusText, DifferenzPlusHintergrund};
 }
 
 TStdUebersCells StdUebersCells(const TStdUebers& tree, const TStdUebersParams& p, bool bezeich,

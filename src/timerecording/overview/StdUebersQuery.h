@@ -76,6 +76,14 @@ struct TStdUebersCells {
     QList<double> differenz;          // sum row 2 per column (NaN where empty), for its colours
 };
 
+// The difference cell's colours, text on background (colour integers): red below the target,
+// green above it.
+struct TStdUebersFarbe {
+    int text = 0;
+    int hintergrund = 0;
+};
+TStdUebersFarbe StdUebersDifferenzFarbe(double differenz);
+
 // Fills the cells from the tree: one column per month of the period, the total, and with
 // target hours (soll, by month key) the target and difference rows.
 TStdUebersCells StdUebersCells(const TStdUebers& tree, const TStdUebersParams& params, bool bezeich,

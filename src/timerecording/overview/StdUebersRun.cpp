@@ -76,6 +76,10 @@ TStdUebersResult RunStdUebers(const QString& databaseName, const TStdUebersParam
 {
     TStdUebersResult result;
     RunState state;
+    const bool busy = !TStatementWatch::TellsQueryProgress(DatabaseConnection(databaseName));
+    const auto told = [&state, busy] { return busy ? StdUebersBusy : state.percent.load(); };
+    if (progress)
+        progress(told());
     QThread* thread = QThread::create([&] {
         try {
             compute(databaseName, params, bezeich, state, result);
@@ -91,7 +95,7 @@ TStdUebersResult RunStdUebers(const QString& databaseName, const TStdUebersParam
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         if (progress)
-            progress(state.percent.load());
+            progress(told());
         // again and again: a stop that came between two statements reaches the next one
         if (state.cancel.load())
             state.requestCancel();
@@ -112,7 +116,12 @@ TStdUebersResult RunStdUebers(const QString& databaseName, const TStdUebersParam
         wait.SetOnCancel([&state] { state.requestCancel(); });
         wait.BeginWait(QStringLiteral("Die Stundenübersicht wird berechnet ..."));
         QTimer waitTick;
-        QObject::connect(&waitTick, &QTimer::timeout, &loop, [&] { wait.SetProgressBarPosition(quint16(state.percent.load())); });
+        QObject::connect(&waitTick, &QTimer::timeout, &loop, [&] {
+            if (busy)
+                wait.SetProgressBarBusy();
+            else
+                wait.SetProgressBarPosition(quint16(state.percent.load()));
+        });
         waitTick.start(100);
         // the window keeps input away from the other windows
         while (!state.done.load())

@@ -18,10 +18,15 @@ struct TStdUebersResult {
     std::exception_ptr error;     // what failed otherwise
 };
 
+// What progress tells where the engine cannot say how far its statement got (PostgreSQL): the
+// bar shows itself busy.
+constexpr int StdUebersBusy = -1;
+
 // Runs the overview's statements on a worker thread with its own connection to the database,
 // while the calling (GUI) thread goes on painting in a local event loop. A run that lasts past
 // waitDelayMs opens the application-modal wait window with its progress and "Abbrechen", which
-// stops the statement on the engine. progress (0..100) is told on the calling thread.
+// stops the statement on the engine. progress (0..100, or StdUebersBusy from the start where the
+// engine tells no share) is told on the calling thread, the first time before the run begins.
 // bezeich: the cells with the description column.
 TStdUebersResult RunStdUebers(const QString& databaseName, const TStdUebersParams& params, bool bezeich,
                               const std::function<void(int percent)>& progress, int waitDelayMs = 300);
