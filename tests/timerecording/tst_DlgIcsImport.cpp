@@ -200,9 +200,9 @@ private Q_SLOTS:
                                "SUMMARY:#P2 einmalig\r\nEND:VEVENT\r\n"
                                "END:VCALENDAR\r\n"));
         dialog.StartImport();
-        const QString d11 = QLocale().toString(QDate(2024, 3, 11), QLocale::ShortFormat);
-        const QString d12 = QLocale().toString(QDate(2024, 3, 12), QLocale::ShortFormat);
-        const QString d13 = QLocale().toString(QDate(2024, 3, 13), QLocale::ShortFormat);
+        const QString d11 = QStringLiteral("11.03.2024");
+        const QString d12 = QStringLiteral("12.03.2024");
+        const QString d13 = QStringLiteral("13.03.2024");
         QCOMPARE(gridRows(grid), (QStringList{"P1|Projekt eins|" + d11 + " 08:00|09:00|Serientermin: nur der erste Termin",
                                               "||" + d12 + " 10:00|11:00|Projekt fehlt; Serientermin: nur der erste Termin",
                                               "P2|Projekt zwei|" + d13 + " 10:00|11:00|"}));
