@@ -283,7 +283,7 @@ public:
 
     // ---- rules
     // Text 2601 when the project is locked in the project tree (withDescription adds its name).
-    TKalenderOutcome LockedProject(const QString& prjNr, bool withDescription) const;
+    TKalenderOutcome IsPrjLocked(const QString& prjNr, bool withDescription) const;
     // Whether the entry may be written under the write filters (exceptions pass through).
     bool WriteAllowed(const TItemData& d, const QDate& day) const;
     // A stored entry opens read-only: locked project (2601, info), outside the write filter, or
@@ -335,7 +335,7 @@ public:
     // the option is empty or names a project the tree does not hold.
     QString StoredSonderProjekt(int code) const;
     // The full day's projects of code the tree offers.
-    TKalenderSonder SonderProjekt(int code) const;
+    TKalenderSonder GetSonderProjekt(int code) const;
     // Keeps the chosen project (empty: none) as the option of code; the text of a failed save.
     QString StoreSonderProjekt(int code, const QString& prjNr) const;
 
