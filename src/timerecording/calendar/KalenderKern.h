@@ -139,22 +139,23 @@ struct TKalenderLoadInput {
 // What the entry dialog shows and gives back, as plain data. full: a stored entry, every field
 // set; a new entry sets its kind, id, employee, project and times only (the dialog keeps the
 // other inputs of the last one), its project's name only with a project.
+// Every member has an initializer: GCC warns of a designated list that leaves out one without.
 struct TKalenderEntryForm {
     bool full = true;
     TZeitTyp typ = ztArbeit;
     int id = -1;
-    QString ma;
-    QString prjNr;
-    QString prjBez;
-    QString teilleist;
-    QString taetig;
-    QString vorgang;
-    QString bemerk;
+    QString ma{};
+    QString prjNr{};
+    QString prjBez{};
+    QString teilleist{};
+    QString taetig{};
+    QString vorgang{};
+    QString bemerk{};
     bool besLeist = false;
-    QDateTime start;
-    QDateTime end;
+    QDateTime start{};
+    QDateTime end{};
     double pauseStd = 0;
-    QTime pauseStart;  // null: the pause lies in the middle of the entry
+    QTime pauseStart{};  // null: the pause lies in the middle of the entry
 };
 
 // Where a new entry opens: its kind, employee and the selected rows of unit minutes on day.
