@@ -21,13 +21,14 @@ endif()
 # A donor: an object library that only compiles the precompiled header. GCC uses a header
 # only where every definition made when it was compiled is made alike, so a donor links just
 # the Qt modules whose definitions all its users have (LIBS) and takes the other modules'
-# include folders alone (HEADERS_OF).
+# include folders alone (HEADERS_OF), as system folders, as the modules' targets give them (a
+# warning in Qt's headers is none of the project's).
 function(varodan_pch_donor name)
   cmake_parse_arguments(D "" "" "LIBS;HEADERS_OF;HEADERS" ${ARGN})
   add_library(${name} OBJECT "${VARODAN_PCH_SOURCE}")
   target_link_libraries(${name} PRIVATE ${D_LIBS})
   foreach(lib IN LISTS D_HEADERS_OF)
-    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
   target_precompile_headers(${name} PRIVATE ${D_HEADERS})
 endfunction()

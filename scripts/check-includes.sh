@@ -8,7 +8,7 @@
 # donor (cmake/VarodanPch.cmake: the core list, Qt Test's qtestcase.h, the widget list for
 # widget tests): its files are checked with that header, made once a batch, so they are held to
 # what the plain build needs, as the library files are. Files the build compiles alone (benchmarks, files kept out of the batches) need no
-# check: the build itself proves them. Only errors count; warnings are the build's business.
+# check: the build itself proves them. Only errors count (-Werror is left out); warnings are the build's business.
 # Usage: check-includes.sh <built build folder> [jobs] [--no-pch]
 #   --no-pch leaves the precompiled header out, as a tree configured with -DVARODAN_PCH=OFF.
 #   CHECK_INCLUDES_ONLY=<regular expression> checks only the batches whose path matches.
@@ -37,7 +37,7 @@ def syntax_only(command):
         if a in ("-o", "-MF", "-MT", "-MQ"):
             i += 2
             continue
-        if a in ("-c", "-MD", "-MMD"):
+        if a in ("-c", "-MD", "-MMD", "-Werror"):
             i += 1
             continue
         if not pch:

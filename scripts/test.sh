@@ -91,6 +91,8 @@ mkdir -p build
 # Unity builds (batches of source files compiled as one) and the precompiled headers keep a
 # fresh build short; developer builds leave unity off.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=30)
+# Both trees fail on a compiler warning in the project's own code (VARODAN_WERROR).
+werror=(-DVARODAN_WERROR=ON)
 # The sanitizer build is made with clang, unoptimised and without debug information: clang
 # instruments for the sanitizers at about half GCC's compile time, and -O0 -g0 compiles in less
 # than half the time of -O1 -g1 for a tenth more test time. A sanitizer report still names each
@@ -105,12 +107,12 @@ fi
 # optimiser shows (a dangling reference the sanitizer build happens to survive) fails there. The
 # tests' own sources are compiled there without optimisation; the libraries they test are not.
 start_beside build/bench-configure.log cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVARODAN_TESTS=ON -DVARODAN_TEST_COMPILE_OPTIONS=-O0 -DVARODAN_BENCH=ON "${unity[@]}"
+  -DVARODAN_TESTS=ON -DVARODAN_TEST_COMPILE_OPTIONS=-O0 -DVARODAN_BENCH=ON "${unity[@]}" "${werror[@]}"
 bench_configure=$last_beside
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARODAN_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVARODAN_LIBRARY_TYPE=SHARED -DCMAKE_CXX_FLAGS="-O0" -DCMAKE_CXX_FLAGS_DEBUG="-g0" \
-  "${unity[@]}" >/dev/null
+  "${unity[@]}" "${werror[@]}" >/dev/null
 await_beside "$bench_configure" build/bench-configure.log
 phase configure
 

@@ -263,7 +263,7 @@ void TestRiz7::noStandardHours()
     });
     Firma()->StandardStd = 0.05;
     TRiz7 riz;
-    const QString notice = TRiz7::StandardStdNotice();
+    const QString notice = TRiz7::CheckStandardStd();
     QVERIFY(!notice.isEmpty());
     QCOMPARE(riz.Riz7Berechnen(riz7Day(2024, 1, 1), riz7Day(2024, 12, 31)), notice);
     QVERIFY(!riz.Riz7Berechnet());
@@ -271,7 +271,7 @@ void TestRiz7::noStandardHours()
     QVERIFY2(shown.isEmpty(), qPrintable(shown));  // said by the caller, not here
     SetMsgDlgPresenter([](const TMsgDlgRequest&) { return int(mrOk); });
     Firma()->StandardStd = 0.1;
-    QVERIFY(TRiz7::StandardStdNotice().isEmpty());
+    QVERIFY(TRiz7::CheckStandardStd().isEmpty());
 }
 
 void TestRiz7::details()

@@ -214,7 +214,7 @@ void TestTriggerWork::loggedValues()
 
     TTriggerList list;
     addRule(list, "Log", table, field, TTriggerAction(action), enabled);
-    QVERIFY2(list.CheckTriggerFault().isEmpty(), qPrintable(list.CheckTriggerFault()));
+    QVERIFY2(list.CheckTrigger().isEmpty(), qPrintable(list.CheckTrigger()));
     list.SaveToDB();
 
     const SqlDialect& d = m_tdb.dialect();
@@ -291,7 +291,7 @@ void TestTriggerWork::checkTrigger()
         const QStringList p = r.split(QLatin1Char('|'));
         addRule(list, p[0], p[1], p[2], p[3] == "u" ? taUpdate : taDelete);
     }
-    QCOMPARE(list.CheckTriggerFault(), fault);
+    QCOMPARE(list.CheckTrigger(), fault);
     QVERIFY(m_messages.isEmpty());  // the window says the fault, not the list
 }
 

@@ -1,9 +1,11 @@
 #include "FormatSettings.h"
 #include "LogFile.h"
+#include "MessageDlg.h"
 #include "StopUhr.h"
 #include "TestMain.h"
 
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +106,52 @@ private Q_SLOTS:
         w.AddLaptime(QStringLiteral("C"));
         QCOMPARE(w.LapTimes().size(), 2);
         QCOMPARE(w.Seconds(), 3.0);
+    }
+
+    // The time or the lap lines in an information box; nothing while disabled.
+    void showsTimeAndLapTimes_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("laps");
+        QTest::addColumn<QString>("shown");  // empty: no box
+        const QChar sep = formatSettings().decimalSeparator;
+        QTest::newRow("time") << true << false << QStringLiteral("3") + sep + QStringLiteral("0000");
+        QTest::newRow("lap times") << true << true
+                                   << QStringLiteral("A: 1") + sep + QStringLiteral("5000\nB: 3") + sep + QStringLiteral("0000");
+        QTest::newRow("time, disabled") << false << false << QString();
+        QTest::newRow("lap times, disabled") << false << true << QString();
+    }
+    void showsTimeAndLapTimes()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, laps);
+        QFETCH(QString, shown);
+        qint64 now = 1000000;
+        TStopUhr w;
+        w.SetClock([&now] { return now; });
+        w.Start();
+        now += 1500;
+        w.AddLaptime(QStringLiteral("A"));
+        now += 1500;
+        w.AddLaptime(QStringLiteral("B"));
+        w.SetEnabled(enabled);
+
+        QList<TMsgDlgRequest> boxes;
+        const TMsgDlgPresenter old = SetMsgDlgPresenter([&boxes](const TMsgDlgRequest& r) {
+            boxes << r;
+            return int(mrOk);
+        });
+        if (laps)
+            w.ShowLaptimes();
+        else
+            w.ShowTime();
+        SetMsgDlgPresenter(old);
+        QCOMPARE(boxes.size(), shown.isEmpty() ? 0 : 1);
+        if (!boxes.isEmpty()) {
+            QCOMPARE(boxes.first().text, shown);
+            QCOMPARE(boxes.first().kind, int(mtInformation));
+            QCOMPARE(boxes.first().buttons, int(mbOK));
+        }
     }
 };
 

@@ -210,8 +210,8 @@ private Q_SLOTS:
             parts << QStringLiteral("a");
         if (s.ZiehenAb)
             parts << QStringLiteral("z%1,%2").arg(s.ZiehenAb->x()).arg(s.ZiehenAb->y());
-        if (s.Projekt)
-            parts << QStringLiteral("p") + *s.Projekt;
+        if (s.DragPrj)
+            parts << QStringLiteral("p") + *s.DragPrj;
         if (s.Termine)
             parts << QStringLiteral("t");
         QCOMPARE(parts.join(u' '), schritt);

@@ -698,7 +698,7 @@ private Q_SLOTS:
         (code == 1 ? GlobalVars().PrjUrlaub : GlobalVars().PrjKrank) = option;
         TKalenderKern kern;
         QCOMPARE(kern.StoredSonderProjekt(code), stored);
-        const TKalenderSonder s = kern.SonderProjekt(code);
+        const TKalenderSonder s = kern.GetSonderProjekt(code);
         QCOMPARE(s.prjNr, prjNr);
         QStringList got;
         for (const auto& c : s.choices)

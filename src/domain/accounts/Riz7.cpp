@@ -105,7 +105,7 @@ TRiz7::TRiz7() : m_waitBox(std::make_unique<TWaitDialog>()), m_sollStdBer(std::m
 
 TRiz7::~TRiz7() = default;
 
-QString TRiz7::StandardStdNotice()
+QString TRiz7::CheckStandardStd()
 {
     if (riz7Firma().StandardStd >= 0.1)
         return {};
@@ -141,7 +141,7 @@ void TRiz7::QueryProgress(int PercentDone)
 
 QString TRiz7::Riz7Berechnen(const QDateTime& von, const QDateTime& bis)
 {
-    if (QString notice = StandardStdNotice(); !notice.isEmpty())
+    if (QString notice = CheckStandardStd(); !notice.isEmpty())
         return notice;
     const TRiz7Werte before = m_w;
     const QDateTime vonBefore = m_von;

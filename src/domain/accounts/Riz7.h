@@ -76,7 +76,7 @@ public:
 
     // The period figures; both ends included. A cancel in the wait window leaves the figures
     // of before, as does an error (which passes to the caller). Answers the information for
-    // the caller to show when nothing was computed (StandardStdNotice), else empty.
+    // the caller to show when nothing was computed (CheckStandardStd), else empty.
     QString Riz7Berechnen(const QDateTime& von, const QDateTime& bis);
     // The figures without a period; not cancellable.
     void SonstigeBerechnen();
@@ -96,7 +96,7 @@ public:
     void WaitBoxCancel() { m_abgebrochen = true; }
     // The information that the company's weekly standard hours are below 0.1; empty when
     // they are not.
-    static QString StandardStdNotice();
+    static QString CheckStandardStd();
 
 private:
     static bool inKind(int MaTyp) { return MaTyp >= 0 && MaTyp < 5; }

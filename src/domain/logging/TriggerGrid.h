@@ -10,7 +10,7 @@ class TTriggerList;
 
 // What the rule grid shows and how its edits change the rules, without widgets. Row 0 is the
 // header; row i + 1 holds rule i; the grid has at least two rows, so an empty list shows one
-// empty row. Nothing reaches the database here: the host saves with CheckTriggerFault and SaveToDB.
+// empty row. Nothing reaches the database here: the host saves with CheckTrigger and SaveToDB.
 class TTriggerGrid final {
 public:
     enum Column { ColRule = 0, ColName, ColTable, ColAction, ColField, ColEnabled, ColumnCount };

@@ -149,7 +149,7 @@ bool TTriggerList::TriggerExists(const TTrigger& trigger) const
                        [&trigger](const std::unique_ptr<TTrigger>& t) { return t->IsSameTrigger(trigger); });
 }
 
-QString TTriggerList::CheckTriggerFault() const
+QString TTriggerList::CheckTrigger() const
 {
     for (const auto& t : m_items) {
         if (t->Name().isEmpty())
@@ -187,7 +187,7 @@ void TTriggerList::LoadFromDB()
 
 TTriggerSaveResult TTriggerList::SaveToDB() const
 {
-    const QString fault = CheckTriggerFault();
+    const QString fault = CheckTrigger();
     if (!fault.isEmpty())
         throw VarodanError(fault);
     QSqlDatabase db = DatabaseConnection();

@@ -73,13 +73,13 @@ public:
     // The first fault in list order, empty when every rule can be saved: "Name fehlt",
     // "Tabelle fehlt", "Feld fehlt", a name or table or column that is unknown, a delete rule
     // on a table without key column ("Tabelle ohne Schlüsselfeld"), or two rules of one name.
-    QString CheckTriggerFault() const;
+    QString CheckTrigger() const;
 
     // Replaces the list with the database's logging rules.
     void LoadFromDB();
     // Brings the database in line with the list in one transaction: rules the list lacks are
     // dropped, changed ones rewritten, new ones created. Throws VarodanError when a rule is
-    // faulty (CheckTriggerFault), when the database has no Logging table, or when a rule's
+    // faulty (CheckTrigger), when the database has no Logging table, or when a rule's
     // trigger name is taken by a trigger that is no logging trigger; DatabaseError on engine
     // errors. Nothing is changed then.
     TTriggerSaveResult SaveToDB() const;

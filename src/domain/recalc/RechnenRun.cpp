@@ -185,7 +185,7 @@ void TRechnenRun::startLocal(bool fullEdition)
     const TDlgRechnenAutoStart kind = m_autoStart;
     const QString maNr = m_maNr;
     TRechnenWork* work = m_work.get();
-    const auto run = [=] {
+    const auto run = [=, this] {
         try {
             switch (kind) {
             case asAlles: work->Berechnung(false, fullEdition, btAllgemein, QString()); break;

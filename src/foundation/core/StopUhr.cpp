@@ -1,5 +1,6 @@
 #include "StopUhr.h"
 
+#include "MessageDlg.h"
 #include "TextFunctions.h"
 #include "VarodanError.h"
 
@@ -37,6 +38,18 @@ void TStopUhr::AddLaptime(const QString& Text)
 double TStopUhr::Seconds() const { return double(m_t2 - m_t1) / 1000.0; }
 
 QString TStopUhr::Time() const { return FloatToStrExt(Seconds(), 0, 4); }
+
+void TStopUhr::ShowTime() const
+{
+    if (m_enabled)
+        ShowInfoMsg(Time());
+}
+
+void TStopUhr::ShowLaptimes() const
+{
+    if (m_enabled)
+        ShowInfoMsg(m_lapTimes.join(QLatin1Char('\n')));
+}
 
 void TStopUhr::SaveLaptimesToFile(const QString& FileName) const
 {

@@ -6,8 +6,7 @@
 #include <functional>
 
 // A stopwatch with cumulative lap times, for measuring how long an operation takes.
-// A disabled stopwatch ignores Start, Stop, the lap times and the save. It shows nothing itself:
-// the caller shows Time() or LapTimes() where it wants them.
+// A disabled stopwatch ignores Start, Stop, the lap times, the show and the save operations.
 class TStopUhr final : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +19,9 @@ public:
     void Stop();
     // Stops, then appends "Text: <seconds since Start>" with four decimals.
     void AddLaptime(const QString& Text);
+    // Time, or all lap lines, in an information box.
+    void ShowTime() const;
+    void ShowLaptimes() const;
     // Throws VarodanError when the file cannot be written.
     void SaveLaptimesToFile(const QString& FileName) const;
 

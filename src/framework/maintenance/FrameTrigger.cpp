@@ -258,7 +258,7 @@ bool TFrameTrigger::Save()
     TTriggerList* list = TriggerList();
     if (!list)
         return false;
-    if (const QString fault = list->CheckTriggerFault(); !fault.isEmpty()) {
+    if (const QString fault = list->CheckTrigger(); !fault.isEmpty()) {
         ShowInfoMsg(fault);
         return false;
     }

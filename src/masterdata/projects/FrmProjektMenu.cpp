@@ -187,8 +187,8 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
         drag->exec(Qt::MoveAction);
         return true;
     }
-    if (s.Projekt)
-        guarded([&] { DropProjectAt(*s.Projekt, e.Pos); });
+    if (s.DragPrj)
+        guarded([&] { DropProjectAt(*s.DragPrj, e.Pos); });
     else if (s.Termine && dropAppointments(e.Daten, e.Pos))  // booked ones show in the calendar when it is open
         SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
     return s.Geschluckt;

@@ -39,8 +39,8 @@ TProjektBaumSchritt TProjektBaumZiehen::Ereignis(const TProjektBaumEreignis& e, 
     case QEvent::Drop:
         s.Geschluckt = s.Annehmen = true;
         if (e.Daten)
-            s.Projekt = TProjektKern::GezogenesProjekt(*e.Daten);
-        s.Termine = e.Daten && !s.Projekt && m_liste;
+            s.DragPrj = TProjektKern::GezogenesProjekt(*e.Daten);
+        s.Termine = e.Daten && !s.DragPrj && m_liste;
         break;
     default: break;
     }

@@ -43,7 +43,7 @@ struct TProjektBaumSchritt {
     bool Geschluckt = false;  // the view sees nothing more of the event
     bool Annehmen = false;    // the drag's or drop's proposed action is accepted (first)
     std::optional<QPoint> ZiehenAb;  // a drag of the node there starts (swallowed when there is one)
-    std::optional<QString> Projekt;  // this project was dropped on the node at Pos
+    std::optional<QString> DragPrj;  // this project was dropped on the node at Pos
     bool Termine = false;            // appointments were dropped on the node at Pos
 };
 

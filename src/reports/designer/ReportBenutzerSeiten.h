@@ -27,12 +27,13 @@ enum class TDesignCtlKind {
     Conditions   // the grid of filter conditions on the connection's engine
 };
 
+// Every member has an initializer: GCC warns of a designated list that leaves out one without.
 struct TDesignCtl {
     TDesignCtlKind kind = TDesignCtlKind::Label;
-    QString name;        // object name; empty: none (not part of a stored design)
-    QString caption;     // text on the control
-    QString accessible;  // name in the accessibility tree; empty: the caption (buttons, checks), none (others)
-    QString text;        // starting text of an edit or a memo
+    QString name{};        // object name; empty: none (not part of a stored design)
+    QString caption{};     // text on the control
+    QString accessible{};  // name in the accessibility tree; empty: the caption (buttons, checks), none (others)
+    QString text{};        // starting text of an edit or a memo
     bool checked = false;
     bool enabled = true;
     int row = -1;     // place: row of a grid, or position in a box (-1: in creation order)
@@ -47,8 +48,8 @@ struct TDesignCtl {
     bool readOnly = false;
     bool tip = false;       // the accessible name is also the tool tip
     int tag = 0;            // the caption's language text (0: none)
-    QStringList items;      // a combo's items; it starts with none chosen
-    QString placeholder;    // a combo's text while none is chosen
+    QStringList items{};    // a combo's items; it starts with none chosen
+    QString placeholder{};  // a combo's text while none is chosen
     int columns = 0;        // a grid's columns and rows, titles included
     int rows = 0;
     int fixedColumns = 0;   // a grid's title columns

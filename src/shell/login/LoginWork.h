@@ -14,8 +14,8 @@ class TShellRights {
 public:
     virtual ~TShellRights() = default;
     // scrambled: the password as TSchlWork::EncodeSchl gives it. Sets the current user only
-    // on success; shows 2276 / 2270 with showMsg.
-    virtual bool CheckPassword(const QString& user, const QString& scrambled, bool showMsg) = 0;
+    // on success; shows 2276 / 2270 with ShowMsg.
+    virtual bool CheckPassword(const QString& user, const QString& scrambled, bool ShowMsg) = 0;
     // The same check without logging in (the current user stays); for a password change.
     virtual bool VerifyPassword(const QString& user, const QString& scrambled, bool showMsg) = 0;
     // The last login used the master password.

@@ -16,11 +16,11 @@ void ShowLoginRefusal(const TLoginRefusal& refusal)
 TPellixRights::TPellixRights() : m_rw(std::make_unique<TRechteWork>()) { m_rw->LoadFromDB(); }
 TPellixRights::~TPellixRights() = default;
 
-bool TPellixRights::CheckPassword(const QString& user, const QString& scrambled, bool showMsg)
+bool TPellixRights::CheckPassword(const QString& user, const QString& scrambled, bool ShowMsg)
 {
     TLoginRefusal refusal;
     const bool ok = m_rw->CheckPassword(user, scrambled, &refusal);
-    if (!ok && showMsg)
+    if (!ok && ShowMsg)
         ShowLoginRefusal(refusal);
     return ok;
 }

@@ -15,7 +15,7 @@ public:
     TPellixRights();
     ~TPellixRights() override;
 
-    bool CheckPassword(const QString& user, const QString& scrambled, bool showMsg) override;
+    bool CheckPassword(const QString& user, const QString& scrambled, bool ShowMsg) override;
     bool VerifyPassword(const QString& user, const QString& scrambled, bool showMsg) override;
     bool AlwaysAdmin() const override;
     bool CheckLoginAllowed(const QString& user) override;

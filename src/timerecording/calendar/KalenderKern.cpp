@@ -138,7 +138,7 @@ TKalenderKern::~TKalenderKern() = default;
 
 // ---- rules
 
-TKalenderOutcome TKalenderKern::LockedProject(const QString& prjNr, bool withDescription) const
+TKalenderOutcome TKalenderKern::IsPrjLocked(const QString& prjNr, bool withDescription) const
 {
     const TPrjTreeItem* node = GetPrjTree() && !prjNr.isEmpty() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
     if (!node || !node->Locked)
@@ -192,7 +192,7 @@ bool TKalenderKern::WriteAllowed(const TItemData& d, const QDate& day) const
 TKalenderOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
 {
     const TItemData& d = row.data;
-    if (TKalenderOutcome locked = LockedProject(d.PrjNr, true); locked.refused()) {
+    if (TKalenderOutcome locked = IsPrjLocked(d.PrjNr, true); locked.refused()) {
         locked.info = true;
         return locked;
     }
@@ -213,7 +213,7 @@ TKalenderOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
 
 TKalenderOutcome TKalenderKern::CheckDelete(const TKalenderRow& row) const
 {
-    if (TKalenderOutcome locked = LockedProject(row.data.PrjNr, true); locked.refused()) {
+    if (TKalenderOutcome locked = IsPrjLocked(row.data.PrjNr, true); locked.refused()) {
         locked.info = true;
         return locked;
     }
@@ -236,7 +236,7 @@ TMovePermit TKalenderKern::MovePermit(const TKalenderRow& row, TKalenderOutcome*
             *why = std::move(o);
         return TMovePermit::Refused;
     };
-    if (TKalenderOutcome locked = LockedProject(row.data.PrjNr, false); locked.refused())
+    if (TKalenderOutcome locked = IsPrjLocked(row.data.PrjNr, false); locked.refused())
         return refuse(locked);
     // with a write filter of its own, a work entry may change only when its row passes it
     if (m_rechte.filterW != m_rechte.filterR && row.data.Typ == ztArbeit) {
@@ -258,7 +258,7 @@ TMovePermit TKalenderKern::MovePermit(const TKalenderRow& row, TKalenderOutcome*
 
 TKalenderOutcome TKalenderKern::CheckSerie(const TSerieInput& in) const
 {
-    if (TKalenderOutcome locked = LockedProject(in.prjNr, false); locked.refused())
+    if (TKalenderOutcome locked = IsPrjLocked(in.prjNr, false); locked.refused())
         return locked;
     if (m_rechte.filterW.trimmed().isEmpty())
         return {};
@@ -531,7 +531,7 @@ TKalenderOutcome TKalenderKern::CreateAbsence(const TItemData& d, const QDate& d
 
 TKalenderOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day, TItemData* saved)
 {
-    if (TKalenderOutcome locked = LockedProject(prjNr, true); locked.refused())
+    if (TKalenderOutcome locked = IsPrjLocked(prjNr, true); locked.refused())
         return locked;
     const TPrjTreeItem* node = GetPrjTree() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
     TItemData d;

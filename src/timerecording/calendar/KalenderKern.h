@@ -146,22 +146,23 @@ struct TKalenderLoadInput {
 // What the entry dialog shows and gives back, as plain data. full: a stored entry, every field
 // set; a new entry sets its kind, id, employee, project and times only (the dialog keeps the
 // other inputs of the last one), its project's name only with a project.
+// Every member has an initializer: GCC warns of a designated list that leaves out one without.
 struct TKalenderEntryForm {
     bool full = true;
     TZeitTyp typ = ztArbeit;
     int id = -1;
-    QString ma;
-    QString prjNr;
-    QString prjBez;
-    QString teilleist;
-    QString taetig;
-    QString vorgang;
-    QString bemerk;
+    QString ma{};
+    QString prjNr{};
+    QString prjBez{};
+    QString teilleist{};
+    QString taetig{};
+    QString vorgang{};
+    QString bemerk{};
     bool besLeist = false;
-    QDateTime start;
-    QDateTime end;
+    QDateTime start{};
+    QDateTime end{};
     double pauseStd = 0;
-    QTime pauseStart;  // null: the pause lies in the middle of the entry
+    QTime pauseStart{};  // null: the pause lies in the middle of the entry
 };
 
 // Where a new entry opens: its kind, employee and the selected rows of unit minutes on day.
@@ -290,7 +291,7 @@ public:
 
     // ---- rules
     // Text 2601 when the project is locked in the project tree (withDescription adds its name).
-    TKalenderOutcome LockedProject(const QString& prjNr, bool withDescription) const;
+    TKalenderOutcome IsPrjLocked(const QString& prjNr, bool withDescription) const;
     // Whether the entry may be written under the write filters (exceptions pass through).
     bool WriteAllowed(const TItemData& d, const QDate& day) const;
     // A stored entry opens read-only: locked project (2601, info), outside the write filter, or
@@ -345,7 +346,7 @@ public:
     // the option is empty or names a project the tree does not hold.
     QString StoredSonderProjekt(int code) const;
     // The full day's projects of code the tree offers.
-    TKalenderSonder SonderProjekt(int code) const;
+    TKalenderSonder GetSonderProjekt(int code) const;
     // Keeps the chosen project (empty: none) as the option of code; the text of a failed save.
     QString StoreSonderProjekt(int code, const QString& prjNr) const;
 

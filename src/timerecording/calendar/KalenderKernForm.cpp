@@ -216,7 +216,7 @@ TKalenderFullDayProject TKalenderKern::FullDayProject(
     r.prjNr = StoredSonderProjekt(code);
     if (!r.prjNr.isEmpty())
         return r;
-    const TKalenderSonder s = SonderProjekt(code);
+    const TKalenderSonder s = GetSonderProjekt(code);
     if (s.outcome.refused())
         r.told << s.outcome;
     r.prjNr = s.outcome.refused() || s.choices.isEmpty() ? s.prjNr : (choose ? choose(code, s.choices) : QString());

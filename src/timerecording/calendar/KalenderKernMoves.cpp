@@ -207,7 +207,7 @@ TKalenderOutcome TKalenderKern::CheckPaste() const
         o.kind = TKalenderOutcome::Kind::Nothing;
         return o;
     }
-    return LockedProject(m_clipboard.data.PrjNr, false);
+    return IsPrjLocked(m_clipboard.data.PrjNr, false);
 }
 
 TKalenderOutcome TKalenderKern::PasteClipboard(int selBegin, int selEnd, int unit, const QDate& day, TItemData* saved)

@@ -75,7 +75,7 @@ QString TKalenderKern::StoredSonderProjekt(int code) const
     return !option.isEmpty() && GetPrjTree() && GetPrjTree()->FindPrjByNr(option) ? option : QString();
 }
 
-TKalenderSonder TKalenderKern::SonderProjekt(int code) const
+TKalenderSonder TKalenderKern::GetSonderProjekt(int code) const
 {
     TKalenderSonder s;
     try {

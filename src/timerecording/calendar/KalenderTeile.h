@@ -32,6 +32,7 @@ enum class TKalenderBefehl {
 
 // A control of the calendar window, without widgets: what it is, its names and caption, the
 // box or menu it goes into, its state at the start and what it starts. The window builds it.
+// Every member has an initializer: GCC warns of a designated list that leaves out one without.
 struct TKalenderTeil {
     enum class Art {
         Werkzeug,  // a tool button; its caption is its hint and accessible name too
@@ -43,10 +44,10 @@ struct TKalenderTeil {
         Trenner,   // a separator of the area's menu
     };
     Art art = Art::Label;
-    QString name;        // object name; empty: none
-    QString text;        // caption
-    QString accessible;  // empty: none set
-    QString buddy;
+    QString name{};        // object name; empty: none
+    QString text{};        // caption
+    QString accessible{};  // empty: none set
+    QString buddy{};
     int zeile = 0;       // the box of the area it goes into, from the top
     int folge = 0;       // the order controls are made in, which the focus follows
     TKalenderBefehl befehl = TKalenderBefehl::Keiner;
