@@ -225,6 +225,19 @@ def click(app, name, roles=BUTTON):
     press(wait_for(name, lambda: find(app, name, roles)))
 
 
+def wait_gone(dialog, what):
+    """Waits until a closed dialog has gone from the accessibility tree: the program frees a
+    dialog when its modal run has returned, and a command that comes while the run still goes on
+    (its window already hidden) does nothing. A person's next step comes after the dialog went."""
+    wait_for(what + " to go", lambda: not exists(dialog))
+
+
+def close_dialog(dialog, button, what):
+    """Clicks the dialog's button that closes it and waits until it has gone (wait_gone)."""
+    click(dialog, button)
+    wait_gone(dialog, what)
+
+
 _kept = []  # (program, what, object)
 
 

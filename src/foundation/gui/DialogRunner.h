@@ -3,10 +3,22 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
-// Every modal dialog a window opens for a choice or an input is run through RunDialog. The
-// program installs nothing, so the dialog is shown with exec(); a test installs a runner that
+// Every modal dialog of the programs is run through RunDialog; scripts/check-dialog-exec.sh
+// fails on an exec() of a dialog anywhere else (Qt's static dialogs, QMessageBox::question or
+// QFileDialog::getOpenFileName, included: their exec() is hidden, so they are made as objects).
+// The program installs nothing, so the dialog is shown with exec(); a test installs a runner that
 // fills the dialog's controls as a user would and returns the result instead of blocking.
+//
+// While a dialog runs, its exec() is a nested event loop in which any event can arrive: a menu
+// command through the accessibility bus, a server message, a posted close. A window that owns a
+// running dialog (the dialog's parent chain leads to it) must not be destroyed: the dialog, often
+// on the stack of the frame waiting in exec(), would be freed twice. So RunDialog records each
+// running dialog, windows refuse their close while they own one (RunningDialogOwnedBy), and the
+// main window's commands that open a window or a dialog or end the program do nothing while any
+// runs (DialogRunning). A dialog counts as running until its exec() has returned, also after it
+// was hidden.
 using TModalRunner = std::function<int(QDialog&)>;
 
 // Installs the runner and returns the one installed before.
@@ -14,3 +26,16 @@ TModalRunner SetDialogRunner(TModalRunner runner);
 
 // The installed runner's result, or dialog.exec() when none is installed.
 int RunDialog(QDialog& dialog);
+
+// Whether a dialog runs through RunDialog (its exec() or the runner has not returned).
+bool DialogRunning();
+
+// Whether a running dialog's parent chain leads to window (the dialog itself included).
+bool RunningDialogOwnedBy(const QWidget* window);
+
+class QString;
+
+// QFileDialog::getOpenFileName and getSaveFileName, the dialog run through RunDialog: the
+// chosen file, or an empty text when the user cancelled.
+QString RunOpenFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString RunSaveFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);

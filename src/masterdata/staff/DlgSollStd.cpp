@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "DBPopUpForm.h"
+#include "DialogRunner.h"
 #include "FixedPopUpForms.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
@@ -249,6 +250,6 @@ void RegisterSollStundenDialog()
     RegisterDialog(QStringLiteral("DlgSollStunden"), [](QWidget* parent) {
         TDialogSollStunden dlg(parent);
         dlg.Preset(QString(), QString(), QString(), true, true);
-        return dlg.exec();
+        return RunDialog(dlg);
     });
 }

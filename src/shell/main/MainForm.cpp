@@ -4,6 +4,7 @@
 
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
+#include "DialogRunner.h"
 #include "AnimationThread.h"
 #include "CalendarOptionsTarget.h"
 #include "Diverse.h"
@@ -655,6 +656,11 @@ void TVarodanMainForm::ShowStartError(const QString& text) { ShowMessageDlg(text
 
 void TVarodanMainForm::closeEvent(QCloseEvent* event)
 {
+    // Every window is closed from here: not while a dialog's exec() waits on a frame of one.
+    if (DialogRunning()) {
+        event->ignore();
+        return;
+    }
     const TClosePlan plan = m_kern->ClosePlan(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
     if (plan.lastView)
         guardedCall([this] { SaveView(LastViewName(), false); });

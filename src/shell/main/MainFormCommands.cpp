@@ -2,6 +2,7 @@
 // edition, rights, busy phase and target, the kept layout, and the help menu.
 #include "CommandStates.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunner.h"
 #include "DlgInfo.h"
 #include "ExtIniFile.h"
 #include "FormList.h"
@@ -163,13 +164,24 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
     }
     if (item.tag)
         a->setProperty("tag", item.tag);
+    // A modal dialog keeps the user from the menus; a command that comes by another road (the
+    // accessibility bus, a posted call) does nothing while one runs, so that it neither opens a
+    // window or dialog in the dialog's event loop nor closes the window the dialog waits on.
     if (step.route == TCmdNeed::Window)
-        connect(a, &QAction::triggered, this, [this, target = step.target] { openCommand(target); });
+        connect(a, &QAction::triggered, this, [this, target = step.target] {
+            if (!DialogRunning())
+                openCommand(target);
+        });
     else if (step.route == TCmdNeed::Dialog)
-        connect(a, &QAction::triggered, this, [this, target = step.target] { runDialogCommand(target); }, Qt::QueuedConnection);
+        connect(a, &QAction::triggered, this, [this, target = step.target] {
+            if (!DialogRunning())
+                runDialogCommand(target);
+        }, Qt::QueuedConnection);
     if (item.verb != TMainVerb::None)
-        connect(a, &QAction::triggered, this, [this, entry = step.item] { runVerb(*entry); },
-                item.queued ? Qt::QueuedConnection : Qt::AutoConnection);
+        connect(a, &QAction::triggered, this, [this, entry = step.item] {
+            if (!DialogRunning())
+                runVerb(*entry);
+        }, item.queued ? Qt::QueuedConnection : Qt::AutoConnection);
 }
 
 void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar)
@@ -190,7 +202,10 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
         m_comboAnsicht->SetSeperatorItem(0);
         bar->addWidget(m_comboAnsicht);
         connect(m_comboAnsicht, qOverload<int>(&QComboBox::activated), this,
-                [this](int index) { guardedCall([this, index] { comboAnsichtActivated(index); }); });
+                [this](int index) {
+                    if (!DialogRunning())
+                        guardedCall([this, index] { comboAnsichtActivated(index); });
+                });
     }
 }
 
@@ -289,7 +304,10 @@ void TVarodanMainForm::createToolPanel()
     m_toolPanel->setWidget(m_frameAufgaben);
     addDockWidget(Qt::LeftDockWidgetArea, m_toolPanel);
     resizeDocks({m_toolPanel}, {220}, Qt::Horizontal);
-    connect(m_frameAufgaben, &TFrameAufgaben::TaskChosen, this, [this](int id) { RunTask(id); });
+    connect(m_frameAufgaben, &TFrameAufgaben::TaskChosen, this, [this](int id) {
+        if (!DialogRunning())
+            RunTask(id);
+    });
     connect(m_toolPanel, &QDockWidget::visibilityChanged, this, [this] {
         if (m_aufgabenleiste)
             m_aufgabenleiste->setChecked(!m_toolPanel->isHidden());

@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunner.h"
 #include "MainGuard.h"
 #include "FormList.h"
 #include "Sprache.h"
@@ -97,7 +98,7 @@ void TReportCommands::AttachToolBar(QToolBar* bar)
             m_tbLastReport = a;
             a->setProperty(kReportTag, m_road->LastReportID());
             connect(a, &QAction::triggered, this, [this] {
-                if (m_tbLastReport)
+                if (m_tbLastReport && !DialogRunning())
                     m_clickTag(m_tbLastReport->property(kReportTag).toInt());
             });
         } else if (name == QLatin1String("Tb_RepBenutzer")) {
@@ -109,6 +110,9 @@ void TReportCommands::AttachToolBar(QToolBar* bar)
 
 void TReportCommands::reportCommand(int tag)
 {
+    // as the main window's commands: nothing while a modal dialog runs
+    if (DialogRunning())
+        return;
     TReportRoad& road = *m_road;
     mainform::guardedCall([&road, tag] {
         switch (tag) {
@@ -149,7 +153,10 @@ void TReportCommands::BuildReportMenu(bool rechteAusblenden)
         a->setProperty(kReportTag, e.ID);
         a->setProperty(kReportName, e.Name);
         const int tag = e.ID;
-        connect(a, &QAction::triggered, this, [this, tag] { m_clickTag(tag); });
+        connect(a, &QAction::triggered, this, [this, tag] {
+            if (!DialogRunning())
+                m_clickTag(tag);
+        });
     }
     m_repBenutzerVisible = menu.RepBenutzerVisible;
 }
@@ -284,6 +291,8 @@ void TReportCommands::addUserReportItems(QMenu* menu, const std::vector<TUserRep
         a->setProperty(kReportHelp, n.IdDlg);
         const int id = n.ID;
         connect(a, &QAction::triggered, this, [this, id] {
+            if (DialogRunning())
+                return;
             mainform::guardedCall([this, id] { m_road->RunUserReportSetting(QStringLiteral("RepUser"), id); });
         }, Qt::QueuedConnection);
         // A stored setting below a row that is no folder still gets its own item.
