@@ -25,6 +25,12 @@ QList<QPointer<QDialog>>& running()
     return r;
 }
 
+int& ownCommands()
+{
+    static int n = 0;
+    return n;
+}
+
 class TRunningEntry {
 public:
     explicit TRunningEntry(QDialog& dialog) { running().append(QPointer<QDialog>(&dialog)); }
@@ -84,3 +90,9 @@ QString RunSaveFileDialog(QWidget* parent, const QString& caption, const QString
 {
     return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave);
 }
+
+TOwnCommand::TOwnCommand() { ++ownCommands(); }
+
+TOwnCommand::~TOwnCommand() { --ownCommands(); }
+
+bool CommandsHeld() { return DialogRunning() && ownCommands() == 0; }

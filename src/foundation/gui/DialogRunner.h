@@ -16,9 +16,8 @@ class QWidget;
 // running dialog (the dialog's parent chain leads to it) must not be destroyed: the dialog, often
 // on the stack of the frame waiting in exec(), would be freed twice. So RunDialog records each
 // running dialog, windows refuse their close while they own one (RunningDialogOwnedBy), and the
-// main window's commands that open a window or a dialog or end the program do nothing while any
-// runs (DialogRunning). A dialog counts as running until its exec() has returned, also after it
-// was hidden.
+// main window's commands that come from outside do nothing while any runs (CommandsHeld). A
+// dialog counts as running until its exec() has returned, also after it was hidden.
 using TModalRunner = std::function<int(QDialog&)>;
 
 // Installs the runner and returns the one installed before.
@@ -32,6 +31,21 @@ bool DialogRunning();
 
 // Whether a running dialog's parent chain leads to window (the dialog itself included).
 bool RunningDialogOwnedBy(const QWidget* window);
+
+// While it lives, a command the program gives itself (a dialog's button that clicks a menu item
+// of the main window) is taken although a dialog runs.
+class TOwnCommand {
+public:
+    TOwnCommand();
+    ~TOwnCommand();
+    TOwnCommand(const TOwnCommand&) = delete;
+    TOwnCommand& operator=(const TOwnCommand&) = delete;
+};
+
+// Whether a command that came from outside (a menu item through the accessibility bus, a key) is
+// to do nothing: a dialog runs, and the program did not give the command itself (TOwnCommand).
+// Asked when the command is triggered, not when a queued command runs.
+bool CommandsHeld();
 
 class QString;
 

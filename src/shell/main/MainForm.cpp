@@ -456,6 +456,8 @@ TMenuNode TVarodanMainForm::MenuTree() const
 
 void TVarodanMainForm::ClickMenuItem(void* item)
 {
+    // the program's own click (a dialog's button that runs a report) is taken while a dialog runs
+    const TOwnCommand own;
     if (auto* a = static_cast<QAction*>(item))
         a->trigger();
 }

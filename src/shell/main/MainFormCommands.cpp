@@ -165,23 +165,28 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
     if (item.tag)
         a->setProperty("tag", item.tag);
     // A modal dialog keeps the user from the menus; a command that comes by another road (the
-    // accessibility bus, a posted call) does nothing while one runs, so that it neither opens a
-    // window or dialog in the dialog's event loop nor closes the window the dialog waits on.
+    // accessibility bus) does nothing while one runs, so that it neither opens a window or dialog
+    // in the dialog's event loop nor closes the window the dialog waits on. Asked when triggered:
+    // a queued command runs later.
     if (step.route == TCmdNeed::Window)
         connect(a, &QAction::triggered, this, [this, target = step.target] {
-            if (!DialogRunning())
+            if (!CommandsHeld())
                 openCommand(target);
         });
     else if (step.route == TCmdNeed::Dialog)
         connect(a, &QAction::triggered, this, [this, target = step.target] {
-            if (!DialogRunning())
-                runDialogCommand(target);
-        }, Qt::QueuedConnection);
+            if (!CommandsHeld())
+                QMetaObject::invokeMethod(this, [this, target] { runDialogCommand(target); }, Qt::QueuedConnection);
+        });
     if (item.verb != TMainVerb::None)
-        connect(a, &QAction::triggered, this, [this, entry = step.item] {
-            if (!DialogRunning())
+        connect(a, &QAction::triggered, this, [this, entry = step.item, queued = item.queued] {
+            if (CommandsHeld())
+                return;
+            if (queued)
+                QMetaObject::invokeMethod(this, [this, entry] { runVerb(*entry); }, Qt::QueuedConnection);
+            else
                 runVerb(*entry);
-        }, item.queued ? Qt::QueuedConnection : Qt::AutoConnection);
+        });
 }
 
 void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar)
@@ -203,7 +208,7 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
         bar->addWidget(m_comboAnsicht);
         connect(m_comboAnsicht, qOverload<int>(&QComboBox::activated), this,
                 [this](int index) {
-                    if (!DialogRunning())
+                    if (!CommandsHeld())
                         guardedCall([this, index] { comboAnsichtActivated(index); });
                 });
     }
@@ -305,7 +310,7 @@ void TVarodanMainForm::createToolPanel()
     addDockWidget(Qt::LeftDockWidgetArea, m_toolPanel);
     resizeDocks({m_toolPanel}, {220}, Qt::Horizontal);
     connect(m_frameAufgaben, &TFrameAufgaben::TaskChosen, this, [this](int id) {
-        if (!DialogRunning())
+        if (!CommandsHeld())
             RunTask(id);
     });
     connect(m_toolPanel, &QDockWidget::visibilityChanged, this, [this] {

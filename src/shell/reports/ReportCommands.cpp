@@ -77,7 +77,7 @@ void TReportCommands::AddMenuItems(QMenu* auswertungen)
         a->setProperty(kReportName, QLatin1String(d.report));
         a->setVisible(false);
         const int tag = d.tag;
-        connect(a, &QAction::triggered, this, [this, tag] { reportCommand(tag); }, Qt::QueuedConnection);
+        connect(a, &QAction::triggered, this, [this, tag] { queueReportCommand(tag); });
         auswertungen->addAction(a);
         m_reportItems << a;
     }
@@ -98,21 +98,25 @@ void TReportCommands::AttachToolBar(QToolBar* bar)
             m_tbLastReport = a;
             a->setProperty(kReportTag, m_road->LastReportID());
             connect(a, &QAction::triggered, this, [this] {
-                if (m_tbLastReport && !DialogRunning())
+                if (m_tbLastReport && !CommandsHeld())
                     m_clickTag(m_tbLastReport->property(kReportTag).toInt());
             });
         } else if (name == QLatin1String("Tb_RepBenutzer")) {
             m_tbRepBenutzer = a;
-            connect(a, &QAction::triggered, this, [this] { reportCommand(714); }, Qt::QueuedConnection);
+            connect(a, &QAction::triggered, this, [this] { queueReportCommand(714); });
         }
     }
 }
 
+// As the main window's commands: one from outside does nothing while a modal dialog runs.
+void TReportCommands::queueReportCommand(int tag)
+{
+    if (!CommandsHeld())
+        QMetaObject::invokeMethod(this, [this, tag] { reportCommand(tag); }, Qt::QueuedConnection);
+}
+
 void TReportCommands::reportCommand(int tag)
 {
-    // as the main window's commands: nothing while a modal dialog runs
-    if (DialogRunning())
-        return;
     TReportRoad& road = *m_road;
     mainform::guardedCall([&road, tag] {
         switch (tag) {
@@ -154,7 +158,7 @@ void TReportCommands::BuildReportMenu(bool rechteAusblenden)
         a->setProperty(kReportName, e.Name);
         const int tag = e.ID;
         connect(a, &QAction::triggered, this, [this, tag] {
-            if (!DialogRunning())
+            if (!CommandsHeld())
                 m_clickTag(tag);
         });
     }
@@ -291,10 +295,12 @@ void TReportCommands::addUserReportItems(QMenu* menu, const std::vector<TUserRep
         a->setProperty(kReportHelp, n.IdDlg);
         const int id = n.ID;
         connect(a, &QAction::triggered, this, [this, id] {
-            if (DialogRunning())
+            if (CommandsHeld())
                 return;
-            mainform::guardedCall([this, id] { m_road->RunUserReportSetting(QStringLiteral("RepUser"), id); });
-        }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, id] {
+                mainform::guardedCall([this, id] { m_road->RunUserReportSetting(QStringLiteral("RepUser"), id); });
+            }, Qt::QueuedConnection);
+        });
         // A stored setting below a row that is no folder still gets its own item.
         if (!n.Children.empty()) {
             QMenu* sub = new QMenu(n.Name, menu);
