@@ -731,6 +731,9 @@ void TstMainCommands::commandsWaitForRunningDialog()
     bool runningAfterQuit = false;
     TPellixRunOptions options;
     options.onRunning = [&](TVarodanMainForm& main) {
+        // a view an earlier test left may have opened windows at the start
+        main.Action(QStringLiteral("allesschliessen1"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDialog dialog(&main);
         const DialogRunnerGuard runner([&](QDialog&) {
             main.Action(QStringLiteral("Tb_Kalender"))->trigger();
