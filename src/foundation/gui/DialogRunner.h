@@ -3,6 +3,7 @@
 #include <functional>
 
 class QDialog;
+class QString;
 class QWidget;
 
 // Every modal dialog of the programs is run through RunDialog; scripts/check-dialog-exec.sh
@@ -46,8 +47,6 @@ public:
 // to do nothing: a dialog runs, and the program did not give the command itself (TOwnCommand).
 // Asked when the command is triggered, not when a queued command runs.
 bool CommandsHeld();
-
-class QString;
 
 // QFileDialog::getOpenFileName and getSaveFileName, the dialog run through RunDialog: the
 // chosen file, or an empty text when the user cancelled.
