@@ -17,11 +17,11 @@ TModalRunner& runner()
     return r;
 }
 
-// The dialogs RunDialog runs, innermost last. A dialog deleted while it runs (by its own code)
-// leaves a null entry until its RunDialog returns.
-QList<QPointer<QDialog>>& running()
+// The dialogs (and windows run modally) that run, innermost last. One deleted while it runs (by
+// its own code) leaves a null entry until its run returns.
+QList<QPointer<QWidget>>& running()
 {
-    static QList<QPointer<QDialog>> r;
+    static QList<QPointer<QWidget>> r;
     return r;
 }
 
@@ -30,14 +30,6 @@ int& ownCommands()
     static int n = 0;
     return n;
 }
-
-class TRunningEntry {
-public:
-    explicit TRunningEntry(QDialog& dialog) { running().append(QPointer<QDialog>(&dialog)); }
-    ~TRunningEntry() { running().removeLast(); }
-    TRunningEntry(const TRunningEntry&) = delete;
-    TRunningEntry& operator=(const TRunningEntry&) = delete;
-};
 
 QString runFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                       QFileDialog::AcceptMode mode)
@@ -59,9 +51,13 @@ TModalRunner SetDialogRunner(TModalRunner r)
     return old;
 }
 
+TModalRun::TModalRun(QWidget& window) { running().append(QPointer<QWidget>(&window)); }
+
+TModalRun::~TModalRun() { running().removeLast(); }
+
 int RunDialog(QDialog& dialog)
 {
-    const TRunningEntry entry(dialog);
+    const TModalRun run(dialog);
     // A copy: the runner may install another one while it runs.
     if (const TModalRunner r = runner())
         return r(dialog);
@@ -74,8 +70,8 @@ bool RunningDialogOwnedBy(const QWidget* window)
 {
     if (!window)
         return false;
-    for (const QPointer<QDialog>& dialog : running())
-        for (const QWidget* w = dialog.data(); w; w = w->parentWidget())
+    for (const QPointer<QWidget>& dialog : running())
+        for (const QWidget* w = dialog ? dialog->parentWidget() : nullptr; w; w = w->parentWidget())
             if (w == window)
                 return true;
     return false;

@@ -27,10 +27,21 @@ TModalRunner SetDialogRunner(TModalRunner runner);
 // The installed runner's result, or dialog.exec() when none is installed.
 int RunDialog(QDialog& dialog);
 
-// Whether a dialog runs through RunDialog (its exec() or the runner has not returned).
+// Records a modal run for its scope: RunDialog makes one; a window that runs itself modally in
+// an event loop of its own makes one around that loop.
+class TModalRun {
+public:
+    explicit TModalRun(QWidget& window);
+    ~TModalRun();
+    TModalRun(const TModalRun&) = delete;
+    TModalRun& operator=(const TModalRun&) = delete;
+};
+
+// Whether a dialog runs (its exec(), the runner or a TModalRun has not returned).
 bool DialogRunning();
 
-// Whether a running dialog's parent chain leads to window (the dialog itself included).
+// Whether the parent chain above a running dialog leads to window (a running window that closes
+// itself ends its run and is not its own owner).
 bool RunningDialogOwnedBy(const QWidget* window);
 
 // While it lives, a command the program gives itself (a dialog's button that clicks a menu item
