@@ -139,6 +139,8 @@ void TestVroChildForm::closeWaitsForItsDialog_data()
     QTest::newRow("own dialog, sub-window closed") << QStringLiteral("form") << true << true;
     QTest::newRow("dialog of an inner widget") << QStringLiteral("inner") << false << true;
     QTest::newRow("dialog of another window") << QStringLiteral("area") << true << false;
+    // a window run modally (an event loop of its own) that closes itself ends its run
+    QTest::newRow("window run modally") << QStringLiteral("self") << false << false;
 }
 
 // A close that comes in a dialog's event loop (a command through the accessibility bus, a
@@ -150,6 +152,14 @@ void TestVroChildForm::closeWaitsForItsDialog()
     QFETCH(bool, refused);
     TvroChildForm* form = openForm(QStringLiteral("PersonalFenster"));
     const QPointer<TvroChildForm> alive(form);
+    if (owner == QLatin1String("self")) {
+        const TModalRun run(*form);
+        QVERIFY(DialogRunning());
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(alive.isNull());
+        return;
+    }
     auto* inner = new QWidget(form);
     QWidget* parent = owner == QLatin1String("form") ? form : owner == QLatin1String("inner") ? inner : m_area.get();
     const QPointer<QDialog> dialog(new QDialog(parent));
