@@ -86,6 +86,11 @@ phase "widget sql"
 scripts/check-string-builders.sh
 phase "builders"
 
+# Modal dialogs run outside RunDialog, which keeps a window from being freed under its running
+# dialog: none.
+scripts/check-dialog-exec.sh
+phase "dialog exec"
+
 mkdir -p build
 
 # Unity builds (batches of source files compiled as one) and the precompiled headers keep a
@@ -119,9 +124,9 @@ phase configure
 # The Release benchmark build starts with the sanitizer build, niced, so that it takes the
 # cores the sanitizer build leaves idle (its links, its last long batches) and then those the
 # tests leave idle while they wait on windows, timeouts and the database server; started after
-# the sanitizer build it ran on for minutes after the tests. The benchmarks and the unit test
-# programs (target unit_tests), not the programs the end-to-end scripts drive.
-start_beside build/bench-build.log nice -n 10 cmake --build build/bench -j "$jobs" --target benchmarks unit_tests
+# the sanitizer build it ran on for minutes after the tests. The benchmarks, the unit test
+# programs (target unit_tests) and Pellix, which the end-to-end scripts drive there too.
+start_beside build/bench-build.log nice -n 10 cmake --build build/bench -j "$jobs" --target benchmarks unit_tests pellix
 bench_build=$last_beside
 
 cmake --build build/test -j "$jobs"
@@ -190,9 +195,13 @@ phase tests
 await_beside "$bench_build" build/bench-build.log
 phase "bench build"
 
-# The unit tests of the Release tree, both engines; the end-to-end scripts run under the
-# sanitizers only.
-ctest --test-dir build/bench --output-on-failure -j $((jobs * 2)) --timeout 1200 -LE 'bench|e2e'
+# The unit tests of the Release tree, both engines, and every end-to-end script against the
+# Release Pellix, the build users run: the optimiser shows faults the sanitizer build survives
+# (a window freed under a running dialog aborted only there). The scripts take the e2e slots as
+# in the sanitizer tree, longest first beside the unit tests.
+cp build/test/resources.json build/bench/resources.json
+ctest --test-dir build/bench --output-on-failure -j $((jobs * 2)) --timeout 1200 -LE bench \
+  --resource-spec-file "$root/build/bench/resources.json"
 check_checkout
 phase "release tests"
 

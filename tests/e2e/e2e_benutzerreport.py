@@ -37,6 +37,7 @@ def open_general_report(app):
     e2e.wait_for("the general report selected", lambda: item.getState().contains(pyatspi.STATE_SELECTED)
                  or item.getState().contains(pyatspi.STATE_FOCUSED))
     e2e.click(overview, "Bericht öffnen")
+    return overview
 
 
 def in_window(acc, names):
@@ -57,8 +58,7 @@ def add_field(dialog, name):
     e2e.click(dialog, "Feld einfügen")
     # the column dialog opens with the field's title, width and alignments: OK takes them
     column = e2e.wait_for("the column dialog", lambda: find_dialog(dialog, "Neues Feld"))
-    e2e.click(column, "OK")
-    e2e.wait_for("the column dialog to close", lambda: not column.getState().contains(pyatspi.STATE_SHOWING))
+    e2e.close_dialog(column, "OK", "the column dialog")
 
 
 def find_dialog(acc, name):
@@ -79,7 +79,7 @@ def save_setting(dialog, name):
     choice = e2e.poll(lambda: find_dialog(dialog, "Bereich wählen"), 3)
     if choice:
         e2e.click(choice, "Öffentlich")
-    e2e.wait_for("the save dialog to close", lambda: not save.getState().contains(pyatspi.STATE_SHOWING))
+    e2e.wait_gone(save, "the save dialog")
 
 
 def main():
@@ -100,7 +100,7 @@ def main():
 
     process, app = e2e.start(binary, env)
     e2e.login(app)
-    open_general_report(app)
+    overview = open_general_report(app)
     dialog = e2e.wait_for("the designer", lambda: e2e.find(app, "Berichtseinstellungen Allgemein", stz.DIALOG))
     grid = e2e.wait_for("the tables grid", lambda: e2e.find(dialog, "Tabellen", e2e.TREE))
     cell = grid.queryTable().getAccessibleAt(1, 1)
@@ -139,14 +139,17 @@ def main():
     e2e.wait_for("page 1", lambda: stz.text_of(page).strip() == "1")
     stz.picture(shots, "benutzerreport_vorschau.png")
     e2e.escape_key()
-    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+    e2e.wait_gone(preview, "the preview")
+    # the overview stays open while the report it started runs: closed before the program ends
+    e2e.wait_gone(dialog, "the report dialog", kept=True)
+    e2e.close_dialog(overview, "Schließen", "the overview of all reports")
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "Pellix")
 
     # a new start: the designer comes up empty and takes the saved design from its picker
     process, app = e2e.start(binary, env)
     e2e.login(app)
-    open_general_report(app)
+    overview = open_general_report(app)
     dialog = e2e.wait_for("the designer again", lambda: e2e.find(app, "Berichtseinstellungen Allgemein", stz.DIALOG))
     e2e.click(dialog, "Einstellung wählen")
     choice = e2e.wait_for("the saved design in the picker", lambda: e2e.find(app, SETTING, stz.ITEMS, showing=False))
@@ -156,6 +159,8 @@ def main():
         1 for acc in e2e.walk(report_grid) if acc.name in ("Zeiten.Anzahl", "Zeiten.Tätigkeit")) == 2)
     stz.picture(shots, "benutzerreport_wieder.png")
     e2e.click(dialog, "Abbrechen")
+    e2e.wait_gone(dialog, "the report dialog", kept=True)
+    e2e.close_dialog(overview, "Schließen", "the overview of all reports")
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "Pellix")
     print("e2e_benutzerreport: passed")

@@ -18,7 +18,7 @@ import pyatspi
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pellix import (first_start, login, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find,  # noqa: E402
                         menu_bar, open_menu, window,
-                        shot, start, type_text, wait_exit, wait_for, walk, menu)
+                        shot, start, type_text, wait_exit, wait_for, wait_gone, walk, menu)
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
 TITLE = ('"Mitarbeiter"\t"Proj.-Nr."\t"Datum / Uhrzeit"\t"T\xe4tigkeit"\t"Anzahl"\t"Kosten"\t"Gruppe"\t'
@@ -70,7 +70,8 @@ def main():
     caption = wait_for("the save button", lambda: next((c for c in ("Save", "Speichern") if find(save, c, BUTTON)), None))
     click(save, caption)
     wait_for("the written file", lambda: os.path.exists(target) or None)
-    wait_for("the dialog to close", lambda: not window(app, "Export Zeiten") or None)
+    wait_gone(save, "the save dialog")
+    wait_gone(dlg, "the export dialog")
     with open(target, "rb") as h:
         data = h.read()
     if data != TITLE:

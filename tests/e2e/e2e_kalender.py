@@ -151,6 +151,7 @@ def main():
     dialog = e2e.window(app, "Neue Zeit")
     if dialog is not None:
         e2e.press(e2e.wait_for("OK of the entry dialog", lambda: e2e.find(dialog, "OK", e2e.BUTTON)))
+        e2e.wait_gone(dialog, "the entry dialog", kept=True)
     e2e.wait_for("the entry dialog to close", lambda: not e2e.window(app, "Neue Zeit"))
     e2e.wait_for("the entry in the planner", lambda: entry_of(app))
     # the second one reloads by going a week on and back

@@ -46,7 +46,7 @@ def answer(app, text, button):
     label = e2e.wait_for("the message \"%s\"" % text, lambda: e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
     box = dialog_of(label)
     e2e.press(e2e.wait_for(button + " of the message", lambda: e2e.find(box, button, e2e.BUTTON)))
-    e2e.wait_for("the message to close", lambda: not e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
+    e2e.wait_gone(box, "the message")
 
 
 def text_of(acc):
@@ -124,7 +124,7 @@ def main():
     dialog = refused(app, process, NEW, "Pause Dauer", "\"Pause Dauer\"", "04:00")
     e2e.type_text(field_of(dialog, "Pause Dauer"), "00:30")
     press_ok(dialog)
-    e2e.wait_for("the entry dialog to close", lambda: not mv.dialog_named(app, NEW))
+    e2e.wait_gone(dialog, "the entry dialog", kept=True)
     e2e.wait_for("the entry in the planner", lambda: kal.entry_of(app))
     after = e2e.wait_for("today's total to rise", lambda: kal.day_total(app) != before and kal.day_total(app))
     rise = float(after.replace(",", ".")) - float(before.replace(",", "."))
@@ -142,7 +142,7 @@ def main():
     dialog = e2e.wait_for("the edit dialog still open", lambda: mv.dialog_named(app, EDIT))
     e2e.wait_for("the stored version in the dialog", lambda: kal.text_field(dialog, "Dort geändert"))
     press_ok(dialog)
-    e2e.wait_for("the edit dialog to close", lambda: not mv.dialog_named(app, EDIT))
+    e2e.wait_gone(dialog, "the edit dialog", kept=True)
     if rows(database, "SELECT BEZEICH, ANZAHL FROM Zeiten") != [("Dort geändert", 3.5)]:
         e2e.fail("after the reloaded save: %s" % rows(database, "SELECT BEZEICH, ANZAHL FROM Zeiten"))
 
@@ -160,8 +160,9 @@ def main():
         e2e.type_text(field_of(dialog, "Beginn"), first)
         e2e.type_text(field_of(dialog, "Ende"), last)
         refused(app, process, SERIES, "Ende", text, last)
-    e2e.press(e2e.wait_for("Abbrechen", lambda: e2e.find(mv.dialog_named(app, SERIES), "Abbrechen", e2e.BUTTON)))
-    e2e.wait_for("the series dialog to close", lambda: not mv.dialog_named(app, SERIES))
+    series = e2e.wait_for("the series dialog", lambda: mv.dialog_named(app, SERIES))
+    e2e.press(e2e.wait_for("Abbrechen", lambda: e2e.find(series, "Abbrechen", e2e.BUTTON)))
+    e2e.wait_gone(series, "the series dialog")
     if rows(database, "SELECT COUNT(*) FROM Zeiten") != [(1,)]:
         e2e.fail("the refused series wrote rows")
 
@@ -175,7 +176,7 @@ def main():
     e2e.type_text(field_of(dialog, "Projekt"), PROJECT)
     press_ok(dialog)
     answer(app, "über Mitternacht", "Ja")
-    e2e.wait_for("the entry dialog to close", lambda: not mv.dialog_named(app, NEW))
+    e2e.wait_gone(dialog, "the entry dialog", kept=True)
     tomorrow = today + datetime.timedelta(days=1)
     night = rows(database, "SELECT DATUM, ANZAHL FROM Zeiten WHERE DATUM > ? ORDER BY DATUM",
                  (today.strftime("%Y-%m-%d 12:00:00"),))

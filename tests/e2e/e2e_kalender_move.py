@@ -194,7 +194,7 @@ def main():
     e2e.type_text(e2e.wait_for("Projekt", lambda: e2e.find(dialog, "Projekt", e2e.TEXT)), PROJECT)
     time.sleep(0.3)
     e2e.press(e2e.wait_for("OK of the series dialog", lambda: e2e.find(dialog, "OK", e2e.BUTTON)))
-    e2e.wait_for("the series dialog to close", lambda: not dialog_named(app, title))
+    e2e.wait_gone(dialog, "the series dialog")
     e2e.wait_for("three members", lambda: len(entries_at(app, "08:00 - 16:00")) == 3)
     members = sorted(entries_at(app, "08:00 - 16:00"), key=lambda acc: centre(acc)[0])
     click_at(members[1])

@@ -69,7 +69,7 @@ def main():
                            or e2e.window(app, "Arbeitszeiten"))
     xshot.save_root(os.path.join(shots, "kalenderdruck.png"))
     pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape closes it
-    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+    e2e.wait_gone(preview, "the preview")
     tabelle_steps(app, shots)
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "Pellix")
@@ -116,7 +116,7 @@ def tabelle_steps(app, shots):
     e2e.wait_for("one page", lambda: any((acc.name or "").strip() == "von 1"
                                          for acc in e2e.walk(preview) if acc.getRole() == pyatspi.ROLE_LABEL))
     pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape closes it
-    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+    e2e.wait_gone(preview, "the preview")
 
 
 if __name__ == "__main__":

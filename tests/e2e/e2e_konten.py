@@ -10,6 +10,9 @@ reopened, the typed balance is shown.
 Then "Optionen", page "Feiertage" of the user's region: "Neujahr" unticked, "Betriebsausflug"
 added on 15 June, OK answers the note on changed holidays and the target-hours dialog; after a
 restart the page shows both.
+A third start sends "Optionen ..." and "Beenden" through the bus right after "Abbrechen" of the
+account dialog, while its modal run still goes on: Pellix must end with 0.
+Each closed dialog is awaited until it has gone from the tree before the next step.
 VARODAN_E2E_SHOTS names a folder for screenshots.
 """
 import os
@@ -20,9 +23,9 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_pellix import (MENU, click, close_menu, control, fail, first_start, find, find_containing,  # noqa: E402
-                        find_in_dialogs, login, menu_bar, open_menu, poll, press, shot, start, type_text,
-                        wait_exit, wait_for, menu, window)
+from e2e_pellix import (MENU, click, close_dialog, close_menu, control, fail, first_start, find,  # noqa: E402
+                        find_containing, find_in_dialogs, login, menu_bar, open_menu, poll, press, shot, start,
+                        type_text, wait_exit, wait_for, wait_gone, menu, window)
 import xshot  # noqa: E402
 
 DIALOG = (pyatspi.ROLE_DIALOG,)
@@ -76,8 +79,7 @@ def account_step(app):
     if not typed:
         fail("the typed total does not show: %r" % grid.queryTable().getAccessibleAt(1, 5).name)
     later = [table.getAccessibleAt(r, 5).name for r in range(2, table.nRows)]
-    click(dlg, "OK")
-    wait_for("the account dialog to close", lambda: not window(app, "Überstunden / Urlaubskonto"))
+    close_dialog(dlg, "OK", "the account dialog")
     click(app, "Überstunden / Urlaub bearbeiten")
     dlg = wait_for("the account dialog again", lambda: window(app, "Überstunden / Urlaubskonto"))
     grid = wait_for("the overtime page again", lambda: find(dlg, "Überstunden", GRID))
@@ -91,7 +93,43 @@ def account_step(app):
     if again != later:
         fail("the running totals after the typed month changed on reopening: %r, before %r" % (again, later))
     print("account: the typed total %s is stored" % stored, flush=True)
+    close_dialog(dlg, "Abbrechen", "the account dialog")
+
+
+def menu_item(app, top, item):
+    """A menu's item looked up with its menu open, kept to be pressed later without the menu."""
+    open_menu(app, top, item)
+    found = control(menu_bar(app), item, MENU)
+    close_menu(app, top, item)
+    return found
+
+
+def fast_quit_step(app, process):
+    """Commands through the bus while the account dialog closes, as a screen reader or a script
+    may send them: "Optionen ..." and "Beenden" pressed right after "Abbrechen", while the
+    dialog's modal run still goes on. The program must not end under the dialog: the commands do
+    nothing while it runs (or run after it), and the program then ends with 0."""
+    options = menu_item(app, "Extras", "Optionen ...")
+    quit_item = menu_item(app, "Datei", "Beenden")
+    click(app, "Überstunden / Urlaub bearbeiten")
+    dlg = wait_for("the account dialog for the fast commands", lambda: window(app, "Überstunden / Urlaubskonto"))
     click(dlg, "Abbrechen")
+    press(options)
+    press(quit_item)
+    if process.poll() is not None and process.returncode != 0:
+        fail("commands while the account dialog closes: Pellix ended with code %d" % process.returncode)
+    wait_gone(dlg, "the account dialog after the fast commands")
+    # "Optionen ..." may have come after the run (a slow bus): closed as a person would
+    for _ in range(3):
+        if process.poll() is not None:
+            break
+        opened = window(app, "Optionen")
+        if opened:
+            close_dialog(opened, "Abbrechen", "the options dialog after the fast commands")
+        menu(app, "Datei", "Beenden")
+        if poll(lambda: process.poll() is not None, 20):
+            break
+    wait_exit(process, "commands while the account dialog closes")
 
 
 def headers_not_cut(grid):
@@ -167,8 +205,7 @@ def holiday_step(app):
     type_text(wait_for("the code", lambda: find(new, "Code", (pyatspi.ROLE_TEXT,))), "F1506")
     time.sleep(0.3)
     shot("konten-neuer-feiertag.png")
-    click(new, "OK")
-    wait_for("the holiday dialog to close", lambda: not window(app, "Neuer Feiertag"))
+    close_dialog(new, "OK", "the holiday dialog")
     wait_for("the new holiday", lambda: find(grid, "Betriebsausflug", CELL))
     wait_for("its day", lambda: find_containing(grid, "15.06.", CELL))
     time.sleep(0.3)
@@ -179,10 +216,10 @@ def holiday_step(app):
     box = note.parent
     while box is not None and box.getRole() != pyatspi.ROLE_DIALOG:
         box = box.parent
-    click(box, "OK")
+    close_dialog(box, "OK", "the note on changed holidays")
     soll = wait_for("the target-hours dialog", lambda: window(app, "Sollstunden generieren"))
-    click(soll, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
+    close_dialog(soll, "Abbrechen", "the target-hours dialog")
+    wait_gone(dlg, "the options dialog")
 
 
 def holidays_kept(app):
@@ -192,8 +229,7 @@ def holidays_kept(app):
     cell = wait_for("the new holiday after the restart", lambda: find(grid, "Betriebsausflug", CELL))
     if not ticked(cell):
         fail("the new holiday is not ticked after the restart")
-    click(dlg, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
+    close_dialog(dlg, "Abbrechen", "the options dialog")
 
 
 def main():
@@ -216,6 +252,15 @@ def main():
     holidays_kept(app)
     menu(app, "Datei", "Beenden")
     wait_exit(process, "second start")
+
+    process, app = start(binary, env)
+    login(app)
+    open_menu(app, "Datei", "Stammdaten")
+    open_menu(app, "Stammdaten", "Personal")
+    click(menu_bar(app), "Personal", MENU)
+    close_menu(app, "Datei", "Stammdaten")
+    press(wait_for("the page Arbeitszeit", lambda: find(app, "Arbeitszeit", (pyatspi.ROLE_PAGE_TAB,))))
+    fast_quit_step(app, process)
     print("e2e konten passed", flush=True)
 
 

@@ -45,8 +45,9 @@ def owning_dialog(acc):
 def confirm_message(app, text):
     """Presses OK of the message box that shows text."""
     label = e2e.wait_for("the message " + repr(text), lambda: e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
-    e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(owning_dialog(label), "OK", e2e.BUTTON)))
-    e2e.wait_for("the message to close", lambda: not e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
+    box = owning_dialog(label)
+    e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(box, "OK", e2e.BUTTON)))
+    e2e.wait_gone(box, "the message")
 
 
 def service_asked(log):
@@ -71,8 +72,7 @@ def change_password(app):
     e2e.press(e2e.control(neu, "OK", e2e.BUTTON))
     confirm_message(app, "Das Passwort wurde geändert.")
     e2e.type_text(e2e.field(app, "Passwort"), NEW_PASSWORD)
-    e2e.click(app, "OK")
-    e2e.wait_for("the login dialog to close", lambda: not e2e.find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)))
+    e2e.close_dialog(e2e.login_dialog(app), "OK", "the login dialog")
     e2e.wait_for("the logged-in main window", lambda: e2e.find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 

@@ -21,7 +21,8 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pellix import (create_first_employee, BUTTON, MENU, PASSWORD, TEXT, click, fail, field, find,  # noqa: E402
-                        find_in_dialogs, find_menu_bar, menu, press, shot, start, type_text, wait_exit, wait_for, walk, window)
+                        close_dialog, find_in_dialogs, find_menu_bar, login_dialog, menu, press, shot, start, type_text, wait_exit, wait_for,
+                        wait_gone, walk, window)
 from e2e_options import choose_page, control, dialog, open_options, settings_file  # noqa: E402
 
 LIST_ITEM = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)
@@ -79,7 +80,7 @@ def refused(app, dlg, name, text, message):
     while owner is not None and owner.getRole() != pyatspi.ROLE_DIALOG:
         owner = owner.parent
     press(wait_for("OK of the message", lambda: find(owner, "OK", BUTTON)))
-    wait_for("the message to close", lambda: not find_in_dialogs(app, message, (pyatspi.ROLE_LABEL,)))
+    wait_gone(owner, "the message")
     if not window(app, "Optionen"):
         fail("the options dialog closed after refusing " + repr(text))
 
@@ -97,8 +98,7 @@ def office_option(app, page, name, value):
     dlg = open_options(app)
     choose_page(dlg, page)
     type_text(control(dlg, "text", name), value)
-    click(dlg, "OK")
-    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
+    close_dialog(dlg, "OK", "the options dialog")
 
 
 def stored_office_options(config):
@@ -150,8 +150,7 @@ def main():
     refused(app, dlg, "Dauer", "zz", "\"zz\" ist keine gültige Dauer")
     time.sleep(0.3)  # only for the picture
     shot("newuser-options-ansicht.png")
-    click(dlg, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
+    close_dialog(dlg, "Abbrechen", "the options dialog")
     if open(settings_file(config), "rb").read() != stored:
         fail("a refused value changed the settings file")
     dlg = open_options(app)
@@ -164,18 +163,17 @@ def main():
                                             for a in walk(dlg)))
     time.sleep(0.3)  # only for the picture
     shot("newuser-options-tabellen.png")
-    click(dlg, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
+    close_dialog(dlg, "Abbrechen", "the options dialog")
 
     # Cancelling a user switch keeps the user, by Abbrechen and by Escape.
     for how in ("Abbrechen", "Escape"):
         menu(app, "Extras", "Benutzer wechseln")
-        wait_for("the login dialog", lambda: find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)))
+        switch = wait_for("the login dialog", lambda: login_dialog(app))
         if how == "Abbrechen":
-            click(app, "Abbrechen")
+            click(switch, "Abbrechen")
         else:
             escape()
-        wait_for("the login dialog to close", lambda: not find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)))
+        wait_gone(switch, "the login dialog")
         time.sleep(1.0)  # an ending program would be gone by now
         if process.poll() is not None:
             fail("cancelling the user switch (%s) ended Pellix" % how)
@@ -187,7 +185,7 @@ def main():
     time.sleep(0.3)  # only for the picture
     shot("newuser-about.png")
     press(wait_for("OK of the about box", lambda: find(about, "OK", BUTTON)))
-    wait_for("the about box to close", lambda: not window(app, "Info"))
+    wait_gone(about, "the about box")
 
     # A second Pellix on the same database: each changes one office option.
     second, app2 = start(binary, env)

@@ -20,7 +20,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pellix import (first_start, unnamed_controls, PASSWORD, TEXT, click, fail, field, find, find_in_dialogs, window,  # noqa: E402
-                        kept, login, menu, press, shot, start, type_text, wait_exit, wait_for, walk)
+                        close_dialog, kept, login, menu, press, shot, start, type_text, wait_exit, wait_for, wait_gone, walk)
 
 CHECK = (pyatspi.ROLE_CHECK_BOX,)
 RADIO = (pyatspi.ROLE_RADIO_BUTTON,)
@@ -141,8 +141,7 @@ def main():
             press(acc)
             if kind == "check":
                 wait_for(name + " to change", lambda: checked(acc) != before[name])
-    click(dlg, "OK")
-    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
+    close_dialog(dlg, "OK", "the options dialog")
     stored = open(settings_file(config), encoding="utf-8").read()
     for _, _, key in PAGES:
         if key and key not in stored:
@@ -168,8 +167,7 @@ def main():
         want = True if ctl[0] == "radio" else not before[ctl[1]]
         if checked(acc) != want:
             fail("%s on page %s is not kept" % (ctl[1], title))
-    click(dlg, "OK")
-    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
+    close_dialog(dlg, "OK", "the options dialog")
 
     kept = read_bytes(settings_file(config))
     dlg = open_options(app)
@@ -177,8 +175,7 @@ def main():
     press(control(dlg, "check", "vor dem Speichern nachfragen"))
     choose_page(dlg, "Allgemein")
     type_text(control(dlg, "text", "Firmenname"), "Anders")
-    click(dlg, "Abbrechen")
-    wait_for("the options dialog to close", lambda: not window(app, "Optionen"))
+    close_dialog(dlg, "Abbrechen", "the options dialog")
     if read_bytes(settings_file(config)) != kept:
         fail("Cancel changed the settings file")
     menu(app, "Datei", "Beenden")
@@ -199,7 +196,7 @@ def main():
     message = box.parent
     while message is not None and message.getRole() != pyatspi.ROLE_DIALOG:
         message = message.parent
-    click(message, "OK")
+    close_dialog(message, "OK", "the message of the unmapped account")
     wait_for("the login dialog", lambda: find(app, "Anmeldung", (pyatspi.ROLE_LABEL,)))
     login(app)
     menu(app, "Datei", "Beenden")

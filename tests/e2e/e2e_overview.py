@@ -72,6 +72,7 @@ def record_hours(app):
     dialog = e2e.window(app, "Neue Zeit")
     if dialog is not None:
         e2e.press(e2e.wait_for("OK of the entry dialog", lambda: e2e.find(dialog, "OK", e2e.BUTTON)))
+        e2e.wait_gone(dialog, "the entry dialog", kept=True)
     e2e.wait_for("the entry dialog to close", lambda: not e2e.window(app, "Neue Zeit"))
     e2e.wait_for("today's total to rise", lambda: kal.day_total(app) != before)
 
@@ -97,8 +98,7 @@ def hours_overview(app, shots):
     window = start.parent
     while window is not None and window.getRole() != pyatspi.ROLE_FRAME:
         window = window.parent
-    e2e.click(window, "Schließen")
-    e2e.wait_for("the overview to close", lambda: not e2e.find(app, "Start Berechnung", e2e.BUTTON))
+    e2e.close_dialog(window, "Schließen", "the overview")
 
 
 def activities(app, shots):
@@ -131,9 +131,10 @@ def project_colour(app, shots):
     time.sleep(0.5)
     xshot.save_root(os.path.join(shots, "projektfarben.png"))
     e2e.press(e2e.control(dialog, "OK", e2e.BUTTON))
-    e2e.wait_for("Projektfarben to close", lambda: not e2e.window(app, "Projektfarben"))
+    e2e.wait_gone(dialog, "Projektfarben")
     if options is not None:
         e2e.press(e2e.wait_for("OK of the options", lambda: e2e.find(options, "OK", e2e.BUTTON)))
+        e2e.wait_gone(options, "the options")
     e2e.wait_for("the options to close", lambda: not e2e.find(app, "Projektfarben wählen", e2e.BUTTON, showing=False))
 
 

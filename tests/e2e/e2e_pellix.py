@@ -225,6 +225,31 @@ def click(app, name, roles=BUTTON):
     press(wait_for(name, lambda: find(app, name, roles)))
 
 
+def wait_gone(dialog, what, kept=False):
+    """Waits until a closed dialog has gone from the accessibility tree: the program frees a
+    dialog when its modal run has returned, and a command that comes while the run still goes on
+    (its window already hidden) does nothing. A person's next step comes after the dialog went.
+    A dialog the program keeps for the next time (kept) only hides: the caller's next wait is for
+    what the run does once it has returned."""
+    if kept:
+        wait_for(what + " to hide", lambda: not exists(dialog) or not dialog.getState().contains(pyatspi.STATE_SHOWING))
+    else:
+        wait_for(what + " to go", lambda: not exists(dialog))
+
+
+def top_window(acc):
+    """The top-level window (dialog, message box) that holds acc."""
+    while acc is not None and acc.parent is not None and acc.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        acc = acc.parent
+    return acc
+
+
+def close_dialog(dialog, button, what):
+    """Clicks the dialog's button that closes it and waits until it has gone (wait_gone)."""
+    click(dialog, button)
+    wait_gone(dialog, what)
+
+
 _kept = []  # (program, what, object)
 
 
@@ -304,7 +329,7 @@ def login(app):
     dialog = login_dialog(app)
     if dialog is not None:
         type_text(field(dialog, "Passwort"), PASSWORD)
-        click(dialog, "OK")
+        close_dialog(dialog, "OK", "the login dialog")
     wait_for("the logged-in main window", lambda: find(app, "Benutzer: AM", (pyatspi.ROLE_LABEL,)))
 
 
@@ -475,8 +500,7 @@ def main():
         while dialog is not None and dialog.getRole() != pyatspi.ROLE_DIALOG:
             dialog = dialog.parent
         press(wait_for("OK of the message", lambda: find(dialog, "OK", BUTTON)))
-        wait_for("the message to close",
-                 lambda: not find_in_dialogs(app, "Das Passwort für AM ist falsch.", (pyatspi.ROLE_LABEL,)))
+        wait_gone(dialog, "the message")
         wait_for("OK enabled again", lambda: ok.getState().contains(pyatspi.STATE_SENSITIVE))
     type_text(field(app, "Passwort"), PASSWORD)
     click(app, "OK")
@@ -512,9 +536,9 @@ def main():
     menu(app, "Ansicht", "Aufgabenleiste")
     wait_for("the task panel to hide", lambda: not find(app, "Aufgaben", None))
     menu(app, "Ansicht", "Ansichten-Manager ...")
-    type_text(field(app, "Speichern unter"), VIEW)
-    click(app, "Speichern")
-    wait_for("the views manager to close", lambda: not find(app, "Speichern unter", TEXT))
+    views = wait_for("the views manager", lambda: dialog_holding(app, "Speichern unter", TEXT))
+    type_text(field(views, "Speichern unter"), VIEW)
+    close_dialog(views, "Speichern", "the views manager")
     menu(app, "Datei", "Beenden")
     wait_exit(process, "second start")
 
@@ -545,7 +569,7 @@ def main():
     wait_for("the version", lambda: find(about, "2023.02", (pyatspi.ROLE_LABEL,)))
     shot("pellix-about.png")
     press(wait_for("OK of the about box", lambda: find(about, "OK", BUTTON)))
-    wait_for("the about box to close", lambda: not window(app, "Info"))
+    wait_gone(about, "the about box")
     # Back to the defaults, so a user starting here sees the usual window.
     symbol_menu(app, "Filter")
     symbol_menu(app, "große Symbole")

@@ -101,7 +101,7 @@ def message_ok(app, text):
     while box is not None and box.getRole() not in DIALOG:
         box = box.parent
     e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(box, "OK", e2e.BUTTON)))
-    e2e.wait_for("the message to close", lambda: not e2e.find_in_dialogs(app, text, (pyatspi.ROLE_LABEL,)))
+    e2e.wait_gone(box, "the message")
 
 
 def login_as(app, user, password):
@@ -151,8 +151,7 @@ def main():
     e2e.click(wizard, "Weiter")
     e2e.wait_for("the working-hours page", lambda: e2e.find(wizard, "Standard 40 Std.", e2e.BUTTON))
     expect_text(e2e.control(wizard, "Montag", SPIN), r"8,00", "the wizard's Monday")
-    e2e.click(wizard, "Weiter")
-    e2e.wait_for("the wizard to close", lambda: not e2e.find(app, "Standard 40 Std.", e2e.BUTTON))
+    e2e.close_dialog(wizard, "Weiter", "the wizard")
     e2e.wait_for("BK in the window", lambda: shows_kuerzel(app, "BK"))
 
     e2e.press(window_control(app, "Arbeitszeit", TAB))

@@ -73,8 +73,7 @@ def clock_step(app, shots):
     key(SPACE)
     check_window(app, "Uhrzeit wählen", "the clock face", os.path.join(shots, "popup-uhrzeit.png"))
     e2e.wait_for("the focus back on Anfang wählen", lambda: button.getState().contains(pyatspi.STATE_FOCUSED))
-    e2e.click(dlg, "Abbrechen")
-    e2e.wait_for("the options to close", lambda: not e2e.window(app, "Optionen"))
+    e2e.close_dialog(dlg, "Abbrechen", "the options")
 
 
 def column_headers(grid):

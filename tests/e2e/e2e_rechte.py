@@ -87,8 +87,7 @@ def main():
     time.sleep(0.5)  # only for the picture
     os.makedirs(shots, exist_ok=True)
     xshot.save_root(os.path.join(shots, "rechte_uebertragen.png"))
-    e2e.click(dialog, "OK")
-    e2e.wait_for("the dialog to close", lambda: not e2e_personal.dialog_named(app, "Rechte übertragen"))
+    e2e.close_dialog(dialog, "OK", "the dialog")
     expected_bk = [("FrmStd1", 1, None), ("RepZeiten", 2, "KUERZEL = 'AM'")]
     e2e.wait_for("BK's rows", lambda: rows(database, "BK") == expected_bk)
     if rows(database, "CL") != [("FrmKlnd", 2, None)] + expected_bk:

@@ -48,9 +48,7 @@ def main():
         e2e.wait_for("the button " + name, lambda: e2e.find(overview, name, e2e.BUTTON))
     time.sleep(0.5)  # only for the picture
     e2e.shot("pellix-alle-berichte.png")
-    e2e.click(overview, "Schließen")
-    e2e.wait_for("the overview to close",
-                 lambda: not e2e.window(app, "Übersicht über alle Berichte"))
+    e2e.close_dialog(overview, "Schließen", "the overview")
 
     # The report tool bar and its waiting buttons.
     bar = e2e.wait_for("the report tool bar", lambda: e2e.find(app, "Berichte", (pyatspi.ROLE_TOOL_BAR,)))

@@ -38,6 +38,7 @@ def open_times_report_settings(app):
     e2e.wait_for("Zeiten selected", lambda: item.getState().contains(pyatspi.STATE_SELECTED)
                  or item.getState().contains(pyatspi.STATE_FOCUSED))
     e2e.click(overview, "Bericht bearbeiten")
+    return overview
 
 
 def main():
@@ -59,7 +60,7 @@ def main():
 
     process, app = e2e.start(binary, env)
     e2e.login(app)
-    open_times_report_settings(app)
+    overview = open_times_report_settings(app)
     dialog = e2e.wait_for("the times report's settings",
                           lambda: e2e.find(app, "Berichtseinstellungen Arbeitszeiten", stz.DIALOG))
     e2e.click(dialog, "nur Mitarbeiter", RADIO)
@@ -86,7 +87,10 @@ def main():
     e2e.wait_for("page 1", lambda: stz.text_of(page).strip() == "1")
     stz.picture(shots, "repzeiten_vorschau.png")
     e2e.escape_key()
-    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+    e2e.wait_gone(preview, "the preview")
+    # the overview stays open while the report it started runs: closed before the program ends
+    e2e.wait_gone(dialog, "the report dialog", kept=True)
+    e2e.close_dialog(overview, "Schließen", "the overview of all reports")
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "Pellix")
     print("e2e_repzeiten: passed")

@@ -113,11 +113,12 @@ def open_time_sheet(app):
     e2e.wait_for("Stundenzettel selected", lambda: item.getState().contains(pyatspi.STATE_SELECTED)
                  or item.getState().contains(pyatspi.STATE_FOCUSED))
     e2e.click(overview, "Bericht öffnen")
+    return overview
 
 
 def preview_month(app, month, shots):
     """The time sheet of AM for month ("mm/yy") in the preview, on page 1."""
-    open_time_sheet(app)
+    overview = open_time_sheet(app)
     dialog = e2e.wait_for("the time sheet dialog", lambda: dialog_of(e2e.find(app, "Monat von", e2e.TEXT)))
     e2e.type_text(e2e.field(dialog, "Mitarbeiter"), "AM")
     e2e.type_text(e2e.field(dialog, "Monat von"), month)
@@ -129,7 +130,7 @@ def preview_month(app, month, shots):
     e2e.wait_for("page 1", lambda: text_of(page).strip() == "1")
     if shots:
         picture(shots, "stundenzettel_vorschau.png")
-    return preview
+    return preview, dialog, overview
 
 
 def preview_pages_with(app, preview, text):
@@ -188,17 +189,22 @@ def export_pdf(app, preview, pdf, choose_type=True):
     no = e2e.wait_for("its No button", lambda: next(
         (acc for acc in e2e.walk(app) if acc.getRole() in e2e.BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING)
          and (acc.name or "").replace("&", "") in ("No", "Nein")), None))
+    question = e2e.top_window(no)
     e2e.press(no)
-    e2e.wait_for("the question to close", lambda: not e2e.find_in_dialogs(app, "wurde erstellt", (pyatspi.ROLE_LABEL,)))
+    e2e.wait_gone(question, "the question")
 
 
 def pdf_text(pdf):
     return subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
 
 
-def close_preview(preview):
-    e2e.escape_key()  # closes the preview
-    e2e.wait_for("the preview to close", lambda: not preview.getState().contains(pyatspi.STATE_SHOWING))
+def close_preview(preview, dialog, overview):
+    """Escape closes the preview; the overview that started the report stays open until closed
+    (the report's dialog is kept for the next run)."""
+    e2e.escape_key()
+    e2e.wait_gone(preview, "the preview")
+    e2e.wait_gone(dialog, "the time sheet dialog", kept=True)
+    e2e.close_dialog(overview, "Schließen", "the overview of all reports")
 
 
 def main():
@@ -225,7 +231,7 @@ def main():
 
     process, app = e2e.start(binary, env)
     e2e.login(app)
-    preview = preview_month(app, "03/24", shots)
+    preview, dialog, overview = preview_month(app, "03/24", shots)
     export_pdf(app, preview, pdf)
     text = pdf_text(pdf)
     if "Anna Muster" not in text or "7,50" not in text or SATURDAY not in text:
@@ -236,11 +242,11 @@ def main():
     inks = figure_ink(pdf, SATURDAY, config)
     if min(inks) < 10:
         e2e.fail("the Saturday's %s cannot be read on page 1: %r pixels stand out" % (SATURDAY, inks))
-    close_preview(preview)
+    close_preview(preview, dialog, overview)
 
     # Another month in the same process, its PDF's name typed over the suggested workbook and
     # the old file replaced: the PDF holds what this preview shows, not the month before.
-    preview = preview_month(app, "10/24", None)
+    preview, dialog, overview = preview_month(app, "10/24", None)
     shown = preview_pages_with(app, preview, "Stundenzettel Oktober 2024")
     if shown != ["Seite 1"]:
         e2e.fail("the preview of 10/24 does not show October's title on page 1: %r" % shown)
@@ -248,7 +254,7 @@ def main():
     text = pdf_text(pdf)
     if "Stundenzettel Oktober 2024" not in text or "März" in text or OCTOBER not in text:
         e2e.fail("the PDF written from the preview of October is not October's sheet:\n" + text)
-    close_preview(preview)
+    close_preview(preview, dialog, overview)
     e2e.menu(app, "Datei", "Beenden")
     e2e.wait_exit(process, "Pellix")
     print("e2e_stundenzettel: passed")

@@ -100,7 +100,8 @@ def main():
         label = e2e.wait_for("the wait window", lambda: e2e.find_containing(app, checking, (pyatspi.ROLE_LABEL,)))
         xshot.save_root(os.path.join(shots, "sync-wait.png"))
         pressed = time.monotonic()
-        e2e.press(e2e.wait_for("its Abbrechen", lambda: e2e.find(owning_dialog(label), "Abbrechen", e2e.BUTTON)))
+        waiting = owning_dialog(label)
+        e2e.press(e2e.wait_for("its Abbrechen", lambda: e2e.find(waiting, "Abbrechen", e2e.BUTTON)))
         e2e.wait_for("the wait window to close",
                      lambda: e2e.find_containing(app, checking, (pyatspi.ROLE_LABEL,)) is None or None, timeout=20)
         if time.monotonic() - pressed > 30:
@@ -119,7 +120,9 @@ def main():
             e2e.fail("the first-sync message reads: %r" % label.name)
         time.sleep(0.3)  # only for the picture
         xshot.save_root(os.path.join(shots, "sync-first.png"))
-        e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(owning_dialog(label), "OK", e2e.BUTTON)))
+        message = owning_dialog(label)
+        e2e.press(e2e.wait_for("OK of the message", lambda: e2e.find(message, "OK", e2e.BUTTON)))
+        e2e.wait_gone(message, "the first-sync message")
         start = e2e.wait_for("the button Start", lambda: e2e.find(app, "Start", e2e.BUTTON))
         download = e2e.control(app, "Stammdaten von Server holen", (pyatspi.ROLE_CHECK_BOX,))
         if download is None or not download.getState().contains(pyatspi.STATE_CHECKED):
@@ -148,6 +151,7 @@ def main():
         if projects != ["4711", "4712"] or fetched != 1:
             e2e.fail("the database after the run: projects %r, fetched entries %d" % (projects, fetched))
         e2e.click(app, "Schließen")
+        e2e.wait_for("the synchronisation window to close", lambda: not e2e.find(app, "Start", e2e.BUTTON))
         e2e.menu(app, "Datei", "Beenden")
         e2e.wait_exit(process, "the run")
     finally:

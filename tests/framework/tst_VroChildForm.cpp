@@ -1,3 +1,4 @@
+#include "DialogRunner.h"
 #include "ExtIniFile.h"
 #include "IniFile.h"
 #include "ProgramInfo.h"
@@ -8,6 +9,7 @@
 #include "VroChildForm.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void runCommand_data();
     void runCommand();
     void unsupportedCommand();
+    void closeWaitsForItsDialog_data();
+    void closeWaitsForItsDialog();
 
 private:
     TvroChildForm* openForm(const QString& formName);
@@ -122,6 +126,68 @@ void TestVroChildForm::unsupportedCommand()
     } catch (const VarodanError& e) {
         QCOMPARE(e.textNumber(), 14150);
         QCOMPARE(e.message(), QStringLiteral("Das Fenster \"Mitarbeiter\" kennt den Befehl \"Datensatz speichern\" nicht."));
+    }
+}
+
+void TestVroChildForm::closeWaitsForItsDialog_data()
+{
+    // the dialog's parent: the window, a widget inside it, or a widget the window does not own
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("viaSubWindow");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("own dialog, window closed") << QStringLiteral("form") << false << true;
+    QTest::newRow("own dialog, sub-window closed") << QStringLiteral("form") << true << true;
+    QTest::newRow("dialog of an inner widget") << QStringLiteral("inner") << false << true;
+    QTest::newRow("dialog of another window") << QStringLiteral("area") << true << false;
+    // a window run modally (an event loop of its own) that closes itself ends its run
+    QTest::newRow("window run modally") << QStringLiteral("self") << false << false;
+}
+
+// A close that comes in a dialog's event loop (a command through the accessibility bus, a
+// posted close) must not free the window the dialog belongs to while the dialog runs.
+void TestVroChildForm::closeWaitsForItsDialog()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, viaSubWindow);
+    QFETCH(bool, refused);
+    TvroChildForm* form = openForm(QStringLiteral("PersonalFenster"));
+    const QPointer<TvroChildForm> alive(form);
+    if (owner == QLatin1String("self")) {
+        const TModalRun run(*form);
+        QVERIFY(DialogRunning());
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(alive.isNull());
+        return;
+    }
+    auto* inner = new QWidget(form);
+    QWidget* parent = owner == QLatin1String("form") ? form : owner == QLatin1String("inner") ? inner : m_area.get();
+    const QPointer<QDialog> dialog(new QDialog(parent));
+    bool runningSeen = false;
+    bool freedWhileRunning = false;
+    QTimer::singleShot(0, dialog, [&] {
+        runningSeen = DialogRunning();
+        if (viaSubWindow)
+            form->SubWindow()->close();
+        else
+            form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        freedWhileRunning = alive.isNull();
+        if (dialog)
+            dialog->reject();
+    });
+    RunDialog(*dialog);
+    QVERIFY(runningSeen);
+    QVERIFY(!DialogRunning());
+    QCOMPARE(freedWhileRunning, !refused);
+    if (refused) {
+        QVERIFY(alive && alive->isVisible());
+        delete dialog.data();
+        form->close();  // once the dialog has returned, the close is taken
+        QTRY_VERIFY(alive.isNull());
+    } else {
+        QVERIFY(dialog);
+        delete dialog.data();
     }
 }
 

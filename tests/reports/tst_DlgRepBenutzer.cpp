@@ -33,7 +33,6 @@
 #include "TestMain.h"
 #include "UserOptions.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -48,7 +47,6 @@
 #include <QTableWidget>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -236,24 +234,24 @@ private Q_SLOTS:
         // use; OK writes name and formula back
         QString shownName, shownFormula;
         QStringList others;
-        QTimer::singleShot(0, this, [&] {
-            auto* calc = qobject_cast<TDialogCalcField*>(QApplication::activeModalWidget());
-            if (!calc)
-                return;
-            auto* name = driver::Child<QLineEdit>(calc, "EditName");
-            auto* frame = driver::Child<TCalcFieldFrame>(calc, "CalcFieldFrame");
-            auto* list = driver::Child<QListWidget>(frame, "ListAndere");
-            shownName = name->text();
-            shownFormula = frame->Text();
-            for (int i = 0; i < list->count(); ++i)
-                others << list->item(i)->text();
-            name->setText(QStringLiteral("Dreifach"));
-            frame->SetText(QStringLiteral("{Zeiten.Anzahl} * 3"));
-            QTest::mouseClick(driver::Child<QPushButton>(calc, "OKBtn"), Qt::LeftButton);
-            if (calc->isVisible())
-                calc->reject();
-        });
-        QTest::mouseClick(CellDlgBtn, Qt::LeftButton);
+        {
+            const DialogRunnerGuard calcDialog(RunnerOf<TDialogCalcField>([&](TDialogCalcField& calc) {
+                calc.show();
+                auto* name = driver::Child<QLineEdit>(&calc, "EditName");
+                auto* frame = driver::Child<TCalcFieldFrame>(&calc, "CalcFieldFrame");
+                auto* list = driver::Child<QListWidget>(frame, "ListAndere");
+                shownName = name->text();
+                shownFormula = frame->Text();
+                for (int i = 0; i < list->count(); ++i)
+                    others << list->item(i)->text();
+                name->setText(QStringLiteral("Dreifach"));
+                frame->SetText(QStringLiteral("{Zeiten.Anzahl} * 3"));
+                QTest::mouseClick(driver::Child<QPushButton>(&calc, "OKBtn"), Qt::LeftButton);
+                calc.hide();
+                return calc.result();
+            }));
+            QTest::mouseClick(CellDlgBtn, Qt::LeftButton);
+        }
         QCOMPARE(shownName, QStringLiteral("Doppelt"));
         QCOMPARE(shownFormula, QStringLiteral("{Zeiten.Anzahl} * 2"));
         QCOMPARE(others, QStringList{QStringLiteral("Zeiten.Anzahl")});

@@ -5,6 +5,7 @@
 #include "DatabaseErrorBox.h"
 #include "DialogNeuName.h"
 #include "DialogPassword.h"
+#include "DialogRunnerGuard.h"
 #include "FirstEmployeeWizard.h"
 #include "DlgAnsicht.h"
 #include "DlgInfo.h"
@@ -34,6 +35,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -146,6 +148,7 @@ private Q_SLOTS:
     void viewsManager();
     void viewsManagerRename();
     void aboutBox();
+    void commandsWaitForRunningDialog();
 
 private:
     void answer(const QStringList& yesNo);
@@ -714,6 +717,49 @@ void TstMainCommands::aboutBox()
     // Every button of the box has an accessible name.
     for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
         QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+}
+
+// A menu command that reaches the main window while a modal dialog runs (the accessibility bus
+// triggers menu items whatever the modality) does nothing: run in the dialog's event loop, it
+// opened windows there, and "Beenden" freed the window the dialog waited on. The program's own
+// click on a menu item (a dialog's button that runs a report by its tag) still goes through.
+void TstMainCommands::commandsWaitForRunningDialog()
+{
+    answer({});
+    registerFakeWindow(QStringLiteral("FrmKlnd"), QStringLiteral("KalenderFenster"));
+    QStringList fromOutside, closeFromOutside, ownClick, afterRun;
+    bool runningAfterQuit = false;
+    TPellixRunOptions options;
+    options.onRunning = [&](TVarodanMainForm& main) {
+        // a view an earlier test left may have opened windows at the start
+        main.Action(QStringLiteral("allesschliessen1"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDialog dialog(&main);
+        const DialogRunnerGuard runner([&](QDialog&) {
+            main.Action(QStringLiteral("Tb_Kalender"))->trigger();
+            main.Action(QStringLiteral("Beenden1"))->trigger();
+            QCoreApplication::processEvents();
+            fromOutside = openForms();
+            runningAfterQuit = main.isVisible();
+            main.OpenWindow(QStringLiteral("FrmKlnd"));
+            main.Action(QStringLiteral("allesschliessen1"))->trigger();
+            closeFromOutside = openForms();
+            SendShellMsg(ShellMsg::RunReport, 807, 0);  // "alle Fenster schließen" by its tag
+            ownClick = openForms();
+            return int(QDialog::Rejected);
+        });
+        RunDialog(dialog);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed calendar
+        main.Action(QStringLiteral("Tb_Kalender"))->trigger();
+        afterRun = openForms();
+        main.close();
+    };
+    QCOMPARE(RunPellix(options), 0);
+    QCOMPARE(fromOutside, QStringList());
+    QVERIFY(runningAfterQuit);
+    QCOMPARE(closeFromOutside, QStringList{QStringLiteral("KalenderFenster")});
+    QCOMPARE(ownClick, QStringList());
+    QCOMPARE(afterRun, QStringList{QStringLiteral("KalenderFenster")});
 }
 
 VARODAN_TEST_MAIN(TstMainCommands)

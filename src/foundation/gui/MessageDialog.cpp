@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 
+#include "DialogRunner.h"
 #include "MessageDlg.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ int presentWithDialog(const TMsgDlgRequest& request)
         responder()(dialog);
         return dialog.ModalResult();
     }
-    dialog.exec();
+    RunDialog(dialog);
     return dialog.ModalResult();
 }
 

@@ -1,6 +1,7 @@
 #include "FontButton.h"
 
 #include "ControlRules.h"
+#include "DialogRunner.h"
 #include "Drawing.h"
 
 #include <QColor>
@@ -113,8 +114,7 @@ void TFontButton::chooseFont()
 {
     if (!m_selectedFontValid)
         SetFontString(FontString());
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, m_selectedFont, this);
-    if (ok)
-        SetSelectedFont(chosen);
+    QFontDialog dialog(m_selectedFont, this);
+    if (RunDialog(dialog) == QDialog::Accepted)
+        SetSelectedFont(dialog.selectedFont());
 }

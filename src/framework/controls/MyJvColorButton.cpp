@@ -1,5 +1,6 @@
 #include "MyJvColorButton.h"
 
+#include "DialogRunner.h"
 #include "Drawing.h"
 
 #include <QColorDialog>
@@ -36,9 +37,10 @@ void TMyJvColorButton::SetColor(int color)
 
 void TMyJvColorButton::chooseColor()
 {
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(m_color), this, accessibleName());
-    if (chosen.isValid())
-        SetColor(QColorToColor(chosen));
+    QColorDialog dialog(ColorToQColor(m_color), this);
+    dialog.setWindowTitle(accessibleName());
+    if (RunDialog(dialog) == QDialog::Accepted && dialog.selectedColor().isValid())
+        SetColor(QColorToColor(dialog.selectedColor()));
 }
 
 void TMyJvColorButton::paintEvent(QPaintEvent* event)

@@ -1,6 +1,7 @@
 #include "DatenFormular.h"
 
 #include "DataSetXlsx.h"
+#include "DialogRunner.h"
 #include "ExcelXML.h"
 #include "ExceptionText.h"
 
@@ -917,7 +918,7 @@ void TDatenFormular::Suchen()
 {
     TDlgSuchen& dlg = DlgSuchen();
     dlg.SetDatWin(this);
-    dlg.exec();
+    RunDialog(dlg);
 }
 
 void TDatenFormular::SetFocusRecordField(qint64 ID, const QString& FieldName)

@@ -1,5 +1,6 @@
 #include "MyJvDBGrid.h"
 
+#include "DialogRunner.h"
 #include "ExDBGridCtlsForm.h"
 #include "MemTableModel.h"
 #include "MessageDlg.h"
@@ -276,7 +277,7 @@ void TMyJvDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
             TExDBGridCtlsForm editor(this);
             editor.BlobCaption = field.DisplayName();
             editor.SetMemoText(table->Value(index.row(), index.column()).toString());
-            if (editor.exec() == QDialog::Accepted)
+            if (RunDialog(editor) == QDialog::Accepted)
                 m_model->setData(index, editor.MemoText(), Qt::EditRole);
             return;  // the memo is edited in the window, not in the cell
         }
@@ -309,7 +310,7 @@ bool TMyJvDBGrid::ShowColumnsDialogExt()
     dlg.move(place.pos);
     if (OnColumnsDialogShown)
         QMetaObject::invokeMethod(&dlg, [this, &dlg] { OnColumnsDialogShown(&dlg); }, Qt::QueuedConnection);
-    if (dlg.exec() == QDialog::Accepted) {
+    if (RunDialog(dlg) == QDialog::Accepted) {
         for (int i = 0; i < dlg.Count(); ++i) {
             const int logical = dlg.TagAt(i);
             h->setSectionHidden(logical, !dlg.CheckedAt(i));

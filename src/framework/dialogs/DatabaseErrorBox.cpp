@@ -1,5 +1,6 @@
 #include "DatabaseErrorBox.h"
 
+#include "DialogRunner.h"
 #include "DriverError.h"
 #include "EngineErrorNotice.h"
 #include "ExceptionText.h"
@@ -124,7 +125,7 @@ void ShowDatabaseError(const DatabaseError& error, const QString& action)
     if (databaseErrorResponder())
         databaseErrorResponder()(box);
     else
-        box.exec();
+        RunDialog(box);
 }
 
 void ShowActionError(const std::exception& error, const QString& action)

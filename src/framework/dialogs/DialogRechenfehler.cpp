@@ -1,5 +1,6 @@
 #include "DialogRechenfehler.h"
 
+#include "DialogRunner.h"
 #include "HelpSystem.h"
 
 #include <QApplication>
@@ -73,5 +74,5 @@ void ShowRechenfehler(const QString& text, int helpContext)
     TDialogRechenfehler dlg(QApplication::activeWindow());
     dlg.SetText(text);
     dlg.SetHelpContext(helpContext);
-    dlg.exec();
+    RunDialog(dlg);
 }

@@ -1,6 +1,7 @@
 #include "DlgDropTermine.h"
 
 #include "DBPopUpForm.h"
+#include "DialogRunner.h"
 #include "DropTermineWork.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
@@ -192,7 +193,7 @@ bool CheckSaveDroppedTermine(TDropTerminListCustom& list, QWidget* parent, const
     dialog.SetTeillst(preset.Teillst);
     dialog.SetMa(preset.Ma);
     dialog.SetTermine(list.TermineAsString());
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunDialog(dialog) != QDialog::Accepted)
         return false;
     return list.SaveDroppedTermine(dialog.PrjNr(), dialog.Teillst(), dialog.Ma());
 }

@@ -1,4 +1,5 @@
 #include "MsgboxSQLError.h"
+#include "DialogRunner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -80,5 +81,5 @@ void ShowSQLError(const QStringList& sqlLines, const QString& message)
 {
     TMsgboxSQLError box;
     box.SetError(sqlLines, message);
-    box.exec();
+    RunDialog(box);
 }

@@ -1,5 +1,6 @@
 #include "TaskDialog.h"
 
+#include "DialogRunner.h"
 #include "MessageDlg.h"
 
 #include <QApplication>
@@ -504,7 +505,7 @@ int TQorvTaskDialog::RunOwnDialog()
     if (responder())
         responder()(dialog);
     else
-        dialog.exec();
+        RunDialog(dialog);
     timer.stop();
     m_window = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "DatabaseErrorBox.h"
+#include "DialogRunner.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 
@@ -197,5 +198,5 @@ void ShowDialogBereinigen(int tabIndex, QWidget* parent)
 {
     TDialogBereinigen dialog(parent ? parent : QApplication::activeWindow());
     dialog.SetTabIndex(tabIndex);
-    dialog.exec();
+    RunDialog(dialog);
 }

@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DBPopUpForm.h"
 #include "DialogMemoParam.h"
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FixedPopUpForms.h"
@@ -560,7 +561,7 @@ void TFrameProjektparameter::PopBtnClick()
         TDialogMemoParam dlg(this);
         dlg.setWindowTitle(p->DisplayName());
         dlg.SetText(sgParam->Cells(1, row));
-        if (dlg.exec() == QDialog::Accepted) {
+        if (RunDialog(dlg) == QDialog::Accepted) {
             sgParam->SetCells(1, row, dlg.Text());
             sgParam->DoOnChange();
         }

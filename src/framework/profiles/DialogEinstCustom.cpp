@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DialogEinstSave.h"
+#include "DialogRunner.h"
 #include "EinstFrame.h"
 #include "EinstStandard.h"
 #include "EinstText.h"
@@ -281,7 +282,7 @@ void TDialogEinstCustom::speichernClicked()
         dlg.DlgName = m_dlgName;
         dlg.EinstWork = m_einstWork.get();
         dlg.SetNameNeu(EditEinst->text());
-        if (dlg.exec() != QDialog::Accepted || !dlg.SavedEinst)
+        if (RunDialog(dlg) != QDialog::Accepted || !dlg.SavedEinst)
             return;
         EditEinst->setText(dlg.NameNeu());
         m_aktDbid = dlg.SavedEinst->DBID;
@@ -299,7 +300,7 @@ void TDialogEinstCustom::bearbeitenClicked()
         dlg.SetSaveMode(false);
         dlg.DlgName = m_dlgName;
         dlg.EinstWork = m_einstWork.get();
-        dlg.exec();
+        RunDialog(dlg);
         // A deleted current profile is no longer current.
         if (!AktEinst())
             m_aktDbid = -1;

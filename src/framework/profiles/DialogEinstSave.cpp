@@ -1,5 +1,6 @@
 #include "DialogEinstSave.h"
 
+#include "DialogRunner.h"
 #include "EinstChoice.h"
 #include "EinstWork.h"
 #include "ExceptionText.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,10 +209,10 @@ TDialogEinstSave::TDialogEinstSave(QWidget* parent) : QDialog(parent)
     });
 
     ChooseExportFile = [](QWidget* p, const QString& proposed) {
-        return QFileDialog::getSaveFileName(p, QString(), proposed, QStringLiteral("Einstellungsdateien (*.ini)"));
+        return RunSaveFileDialog(p, QString(), proposed, QStringLiteral("Einstellungsdateien (*.ini)"));
     };
     ChooseImportFile = [](QWidget* p) {
-        return QFileDialog::getOpenFileName(p, QString(), QString(), QStringLiteral("Einstellungsdateien (*.ini)"));
+        return RunOpenFileDialog(p, QString(), QString(), QStringLiteral("Einstellungsdateien (*.ini)"));
     };
     SetSaveMode(false);
 }

@@ -1,4 +1,5 @@
 #include "EinstChoice.h"
+#include "DialogRunner.h"
 
 #include <QCommandLinkButton>
 #include <QDialog>
@@ -37,7 +38,7 @@ int einstChoiceDialog(QWidget* parent, const QString& title, const QString& inst
         QObject::connect(button, &QCommandLinkButton::clicked, &dlg, [&dlg, i] { dlg.done(100 + i); });
         layout->addWidget(button);
     }
-    const int result = dlg.exec();
+    const int result = RunDialog(dlg);
     return result >= 100 ? result - 100 : -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "DialogMemoParam.h"
+#include "DialogRunner.h"
 #include "FavWork.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
@@ -91,7 +92,7 @@ void TFrameGridTaetigkeiten::editRemark(TTaetigItem* item, const QString& start,
             dlg.SetPopUpKey(text.at(0));
         else
             dlg.SetText(text);
-        ok = dlg.exec() == QDialog::Accepted;
+        ok = RunDialog(dlg) == QDialog::Accepted;
         text = dlg.Text();
     }
     if (!ok)

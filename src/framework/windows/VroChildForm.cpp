@@ -1,5 +1,6 @@
 #include "VroChildForm.h"
 
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
@@ -346,7 +347,7 @@ bool TvroChildForm::DefineFilter()
     std::stable_sort(fields.begin(), fields.end(), [](const TFilterField* a, const TFilterField* b) { return a->Index < b->Index; });
     for (TFilterField* f : fields)
         dlg->AddFilterField(f);
-    if (dlg->exec() != QDialog::Accepted)
+    if (RunDialog(*dlg) != QDialog::Accepted)
         return false;
     const TFilterConditions& cond = dlg->Conditions();
     FilterString = cond.Filter;
@@ -465,6 +466,17 @@ void TvroChildForm::FormActivate()
     ensureShown();
     setCaptionActive(true);
     SendShellMsg(ShellMsg::WindowActivated, FensterName, ObjectParam(this));
+}
+
+bool TvroChildForm::event(QEvent* event)
+{
+    // The dialog's exec() is a nested event loop still waiting on a frame of this window (the
+    // dialog often on its stack): destroyed now, the window would free the dialog under it.
+    if (event->type() == QEvent::Close && RunningDialogOwnedBy(this)) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TvroChildForm::closeEvent(QCloseEvent* event)

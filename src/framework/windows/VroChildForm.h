@@ -115,6 +115,8 @@ protected:
     // A new filter dialog for this window, named after it and holding its current filter; null
     // when the window has none.
     std::unique_ptr<TFilterDialog> NewFilterDialog();
+    // A close while a dialog of this window runs is refused before any closeEvent sees it.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

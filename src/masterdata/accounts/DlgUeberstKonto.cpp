@@ -1,6 +1,7 @@
 #include "DlgUeberstKonto.h"
 
 #include "DialogMemoParam.h"
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "FormPosition.h"
 #include "HelpSystem.h"
@@ -423,7 +424,7 @@ void TDialogUeberstKonto::editRemark(TFrameKontoGrid* grid, TUeberstMonat* m, QC
     memo.SetText(grid->Seite() == TKontoSeite::Ueberstunden ? m->BemerkUeberst : m->BemerkUrlaub);
     if (!key.isNull() && !fReadonly)
         memo.SetPopUpKey(key);
-    if (memo.exec() == QDialog::Accepted && !fReadonly) {
+    if (RunDialog(memo) == QDialog::Accepted && !fReadonly) {
         m_konto.SetRemark(m, grid->Seite(), memo.Text());
         repaintGrids();
     }
@@ -453,5 +454,5 @@ int RunDialogUeberstKonto(QWidget* parent, const QString& nr, const QString& nam
         ShowErrorMsg(ExceptionText(e));
         return QDialog::Rejected;
     }
-    return dlg.exec();
+    return RunDialog(dlg);
 }

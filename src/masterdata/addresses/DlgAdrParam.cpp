@@ -2,6 +2,7 @@
 
 #include "AdrTreeWork.h"
 #include "Contacts.h"
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "FormPosition.h"
 #include "FrameAdrTree.h"
@@ -250,7 +251,7 @@ void TDialogAdrParam::neu()
     TDlgNeueAdresse wizard(Tree->Contacts(), this);
     if (const TMyAdress* a = Tree->GetSelectedAdress())
         wizard.fSelectID = a->vorg.isEmpty() ? a->EntryID : a->vorg;
-    if (wizard.exec() != QDialog::Accepted)
+    if (RunDialog(wizard) != QDialog::Accepted)
         return;
     Tree->Refresh(true);
     Tree->SelectAdressByID(wizard.fNewID);

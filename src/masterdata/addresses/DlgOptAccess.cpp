@@ -2,6 +2,7 @@
 
 #include "AccessContacts.h"
 #include "AdrTreeWork.h"
+#include "DialogRunner.h"
 #include "DmTables.h"
 #include "ExceptionText.h"
 #include "Global.h"
@@ -12,7 +13,6 @@
 #include "VarodanError.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -142,7 +142,7 @@ TDlgOptionenAccess::TDlgOptionenAccess(QWidget* parent, std::function<std::uniqu
     m_mapping = std::make_unique<TAccessContacts>(QString(), QString(), QString(), m_readers());
 
     ChooseFile = [this](const QString& current) {
-        return QFileDialog::getOpenFileName(this, QString(), current, QStringLiteral("ACCESS-Dateien (*.mdb)"));
+        return RunOpenFileDialog(this, QString(), current, QStringLiteral("ACCESS-Dateien (*.mdb)"));
     };
     connect(BtnFile, &QToolButton::clicked, this, [this] {
         const QString f = ChooseFile(EditFile->text());

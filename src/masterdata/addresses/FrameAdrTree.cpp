@@ -1,6 +1,7 @@
 #include "FrameAdrTree.h"
 
 #include "Contacts.h"
+#include "DialogRunner.h"
 #include "ExtIniFile.h"
 #include "MyAdress.h"
 #include "SelectColumnExt.h"
@@ -430,7 +431,7 @@ void TFrameAdressTree::spaltenBearbeiten()
         dlg.AddColumn(QString::fromUtf8(kAdrSpalten[logical].titel), !h->isSectionHidden(logical), logical);
     }
     dlg.move(mapToGlobal(QPoint(0, h->height())));
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     for (int i = 0; i < dlg.Count(); ++i) {
         const int logical = dlg.TagAt(i);

@@ -1,5 +1,6 @@
 #include "DlgProjParam.h"
 
+#include "DialogRunner.h"
 #include "FrameProjektparameter.h"
 
 #include "AllParams.h"
@@ -336,7 +337,7 @@ void TDialogProjektparameter::editListe()
     TDialogMemoParam dlg(this);
     dlg.setWindowTitle(ParamMessage(6316, QString(), "Werte der Liste"));
     dlg.SetText(EditListe->text().split(QLatin1Char(';')).join(QLatin1Char('\n')));
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     QStringList lines = dlg.Text().split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().isEmpty())
@@ -351,7 +352,7 @@ void TDialogProjektparameter::editFormat()
     const int typ = m_edit->Form().Typ;
     dlg.SetTyp(typ == iftDate ? ftDatum : typ == iftBool ? ftBool : ftZahl);
     dlg.Format = EditFormat->text();
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     EditFormat->setText(dlg.Format);
     storeControls();
@@ -419,7 +420,7 @@ int RunDialogProjektparameter(QWidget* parent, const QString& table, int recht, 
     if (!list->Name().isEmpty())
         dlg.setWindowTitle(list->Name());
     dlg.AssignParams(*list);
-    return dlg.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return RunDialog(dlg) == QDialog::Accepted ? mrOk : mrCancel;
 }
 
 void RegisterMasterdataDefinitions()

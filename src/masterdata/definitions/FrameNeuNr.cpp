@@ -1,6 +1,7 @@
 #include "FrameNeuNr.h"
 
 #include "AllParams.h"
+#include "DialogRunner.h"
 #include "HelpSystem.h"
 #include "ProjektParam.h"
 #include "TaskDialog.h"
@@ -334,7 +335,7 @@ bool TDialogLfdNrPosErf::Ask(const QString& beispiel, int vorschlag, TLfdNrPosAn
     TDialogLfdNrPosErf dlg(parent);
     dlg.Beispiel->setText(beispiel);
     dlg.PosEdit->setValue(std::max(1, vorschlag));
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return false;
     answer.hinten = dlg.VonHinten->isChecked();
     answer.pos = dlg.PosEdit->value();

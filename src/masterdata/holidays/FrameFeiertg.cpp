@@ -393,15 +393,15 @@ TFrameFeiertage::TFrameFeiertage(QWidget* parent) : QWidget(parent), m_work(std:
     lay->addLayout(middle, 1);
 
     ChooseExportFile = [](QWidget* p) {
-        return QFileDialog::getSaveFileName(p, QString(), QStringLiteral("Feiertage.hld"),
-                                            QStringLiteral("Feiertag-Dateien (*.hld)"));
+        return RunSaveFileDialog(p, QString(), QStringLiteral("Feiertage.hld"),
+                                 QStringLiteral("Feiertag-Dateien (*.hld)"));
     };
     ChooseImportFile = [](QWidget* p) {
         QFileDialog dlg(p, QString(), QString(), QStringLiteral("Feiertag-Dateien (*.hld);;Alle Datein (*)"));
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDefaultSuffix(QStringLiteral("hld"));
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+        return RunDialog(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
     };
 
     connect(CbRegion, &QComboBox::currentTextChanged, this, [this](const QString& key) {

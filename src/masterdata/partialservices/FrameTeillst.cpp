@@ -3,6 +3,7 @@
 #include "ConnectionGlobals.h"
 #include "DBNaviGrid.h"
 #include "DataWindowRules.h"
+#include "DialogRunner.h"
 #include "DlgDropTermine.h"
 #include "DropTermineWork.h"
 #include "ExceptionText.h"
@@ -392,7 +393,7 @@ void TFrameTeilleistungen::StdTeilleistungenAnlegen()
     picker.move(BtnStdTl->mapToGlobal(QPoint(0, BtnStdTl->height())));
     if (OnGruppenPicker)
         OnGruppenPicker(picker);
-    else if (picker.exec() != QDialog::Accepted)
+    else if (RunDialog(picker) != QDialog::Accepted)
         return;
     if (picker.result() != QDialog::Accepted)
         return;

@@ -1,5 +1,6 @@
 #include "DlgLoeschenProjekt.h"
 
+#include "DialogRunner.h"
 #include "MessageDlg.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
@@ -98,7 +99,7 @@ int PrjLoeschDialog(QWidget* parent, int frageId, const QString& prjNr, TPrjLoes
         return mrCancel;
     TDialogLoeschenProjekt dlg(parent);
     dlg.SetFrage(PrjLoeschFrage(frageId, prjNr));
-    const int mr = dlg.exec();
+    const int mr = RunDialog(dlg);
     umfang.Aufw = dlg.GetAufwLoeschen();
     umfang.Rg = dlg.GetRgLoeschen();
     umfang.Vorg = dlg.GetVorgLoeschen();

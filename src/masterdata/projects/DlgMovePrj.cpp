@@ -1,5 +1,6 @@
 #include "DlgMovePrj.h"
 
+#include "DialogRunner.h"
 #include "MessageDlg.h"
 #include "PopFormButton.h"
 #include "PrjPopUpForms.h"
@@ -116,7 +117,7 @@ QString PrjVerschiebenDialog(QWidget* parent, const TPrjTreeItem* pti)
         return {};
     TDialogMovePrj dlg(parent);
     dlg.SetPrjAlt(pti);
-    if (dlg.exec() != QDialog::Accepted || !dlg.PrjZiel() || dlg.PrjZiel()->PrjNr() == pti->PrjNr())
+    if (RunDialog(dlg) != QDialog::Accepted || !dlg.PrjZiel() || dlg.PrjZiel()->PrjNr() == pti->PrjNr())
         return {};
     return dlg.PrjZiel()->PrjNr();
 }

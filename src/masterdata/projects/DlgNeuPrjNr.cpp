@@ -1,5 +1,6 @@
 #include "DlgNeuPrjNr.h"
 
+#include "DialogRunner.h"
 #include "MessageDlg.h"
 #include "PrjMoveWork.h"
 #include "PrjTree.h"
@@ -69,7 +70,7 @@ bool PrjDuplizierenDialog(QWidget* parent, const TPrjTree& tree, const TPrjTreeI
                           bool& mitUnterPrj)
 {
     TDialogNeuPrjNr dlg(tree, pti, parent);
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return false;
     neuNr = dlg.GetNeuNr();
     mitUnterPrj = dlg.GetMitUnterPrj();

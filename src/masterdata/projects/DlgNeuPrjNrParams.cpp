@@ -1,6 +1,7 @@
 #include "DlgNeuPrjNrParams.h"
 
 #include "AllParams.h"
+#include "DialogRunner.h"
 #include "FrameProjektparameter.h"
 #include "HelpSystem.h"
 #include "NeuNr.h"
@@ -99,5 +100,5 @@ void TDialoggNeuPrjNrParams::accept()
 bool NeuPrjNrParamsDialog(QWidget* parent, TNeuNrCustom& nn)
 {
     TDialoggNeuPrjNrParams dlg(nn, parent);
-    return dlg.exec() == QDialog::Accepted;
+    return RunDialog(dlg) == QDialog::Accepted;
 }

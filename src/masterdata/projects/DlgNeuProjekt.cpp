@@ -3,6 +3,7 @@
 #include "AllParams.h"
 #include "ColorWork.h"
 #include "DatabaseErrorBox.h"
+#include "DialogRunner.h"
 #include "DlgNeuPrjNrParams.h"
 #include "ExceptionText.h"
 #include "FrameProjektparameter.h"
@@ -561,7 +562,7 @@ void TDlgNeuesProjekt::gruppeWaehlen()
     if (OnGruppenPicker)
         OnGruppenPicker(picker);
     else
-        picker.exec();
+        RunDialog(picker);
     if (picker.result() == QDialog::Accepted)
         EditTlGruppe->setText(picker.Value());
 }
@@ -609,7 +610,7 @@ QString NeuesProjektAnlegen(QWidget* parent, const TNeuPrjAufruf& aufruf, const 
         dlg.VORG = aufruf.Vorg;
     else
         dlg.PROJ_NR = aufruf.PrjNr;
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return {};
     const QString nr = dlg.PROJ_NR;
     // the project stays whatever of the following fails; each step says so itself

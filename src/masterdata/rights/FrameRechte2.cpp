@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "DialogFilterRepEinst.h"
 #include "DialogReportCustom.h"
+#include "DialogRunner.h"
 #include "ExtIniFile.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
@@ -644,7 +645,7 @@ bool TFrameRechte2::editFilter(TFrameGridRechte* grid, TRechtItem& item, int col
             dlg->SetShowDefault(true);
         }
         dlg->SetFilter(item.fFilterW);
-        if (dlg->exec() != QDialog::Accepted)
+        if (RunDialog(*dlg) != QDialog::Accepted)
             return false;
         item.fFilterW = dlg->Filter();
         item.fFilterWDisplay = dlg->FilterDisplay();
@@ -669,7 +670,7 @@ bool TFrameRechte2::editFilter(TFrameGridRechte* grid, TRechtItem& item, int col
     dlg.SetFilterDisplay(read ? item.fFilterRDisplay : item.fFilterWDisplay);
     dlg.SetFilter(read ? item.fFilterR : item.fFilterW);
     dlg.Conditions().SetRowInfoAsString(read ? item.fRowInfoR : item.fRowInfoW);
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return false;
     (read ? item.fFilterR : item.fFilterW) = dlg.Filter();
     (read ? item.fFilterRDisplay : item.fFilterWDisplay) = dlg.FilterDisplay();

@@ -3,6 +3,7 @@
 #include "ConnectionGlobals.h"
 #include "DateFunctions.h"
 #include "DatabaseError.h"
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "FixedPopUpForms.h"
 #include "Global.h"
@@ -356,6 +357,6 @@ QString ExecuteNeuMa(const QString& kuerzel, const QString& name, const QString&
     if (neuMaResponder())
         neuMaResponder()(dialog);
     else
-        dialog.exec();
+        RunDialog(dialog);
     return dialog.result() == QDialog::Accepted ? dialog.NewID() : QString();
 }

@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "DBPopUpForm.h"
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "FixedPopUpForms.h"
 #include "MessageDlg.h"
@@ -248,6 +249,6 @@ void RegisterSollStundenDialog()
     RegisterDialog(QStringLiteral("DlgSollStunden"), [](QWidget* parent) {
         TDialogSollStunden dlg(parent);
         dlg.Preset(QString(), QString(), QString(), true, true);
-        return dlg.exec();
+        return RunDialog(dlg);
     });
 }

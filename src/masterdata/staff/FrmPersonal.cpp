@@ -752,7 +752,7 @@ void TPersonalFenster::RechteUebertragen()
     TRechteWork rw;
     TDialogCopyRechte dlg(rw, this);
     dlg.SetVonMa(record().Kuerzel);
-    dlg.exec();
+    RunDialog(dlg);
 }
 
 void TPersonalFenster::Duplizieren()

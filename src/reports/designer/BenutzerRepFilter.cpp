@@ -1,5 +1,6 @@
 #include "BenutzerRepFilter.h"
 
+#include "DialogRunner.h"
 #include "DlgRepBenutzer.h"
 #include "EinstWork.h"
 #include "FilterDefs.h"
@@ -23,7 +24,7 @@ bool EditBenutzerRepEinstFilter(TDlgReportBenutzer& designer, TEinstData& settin
     }
     dlg.SetFilterDisplay(setting.FilterDisplay);
     dlg.SetFilter(setting.Filter);
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return false;
     setting.Filter = dlg.Filter();
     setting.FilterDisplay = dlg.FilterDisplay();

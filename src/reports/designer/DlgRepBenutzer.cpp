@@ -310,14 +310,14 @@ void TDlgReportBenutzer::cellDialogClicked()
         dlg.Format = xg->Cells(c, drFormat);
         dlg.SetTyp(std::array{ftZahl, ftDatum, ftBool}[size_t(m_kern.FormatKindOf(c))]);
         dlg.SetMitBalken(true);
-        if (dlg.exec() == QDialog::Accepted)
+        if (RunDialog(dlg) == QDialog::Accepted)
             cellEditorChosen(dlg.Format);
         return;
     }
     TDialogCalcField dlg(this);
     dlg.SetFieldLists(m_kern.TreePaths(), m_kern.OtherCalcFields(c));
     dlg.SetColumn(xg->Cells(c, drField), xg->Cells(c, drFormula));
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     applyColumns(m_kern.FormulaChosen(c, dlg.FieldName(), dlg.Formel()));
     xg->DoOnChange();

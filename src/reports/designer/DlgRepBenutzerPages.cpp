@@ -1,3 +1,4 @@
+#include "DialogRunner.h"
 #include "DlgRepBenutzer.h"
 
 #include "PopFormButton.h"
@@ -471,7 +472,7 @@ void TDlgReportBenutzer::globBearbeitenClicked()
 {
     TDialogGlobKopfz dlg(this);
     dlg.EinstName = cbGlobEinst->currentText();
-    dlg.exec();
+    RunDialog(dlg);
     RefreshGlobEinstList(dlg.EinstName.isEmpty() ? cbGlobEinst->currentText() : dlg.EinstName);
 }
 

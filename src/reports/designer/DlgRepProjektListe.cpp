@@ -2,6 +2,7 @@
 
 #include "AllParams.h"
 #include "ConnectionFactory.h"
+#include "DialogRunner.h"
 #include "DialogWahlParameter.h"
 #include "DlgRepZeiten.h"
 #include "FilterConditions.h"
@@ -234,7 +235,7 @@ void TDlgReportProjektListe::BtnParameterClick()
 {
     TDialogWahlParameter dlg(this);
     dlg.SetFilter(ParamText());
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     const QString filter = dlg.Filter().trimmed();
     MemoPar->setPlainText(filter.isEmpty() ? prjListeNoneText() : filter);

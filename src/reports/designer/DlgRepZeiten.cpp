@@ -1,6 +1,7 @@
 #include "DlgRepZeiten.h"
 
 #include "ConnectionFactory.h"
+#include "DialogRunner.h"
 #include "DlgTabellen.h"
 #include "FrameRepTables.h"
 #include "FrameReportZeiten.h"
@@ -164,7 +165,7 @@ void TDlgReportZeiten::BtnTabellenClick()
     TDialogTabellen dlg(this);
     dlg.SetReportSQL(&sql);
     dlg.SetDisabledRows(kStandardTables);
-    if (dlg.exec() != QDialog::Accepted) {
+    if (RunDialog(dlg) != QDialog::Accepted) {
         sql.ClearTables();
         for (const QString& line : before) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));

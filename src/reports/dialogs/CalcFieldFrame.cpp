@@ -2,6 +2,7 @@
 
 #include "AllParams.h"
 #include "CalcFieldWizard.h"
+#include "DialogRunner.h"
 #include "DmTables.h"
 #include "FilterConditions.h"
 #include "FilterDefs.h"
@@ -566,7 +567,7 @@ void TCalcFieldFrame::mitFunktionClicked()
         return;
     TDialogFunktionen dlg(this);
     dlg.SetFieldDisplayName(item->text());
-    if (dlg.exec() == QDialog::Accepted)
+    if (RunDialog(dlg) == QDialog::Accepted)
         insertText(dlg.Formel());
 }
 
@@ -603,7 +604,7 @@ void TCalcFieldFrame::BtnDetailFilterClick()
             }
     dlg.SetFilterDisplay(MemoFilter->toPlainText());
     dlg.SetFilter(fFilterstring);
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     MemoFilter->setPlainText(dlg.FilterDisplay());
     fFilterstring = dlg.Filter();

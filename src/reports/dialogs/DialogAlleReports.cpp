@@ -2,6 +2,7 @@
 
 #include "ConnectionGlobals.h"
 #include "DialogEinstSave.h"
+#include "DialogRunner.h"
 #include "EinstChoice.h"
 #include "EinstWork.h"
 #include "ExceptionText.h"
@@ -16,7 +17,6 @@
 #include "WindowTable.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -165,14 +165,14 @@ TDialogAlleReports::TDialogAlleReports(QWidget* parent)
     connect(vst, &QTreeView::collapsed, this, [this](const QModelIndex& i) { ApplyReportEinstIcons(vst, i.parent()); });
 
     ChooseImportFile = [](QWidget* p) {
-        return QFileDialog::getOpenFileName(p, QString(), QString(), QStringLiteral("Einstellungsdateien (*.ini)"));
+        return RunOpenFileDialog(p, QString(), QString(), QStringLiteral("Einstellungsdateien (*.ini)"));
     };
     ManageSettings = [](TEinstWork& store, QWidget* p) {
         TDialogEinstSave dlg(p);
         dlg.SetSaveMode(false);
         dlg.DlgName = store.DlgName();
         dlg.EinstWork = &store;
-        return dlg.exec() == QDialog::Accepted;
+        return RunDialog(dlg) == QDialog::Accepted;
     };
 }
 
@@ -341,6 +341,6 @@ void RegisterAlleReportsDialog()
 {
     RegisterDialog(QStringLiteral("DlgBericht"), [](QWidget* parent) {
         TDialogAlleReports dlg(parent);
-        return dlg.exec() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+        return RunDialog(dlg) == QDialog::Accepted ? int(mrOk) : int(mrCancel);
     });
 }

@@ -1,6 +1,7 @@
 #include "DialogFilterRepEinst.h"
 
 #include "BenutzerRepFilter.h"
+#include "DialogRunner.h"
 #include "DlgRepBenutzer.h"
 #include "EinstWork.h"
 #include "ExceptionText.h"
@@ -387,7 +388,7 @@ void TDialogFilterRepEinstWahl::okClicked()
 int SelectReportEinst(const QString& dlgName, const QString& caption, const QString& settingsList, QWidget* parent)
 {
     TDialogFilterRepEinstWahl dlg(dlgName, caption, settingsList, parent);
-    if (dlg.exec() != QDialog::Accepted || !dlg.SelectedEinst)
+    if (RunDialog(dlg) != QDialog::Accepted || !dlg.SelectedEinst)
         return -1;
     return dlg.SelectedEinst->DBID;
 }

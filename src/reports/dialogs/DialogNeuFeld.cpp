@@ -2,6 +2,7 @@
 
 #include "CalcFieldFrame.h"
 #include "DialogFormat.h"
+#include "DialogRunner.h"
 #include "FieldText.h"
 #include "FrameDialogs.h"
 #include "GrpFuncPickers.h"
@@ -297,7 +298,7 @@ void TDialogNeuFeld::btnFormatClick()
     TDialogFormat dlg(this);
     dlg.Format = EditFormat->text();
     dlg.SetTyp(WertTyp == 2 ? ftDatum : WertTyp == 5 ? ftBool : ftZahl);
-    if (dlg.exec() == QDialog::Accepted)
+    if (RunDialog(dlg) == QDialog::Accepted)
         EditFormat->setText(dlg.Format);
 }
 

@@ -1,6 +1,7 @@
 #include "DialogRepGrafik.h"
 
 #include "ConnectionFactory.h"
+#include "DialogRunner.h"
 #include "FrameDialogs.h"
 #include "GlobalFunctions.h"
 #include "HelpSystem.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -52,8 +52,8 @@ TDialogRepGrafik::TDialogRepGrafik(QWidget* parent) : QDialog(parent)
     BtnDatei = new QPushButton(QStringLiteral("Grafikdatei wählen"), this);
     BtnDatei->setAccessibleName(BtnDatei->text());
     connect(BtnDatei, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, BtnDatei->text(), {},
-                                                          QStringLiteral("Grafik (*.png *.jpg *.jpeg *.bmp *.ico)"));
+        const QString path = RunOpenFileDialog(this, BtnDatei->text(), {},
+                                               QStringLiteral("Grafik (*.png *.jpg *.jpeg *.bmp *.ico)"));
         if (!path.isEmpty())
             LoadPictureFile(path);
     });
@@ -180,6 +180,6 @@ void TDialogRepGrafik::EditSectionPicture(QWidget* parent, QPlainTextEdit* secti
         dlg.OffsX = p.OffsX;
         dlg.OffsY = p.OffsY;
     }
-    if (dlg.exec() == QDialog::Accepted)
+    if (RunDialog(dlg) == QDialog::Accepted)
         section->setPlainText(dlg.PictureText());
 }

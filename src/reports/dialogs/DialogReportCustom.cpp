@@ -1,6 +1,7 @@
 #include "DialogReportCustom.h"
 
 #include "AllParams.h"
+#include "DialogRunner.h"
 #include "EinstWork.h"
 #include "FilterDefs.h"
 #include "FilterDialog.h"
@@ -227,7 +228,7 @@ void TDialogReportCustom::BtnFilterClick()
     }
     dlg.SetFilterDisplay(MemoFilter->toPlainText());
     dlg.SetFilter(EditFilterString->text());
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     // the SQL text is kept and shown only; the report runs the conditions rebuilt and bound
     MemoFilter->setPlainText(dlg.FilterDisplay());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogEinstCustom.h"
+#include "DialogRunner.h"
 #include "ReportInterfaces.h"
 #include "ReportLayout.h"
 
@@ -59,7 +60,7 @@ public:
     void AlteEinstellungAnpassen();
     void SetProperties() override {}
     void SetLoadingEinst(bool loading) override { m_loadingEinst = loading; }
-    bool ShowModalOk() override { return exec() == QDialog::Accepted; }
+    bool ShowModalOk() override { return RunDialog(*this) == QDialog::Accepted; }
     TReportSetup Setup() const override;
 
 protected:

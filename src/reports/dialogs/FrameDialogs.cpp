@@ -1,6 +1,7 @@
 #include "FrameDialogs.h"
 
 #include "CellRahmenDraw.h"
+#include "DialogRunner.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "SaveDlgValues.h"
@@ -325,7 +326,7 @@ void TPopUpFormVRahmen::weitereClicked()
     TDialogCellRahmen dlg(this);
     dlg.SetRahmenTypAsString(Index());
     SetPreventClose(true);
-    const int result = dlg.exec();
+    const int result = RunDialog(dlg);
     SetPreventClose(false);
     TPopUpForm::SetIndex(dlg.RahmenTypAsString());
     if (result == QDialog::Accepted)

@@ -1,5 +1,6 @@
 #include "DialogMyExportFilter.h"
 
+#include "DialogRunner.h"
 #include "MyXLSFilter.h"
 #include "SaveDlgValues.h"
 
@@ -100,7 +101,7 @@ void InstallExportOptionsDialog()
 {
     SetExportOptionsDialog([](TExportReportOptions& options) {
         TDialogMyExportFilter dlg;
-        if (dlg.exec() != QDialog::Accepted)
+        if (RunDialog(dlg) != QDialog::Accepted)
             return false;
         options = dlg.ExportReportOptions();
         return true;

@@ -3,6 +3,7 @@
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
 #include "DBPopUpForm.h"
+#include "DialogRunner.h"
 #include "FieldText.h"
 #include "HelpSystem.h"
 #include "KalenderPopUpForms.h"
@@ -10,7 +11,6 @@
 #include "PopFormButton.h"
 #include "VarodanError.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -158,8 +158,8 @@ TDlgExportZeiten::TDlgExportZeiten(QWidget* parent)
     connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(kExportZeitenHelp); });
 
     ChooseFile = [](QWidget* p, const QString& proposed) {
-        return QFileDialog::getSaveFileName(p, QStringLiteral("Export Zeiten"), proposed,
-                                            QStringLiteral("Zeiten-Exportdateien (*.txt)"));
+        return RunSaveFileDialog(p, QStringLiteral("Export Zeiten"), proposed,
+                                 QStringLiteral("Zeiten-Exportdateien (*.txt)"));
     };
     Today = [] { return QDate::currentDate(); };
 }
@@ -218,5 +218,5 @@ int RunDlgExportZeiten(QWidget* parent)
 {
     TDlgExportZeiten dlg(parent);
     dlg.Init();
-    return dlg.exec();
+    return RunDialog(dlg);
 }

@@ -1,6 +1,7 @@
 #include "MyStdPreview.h"
 
 #include "Contacts.h"
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
@@ -84,6 +85,16 @@ void InstallReportPreviewHooks()
 }
 
 namespace {
+
+// A message box titled as the preview, run through RunDialog; the button clicked.
+int runMessageBox(QWidget* preview, QMessageBox::Icon icon, const QString& text,
+                  QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, preview->windowTitle(), text, buttons, preview);
+    box.setDefaultButton(defaultButton);
+    return RunDialog(box);
+}
 
 QString pvText(int id, const QString& fallback, const QString& repl = QString())
 {
@@ -600,11 +611,11 @@ bool TMyStandardPreview::layoutSteps(const std::function<bool()>& steps, bool sh
     } catch (const std::exception& e) {
         stopLayout();
         pagesLaidOut();
-        QMessageBox::warning(this, windowTitle(), ExceptionText(e));
+        runMessageBox(this, QMessageBox::Warning, ExceptionText(e));
     } catch (...) {
         stopLayout();
         pagesLaidOut();
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Unbekannter Fehler"));
+        runMessageBox(this, QMessageBox::Warning, QStringLiteral("Unbekannter Fehler"));
     }
     return false;
 }
@@ -932,8 +943,8 @@ QString TMyStandardPreview::adrAttribute(const QString& key, const QString& attr
         if (!m_contacts)
             return {};
         if (!m_contacts->ProgramInstalled() && !m_contacts->ProgramName().isEmpty())
-            QMessageBox::information(this, windowTitle(),
-                                     pvText(2710, QStringLiteral("%s ist nicht installiert."), m_contacts->ProgramName()));
+            runMessageBox(this, QMessageBox::Information,
+                          pvText(2710, QStringLiteral("%s ist nicht installiert."), m_contacts->ProgramName()));
     }
     if (attribute == pvText(6518, QStringLiteral("E-Mail")))
         m_contacts->SetEMailNeeded(true);
@@ -1062,18 +1073,23 @@ void TMyStandardPreview::GotoClick()
 {
     if (!FinishLayout())
         return;
-    bool ok = false;
-    const int page = QInputDialog::getInt(this, pvText(2720, QStringLiteral("Gehe zu")),
-                                          pvText(2721, QStringLiteral("Seitennummer (1 - %s):"), QString::number(PageCount())),
-                                          CurrentPage(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 1, &ok);
-    if (ok)
+    QInputDialog dialog(this);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setWindowTitle(pvText(2720, QStringLiteral("Gehe zu")));
+    dialog.setLabelText(pvText(2721, QStringLiteral("Seitennummer (1 - %s):"), QString::number(PageCount())));
+    dialog.setIntRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    dialog.setIntStep(1);
+    dialog.setIntValue(CurrentPage());
+    if (RunDialog(dialog) == QDialog::Accepted) {
+        const int page = dialog.intValue();
         SelectPage(page >= 1 && page <= PageCount() ? page : 1);
+    }
 }
 
 void TMyStandardPreview::SearchClick()
 {
     TMySearchDlg dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunDialog(dialog) != QDialog::Accepted)
         return;
     QString text;
     dialog.GetText(text);
@@ -1149,7 +1165,7 @@ void TMyStandardPreview::PrintClick()
     dialog.setAccessibleName(QStringLiteral("Drucken"));
     dialog.setMinMax(1, std::max(1, PageCount()));
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintCurrentPage);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunDialog(dialog) != QDialog::Accepted)
         return;
     if (OnPrint)
         OnPrint();
@@ -1202,7 +1218,7 @@ void TMyStandardPreview::ExportClick()
             return;
         nameBox->setText(ReplaceExportExtension(nameBox->text(), filters.at(size_t(i)).Ext));
     });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         if (Hooks.OnAfterExport)
             Hooks.OnAfterExport(filters.front().Ext, filters.front().Typ);
         return;
@@ -1244,9 +1260,9 @@ void TMyStandardPreview::exportTo(const TPreviewFilter& filter, const QString& f
             Hooks.OnSetExportFilter(m_form, &xls);
         bool go = xls.ShowDialog();
         while (go && IsExportTargetLocked(fileName))
-            go = QMessageBox::warning(this, windowTitle(),
-                                      pvText(2711, QStringLiteral("Die Datei %s ist geöffnet./nBitte schließen Sie sie und wählen Sie \"Wiederholen\"."), fileName),
-                                      QMessageBox::Retry | QMessageBox::Abort, QMessageBox::Retry) == QMessageBox::Retry;
+            go = runMessageBox(this, QMessageBox::Warning,
+                               pvText(2711, QStringLiteral("Die Datei %s ist geöffnet./nBitte schließen Sie sie und wählen Sie \"Wiederholen\"."), fileName),
+                               QMessageBox::Retry | QMessageBox::Abort, QMessageBox::Retry) == QMessageBox::Retry;
         if (go) {
             m_form->ExportToFilter(xls);
             // that run laid the report out without keeping its pages: the shown ones come back
@@ -1269,10 +1285,11 @@ void TMyStandardPreview::exportTo(const TPreviewFilter& filter, const QString& f
     }
     if (!exportOK) {
         if (!error.isEmpty())
-            QMessageBox::warning(this, windowTitle(), error);
+            runMessageBox(this, QMessageBox::Warning, error);
         return;
     }
-    if (QMessageBox::question(this, windowTitle(), pvText(2706, QStringLiteral("Die Datei %s wurde erstellt./nMöchten Sie sie öffnen?"), fileName))
+    if (runMessageBox(this, QMessageBox::Question, pvText(2706, QStringLiteral("Die Datei %s wurde erstellt./nMöchten Sie sie öffnen?"), fileName),
+                      QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
@@ -1339,11 +1356,11 @@ int ShowPagesPreview(const TReportPages& pages, const QString& title, const std:
     TMyStandardPreview preview(pages, title);
     if (customPrint)
         preview.Hooks.OnCustomPrint = customPrint;
-    return preview.exec();
+    return RunDialog(preview);
 }
 
 void ShowReportPreview(TReport& report, TReportCustom* form)
 {
     TMyStandardPreview preview(report, form);
-    preview.exec();
+    RunDialog(preview);
 }

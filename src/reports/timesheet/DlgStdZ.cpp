@@ -1,5 +1,6 @@
 #include "DlgStdZ.h"
 
+#include "DialogRunner.h"
 #include "DialogZusatzspalten.h"
 
 #include "AllParams.h"
@@ -461,7 +462,7 @@ void TDialogStundenzettel::CustomDataLesen(const QStringList& lines, int first)
 void TDialogStundenzettel::EditZusSp()
 {
     TDialogZusatzspalten dlg(m_zusSpList, this);
-    if (dlg.exec() == QDialog::Accepted)
+    if (RunDialog(dlg) == QDialog::Accepted)
         ListZusSp();
 }
 

@@ -2,6 +2,7 @@
 
 #include "AllParams.h"
 #include "DataSetXlsx.h"
+#include "DialogRunner.h"
 #include "Drawing.h"
 #include "MyXLSFilter.h"
 #include "ReportExport.h"
@@ -674,6 +675,6 @@ void TStundenzettelRoadReport::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer);
-    if (dialog.exec() == QDialog::Accepted)
+    if (RunDialog(dialog) == QDialog::Accepted)
         m_form->Prepare().Print(printer);
 }

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "DialogRunner.h"
 #include "DlgBereinigen.h"
 #include "MessageDlg.h"
 #include "SetupRun.h"
@@ -101,7 +102,7 @@ void TForm1::SetProgress(int percent)
 void TForm1::OpenCleanUp()
 {
     TDialogBereinigen dlg(this);
-    dlg.exec();
+    RunDialog(dlg);
 }
 
 bool TForm1::AskYesNo(const QString& question)

@@ -1,4 +1,5 @@
 #include "DlgInfo.h"
+#include "DialogRunner.h"
 #include "UrlOpener.h"
 
 #include <QFormLayout>
@@ -141,5 +142,5 @@ void ShowAboutBox(QTcpSocket* serverLink, const QString& year, const QString& nu
         box.SetLogoName(logoName);
     box.SetVersion(year + QLatin1Char('.') + number);
     box.SetServerLink(serverLink);
-    box.exec();
+    RunDialog(box);
 }

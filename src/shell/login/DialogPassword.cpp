@@ -6,6 +6,7 @@
 #include "DBPopUpForm.h"
 #include "DialogNeuPassword.h"
 #include "DialogPasswordMobile.h"
+#include "DialogRunner.h"
 #include "DlgNeuMA.h"
 #include "EngineErrorNotice.h"
 #include "Global.h"
@@ -196,7 +197,7 @@ void TDialogPassword::changeClicked()
         if (user.isEmpty() || !IsStaffShortName(user))
             return;
         TDialogNeuPassword dialog(m_rights, user, this);
-        if (dialog.exec() != QDialog::Accepted)
+        if (RunDialog(dialog) != QDialog::Accepted)
             return;
         WriteStoredPassword(user, dialog.StoredPassword());
         if (SprachStrings())
@@ -287,7 +288,7 @@ TLoginDialogResult runLoginDialog(TDialogPassword& dialog)
         // a check the responder started ends before the answer is read
         dialog.LoginCheck()->WaitForFinished();
     } else {
-        dialog.exec();
+        RunDialog(dialog);
     }
     TLoginDialogResult result;
     result.ok = dialog.result() == QDialog::Accepted;

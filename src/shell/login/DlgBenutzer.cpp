@@ -1,6 +1,7 @@
 #include "DlgBenutzer.h"
 
 #include "DatabaseErrorBox.h"
+#include "DialogRunner.h"
 #include "Diverse.h"
 #include "EngineErrorNotice.h"
 #include "HelpSystem.h"
@@ -104,5 +105,5 @@ void TDlgBenutzer::checkClicked()
 int RunDlgBenutzer(QTcpSocket* link, QWidget* parent)
 {
     TDlgBenutzer dialog(link, parent);
-    return dialog.exec();
+    return RunDialog(dialog);
 }

@@ -4,6 +4,7 @@
 
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
+#include "DialogRunner.h"
 #include "AnimationThread.h"
 #include "CalendarOptionsTarget.h"
 #include "Diverse.h"
@@ -455,6 +456,8 @@ TMenuNode TVarodanMainForm::MenuTree() const
 
 void TVarodanMainForm::ClickMenuItem(void* item)
 {
+    // the program's own click (a dialog's button that runs a report) is taken while a dialog runs
+    const TOwnCommand own;
     if (auto* a = static_cast<QAction*>(item))
         a->trigger();
 }
@@ -655,6 +658,11 @@ void TVarodanMainForm::ShowStartError(const QString& text) { ShowMessageDlg(text
 
 void TVarodanMainForm::closeEvent(QCloseEvent* event)
 {
+    // Every window is closed from here: not while a dialog's exec() waits on a frame of one.
+    if (DialogRunning()) {
+        event->ignore();
+        return;
+    }
     const TClosePlan plan = m_kern->ClosePlan(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
     if (plan.lastView)
         guardedCall([this] { SaveView(LastViewName(), false); });

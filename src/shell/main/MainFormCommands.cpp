@@ -2,6 +2,7 @@
 // edition, rights, busy phase and target, the kept layout, and the help menu.
 #include "CommandStates.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunner.h"
 #include "DlgInfo.h"
 #include "ExtIniFile.h"
 #include "FormList.h"
@@ -163,13 +164,29 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
     }
     if (item.tag)
         a->setProperty("tag", item.tag);
+    // A modal dialog keeps the user from the menus; a command that comes by another road (the
+    // accessibility bus) does nothing while one runs, so that it neither opens a window or dialog
+    // in the dialog's event loop nor closes the window the dialog waits on. Asked when triggered:
+    // a queued command runs later.
     if (step.route == TCmdNeed::Window)
-        connect(a, &QAction::triggered, this, [this, target = step.target] { openCommand(target); });
+        connect(a, &QAction::triggered, this, [this, target = step.target] {
+            if (!CommandsHeld())
+                openCommand(target);
+        });
     else if (step.route == TCmdNeed::Dialog)
-        connect(a, &QAction::triggered, this, [this, target = step.target] { runDialogCommand(target); }, Qt::QueuedConnection);
+        connect(a, &QAction::triggered, this, [this, target = step.target] {
+            if (!CommandsHeld())
+                QMetaObject::invokeMethod(this, [this, target] { runDialogCommand(target); }, Qt::QueuedConnection);
+        });
     if (item.verb != TMainVerb::None)
-        connect(a, &QAction::triggered, this, [this, entry = step.item] { runVerb(*entry); },
-                item.queued ? Qt::QueuedConnection : Qt::AutoConnection);
+        connect(a, &QAction::triggered, this, [this, entry = step.item, queued = item.queued] {
+            if (CommandsHeld())
+                return;
+            if (queued)
+                QMetaObject::invokeMethod(this, [this, entry] { runVerb(*entry); }, Qt::QueuedConnection);
+            else
+                runVerb(*entry);
+        });
 }
 
 void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar)
@@ -190,7 +207,10 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
         m_comboAnsicht->SetSeperatorItem(0);
         bar->addWidget(m_comboAnsicht);
         connect(m_comboAnsicht, qOverload<int>(&QComboBox::activated), this,
-                [this](int index) { guardedCall([this, index] { comboAnsichtActivated(index); }); });
+                [this](int index) {
+                    if (!CommandsHeld())
+                        guardedCall([this, index] { comboAnsichtActivated(index); });
+                });
     }
 }
 
@@ -289,7 +309,10 @@ void TVarodanMainForm::createToolPanel()
     m_toolPanel->setWidget(m_frameAufgaben);
     addDockWidget(Qt::LeftDockWidgetArea, m_toolPanel);
     resizeDocks({m_toolPanel}, {220}, Qt::Horizontal);
-    connect(m_frameAufgaben, &TFrameAufgaben::TaskChosen, this, [this](int id) { RunTask(id); });
+    connect(m_frameAufgaben, &TFrameAufgaben::TaskChosen, this, [this](int id) {
+        if (!CommandsHeld())
+            RunTask(id);
+    });
     connect(m_toolPanel, &QDockWidget::visibilityChanged, this, [this] {
         if (m_aufgabenleiste)
             m_aufgabenleiste->setChecked(!m_toolPanel->isHidden());

@@ -4,6 +4,7 @@
 #include "DBOptions.h"
 #include "DatenFormular.h"
 #include "DialogMyExportFilter.h"
+#include "DialogRunner.h"
 #include "DlgBenutzer.h"
 #include "DlgExportZeiten.h"
 #include "DlgNeueDatenbank.h"
@@ -70,7 +71,7 @@ QString chooseExportFile(QWidget* parent, const TExportFileDialog& spec)
     dlg.selectNameFilter(spec.selectedFilter);
     dlg.setDefaultSuffix(spec.suffix);
     dlg.selectFile(spec.file);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
 }
@@ -182,7 +183,7 @@ int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reacti
         dlg.SetViewEntries(m_kern->OptionViews(reactions));
         // Saved while the dialog shows: a failed save (server not reachable) keeps its input.
         dlg.SetSaveOptions([&before] { TMainKern::SaveOptions(before.database); });
-        outcome.ok = dlg.exec() == QDialog::Accepted;
+        outcome.ok = RunDialog(dlg) == QDialog::Accepted;
         outcome.fontChanged = dlg.FontChanged();
         outcome.calRefresh = dlg.CalRefresherf();
         outcome.holidaysChanged = outcome.ok && dlg.HolidaysChanged();
@@ -210,7 +211,7 @@ void TVarodanMainForm::CreateNewDatabase()
         TMainKern::CreateDatabase({dlg.NewDBName(), dlg.NewDBDescription(), dlg.NewDBPath(), dlg.CreateData()},
                                   extrasMsg(231), [this] { CloseAllWindows(); });
     });
-    dlg.exec();
+    RunDialog(dlg);
 }
 
 bool TVarodanMainForm::ActivateTestDatabase()

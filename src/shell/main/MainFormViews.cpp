@@ -1,5 +1,6 @@
 // Views of the main window: saving and loading window layouts, the views box, the predefined
 // view and the commands that reset stored window layouts.
+#include "DialogRunner.h"
 #include "DlgAnsicht.h"
 #include "ExtIniFile.h"
 #include "FormList.h"
@@ -135,7 +136,7 @@ void TVarodanMainForm::comboAnsichtActivated(int index)
 void TVarodanMainForm::AnsichtenManager()
 {
     TDialogAnsicht dlg(ViewsFolder(), this);
-    dlg.exec();
+    RunDialog(dlg);
     const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(dlg.Action()));
     if (plan.load)
         LoadView(dlg.AnsichtName());

@@ -1,6 +1,7 @@
 #include "DlgNeueDatenbank.h"
 
 #include "DatabaseErrorBox.h"
+#include "DialogRunner.h"
 #include "EngineErrorNotice.h"
 #include "ExtrasWork.h"
 #include "HelpSystem.h"
@@ -88,7 +89,7 @@ void TDlgNeueDatenbank::btnSuchClick()
     QFileDialog dlg(this, SprachStrings() ? SprachStrings()->LoadStr(1105) : QString(), m_editPath->text());
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+    if (RunDialog(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         m_editPath->setText(dlg.selectedFiles().constFirst());
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunner.h"
 #include "MainGuard.h"
 #include "FormList.h"
 #include "Sprache.h"
@@ -76,7 +77,7 @@ void TReportCommands::AddMenuItems(QMenu* auswertungen)
         a->setProperty(kReportName, QLatin1String(d.report));
         a->setVisible(false);
         const int tag = d.tag;
-        connect(a, &QAction::triggered, this, [this, tag] { reportCommand(tag); }, Qt::QueuedConnection);
+        connect(a, &QAction::triggered, this, [this, tag] { queueReportCommand(tag); });
         auswertungen->addAction(a);
         m_reportItems << a;
     }
@@ -97,14 +98,21 @@ void TReportCommands::AttachToolBar(QToolBar* bar)
             m_tbLastReport = a;
             a->setProperty(kReportTag, m_road->LastReportID());
             connect(a, &QAction::triggered, this, [this] {
-                if (m_tbLastReport)
+                if (m_tbLastReport && !CommandsHeld())
                     m_clickTag(m_tbLastReport->property(kReportTag).toInt());
             });
         } else if (name == QLatin1String("Tb_RepBenutzer")) {
             m_tbRepBenutzer = a;
-            connect(a, &QAction::triggered, this, [this] { reportCommand(714); }, Qt::QueuedConnection);
+            connect(a, &QAction::triggered, this, [this] { queueReportCommand(714); });
         }
     }
+}
+
+// As the main window's commands: one from outside does nothing while a modal dialog runs.
+void TReportCommands::queueReportCommand(int tag)
+{
+    if (!CommandsHeld())
+        QMetaObject::invokeMethod(this, [this, tag] { reportCommand(tag); }, Qt::QueuedConnection);
 }
 
 void TReportCommands::reportCommand(int tag)
@@ -149,7 +157,10 @@ void TReportCommands::BuildReportMenu(bool rechteAusblenden)
         a->setProperty(kReportTag, e.ID);
         a->setProperty(kReportName, e.Name);
         const int tag = e.ID;
-        connect(a, &QAction::triggered, this, [this, tag] { m_clickTag(tag); });
+        connect(a, &QAction::triggered, this, [this, tag] {
+            if (!CommandsHeld())
+                m_clickTag(tag);
+        });
     }
     m_repBenutzerVisible = menu.RepBenutzerVisible;
 }
@@ -284,8 +295,12 @@ void TReportCommands::addUserReportItems(QMenu* menu, const std::vector<TUserRep
         a->setProperty(kReportHelp, n.IdDlg);
         const int id = n.ID;
         connect(a, &QAction::triggered, this, [this, id] {
-            mainform::guardedCall([this, id] { m_road->RunUserReportSetting(QStringLiteral("RepUser"), id); });
-        }, Qt::QueuedConnection);
+            if (CommandsHeld())
+                return;
+            QMetaObject::invokeMethod(this, [this, id] {
+                mainform::guardedCall([this, id] { m_road->RunUserReportSetting(QStringLiteral("RepUser"), id); });
+            }, Qt::QueuedConnection);
+        });
         // A stored setting below a row that is no folder still gets its own item.
         if (!n.Children.empty()) {
             QMenu* sub = new QMenu(n.Name, menu);

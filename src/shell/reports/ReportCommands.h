@@ -72,6 +72,7 @@ Q_SIGNALS:
 
 private:
     void addUserReportItems(QMenu* menu, const std::vector<TUserReportNode>& nodes);
+    void queueReportCommand(int tag);
     void reportCommand(int tag);
     QString lastReportName() const;
 

@@ -1,6 +1,7 @@
 #include "DbPasswordPrompt.h"
 
 #include "ConnectionFactory.h"
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "MessageDlg.h"
 #include "PgPassFile.h"
@@ -69,7 +70,7 @@ bool askDbPassword(const QString& server, const QString& role, bool refused, QSt
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addRow(buttons);
     rememberTyped() = false;
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunDialog(dialog) != QDialog::Accepted)
         return false;
     password = edit->text();
     rememberTyped() = remember->isChecked();

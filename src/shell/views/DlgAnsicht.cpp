@@ -1,6 +1,7 @@
 #include "DlgAnsicht.h"
 
 #include "DialogNeuName.h"
+#include "DialogRunner.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "Sprache.h"
@@ -154,7 +155,7 @@ void TDialogAnsicht::umbenennen()
     TDialogNeuName dlg(this);
     dlg.SetLabelText(QStringLiteral("Neuer Name:"));
     dlg.SetText(name);
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     const QString newName = dlg.Text();
     if (!TViewStore::IsValidName(newName)) {

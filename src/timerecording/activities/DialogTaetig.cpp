@@ -1,5 +1,6 @@
 #include "DialogTaetig.h"
 
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "FilterDefs.h"
@@ -401,6 +402,8 @@ int TDialogTaetig::ExecModal()
     m_modalResult = mrCancel;
     setWindowModality(Qt::ApplicationModal);
     show();
+    // recorded as a dialog's run: the main window's commands wait, the owner stays
+    const TModalRun run(*this);
     QEventLoop loop;
     m_loop = &loop;
     loop.exec();

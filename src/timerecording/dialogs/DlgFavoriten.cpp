@@ -5,6 +5,7 @@
 #include "ConnectionGlobals.h"
 #include "DBPopUpForm.h"
 #include "DatabaseErrorBox.h"
+#include "DialogRunner.h"
 #include "DialogTaetig.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
@@ -374,7 +375,7 @@ void TDialogFavoriten::waehlen(int area)
     TFavWorkList& f = fw(area);
     dlg.SetFilterDisplay(MemoFilter[area]->toPlainText());
     dlg.SetFilter(f.UserFilter());
-    if (dlg.exec() != QDialog::Accepted)
+    if (RunDialog(dlg) != QDialog::Accepted)
         return;
     const TFilterConditions& cond = dlg.Conditions();
     MemoFilter[area]->setPlainText(cond.FilterDisplay);
@@ -495,7 +496,7 @@ int RunDlgFavoriten(QWidget* parent, const QString& rechteFilterR, const QString
     dlg.RechteFilterW = rechteFilterW;
     dlg.PrjFilter = prjFilter;
     dlg.TaetigFilter = taetigFilter;
-    return dlg.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return RunDialog(dlg) == QDialog::Accepted ? mrOk : mrCancel;
 }
 
 int RunDlgFavoritenCommand(QWidget* parent)

@@ -1,6 +1,7 @@
 #include "DlgPlannerItemZeitDrop.h"
 
 #include "DateFunctions.h"
+#include "DialogRunner.h"
 #include "DlgDropTermine.h"
 #include "DropTermineWork.h"
 #include "Global.h"
@@ -108,7 +109,7 @@ void RegisterDropItemDialog()
         dialog.SetEndDateTime(item.EndTime.isNull() ? item.StartTime : item.EndTime);
         dialog.SetTaetig(item.TerminTitel);
         dialog.SetBemerk(item.Bemerk);
-        if (dialog.exec() != QDialog::Accepted)
+        if (RunDialog(dialog) != QDialog::Accepted)
             return false;
         item.StartTime = dialog.GetStartDateTime();
         item.EndTime = dialog.GetEndDateTime();

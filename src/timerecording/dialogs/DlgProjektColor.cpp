@@ -1,6 +1,7 @@
 #include "DlgProjektColor.h"
 
 #include "DatabaseErrorBox.h"
+#include "DialogRunner.h"
 #include "Drawing.h"
 #include "ExceptionText.h"
 #include "FormPosition.h"
@@ -262,5 +263,5 @@ int RunDlgProjektColor(QWidget* parent, const QString& rechteFilter)
 {
     TDialogProjektColor dlg(parent);
     dlg.SetRechteFilter(rechteFilter);
-    return dlg.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    return RunDialog(dlg) == QDialog::Accepted ? mrOk : mrCancel;
 }

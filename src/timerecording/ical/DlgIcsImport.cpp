@@ -2,6 +2,7 @@
 
 #include "ConnectionFactory.h"
 #include "ConnectionGlobals.h"
+#include "DialogRunner.h"
 #include "ExceptionText.h"
 #include "GlobalLookups.h"
 #include "HelpSystem.h"
@@ -159,7 +160,7 @@ TDialogIcsImport::TDialogIcsImport(QWidget* parent)
         QFileDialog dialog(parent, QStringLiteral("ics Import"), QString(), QStringLiteral("ics-Dateien (*.ics);;alle Dateien (*)"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.selectFile(QStringLiteral("*.ics"));
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+        return RunDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
     };
 
     connect(btnFileName, &QPushButton::clicked, this, &TDialogIcsImport::chooseFile);
@@ -341,7 +342,7 @@ int RunDlgIcsImport(QWidget* parent)
 {
     TDialogIcsImport dialog(parent);
     dialog.SetUserKuerzel(CurrentUserName());
-    const int result = dialog.exec();
+    const int result = RunDialog(dialog);
     // an open calendar shows the imported entries
     if (result == QDialog::Accepted)
         if (TShellHost* host = ShellHost())
