@@ -19,6 +19,7 @@
 #include "MainKern.h"
 #include "OptionPages.h"
 #include "OptionenReactions.h"
+#include "OutcomeBox.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -225,8 +226,8 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
-    const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
-    showOutcome(outcome);
+    const TOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
+    ShowOutcome(outcome);
     return !outcome.done();
 }
 
