@@ -157,10 +157,10 @@ void TProjektFenster::ProjektordnerOeffnen()
 void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
 {
     const TPrjTreeItem* ziel = ptiAt(TreeNt->indexAt(pos));
-    const TProjektOutcome o = ProjektAblegen(kern(), dragPrj, ziel ? ziel->PrjNr() : QString());
+    const TOutcome o = ProjektAblegen(kern(), dragPrj, ziel ? ziel->PrjNr() : QString());
     if (o.refused())
         ShowInfoMsg(o.message);
-    if (o.kind == TProjektOutcome::Kind::Question && AskYesNo(o.message, mrYes) == mrYes)
+    if (o.kind == TOutcome::Kind::Question && AskYesNo(o.message, mrYes) == mrYes)
         MoveProjectTo(dragPrj, o.field);
 }
 
