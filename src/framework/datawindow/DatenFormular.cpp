@@ -735,10 +735,10 @@ void TDatenFormular::Delete(bool GanzeZeile)
 {
     if (m_mem->IsEmpty())
         return;
-    if (const TOutcome right = m_kern->Schreibrecht(); right.refused()) {
-        ShowInfoMsg(right.message);
+    TOutcome right = m_kern->Schreibrecht();
+    right.severity = TOutcome::Severity::Info;  // a note here, before anything is asked
+    if (!ShowOutcome(right))
         return;
-    }
     const std::vector<int> marked = DBGrid1->MarkedRows();
     if (GanzeZeile || !marked.empty()) {
         if (DeleteMsg(marked.empty() ? 100 : 101) != mrYes)

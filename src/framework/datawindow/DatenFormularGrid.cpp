@@ -290,10 +290,6 @@ void TDatenFormular::TitleClick(int field)
     if (DBGrid1->EditorOpen())
         DBGrid1->setCurrentIndex(DBGrid1->currentIndex());  // commits the open editor
     const TOutcome sorted = answered([this, field] { return m_kern->SortBy(field); });
-    if (sorted.textNumber == 103) {
-        ShowInfoMsg(sorted.message);
-        return;
-    }
     if (!ShowOutcome(sorted) || !sorted.done())
         return;
     SetSQL();

@@ -283,7 +283,7 @@ TOutcome TDatenKern::SortBy(int field)
     if (f.IsMemo() || sortBy.isEmpty() || f.Tag >= 1000)
         return TOutcome::Refuse(
             103, kernText(103, QStringLiteral("Nach dem Feld \"%s\" kann nicht sortiert werden."), f.DisplayName()),
-            f.FieldName);
+            f.FieldName, TOutcome::Severity::Info);
     if (Geaendert()) {
         TOutcome posted = Post();
         if (!posted.ok())

@@ -70,8 +70,10 @@ TOutcome ProjektAblegen(const TProjektKern& kern, const QString& dragPrj, const 
 {
     if (dragPrj.isEmpty() || zielNr.isEmpty() || zielNr == dragPrj)
         return TOutcome::Of(TOutcome::Kind::Nothing);
-    if (const TOutcome recht = kern.Schreibrecht(); recht.refused())
+    if (TOutcome recht = kern.Schreibrecht(); recht.refused()) {
+        recht.severity = TOutcome::Severity::Info;  // a drop is only declined
         return recht;
+    }
     // each "%s" in turn, the next searched after the number put in (which may hold "%s" itself)
     QString frage = MasterdataText(2301, "Soll das Projekt %s unter das Projekt %s verschoben werden?");
     qsizetype from = 0;
