@@ -518,11 +518,8 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     std::unique_ptr<TProjParamValues> params;
     const TOutcome read = TKalenderKern::ReadForm(
         &f, [&dlg] { return dlg.StartDateTime(); }, [&dlg] { return dlg.EndDateTime(); }, [&] { params = dlg.ParameterValues(); });
-    if (read.refused()) {
-        // the dialog's OK refuses such input; a caller that fills the dialog itself is told too
-        ShowErrorMsg(read.message);
-        return false;
-    }
+    if (!ShowOutcome(read))
+        return false;  // the dialog's OK refuses such input; a caller that fills the dialog itself is told too
     const TProjParamValues* values = params.get();
     const TKalenderFormSave s = Kern().SaveForm(
         f, row ? &*row : nullptr, [values](int newId) { TDialogPlannerItemZeit::WriteParameterValues(newId, values); });

@@ -228,10 +228,8 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     if (const TOutcome check = Kern().ReadSerie(
             formOf(dlg), [&dlg] { return dlg.StartDate(); }, [&dlg] { return dlg.EndDate(); },
             [&] { params = dlg.ParameterValues(); }, &in);
-        check.refused()) {
-        ShowErrorMsg(check.message);
+        !ShowOutcome(check))
         return;
-    }
     TWaitDialog wait;
     std::function<bool(int)> progress;
     if (SerieShowsProgress(in)) {
