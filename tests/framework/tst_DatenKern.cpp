@@ -24,7 +24,7 @@ const TableDef kKernListe{
      {"SATZ", ColumnType::Float}},
 };
 
-using Kind = TDatenOutcome::Kind;
+using Kind = TOutcome::Kind;
 
 }  // namespace
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
         if (action.startsWith(QLatin1String("edit")))
             QCOMPARE(k.Mem().State(), TDataSetState::dsEdit);
 
-        const TDatenOutcome o = k.Post(action == QLatin1String("edit confirmed"));
+        const TOutcome o = k.Post(action == QLatin1String("edit confirmed"));
         QCOMPARE(int(o.kind), kind);
         QCOMPARE(o.textNumber, textNumber);
         if (kind == int(Kind::Refused) && textNumber == 0)
@@ -160,7 +160,7 @@ private Q_SLOTS:
         k.cf = std::make_unique<TCheckFilter>();
         open(k);
         int calls = 0;
-        const TDatenOutcome o = k.DeleteRows(std::vector<int>(rows.begin(), rows.end()), [&] {
+        const TOutcome o = k.DeleteRows(std::vector<int>(rows.begin(), rows.end()), [&] {
             if (calls++ == failAt)
                 throw VarodanError(QStringLiteral("abgelehnt"));
             k.Mem().Delete();
@@ -271,7 +271,7 @@ private Q_SLOTS:
         k.RechteFilterR = rechteFilterR;
         k.ImmerFilter.Text = immer;
         k.SchnellFilter.Text = schnell;
-        const TDatenOutcome o = k.Load();
+        const TOutcome o = k.Load();
         QCOMPARE(o.refused(), rows < 0);
         if (rows >= 0) {
             QCOMPARE(k.Mem().RecordCount(), rows);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         param.FieldName = QStringLiteral("P1");
         param.Tag = 1000;
         k.Mem().AddField(param);
-        TDatenOutcome o;
+        TOutcome o;
         for (const QString& field : clicks) {
             o = k.SortBy(k.Mem().FieldIndex(field));
             if (o.refused())
@@ -374,7 +374,7 @@ private:
     {
         k.TableName = QStringLiteral("KernListe");
         k.OrderString = QStringLiteral("ORDER BY KUERZEL");
-        const TDatenOutcome o = k.Load();
+        const TOutcome o = k.Load();
         QVERIFY2(o.done(), qPrintable(o.message));
     }
     int count(const char* sql)

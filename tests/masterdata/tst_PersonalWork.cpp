@@ -1589,11 +1589,11 @@ void TstPersonalWork::deleteCommand()
     QFETCH(bool, fails);
     TMemTable table;
     table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
-    QCOMPARE(TPersonalKern::LoeschenPruefen(table, QStringLiteral("FrmPers")).kind, TPersonalOutcome::Kind::Nothing);
+    QCOMPARE(TPersonalKern::LoeschenPruefen(table, QStringLiteral("FrmPers")).kind, TOutcome::Kind::Nothing);
     const qint64 id = addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
     addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
     table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen ORDER BY NR"), {});
-    QCOMPARE(TPersonalKern::LoeschenPruefen(table, QStringLiteral("FrmPers")).kind, TPersonalOutcome::Kind::Allowed);
+    QCOMPARE(TPersonalKern::LoeschenPruefen(table, QStringLiteral("FrmPers")).kind, TOutcome::Kind::Allowed);
     const TPersonalLoeschFrage frage = TPersonalKern::LoeschenFrage(table, msgId);
     QCOMPARE(frage.text, question);
     QCOMPARE(frage.haken, QStringLiteral("&Einschließlich Arbeitszeiten"));

@@ -29,7 +29,7 @@
 
 namespace {
 
-using Kind = TProjektOutcome::Kind;
+using Kind = TOutcome::Kind;
 
 void pbInsert(const QSqlDatabase& db, const QString& nr, const QString& vorg, int ebene)
 {
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TProjektKern kern;
         kern.Recht = recht;
-        const TProjektOutcome o = ProjektAblegen(kern, drag, ziel);
+        const TOutcome o = ProjektAblegen(kern, drag, ziel);
         QCOMPARE(int(o.kind), kind);
         QCOMPARE(o.textNumber, textNumber);
         QCOMPARE(o.message, message);

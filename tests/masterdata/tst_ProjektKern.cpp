@@ -36,7 +36,7 @@
 
 namespace {
 
-using Kind = TProjektOutcome::Kind;
+using Kind = TOutcome::Kind;
 
 const QDate kHeute(2026, 3, 14);
 
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("engine");  // the database's refusal goes with it
         QTest::addColumn<QString>("recordNr");  // the record's number afterwards
 
-        const int saved = int(Kind::Saved), refused = int(Kind::Refused);
+        const int saved = int(Kind::Done), refused = int(Kind::Refused);
         QTest::newRow("nothing edited") << 2 << "" << "B" << false << false << true << int(Kind::Nothing) << 0 << false << "A";
         QTest::newRow("renamed") << 2 << "" << "B" << false << true << true << saved << 0 << false << "B";
         QTest::newRow("number trimmed") << 2 << "" << " B " << false << true << true << saved << 0 << false << "B";
@@ -240,10 +240,10 @@ private Q_SLOTS:
         in.Abgeschlossen = closed;
         in.Bearbeitet = edited;
         in.HatUnterprojekte = subProjects;
-        const TProjektOutcome o = kern.PostRecord(in, kHeute);
+        const TProjektPostOutcome o = kern.PostRecord(in, kHeute);
         QCOMPARE(int(o.kind), kind);
         QCOMPARE(o.textNumber, textNumber);
-        QCOMPARE(bool(o.engine), engine);
+        QCOMPARE(bool(o.engine()), engine);
         QCOMPARE(kern.Record().Nr, recordNr);
         if (!o.saved()) {
             QCOMPARE(pkSpuren(db), vorher);
@@ -252,8 +252,8 @@ private Q_SLOTS:
                 QVERIFY(!o.message.isEmpty());
             if (engine) {
                 // said in German by its kind; the engine's own words stay out of the message
-                QCOMPARE(o.engine->kind(), DbErrorKind::UniqueViolation);
-                QVERIFY(!o.engine->driverText().isEmpty());
+                QCOMPARE(o.engine()->kind(), DbErrorKind::UniqueViolation);
+                QVERIFY(!o.engine()->driverText().isEmpty());
                 QCOMPARE(o.message, QStringLiteral("Die Projektnummer konnte nicht geändert werden."));
             }
             return;
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statusNeu");
         QTest::addColumn<bool>("reload");
 
-        const int saved = int(Kind::Saved), question = int(Kind::Question);
+        const int saved = int(Kind::Done), question = int(Kind::Question);
         QTest::newRow("renamed, link on") << "A" << "B" << false << "" << "" << true << true << true << saved << true << false
                                           << "" << false;
         QTest::newRow("renamed, link off") << "A" << "B" << false << "" << "" << true << false << true << saved << false
@@ -386,7 +386,7 @@ private Q_SLOTS:
         TMemTable grid;  // the sub-projects the grid shows follow a new number
         pkGrid(grid, db);
         in.Grid = &grid;
-        const TProjektOutcome o = kern.PostProjekt(in, tree, kHeute);
+        const TProjektPostOutcome o = kern.PostProjekt(in, tree, kHeute);
         QCOMPARE(int(o.kind), kind);
         QCOMPARE(pkGridColumn(grid, "VORG"), QStringLiteral(",%1,A.1,").arg(prj == QLatin1String("A") ? nr : QStringLiteral("A")));
         const TProjektNachPost& n = o.nachPost;
@@ -432,7 +432,7 @@ private Q_SLOTS:
         in.Abgeschlossen = true;
         in.Gesperrt = true;
         in.Bearbeitet = true;
-        const TProjektOutcome o = kern.PostProjekt(in, tree, kHeute);
+        const TProjektPostOutcome o = kern.PostProjekt(in, tree, kHeute);
         QCOMPARE(int(o.kind), int(Kind::Question));
         QCOMPARE(pkBaum(tree, {QStringLiteral("B"), QStringLiteral("A")}), QStringLiteral("-,A"));  // not yet
         QVERIFY(kern.KnotenNachPost(tree));
@@ -455,7 +455,7 @@ private Q_SLOTS:
         in.Nr = QStringLiteral("B");
         in.Bez = QStringLiteral("Projekt A");
         in.Bearbeitet = true;
-        QCOMPARE(int(kern.PostProjekt(in, tree, kHeute).kind), int(Kind::Saved));
+        QCOMPARE(int(kern.PostProjekt(in, tree, kHeute).kind), int(Kind::Done));
         QVERIFY(!kern.KnotenNachPost(tree));
         QVERIFY(!kern.AbschlFrageBeantworten(101, tree));
     }
@@ -990,7 +990,7 @@ private Q_SLOTS:
         TPrjTree tree;
         tree.LoadFromDB(true);
         const TProjektKopie kopie = ProjektKopieren(tree, prj, neu, false);
-        const TProjektOutcome& o = kopie.outcome;
+        const TOutcome& o = kopie.outcome;
         QCOMPARE(o.refused(), refused);
         QCOMPARE(kopie.fehler.has_value(), refused);
         if (kopie.fehler)
@@ -1341,7 +1341,7 @@ private Q_SLOTS:
         QFETCH(double, stored);
         TProjektKern kern;
         kern.Recht = recht;
-        const TProjektOutcome o = kern.SetAuftragssumme(QStringLiteral("A.1"), 250.5);
+        const TOutcome o = kern.SetAuftragssumme(QStringLiteral("A.1"), 250.5);
         QCOMPARE(o.refused(), stored == 0);
         QCOMPARE(o.textNumber, stored == 0 ? 2277 : 0);
         QCOMPARE(pkColumn(m_db.db(), QStringLiteral("SELECT Fremdleistg FROM Projekte WHERE PROJ_NR = 'A.1'")).toDouble(), stored);

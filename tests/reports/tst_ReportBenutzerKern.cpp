@@ -45,7 +45,7 @@
 // before OK.
 namespace {
 
-using Kind = TReportBenutzerOutcome::Kind;
+using Kind = TOutcome::Kind;
 
 QStringList column(const QString& field, const QString& formula = {})
 {
@@ -272,17 +272,17 @@ private Q_SLOTS:
         in.allRecords = allRecords;
         in.previewRows = previewRows;
 
-        const TReportBenutzerOutcome o = kern.BuildQuery(in);
+        const TOutcome o = kern.BuildQuery(in);
         QTEST(int(o.kind), "kind");
         QTEST(o.textNumber, "textNumber");
         QFETCH(bool, engine);
-        QCOMPARE(bool(o.engine), engine);
+        QCOMPARE(bool(o.error), engine);
         if (engine)
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, std::rethrow_exception(o.engine));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, std::rethrow_exception(o.error));
         if (o.refused())
             QVERIFY(!o.message.isEmpty());
         if (immerRefuses)
-            QVERIFY2(o.error && o.message == QStringLiteral("Das Datum fehlt."), qPrintable(o.message));
+            QVERIFY2(o.severity == TOutcome::Severity::Error && o.message == QStringLiteral("Das Datum fehlt."), qPrintable(o.message));
         QTEST(!kern.Statement().isEmpty(), "statement");
         QFETCH(int, rows);
         QCOMPARE(kern.Rows() ? kern.Rows()->RecordCount() : -1, rows);
@@ -976,7 +976,7 @@ private Q_SLOTS:
     void filterSets()
     {
         TReportBenutzerKern kern;
-        TReportBenutzerOutcome o = kern.SaveFilterEinst(QStringLiteral("  "), {{QStringLiteral("x")}});
+        TOutcome o = kern.SaveFilterEinst(QStringLiteral("  "), {{QStringLiteral("x")}});
         QVERIFY(o.refused());
         QCOMPARE(o.textNumber, 3012);
         QVERIFY(kern.FilterEinstList().Items().isEmpty());
@@ -1090,7 +1090,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, used);
         QFETCH(QString, name);
-        const TReportBenutzerOutcome o = TReportBenutzerKern::CheckAccept(used, name);
+        const TOutcome o = TReportBenutzerKern::CheckAccept(used, name);
         QTEST(o.refused(), "refused");
         QCOMPARE(o.textNumber, o.refused() ? 3029 : 0);
 
@@ -1274,7 +1274,7 @@ private Q_SLOTS:
     void headerVariables()
     {
         QFETCH(QString, section);
-        const TReportBenutzerOutcome o = TReportBenutzerKern::AskVariableInto(section);
+        const TOutcome o = TReportBenutzerKern::AskVariableInto(section);
         QTEST(o.kind == Kind::Question, "asks");
         QCOMPARE(o.textNumber, o.kind == Kind::Question ? 3028 : 0);
     }
@@ -1691,7 +1691,7 @@ private Q_SLOTS:
     {
         QFETCH(int, level);
         QFETCH(bool, chosen);
-        const TReportBenutzerOutcome o = TReportBenutzerKern::AskGroupTexts(level, chosen);
+        const TOutcome o = TReportBenutzerKern::AskGroupTexts(level, chosen);
         QTEST(o.kind == Kind::Question, "asks");
         QCOMPARE(o.textNumber, o.kind == Kind::Question ? 3000 : 0);
     }

@@ -58,11 +58,11 @@ private:
     }
 };
 
-using Kind = TMainOutcome::Kind;
+using Kind = TOutcome::Kind;
 
 }  // namespace
 
-Q_DECLARE_METATYPE(TMainOutcome::Kind)
+Q_DECLARE_METATYPE(TOutcome::Kind)
 
 class TstMainKern : public QObject {
     Q_OBJECT
@@ -161,10 +161,10 @@ void TstMainKern::childCommands()
     child.known = TChildCommand::Post | TChildCommand::Reload | TChildCommand::CopyToClipBoard;
     child.raiseOn = raiseOn;
     const TMainKern kern({});
-    const TMainOutcome o = kern.RunChildCommand(window ? &child : nullptr, TChildCommand(command), data);
+    const TOutcome o = kern.RunChildCommand(window ? &child : nullptr, TChildCommand(command), data);
     QCOMPARE(o.kind, kind);
     QCOMPARE(child.log, log);
-    QCOMPARE(o.text, text);
+    QCOMPARE(o.message, text);
     QCOMPARE(bool(o.error), kind == Kind::Failed);
     if (o.error)
         QVERIFY_THROWS_EXCEPTION(VarodanError, std::rethrow_exception(o.error));
@@ -190,9 +190,9 @@ void TstMainKern::reloadWindow()
         child.known = TChildCommand::Reload;
     child.raiseOn = raiseOn;
     const TMainKern kern({});
-    const TMainOutcome o = kern.ReloadWindow(&child, QStringLiteral("P-3"));
+    const TOutcome o = kern.ReloadWindow(&child, QStringLiteral("P-3"));
     QTEST(o.kind, "kind");
-    QCOMPARE(o.text.isEmpty(), o.kind != Kind::Failed);
+    QCOMPARE(o.message.isEmpty(), o.kind != Kind::Failed);
     QCOMPARE(child.log, knows ? QStringList{"Neu laden:P-3"} : QStringList());
 }
 
@@ -224,7 +224,7 @@ void TstMainKern::filterCommands()
     child.defines = defines;
     child.raiseOn = raiseOn;
     const TMainKern kern({});
-    TMainOutcome o;
+    TOutcome o;
     if (command == QLatin1String("define"))
         o = kern.DefineFilter(&child, [&child] { child.log << QStringLiteral("button"); });
     else
@@ -370,13 +370,13 @@ void TstMainKern::extrasCommands()
     QFETCH(bool, inUseAsked);
     const TMainKern kern([&](const QString& a, int def) { return a == area && right != -99 ? right : def; });
     bool asked = false;
-    const TMainOutcome o = kern.ExtrasCommand(command, childOpen, [&] {
+    const TOutcome o = kern.ExtrasCommand(command, childOpen, [&] {
         asked = true;
         return inUse;
     });
     QCOMPARE(o.kind, refusal ? Kind::Refused : Kind::Done);
-    QCOMPARE(o.textNo, refusal);
-    QCOMPARE(o.text, refusal ? QString::number(refusal) : QString());  // the number without a language file
+    QCOMPARE(o.textNumber, refusal);
+    QCOMPARE(o.message, refusal ? QString::number(refusal) : QString());  // the number without a language file
     QCOMPARE(asked, inUseAsked);
 }
 

@@ -37,7 +37,7 @@ enum class KernStore { Works, EngineRefuses, HookRefuses };
 }  // namespace
 
 Q_DECLARE_METATYPE(KernStore)
-Q_DECLARE_METATYPE(TOptionenKernOutcome::Kind)
+Q_DECLARE_METATYPE(TOptionenPageOutcome::Kind)
 Q_DECLARE_METATYPE(TOptionAktion)
 
 class TstOptionenKern : public QObject {
@@ -115,7 +115,7 @@ void TstOptionenKern::save_data()
     QTest::addColumn<int>("onlyPageId");  // -1: every page
     QTest::addColumn<TKernEdits>("edits");
     QTest::addColumn<KernStore>("store");
-    QTest::addColumn<TOptionenKernOutcome::Kind>("kind");
+    QTest::addColumn<TOptionenPageOutcome::Kind>("kind");
     QTest::addColumn<int>("textNumber");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("field");
@@ -123,7 +123,7 @@ void TstOptionenKern::save_data()
     QTest::addColumn<double>("startTueAfter");
     QTest::addColumn<bool>("calRefresh");
 
-    using K = TOptionenKernOutcome::Kind;
+    using K = TOptionenPageOutcome::Kind;
     const QString neu = QStringLiteral("Firma Neu");
     const QString alt = QStringLiteral("Firma Alt");
     const TKernEdits nameAndStart = {{QStringLiteral("EditName"), neu}, {QStringLiteral("EditStart1"), QStringLiteral("07:30")}};
@@ -161,7 +161,7 @@ void TstOptionenKern::save()
     QFETCH(int, onlyPageId);
     QFETCH(TKernEdits, edits);
     QFETCH(KernStore, store);
-    QFETCH(TOptionenKernOutcome::Kind, kind);
+    QFETCH(TOptionenPageOutcome::Kind, kind);
     QFETCH(int, textNumber);
     QFETCH(QString, page);
     QFETCH(QString, field);
@@ -200,12 +200,12 @@ void TstOptionenKern::save()
     for (const auto& [control, value] : edits)
         kern.SetValue(control, value);
 
-    const TOptionenKernOutcome o = kern.Save();
+    const TOptionenPageOutcome o = kern.Save();
     QCOMPARE(o.kind, kind);
     QCOMPARE(o.textNumber, textNumber);
     QCOMPARE(o.page, page);
     QCOMPARE(o.field, field);
-    QCOMPARE(o.message.isEmpty(), kind == TOptionenKernOutcome::Kind::Done);
+    QCOMPARE(o.message.isEmpty(), kind == TOptionenPageOutcome::Kind::Done);
     if (store == KernStore::EngineRefuses) {
         try {
             std::rethrow_exception(o.error);
@@ -294,12 +294,12 @@ void TstOptionenKern::showPage_data()
 {
     QTest::addColumn<int>("recht");
     QTest::addColumn<QString>("number");
-    QTest::addColumn<TOptionenKernOutcome::Kind>("kind");
+    QTest::addColumn<TOptionenPageOutcome::Kind>("kind");
     QTest::addColumn<int>("textNumber");
     QTest::addColumn<QString>("header");
     QTest::addColumn<int>("sheetTag");
 
-    using K = TOptionenKernOutcome::Kind;
+    using K = TOptionenPageOutcome::Kind;
     QTest::newRow("office page") << 0 << "1.03" << K::Done << 0 << "Allgemein" << 6;
     QTest::newRow("office page read only") << 1 << "1.03" << K::Done << 0 << "Allgemein - nur Lesen" << 6;
     QTest::newRow("workstation page, right 1") << 1 << "2.03" << K::Done << 0 << "Ansicht" << 14;
@@ -311,7 +311,7 @@ void TstOptionenKern::showPage()
 {
     QFETCH(int, recht);
     QFETCH(QString, number);
-    QFETCH(TOptionenKernOutcome::Kind, kind);
+    QFETCH(TOptionenPageOutcome::Kind, kind);
     QFETCH(int, textNumber);
     QFETCH(QString, header);
     QFETCH(int, sheetTag);
@@ -325,7 +325,7 @@ void TstOptionenKern::showPage()
         if (!p->isHeader && p->Name == number)
             page = p;
     QVERIFY(page);
-    const TOptionenKernOutcome o = kern.ShowPage(page);
+    const TOptionenPageOutcome o = kern.ShowPage(page);
     QCOMPARE(o.kind, kind);
     QCOMPARE(o.textNumber, textNumber);
     QCOMPARE(kern.ShownPageNumber(), number);

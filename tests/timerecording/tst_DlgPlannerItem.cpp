@@ -785,11 +785,11 @@ private Q_SLOTS:
         d.EndTime = 10 / 24.0;
         TKalenderKern kern;
         if (refused)
-            QCOMPARE(kern.SaveEntry(d, D(2024, 5, 6), nullptr, {}).kind, TKalenderOutcome::Kind::Done);
+            QCOMPARE(kern.SaveEntry(d, D(2024, 5, 6), nullptr, {}).kind, TOutcome::Kind::Done);
         QList<int> ids;
-        const TKalenderOutcome o = kern.SaveEntry(
+        const TOutcome o = kern.SaveEntry(
             d, D(2024, 5, 6), nullptr, [this, v = values.get()](int id) { TKalenderKern::WriteZeitParamValues(db(), id, v); }, &ids);
-        QCOMPARE(o.kind, refused ? TKalenderOutcome::Kind::Refused : TKalenderOutcome::Kind::Done);
+        QCOMPARE(o.kind, refused ? TOutcome::Kind::Refused : TOutcome::Kind::Done);
         const QStringList expected = refused ? QStringList() : QStringList{QString::number(ids.value(0)) + QStringLiteral("|Baustelle")};
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT ID_Zeiten, Ort FROM ZeitParam")), expected);
     }

@@ -34,7 +34,7 @@ namespace {
 
 const QDate kMonday(2024, 5, 6);
 
-using Kind = TKalenderOutcome::Kind;
+using Kind = TOutcome::Kind;
 
 // The rights of the activities window as the set-up tool may grant them: a read filter, or a
 // rights table that cannot be read.
@@ -187,20 +187,20 @@ private Q_SLOTS:
         TKalenderKern kern;
         kern.SetRechte({filterR, filterW, {}, {}});
 
-        const TKalenderOutcome del = kern.CheckDelete(row);
+        const TOutcome del = kern.CheckDelete(row);
         QCOMPARE(del.refused(), deleteText != 0);
         if (deleteText > 0) {
             QCOMPARE(del.textNumber, deleteText);
             // the text up to its first placeholder
             QVERIFY2(del.message.startsWith(SprachStrings()->LoadStr(deleteText).section(QLatin1Char('%'), 0, 0).left(20)),
                      qPrintable(del.message));
-            QCOMPARE(del.info, deleteText == 2601);  // the locked project is told, not an error
+            QCOMPARE(del.severity == TOutcome::Severity::Info, deleteText == 2601);  // the locked project is told, not an error
         } else if (deleteText < 0) {
             QCOMPARE(del.textNumber, 0);
             QVERIFY(!del.message.isEmpty());
         }
 
-        TKalenderOutcome why;
+        TOutcome why;
         QCOMPARE(int(kern.MovePermit(row, &why)), move);
         // a refused drag tells the user only of a locked project or a failed check
         QCOMPARE(!why.message.isEmpty(), prjNr == QLatin1String("PL") || deleteText < 0);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         in.prjNr = prjNr;
         in.first = kMonday;
         in.last = kMonday.addDays(4);
-        const TKalenderOutcome o = kern.CheckSerie(in);
+        const TOutcome o = kern.CheckSerie(in);
         QCOMPARE(o.refused(), text != 0);
         QCOMPARE(o.textNumber, std::max(text, 0));
         QCOMPARE(o.message.isEmpty(), text == 0);
@@ -276,7 +276,7 @@ private Q_SLOTS:
         int lastRead = 0;
         bool paramsRead = false;
         TSerieInput in;
-        const TKalenderOutcome o = kern.ReadSerie(
+        const TOutcome o = kern.ReadSerie(
             f, [&] { return DecodeDateStr(firstText); },
             [&] {
                 ++lastRead;
@@ -444,7 +444,7 @@ private Q_SLOTS:
         TKalenderKern kern;
         kern.SetRechte({{}, filterW, {}, {}});
         QList<int> ids;
-        const TKalenderOutcome o = kern.SaveEntry(d, kMonday, edit ? &row : nullptr, {}, &ids);
+        const TOutcome o = kern.SaveEntry(d, kMonday, edit ? &row : nullptr, {}, &ids);
         QCOMPARE(int(o.kind), kind);
         QCOMPARE(o.textNumber, text);
         QCOMPARE(o.message.isEmpty(), kind == int(Kind::Done));
@@ -532,7 +532,7 @@ private Q_SLOTS:
         TKalenderKern kern;
         kern.SetRechte({{}, filterW, {}, {}});
         TStoredEntry after;
-        const TKalenderOutcome o = kern.MoveEntry(move, &after);
+        const TOutcome o = kern.MoveEntry(move, &after);
         QCOMPARE(o.kind, text ? Kind::Refused : Kind::Done);
         QCOMPARE(o.textNumber, std::max(text, 0));
         QCOMPARE(o.message.isEmpty(), text == 0);
@@ -634,7 +634,7 @@ private Q_SLOTS:
             } else if (w[0] == QLatin1String("copy")) {
                 got << kern.CopyEntry(rowOf(w[1]), rowOf(w[1]), 0, 0, 60);
             } else if (w[0] == QLatin1String("paste")) {
-                TKalenderOutcome o = kern.CheckPaste();
+                TOutcome o = kern.CheckPaste();
                 if (o.allowed())
                     o = kern.PasteClipboard(n(2), n(3), 60, kMonday.addDays(n(1)));
                 got << (o.kind == Kind::Nothing ? QStringLiteral("nothing")
@@ -652,7 +652,7 @@ private Q_SLOTS:
         const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("PL"));
         TKalenderKern kern;
         QCOMPARE(kern.CopyEntry(&row, &row, 0, 0, 60), QString());
-        const TKalenderOutcome o = kern.CheckPaste();
+        const TOutcome o = kern.CheckPaste();
         QVERIFY(o.refused());
         QCOMPARE(o.textNumber, 2601);
         QCOMPARE(entryCount(), 1);
@@ -705,7 +705,7 @@ private Q_SLOTS:
             got << c.first;
         QCOMPARE(got, choices);
         QCOMPARE(s.outcome.textNumber, text);
-        QCOMPARE(s.outcome.info, text != 0);
+        QCOMPARE(s.outcome.severity == TOutcome::Severity::Info, text != 0);
         QCOMPARE(s.outcome.message.contains(SprachStrings()->LoadStr(10400 + code)), text != 0);
     }
 
@@ -787,7 +787,7 @@ private Q_SLOTS:
         d.StartTime = (day == 0 ? 11 : 13) / 24.0;
         d.EndTime = (day == 0 ? 13 : 15) / 24.0;
         const QDate date = kMonday.addDays(day);
-        const TKalenderOutcome o = road == QLatin1String("paste")     ? kern.PasteEntry(d, date, {})
+        const TOutcome o = road == QLatin1String("paste")     ? kern.PasteEntry(d, date, {})
                                    : road == QLatin1String("absence") ? kern.CreateAbsence(d, date)
                                                                       : kern.CreateFullDayItem(prjNr, kuerzel, date);
         QCOMPARE(int(o.kind), kind);
@@ -834,7 +834,7 @@ private Q_SLOTS:
                                     {QStringLiteral("PROJ_NR"), QStringLiteral("P1")}};
         TKalenderKern kern;
         int id = 0;
-        const TKalenderOutcome o = kern.SaveTabelleRow(
+        const TOutcome o = kern.SaveTabelleRow(
             update ? row.id : 0, row.stored, values,
             [this](int rowId) { ExecQuery(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten) VALUES (:id)"), {{QStringLiteral(":id"), rowId}}); },
             &id);
@@ -875,7 +875,7 @@ private Q_SLOTS:
         TKalenderKern kern;
         QList<int> posted;
         int lastId = 0;
-        const TKalenderOutcome o = kern.CreateSerie(in, [&posted](int id) { posted << id; }, {}, &lastId);
+        const TOutcome o = kern.CreateSerie(in, [&posted](int id) { posted << id; }, {}, &lastId);
         QCOMPARE(o.kind, rows > 0 ? Kind::Done : Kind::Refused);
         QCOMPARE(o.message.isEmpty(), rows > 0);
         QCOMPARE(zeitenRows().size(), rows);
@@ -905,7 +905,7 @@ private Q_SLOTS:
         TKalenderKern kern;
         QList<int> percents;
         int lastId = 0;
-        const TKalenderOutcome o = kern.CreateSerie(
+        const TOutcome o = kern.CreateSerie(
             in, {},
             [&](int percent) {
                 percents << percent;
@@ -974,7 +974,7 @@ private Q_SLOTS:
         const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
         ExecSql(db(), meanwhile);
         TKalenderRow current;
-        const TKalenderOutcome o = TKalenderKern().StoredVersion(row, &current);
+        const TOutcome o = TKalenderKern().StoredVersion(row, &current);
         QCOMPARE(o.kind, text == 14011 ? Kind::Question : Kind::Refused);
         QCOMPARE(o.textNumber, text);
         QVERIFY(!o.message.isEmpty());
@@ -1000,7 +1000,7 @@ private Q_SLOTS:
         const TKalenderRow row = storedRow(ztArbeit, QStringLiteral("P1"));
         ExecSql(db(), QStringLiteral("UPDATE Zeiten SET PROJ_NR = 'PL'"));
         TKalenderRow current;
-        const TKalenderOutcome o = TKalenderKern().OfferStoredVersion(edited ? &row : nullptr, shown, &current);
+        const TOutcome o = TKalenderKern().OfferStoredVersion(edited ? &row : nullptr, shown, &current);
         QCOMPARE(o.kind, text == 14011 ? Kind::Question : Kind::Refused);
         const QString expected =
             text < 0 ? TEntryChangedError().message() : SprachStrings()->LoadStr(text).replace(QStringLiteral("/n"), QStringLiteral("\n"));
@@ -1027,7 +1027,7 @@ private Q_SLOTS:
         const int idSerie = serie.Create(in);
         QVERIFY(idSerie > 0);
         TKalenderKern kern;
-        const TKalenderOutcome o = kern.DeleteSerie(idSerie, fromWednesday ? QDateTime(kMonday.addDays(2), QTime(0, 0)) : QDateTime());
+        const TOutcome o = kern.DeleteSerie(idSerie, fromWednesday ? QDateTime(kMonday.addDays(2), QTime(0, 0)) : QDateTime());
         QCOMPARE(o.kind, Kind::Done);
         QCOMPARE(zeitenRows().size(), left);
     }
@@ -1052,7 +1052,7 @@ private Q_SLOTS:
         if (!meanwhile.isEmpty())
             ExecSql(db(), meanwhile);
         TKalenderKern kern;
-        const TKalenderOutcome o = kern.DeleteEntry(row);
+        const TOutcome o = kern.DeleteEntry(row);
         QCOMPARE(o.kind, text ? Kind::Refused : Kind::Done);
         QCOMPARE(o.textNumber, text);
         QVERIFY2(!o.message.contains(QLatin1String("/n")) && o.message.contains(QLatin1Char('\n')) == (text != 0), qPrintable(o.message));
@@ -1122,10 +1122,10 @@ private Q_SLOTS:
         TaetigRechte rechte;
         rechte.filterRead = filterRead;
         rechte.fails = rightsFail;
-        const TKalenderOutcome o = TEintragKern::CheckNewTaetig(typed, rechte, QStringLiteral("AB"));
+        const TOutcome o = TEintragKern::CheckNewTaetig(typed, rechte, QStringLiteral("AB"));
         QCOMPARE(int(o.kind), kind);
         QCOMPARE(o.textNumber, text);
-        QCOMPARE(o.info, info);
+        QCOMPARE(o.severity == TOutcome::Severity::Info, info);
         QCOMPARE(o.message, message);
         QSqlQuery q = ExecQuery(db(), QStringLiteral("SELECT COUNT(*) FROM Taetigkeiten"));
         QVERIFY(q.next());
@@ -1201,7 +1201,7 @@ private Q_SLOTS:
         QCOMPARE(open.outcome.textNumber, refusedText);
         QCOMPARE(open.outcome.refused(), refusedText != 0);
         if (refusedText != 0) {
-            QVERIFY(open.outcome.info);
+            QVERIFY(open.outcome.severity == TOutcome::Severity::Info);
             return;
         }
         QCOMPARE(open.title, SprachStrings()->LoadStr(title));

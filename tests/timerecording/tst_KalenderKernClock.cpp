@@ -32,7 +32,7 @@
 
 namespace {
 
-using Kind = TKalenderOutcome::Kind;
+using Kind = TOutcome::Kind;
 
 const QDate kEve(2026, 12, 31);
 const QDate kNewYear(2027, 1, 1);
@@ -120,12 +120,12 @@ class TestKalenderKernClock final : public QObject {
     TKalenderRow storedOn(TKalenderKern& kern, const QDate& day, const QString& from, const QString& to)
     {
         QList<int> ids;
-        const TKalenderOutcome o = kern.SaveEntry(item(from, to), day, nullptr, {}, &ids);
+        const TOutcome o = kern.SaveEntry(item(from, to), day, nullptr, {}, &ids);
         if (o.kind != Kind::Done || ids.size() != 1)
             return {};
         return LoadKalenderEntry(db(), sZeiten, ids.first()).value_or(TKalenderRow());
     }
-    TKalenderOutcome write(const QString& road, const QDate& day, const QDate& otherDay, const QString& from,
+    TOutcome write(const QString& road, const QDate& day, const QDate& otherDay, const QString& from,
                            const QString& to);
 
 public:
@@ -205,7 +205,7 @@ private Q_SLOTS:
     void everyRoad();
 };
 
-TKalenderOutcome TestKalenderKernClock::write(const QString& road, const QDate& day, const QDate& otherDay,
+TOutcome TestKalenderKernClock::write(const QString& road, const QDate& day, const QDate& otherDay,
                                               const QString& from, const QString& to)
 {
     TKalenderKern kern;
@@ -235,7 +235,7 @@ TKalenderOutcome TestKalenderKernClock::write(const QString& road, const QDate& 
         const double zeit = clockMinutes(from) / 60.0;
         const double anzahl = (clockMinutes(to) - clockMinutes(from)) / 60.0;
         if (const QString refusal = TabelleClockRefusal(day, zeit, anzahl); !refusal.isEmpty())
-            return TKalenderOutcome::Refuse(14020, refusal);
+            return TOutcome::Refuse(14020, refusal);
         const TTabelleValues values{{QStringLiteral("DATUM"), TabelleStart(day, zeit)},
                                     {QStringLiteral("ENDDAT"), TabelleEnd(day, zeit, anzahl)},
                                     {QStringLiteral("ANZAHL"), anzahl},
@@ -252,7 +252,7 @@ TKalenderOutcome TestKalenderKernClock::write(const QString& road, const QDate& 
                          __FILE__, __LINE__);
             return {};
         }
-        TKalenderOutcome o;
+        TOutcome o;
         for (int id : ids)
             if (const std::optional<TKalenderRow> row = LoadKalenderEntry(db(), sZeiten, id); row && o.kind != Kind::Refused)
                 o = kern.DeleteEntry(*row);
@@ -329,7 +329,7 @@ void TestKalenderKernClock::everyRoad()
     QFETCH(QString, refusedField);
     const bool deleting = road == QLatin1String("delete") || road == QLatin1String("series delete");
     const QStringList before = allEntries();
-    const TKalenderOutcome o = write(road, day, otherDay, from, to);
+    const TOutcome o = write(road, day, otherDay, from, to);
     if (QTest::currentTestFailed())
         return;
     const QStringList setUp = road == QLatin1String("move") || road == QLatin1String("resize") || road == QLatin1String("Ctrl copy")

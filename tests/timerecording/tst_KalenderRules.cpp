@@ -671,13 +671,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("text");
         QTest::addColumn<bool>("info");
         QTest::addColumn<bool>("nothing");
-        QTest::newRow("written") << int(TKalenderOutcome::Kind::Done) << 0 << false << false;
-        QTest::newRow("unknown employee") << int(TKalenderOutcome::Kind::Nothing) << 0 << false << true;
-        QTest::newRow("locked project") << int(TKalenderOutcome::Kind::Refused) << 2601 << false << true;
-        QTest::newRow("no target hours") << int(TKalenderOutcome::Kind::Refused) << 482 << true << true;
+        QTest::newRow("written") << int(TOutcome::Kind::Done) << 0 << false << false;
+        QTest::newRow("unknown employee") << int(TOutcome::Kind::Nothing) << 0 << false << true;
+        QTest::newRow("locked project") << int(TOutcome::Kind::Refused) << 2601 << false << true;
+        QTest::newRow("no target hours") << int(TOutcome::Kind::Refused) << 482 << true << true;
         // the write filter and an overlap refuse a write: the entries are loaded anew
-        QTest::newRow("write filter") << int(TKalenderOutcome::Kind::Refused) << 2278 << false << false;
-        QTest::newRow("overlap") << int(TKalenderOutcome::Kind::Refused) << 476 << false << false;
+        QTest::newRow("write filter") << int(TOutcome::Kind::Refused) << 2278 << false << false;
+        QTest::newRow("overlap") << int(TOutcome::Kind::Refused) << 476 << false << false;
     }
     void fullDayChangesNothing()
     {
@@ -685,8 +685,8 @@ private Q_SLOTS:
         QFETCH(int, text);
         QFETCH(bool, info);
         QFETCH(bool, nothing);
-        TKalenderOutcome o = TKalenderOutcome::Refuse(text, QStringLiteral("x"), {}, info);
-        o.kind = TKalenderOutcome::Kind(kind);
+        TOutcome o = TOutcome::Refuse(text, QStringLiteral("x"), {}, info ? TOutcome::Severity::Info : TOutcome::Severity::Error);
+        o.kind = TOutcome::Kind(kind);
         QCOMPARE(TKalenderKern::FullDayChangesNothing(o), nothing);
     }
 
@@ -887,7 +887,7 @@ private Q_SLOTS:
         f.typ = TZeitTyp(typ);
         const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
         bool read = false;
-        const TKalenderOutcome o = TKalenderKern::ReadForm(
+        const TOutcome o = TKalenderKern::ReadForm(
             &f,
             [&] {
                 if (!timeError.isEmpty())

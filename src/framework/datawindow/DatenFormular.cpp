@@ -30,6 +30,7 @@
 #include "MsgboxSQLError.h"
 #include "MyJvDBGrid.h"
 #include "NetUtil.h"
+#include "OutcomeBox.h"
 #include "PopFormButton.h"
 #include "PopUpForm.h"
 #include "PopupRules.h"
@@ -246,10 +247,10 @@ void TDatenFormular::buildForm()
     m_actFirst = act(QStringLiteral("Erster"), "btnFirst", &TDatenFormular::first);
     m_actPrior = AdvToolBar1->addAction(QStringLiteral("Vorheriger"));
     m_actPrior->setObjectName(QStringLiteral("btnPrior"));
-    connect(m_actPrior, &QAction::triggered, this, [this] { showOutcome(answered([this] { return m_kern->Prior(); })); });
+    connect(m_actPrior, &QAction::triggered, this, [this] { ShowOutcome(answered([this] { return m_kern->Prior(); })); });
     m_actNext = AdvToolBar1->addAction(QStringLiteral("Nächster"));
     m_actNext->setObjectName(QStringLiteral("btnNext"));
-    connect(m_actNext, &QAction::triggered, this, [this] { showOutcome(answered([this] { return m_kern->Next(); })); });
+    connect(m_actNext, &QAction::triggered, this, [this] { ShowOutcome(answered([this] { return m_kern->Next(); })); });
     m_actLast = act(QStringLiteral("Letzter"), "btnLast", &TDatenFormular::Last);
     m_actInsert = act(QStringLiteral("Einfügen"), "btnInsert", &TDatenFormular::Insert);
     m_actSave = AdvToolBar1->addAction(QStringLiteral("Speichern"));
@@ -358,25 +359,13 @@ bool TDatenFormular::guarded(const std::function<void()>& fn)
     return false;
 }
 
-bool TDatenFormular::showOutcome(const TDatenOutcome& outcome)
+TOutcome TDatenFormular::answered(const std::function<TOutcome()>& command)
 {
-    if (!outcome.refused() && outcome.kind != TDatenOutcome::Kind::Question)
-        return true;
-    ShowFailedStep(outcome.error);
-    if (outcome.engine)
-        ShowDatabaseError(*outcome.engine);
-    else if (!outcome.message.isEmpty())
-        ShowErrorMsg(outcome.message);
-    return false;
-}
-
-TDatenOutcome TDatenFormular::answered(const std::function<TDatenOutcome()>& command)
-{
-    TDatenOutcome o = command();
-    if (o.kind != TDatenOutcome::Kind::Question)
+    TOutcome o = command();
+    if (o.kind != TOutcome::Kind::Question)
         return o;
     if (AskYesNo(o.message, 0) != mrYes)
-        return TDatenOutcome::Refuse(0, QString());  // the record stays in edit state
+        return TOutcome::Refuse(0, QString());  // the record stays in edit state
     o = m_kern->Post(true);
     return o.ok() ? command() : o;
 }
@@ -408,11 +397,11 @@ void TDatenFormular::SetSQL()
     // The column layout survives the reload: the model keeps its columns when the fields stay.
     const QByteArray headerState = DBGrid1->horizontalHeader()->saveState();
     const int fieldsBefore = m_mem->FieldCount();
-    const TDatenOutcome loaded = m_kern->Load();
+    const TDatenLoadOutcome loaded = m_kern->Load();
     if (!loaded.ok()) {
         // An engine error is said by its German sentence where the refresh was asked for; the
         // temporary table's errors go to the caller as they are.
-        if (!loaded.engine && !UseZyqTable() && !loaded.sqlLines.isEmpty())
+        if (!loaded.engine() && !UseZyqTable() && !loaded.sqlLines.isEmpty())
             ShowSQLError(loaded.sqlLines, loaded.message);
         if (loaded.error)
             std::rethrow_exception(loaded.error);
@@ -696,7 +685,7 @@ QString TDatenFormular::GetBenachrichtigungCaption()
 namespace {
 
 // Commands whose callers take errors as exceptions (the main window's guard shows them).
-void throwRefusal(const TDatenOutcome& o)
+void throwRefusal(const TOutcome& o)
 {
     if (o.error)
         std::rethrow_exception(o.error);
@@ -727,12 +716,12 @@ bool TDatenFormular::Post()
         return true;
     if (DBGrid1->EditorOpen())
         DBGrid1->setCurrentIndex(DBGrid1->currentIndex());  // commits the open editor
-    return showOutcome(answered([this] { return m_kern->Post(); }));
+    return ShowOutcome(answered([this] { return m_kern->Post(); }));
 }
 
-void TDatenFormular::first() { showOutcome(answered([this] { return m_kern->First(); })); }
+void TDatenFormular::first() { ShowOutcome(answered([this] { return m_kern->First(); })); }
 
-void TDatenFormular::Last() { showOutcome(answered([this] { return m_kern->Last(); })); }
+void TDatenFormular::Last() { ShowOutcome(answered([this] { return m_kern->Last(); })); }
 
 int TDatenFormular::DeleteMsg(int msgId)
 {
@@ -747,16 +736,16 @@ void TDatenFormular::Delete(bool GanzeZeile)
 {
     if (m_mem->IsEmpty())
         return;
-    if (const TDatenOutcome right = m_kern->Schreibrecht(); right.refused()) {
-        ShowInfoMsg(right.message);
+    TOutcome right = m_kern->Schreibrecht();
+    right.severity = TOutcome::Severity::Info;  // a note here, before anything is asked
+    if (!ShowOutcome(right))
         return;
-    }
     const std::vector<int> marked = DBGrid1->MarkedRows();
     if (GanzeZeile || !marked.empty()) {
         if (DeleteMsg(marked.empty() ? 100 : 101) != mrYes)
             return;
-        const TDatenOutcome deleted = m_kern->DeleteRows(marked, [this] { DoDelete(); });
-        if (!showOutcome(deleted)) {
+        const TOutcome deleted = m_kern->DeleteRows(marked, [this] { DoDelete(); });
+        if (!ShowOutcome(deleted)) {
             // the database kept every marked row: show them again as they are
             if (!marked.empty())
                 guarded([this] { SetSQL(); });
@@ -857,7 +846,7 @@ void TDatenFormular::PasteFromClipBoard()
         lines.front().chop(1);
     const bool single = lines.size() == 1 && !lines.front().contains(QLatin1Char('\t'));
     if (!single) {
-        if (!showOutcome(m_kern->PasteRows(lines, DBGrid1->VisibleFieldsInOrder())))
+        if (!ShowOutcome(m_kern->PasteRows(lines, DBGrid1->VisibleFieldsInOrder())))
             guarded([this] { SetSQL(); });  // nothing of the paste was kept in the database
         return;
     }
@@ -908,7 +897,7 @@ void TDatenFormular::Exportieren(const QString& dname)
 
 void TDatenFormular::Reload(const QString&)
 {
-    const TDatenOutcome reloaded = m_kern->Reload();
+    const TDatenLoadOutcome reloaded = m_kern->Reload();
     throwRefusal(reloaded);
     if (reloaded.done())
         SetSumSQL();
@@ -948,7 +937,7 @@ void TDatenFormular::searchTextChanged(const QString& text)
 {
     const int row = m_kern->SearchRow(text);
     if (row >= 0)
-        showOutcome(answered([this, row] { return m_kern->MoveTo(row); }));
+        ShowOutcome(answered([this, row] { return m_kern->MoveTo(row); }));
 }
 
 // ---- show, activation, close

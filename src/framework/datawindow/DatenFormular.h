@@ -183,11 +183,9 @@ protected:
     void Query1NewRecord();
     // Runs fn; an error is shown and false returned (nothing crosses the event loop).
     bool guarded(const std::function<void()>& fn);
-    // An outcome as the user sees it: true when it was no refusal; a refusal's box is shown.
-    bool showOutcome(const TDatenOutcome& outcome);
     // Runs a command; a post question is asked, and on yes the record posted and the command
     // run again.
-    TDatenOutcome answered(const std::function<TDatenOutcome()>& command);
+    TOutcome answered(const std::function<TOutcome()>& command);
 
     QLabel* LabelHint = nullptr;
     QMenu* PopupGrid = nullptr;  // "Neu", "Löschen"

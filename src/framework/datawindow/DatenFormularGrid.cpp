@@ -6,6 +6,7 @@
 #include "MemTableModel.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "OutcomeBox.h"
 #include "PopFormButton.h"
 #include "PopUpForm.h"
 #include "PopupRules.h"
@@ -118,7 +119,7 @@ bool TDatenFormular::gridMouseMove(QMouseEvent* event)
     if (RowSelectMode) {
         const int col = qMax(0, DBGrid1->currentIndex().column());
         m_syncingGrid = true;
-        const bool moved = showOutcome(answered([this, row] { return m_kern->MoveTo(row); }));
+        const bool moved = ShowOutcome(answered([this, row] { return m_kern->MoveTo(row); }));
         if (moved)
             DBGrid1->selectionModel()->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::NoUpdate);
         m_syncingGrid = false;
@@ -144,7 +145,7 @@ void TDatenFormular::gridCurrentChanged()
     }
     const int target = cur.row();
     const int was = m_mem->RecNo();
-    if (!showOutcome(answered([this, target] { return m_kern->MoveTo(target); }))) {
+    if (!ShowOutcome(answered([this, target] { return m_kern->MoveTo(target); }))) {
         // The post was refused: back to the row being edited.
         m_syncingGrid = true;
         if (was >= 0)
@@ -288,12 +289,8 @@ void TDatenFormular::TitleClick(int field)
 {
     if (DBGrid1->EditorOpen())
         DBGrid1->setCurrentIndex(DBGrid1->currentIndex());  // commits the open editor
-    const TDatenOutcome sorted = answered([this, field] { return m_kern->SortBy(field); });
-    if (sorted.textNumber == 103) {
-        ShowInfoMsg(sorted.message);
-        return;
-    }
-    if (!showOutcome(sorted) || !sorted.done())
+    const TOutcome sorted = answered([this, field] { return m_kern->SortBy(field); });
+    if (!ShowOutcome(sorted) || !sorted.done())
         return;
     SetSQL();
     DoAfterSetSQL();

@@ -49,33 +49,18 @@ ColumnType paramColumnType(int typ)
 
 }  // namespace
 
-TDatenOutcome TDatenOutcome::Of(Kind kind)
-{
-    TDatenOutcome o;
-    o.kind = kind;
-    return o;
-}
-
-TDatenOutcome TDatenOutcome::Refuse(int textNumber, const QString& message, const QString& field)
-{
-    TDatenOutcome o = Of(Kind::Refused);
-    o.textNumber = textNumber;
-    o.message = message;
-    o.field = field;
-    return o;
-}
-
-TDatenOutcome TDatenOutcome::FromError(const std::exception& e, std::exception_ptr error)
+TOutcome DatenOutcomeOf(const std::exception& e, std::exception_ptr error)
 {
     if (const auto* refusal = dynamic_cast<const TDatenRefusal*>(&e)) {
-        TDatenOutcome o = refusal->outcome();
+        TOutcome o = refusal->outcome();
         o.error = error;
         return o;
     }
-    TDatenOutcome o = Of(Kind::Refused);
+    TOutcome o = TOutcome::Of(TOutcome::Kind::Refused);
     o.error = error;
     if (const auto* driver = dynamic_cast<const DriverError*>(&e)) {
-        o.engine = std::make_shared<const DriverError>(*driver);
+        if (!o.error)
+            o.error = std::make_exception_ptr(*driver);
         o.message = driver->message();
     } else if (const auto* v = dynamic_cast<const VarodanError*>(&e)) {
         o.textNumber = v->textNumber();
@@ -86,7 +71,7 @@ TDatenOutcome TDatenOutcome::FromError(const std::exception& e, std::exception_p
     return o;
 }
 
-TDatenRefusal::TDatenRefusal(TDatenOutcome outcome)
+TDatenRefusal::TDatenRefusal(TOutcome outcome)
     : VarodanError(outcome.message, outcome.textNumber), m_outcome(std::move(outcome))
 {
 }
@@ -99,7 +84,7 @@ TDatenKern::TDatenKern() : m_mem(std::make_unique<TMemTable>()), m_zyq(std::make
     };
     hooks.ExtraWhere = [] { return TSqlCondition(); };
     hooks.Requery = [this] {
-        const TDatenOutcome o = Load();
+        const TOutcome o = Load();
         if (o.error)
             std::rethrow_exception(o.error);
     };
@@ -137,11 +122,11 @@ TDatenKern::TDatenKern() : m_mem(std::make_unique<TMemTable>()), m_zyq(std::make
 
 TDatenKern::~TDatenKern() = default;
 
-TDatenOutcome TDatenKern::Schreibrecht() const
+TOutcome TDatenKern::Schreibrecht() const
 {
     if (NurLesen())
-        return TDatenOutcome::Refuse(2277, kernText(2277, QStringLiteral("Sie haben nur Leserechte für dieses Fenster.")));
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+        return TOutcome::Refuse(2277, kernText(2277, QStringLiteral("Sie haben nur Leserechte für dieses Fenster.")));
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
 TMemRowWriter& TDatenKern::writer()
@@ -185,13 +170,13 @@ TBuiltSql TDatenKern::BuildSql() const
     return BuildDataWindowSql(parts, SqlDialect::of(DatabaseConnection()));
 }
 
-TDatenOutcome TDatenKern::Load()
+TDatenLoadOutcome TDatenKern::Load()
 {
     const QSqlDatabase db = DatabaseConnection();
     try {
         m_lastSql = BuildSql();
     } catch (const std::exception& e) {
-        return TDatenOutcome::FromError(e, std::current_exception());
+        return DatenOutcomeOf(e, std::current_exception());
     }
     EreignisseIgnorieren = true;
     try {
@@ -212,33 +197,33 @@ TDatenOutcome TDatenKern::Load()
         }
     } catch (const std::exception& e) {
         EreignisseIgnorieren = false;
-        TDatenOutcome o = TDatenOutcome::FromError(e, std::current_exception());
+        TDatenLoadOutcome o = DatenOutcomeOf(e, std::current_exception());
         o.sqlLines = m_lastSql.Lines;
         return o;
     }
     EreignisseIgnorieren = false;
     AddParamFields();
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TDatenOutcome TDatenKern::Reload()
+TDatenLoadOutcome TDatenKern::Reload()
 {
     if (Geaendert())
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     const int rec = m_mem->RecNo();
     m_mem->DisableControls();
     try {
         hooks.Requery();
     } catch (const std::exception& e) {
         m_mem->EnableControls();
-        TDatenOutcome o = TDatenOutcome::FromError(e, std::current_exception());
+        TDatenLoadOutcome o = DatenOutcomeOf(e, std::current_exception());
         o.sqlLines = m_lastSql.Lines;
         return o;
     }
     m_mem->EnableControls();
     if (rec >= 0 && m_mem->RecordCount() > 0)
         m_mem->SetRecNo(qMin(rec, m_mem->RecordCount() - 1));
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
 void TDatenKern::AddParamFields()
@@ -289,18 +274,18 @@ bool TDatenKern::UseStoredSort(const QString& field, bool desc)
     return true;
 }
 
-TDatenOutcome TDatenKern::SortBy(int field)
+TOutcome TDatenKern::SortBy(int field)
 {
     if (field < 0 || field >= m_mem->FieldCount())
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     const TMemField& f = m_mem->Field(field);
     const QString sortBy = f.Calculated ? hooks.CalcSortField(f.FieldName) : f.FieldName;
     if (f.IsMemo() || sortBy.isEmpty() || f.Tag >= 1000)
-        return TDatenOutcome::Refuse(
+        return TOutcome::Refuse(
             103, kernText(103, QStringLiteral("Nach dem Feld \"%s\" kann nicht sortiert werden."), f.DisplayName()),
-            f.FieldName);
+            f.FieldName, TOutcome::Severity::Info);
     if (Geaendert()) {
-        TDatenOutcome posted = Post();
+        TOutcome posted = Post();
         if (!posted.ok())
             return posted;
     }
@@ -308,7 +293,7 @@ TDatenOutcome TDatenKern::SortBy(int field)
     const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
     OrderString = QStringLiteral("ORDER By ") + hooks.SortString(dialect.quoteIdentifier(sortBy), SortDesc);
     SortField = f.FieldName;
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
 bool TDatenKern::HatFilterProfil(const QString& fensterName)
@@ -348,12 +333,12 @@ QString TDatenKern::RecordLabel(const QString& vonStr) const
 
 // ---- record commands
 
-TDatenOutcome TDatenKern::Post(bool confirmed)
+TOutcome TDatenKern::Post(bool confirmed)
 {
     if (!Geaendert())
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     if (!confirmed && AskBeforeSave() && UpdateID != 0) {
-        TDatenOutcome q = TDatenOutcome::Of(TDatenOutcome::Kind::Question);
+        TOutcome q = TOutcome::Of(TOutcome::Kind::Question);
         q.message = QStringLiteral("Wirklich speichern?");
         return q;
     }
@@ -362,64 +347,64 @@ TDatenOutcome TDatenKern::Post(bool confirmed)
         m_mem->Post();
     } catch (const std::exception& e) {
         m_confirmed = false;
-        return TDatenOutcome::FromError(e, std::current_exception());
+        return DatenOutcomeOf(e, std::current_exception());
     }
     m_confirmed = false;
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TDatenOutcome TDatenKern::Cancel()
+TOutcome TDatenKern::Cancel()
 {
     if (!Geaendert())
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     m_mem->Cancel();
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TDatenOutcome TDatenKern::Append()
+TOutcome TDatenKern::Append()
 {
     try {
         m_mem->Append();
     } catch (const std::exception& e) {
-        return TDatenOutcome::FromError(e, std::current_exception());
+        return DatenOutcomeOf(e, std::current_exception());
     }
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TDatenOutcome TDatenKern::Insert()
+TOutcome TDatenKern::Insert()
 {
     try {
         m_mem->Insert();
     } catch (const std::exception& e) {
-        return TDatenOutcome::FromError(e, std::current_exception());
+        return DatenOutcomeOf(e, std::current_exception());
     }
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TDatenOutcome TDatenKern::MoveTo(int row)
+TOutcome TDatenKern::MoveTo(int row)
 {
     if (m_mem->IsEmpty())
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     row = qBound(0, row, m_mem->RecordCount() - 1);
     if (Geaendert()) {
-        TDatenOutcome posted = Post();
+        TOutcome posted = Post();
         if (!posted.ok())
             return posted;
     }
     if (row == m_mem->RecNo())
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     try {
         m_mem->SetRecNo(row);
     } catch (const std::exception& e) {
-        return TDatenOutcome::FromError(e, std::current_exception());
+        return DatenOutcomeOf(e, std::current_exception());
     }
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TDatenOutcome TDatenKern::First() { return MoveTo(0); }
-TDatenOutcome TDatenKern::Prior() { return MoveTo(m_mem->RecNo() - 1); }
-TDatenOutcome TDatenKern::Next() { return MoveTo(m_mem->RecNo() + 1); }
-TDatenOutcome TDatenKern::Last() { return MoveTo(m_mem->RecordCount() - 1); }
+TOutcome TDatenKern::First() { return MoveTo(0); }
+TOutcome TDatenKern::Prior() { return MoveTo(m_mem->RecNo() - 1); }
+TOutcome TDatenKern::Next() { return MoveTo(m_mem->RecNo() + 1); }
+TOutcome TDatenKern::Last() { return MoveTo(m_mem->RecordCount() - 1); }
 
 int TDatenKern::SearchRow(const QString& text) const
 {
@@ -437,19 +422,19 @@ int TDatenKern::SearchRow(const QString& text) const
     return row;
 }
 
-TDatenOutcome TDatenKern::DeleteRows(const std::vector<int>& rows, const std::function<void()>& deleteOne)
+TOutcome TDatenKern::DeleteRows(const std::vector<int>& rows, const std::function<void()>& deleteOne)
 {
     if (m_mem->IsEmpty())
-        return {};
-    if (const TDatenOutcome right = Schreibrecht(); right.refused())
+        return TOutcome::Of(TOutcome::Kind::Nothing);
+    if (const TOutcome right = Schreibrecht(); right.refused())
         return right;
     if (rows.empty()) {
         try {
             deleteOne();
         } catch (const std::exception& e) {
-            return TDatenOutcome::FromError(e, std::current_exception());
+            return DatenOutcomeOf(e, std::current_exception());
         }
-        return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+        return TOutcome::Of(TOutcome::Kind::Done);
     }
     std::vector<TMemTable::Bookmark> marks;
     for (int r : rows)
@@ -464,15 +449,15 @@ TDatenOutcome TDatenKern::DeleteRows(const std::vector<int>& rows, const std::fu
         t.commit();
     } catch (const std::exception& e) {
         m_mem->EnableControls();
-        return TDatenOutcome::FromError(e, std::current_exception());
+        return DatenOutcomeOf(e, std::current_exception());
     }
     m_mem->EnableControls();
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TDatenOutcome TDatenKern::PasteRows(const QStringList& lines, const std::vector<int>& fields)
+TOutcome TDatenKern::PasteRows(const QStringList& lines, const std::vector<int>& fields)
 {
-    if (const TDatenOutcome right = Schreibrecht(); right.refused())
+    if (const TOutcome right = Schreibrecht(); right.refused())
         return right;
     AfterPostMessageSenden = false;
     m_mem->DisableControls();
@@ -496,11 +481,11 @@ TDatenOutcome TDatenKern::PasteRows(const QStringList& lines, const std::vector<
             m_mem->Cancel();
         m_mem->EnableControls();
         AfterPostMessageSenden = true;
-        return TDatenOutcome::FromError(e, std::current_exception());
+        return DatenOutcomeOf(e, std::current_exception());
     }
     m_mem->EnableControls();
     AfterPostMessageSenden = true;
-    return TDatenOutcome::Of(TDatenOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
 // ---- the record set's events
@@ -512,12 +497,12 @@ void TDatenKern::beforePost()
     if (!m_confirmed && AskBeforeSave() && UpdateID != 0) {
         const QString question = QStringLiteral("Wirklich speichern?");
         if (!hooks.Confirm) {
-            TDatenOutcome q = TDatenOutcome::Of(TDatenOutcome::Kind::Question);
+            TOutcome q = TOutcome::Of(TOutcome::Kind::Question);
             q.message = question;
             throw TDatenRefusal(q);
         }
         if (!hooks.Confirm(question))
-            throw TDatenRefusal(TDatenOutcome::Refuse(0, QString()));  // the row stays in edit state
+            throw TDatenRefusal(TOutcome::Refuse(0, QString()));  // the row stays in edit state
     }
     if (!RechteFilterW.trimmed().isEmpty() && cf) {
         TCheckRecord rec;
@@ -535,7 +520,7 @@ void TDatenKern::beforePost()
             rec.Fields << cfld;
         }
         if (!cf->ExecuteCheck(rec, RechteFilterW))
-            throw TDatenRefusal(TDatenOutcome::Refuse(
+            throw TDatenRefusal(TOutcome::Refuse(
                 2278, kernText(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu speichern."))));
     }
     if (ParamList && GlobalVars().ShowParamsInTab)
@@ -543,7 +528,7 @@ void TDatenKern::beforePost()
             const TProjektParam* p = ParamList->Items(i);
             const int f = m_mem->FieldIndex(p->FieldName());
             if (p->Pflicht && f >= 0 && m_mem->Value(f).toString().trimmed().isEmpty())
-                throw TDatenRefusal(TDatenOutcome::Refuse(
+                throw TDatenRefusal(TOutcome::Refuse(
                     552, kernText(552, QStringLiteral("Bitte füllen Sie das Pflichtfeld \"%s\" aus."), p->DisplayName()),
                     p->FieldName()));
         }
@@ -572,7 +557,7 @@ void TDatenKern::beforeDelete()
         return;
     UpdateID = idOfCurrent();
     if (!RechteFilterW.trimmed().isEmpty() && cf && !cf->CheckID(TableName, UpdateID, RechteFilterW))
-        throw TDatenRefusal(TDatenOutcome::Refuse(
+        throw TDatenRefusal(TOutcome::Refuse(
             2278, kernText(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu ändern."))));
     // the database row goes first: when that fails, the row stays in the window
     hooks.DeleteRow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataWindowRules.h"
+#include "Outcome.h"
 #include "VarodanError.h"
 
 #include <QString>
@@ -9,50 +10,34 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
-class DriverError;
 class TCheckFilter;
 class TMemRowWriter;
 class TMemTable;
 class TProjektParamList;
 class TzyqTemporary;
 
-// What a data-window command came to. The window turns it into boxes: the core shows none.
-struct TDatenOutcome {
-    enum class Kind {
-        Nothing,   // nothing to do: not editing, no rows, no record
-        Done,      // saved, deleted, read or moved
-        Refused,   // refused; message says why (empty: nothing to tell), field what it is about
-        Question,  // the user must answer message first; the command is repeated with the answer
-    };
-    Kind kind = Kind::Nothing;
-    int textNumber = 0;  // the language text behind message; 0 for an error's own text
-    QString message;     // as the user reads it
-    QString field;       // a refusal's field (its name in the record set)
-    std::shared_ptr<const DriverError> engine;  // the database's refusal, said in German first
-    QStringList sqlLines;  // a read that failed: the statement that ran
-    std::exception_ptr error;  // the error behind a refusal, for callers that pass it on
-
-    bool done() const { return kind == Kind::Done; }
-    bool refused() const { return kind == Kind::Refused; }
-    // Neither refused nor waiting for an answer.
-    bool ok() const { return kind == Kind::Nothing || kind == Kind::Done; }
-    static TDatenOutcome Of(Kind kind);
-    static TDatenOutcome Refuse(int textNumber, const QString& message, const QString& field = {});
-    // An error as a refusal: its language text or message, an engine error kept apart.
-    static TDatenOutcome FromError(const std::exception& e, std::exception_ptr error = {});
+// A read's outcome: a read that failed also names the statement that ran.
+struct TDatenLoadOutcome : TOutcome {
+    TDatenLoadOutcome() = default;
+    TDatenLoadOutcome(TOutcome outcome) : TOutcome(std::move(outcome)) {}
+    QStringList sqlLines;
 };
+
+// An error as a data window's refusal: its language text or message; the error kept in error.
+TOutcome DatenOutcomeOf(const std::exception& e, std::exception_ptr error);
 
 // A refusal raised inside the record set's post or delete (the record set only knows throwing);
 // the core's commands hand its outcome back.
 class TDatenRefusal final : public VarodanError {
 public:
-    explicit TDatenRefusal(TDatenOutcome outcome);
-    const TDatenOutcome& outcome() const { return m_outcome; }
+    explicit TDatenRefusal(TOutcome outcome);
+    const TOutcome& outcome() const { return m_outcome; }
 
 private:
-    TDatenOutcome m_outcome;
+    TOutcome m_outcome;
 };
 
 // Which navigator buttons may be used.
@@ -83,7 +68,7 @@ public:
     QString TableName;
     bool NurLesen() const { return Recht == 1; }
     // Refused with 2277 under a read-only right.
-    TDatenOutcome Schreibrecht() const;
+    TOutcome Schreibrecht() const;
 
     // ---- the query
     TSqlCondition ImmerFilter;
@@ -102,11 +87,11 @@ public:
     TBuiltSql BuildSql() const;
     // Runs it into the record set (the filters are user text: read-only, one statement, values
     // bound) and adds the parameter fields. Refused with the statement and the error.
-    TDatenOutcome Load();
+    TDatenLoadOutcome Load();
     const TBuiltSql& LastSql() const { return m_lastSql; }
     // Reads the rows again through the window's query, keeping the row number; Nothing while
     // a record is edited.
-    TDatenOutcome Reload();
+    TDatenLoadOutcome Reload();
     // The parameter definitions as fields (tag 1000 + i; a typed address parameter also its
     // "_Data" field), once.
     void AddParamFields();
@@ -116,7 +101,7 @@ public:
     // A title click: the field's order, descending on the second click. Refused with 103 for a
     // field that cannot be sorted (memo, parameter, a calculated one without its stored field),
     // or when the edited record cannot be posted.
-    TDatenOutcome SortBy(int field);
+    TOutcome SortBy(int field);
 
     // Whether a window has any stored filter profile (then it may have a standard filter).
     static bool HatFilterProfil(const QString& fensterName);
@@ -137,16 +122,16 @@ public:
     // asked about and confirmed is false; Refused with 2278 (write filter), 552 (a mandatory
     // parameter, field set), the window's own refusal or the write's error; the record stays
     // in edit state. Done when written.
-    TDatenOutcome Post(bool confirmed = false);
-    TDatenOutcome Cancel();
-    TDatenOutcome Append();
-    TDatenOutcome Insert();
+    TOutcome Post(bool confirmed = false);
+    TOutcome Cancel();
+    TOutcome Append();
+    TOutcome Insert();
     // Moves to a row (clamped), posting an edited record first.
-    TDatenOutcome MoveTo(int row);
-    TDatenOutcome First();
-    TDatenOutcome Prior();
-    TDatenOutcome Next();
-    TDatenOutcome Last();
+    TOutcome MoveTo(int row);
+    TOutcome First();
+    TOutcome Prior();
+    TOutcome Next();
+    TOutcome Last();
     // The row the search box leads to in the sorted field: a number field's first row not
     // below the number (searched from the current row), else the first row whose text starts
     // with text. -1: no sort field, no text, no match.
@@ -155,10 +140,10 @@ public:
     // transaction: the database keeps every row when one fails (Refused; the record set must
     // be read again). The current row alone when rows is empty. Refused with 2277 under a
     // read-only right, 2278 for a row outside the write filter.
-    TDatenOutcome DeleteRows(const std::vector<int>& rows, const std::function<void()>& deleteOne);
+    TOutcome DeleteRows(const std::vector<int>& rows, const std::function<void()>& deleteOne);
     // Appends one row per line (cells separated by tabs, into fields in that order; read-only
     // fields skipped) and posts each, all in one transaction; no refresh message per row.
-    TDatenOutcome PasteRows(const QStringList& lines, const std::vector<int>& fields);
+    TOutcome PasteRows(const QStringList& lines, const std::vector<int>& fields);
 
     // ---- write-through (the window's virtual operations default to these)
     void InsertRow();  // the new row, its ID and its defaults read back

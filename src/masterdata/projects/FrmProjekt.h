@@ -180,9 +180,6 @@ protected:
 private:
     // The core with the window's right and write filter as they are now.
     TProjektKern& kern();
-    // A refused outcome as the user is told: an engine's refusal by its German sentence (its
-    // text under "Details"), then the message; throws, so that the command stops there.
-    [[noreturn]] void refuse(const TProjektOutcome& outcome);
     // Under a read-only right: says so (2277) and answers true.
     bool readOnlySaid();
     void buildControls();

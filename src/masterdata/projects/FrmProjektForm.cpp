@@ -8,6 +8,7 @@
 #include "FrameProjektparameter.h"
 #include "Global.h"
 #include "MessageDlg.h"
+#include "OutcomeBox.h"
 #include "PrjPostWork.h"
 #include "ProjektBefehle.h"
 #include "ProjektKern.h"
@@ -75,17 +76,9 @@ TProjektKern& TProjektFenster::kern()
 
 bool TProjektFenster::readOnlySaid()
 {
-    const TProjektOutcome recht = kern().Schreibrecht();
-    if (recht.refused())
-        ShowInfoMsg(recht.message);
-    return recht.refused();
-}
-
-void TProjektFenster::refuse(const TProjektOutcome& outcome)
-{
-    if (outcome.engine)
-        ShowDatabaseError(*outcome.engine);
-    throw VarodanError(outcome.message, outcome.textNumber);  // an empty message is shown by no box
+    TOutcome recht = kern().Schreibrecht();
+    recht.severity = TOutcome::Severity::Info;  // a note here, before anything is edited
+    return !ShowOutcome(recht);
 }
 
 void TProjektFenster::loadPrjRecord(const QString& prjNr)
@@ -135,9 +128,9 @@ void TProjektFenster::PostProjekt()
     in.Grid = &MemTable();
     ProjektStatusEingabe(in, GlobalVars().OptQuarne, ParamList,
                          [this](const TProjektParam& p) { return FrameParameter->GetValueByName(p); });
-    const TProjektOutcome outcome = kern().PostProjekt(in, *GetPrjTree(), QDate::currentDate());
-    if (outcome.refused())
-        refuse(outcome);
+    const TProjektPostOutcome outcome = kern().PostProjekt(in, *GetPrjTree(), QDate::currentDate());
+    if (!ShowOutcome(outcome))
+        throw VarodanError(QString());  // said: the caller's guard shows nothing more
     if (!outcome.saved())
         return;
     const TProjektNachPost& nach = outcome.nachPost;
@@ -152,7 +145,7 @@ void TProjektFenster::PostProjekt()
     if (m_kern.KnotenNachPost(*GetPrjTree()))
         TreeNt->viewport()->update();
     SendRefreshAfterPost(nach.Id);
-    if (outcome.kind == TProjektOutcome::Kind::Question) {
+    if (outcome.kind == TOutcome::Kind::Question) {
         const int link = TaskDialogAuswahl(this, outcome.question.Titel, outcome.question.Inhalt, QString(),
                                            outcome.question.Frage, ProjektAbschlLinks(outcome.question), false);
         if (m_kern.AbschlFrageBeantworten(link, *GetPrjTree()))

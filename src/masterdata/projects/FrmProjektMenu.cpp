@@ -15,6 +15,7 @@
 #include "Global.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "OutcomeBox.h"
 #include "PrjMoveWork.h"
 #include "PrjOrdnerOeffnen.h"
 #include "PrjTree.h"
@@ -139,10 +140,8 @@ void TProjektFenster::ProjektDuplizieren()
         return;
     const TProjektKopie kopie = ProjektKopieren(tree, pti->PrjNr(), neuNr, mitUnterPrj);
     ShowActionFailure(kopie.fehler);  // the copy's failure, or the tree not read again after it
-    if (kopie.outcome.refused()) {
-        ShowErrorMsg(kopie.outcome.message);  // the copy ran in one transaction: nothing of it stayed
-        return;
-    }
+    if (!ShowOutcome(kopie.outcome))
+        return;  // the copy ran in one transaction: nothing of it stayed
     SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
     selectAfterChange(neuNr);
 }
@@ -157,10 +156,9 @@ void TProjektFenster::ProjektordnerOeffnen()
 void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
 {
     const TPrjTreeItem* ziel = ptiAt(TreeNt->indexAt(pos));
-    const TProjektOutcome o = ProjektAblegen(kern(), dragPrj, ziel ? ziel->PrjNr() : QString());
-    if (o.refused())
-        ShowInfoMsg(o.message);
-    if (o.kind == TProjektOutcome::Kind::Question && AskYesNo(o.message, mrYes) == mrYes)
+    const TOutcome o = ProjektAblegen(kern(), dragPrj, ziel ? ziel->PrjNr() : QString());
+    ShowOutcome(o);
+    if (o.kind == TOutcome::Kind::Question && AskYesNo(o.message, mrYes) == mrYes)
         MoveProjectTo(dragPrj, o.field);
 }
 

@@ -5,6 +5,7 @@
 #include "FrameProjektparameter.h"
 #include "Global.h"
 #include "MemTable.h"
+#include "OutcomeBox.h"
 #include "PrjQuarneWork.h"
 #include "ProjektKern.h"
 #include "ProjektParam.h"
@@ -68,6 +69,6 @@ void TProjektFenster::SetAuftragssumme(double value)
 {
     if (AktProj.isEmpty())
         return;
-    if (const TProjektOutcome outcome = kern().SetAuftragssumme(AktProj, value, MemTable()); outcome.refused())
-        refuse(outcome);
+    if (!ShowOutcome(kern().SetAuftragssumme(AktProj, value, MemTable())))
+        throw VarodanError(QString());  // said: the caller's guard shows nothing more
 }

@@ -66,12 +66,14 @@ TDropCheck TProjektBaumZiehen::TerminePruefen(const QMimeData& data)
     return m_liste->CheckDrop(TProjektKern::DropBeschreibung(data));
 }
 
-TProjektOutcome ProjektAblegen(const TProjektKern& kern, const QString& dragPrj, const QString& zielNr)
+TOutcome ProjektAblegen(const TProjektKern& kern, const QString& dragPrj, const QString& zielNr)
 {
     if (dragPrj.isEmpty() || zielNr.isEmpty() || zielNr == dragPrj)
-        return TProjektOutcome::Of(TProjektOutcome::Kind::Nothing);
-    if (const TProjektOutcome recht = kern.Schreibrecht(); recht.refused())
+        return TOutcome::Of(TOutcome::Kind::Nothing);
+    if (TOutcome recht = kern.Schreibrecht(); recht.refused()) {
+        recht.severity = TOutcome::Severity::Info;  // a drop is only declined
         return recht;
+    }
     // each "%s" in turn, the next searched after the number put in (which may hold "%s" itself)
     QString frage = MasterdataText(2301, "Soll das Projekt %s unter das Projekt %s verschoben werden?");
     qsizetype from = 0;
@@ -82,7 +84,7 @@ TProjektOutcome ProjektAblegen(const TProjektKern& kern, const QString& dragPrj,
         frage.replace(at, 2, a);
         from = at + a.size();
     }
-    TProjektOutcome o = TProjektOutcome::Of(TProjektOutcome::Kind::Question);
+    TOutcome o = TOutcome::Of(TOutcome::Kind::Question);
     o.textNumber = 2301;
     o.message = frage;
     o.field = zielNr;

@@ -86,7 +86,7 @@ private:
 // What dropping project dragPrj on the node zielNr (empty: no node) comes to: Nothing when either
 // is missing or they are one, Refused with 2277 under a read-only right, else a Question (the
 // message, 2301) whose yes moves the project.
-TProjektOutcome ProjektAblegen(const TProjektKern& kern, const QString& dragPrj, const QString& zielNr);
+TOutcome ProjektAblegen(const TProjektKern& kern, const QString& dragPrj, const QString& zielNr);
 
 // The record on "Allgemein" while the user edits it: edited or not, loaded by the window, or a
 // rename question open.
@@ -146,7 +146,7 @@ TProjektLoeschPlan ProjektLoeschPlan(const TMemTable& grid, const std::vector<in
 // A duplicate: refused (nothing of the copy stays) or saved, and the tree's failed reload after
 // it or the copy's own failure, said before the refusal.
 struct TProjektKopie {
-    TProjektOutcome outcome;
+    TOutcome outcome;
     std::optional<TActionFailure> fehler;
 };
 TProjektKopie ProjektKopieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj);

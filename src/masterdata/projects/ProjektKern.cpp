@@ -37,27 +37,10 @@
 #include <functional>
 #include <iterator>
 
-TProjektOutcome TProjektOutcome::Of(Kind kind)
-{
-    TProjektOutcome o;
-    o.kind = kind;
-    return o;
-}
-
-TProjektOutcome TProjektOutcome::Refuse(int textNumber, const QString& message, const QString& field)
-{
-    TProjektOutcome o;
-    o.kind = Kind::Refused;
-    o.textNumber = textNumber;
-    o.message = message;
-    o.field = field;
-    return o;
-}
-
-TProjektOutcome TProjektKern::Schreibrecht() const
+TOutcome TProjektKern::Schreibrecht() const
 {
     if (NurLesen())
-        return TProjektOutcome::Refuse(2277, MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
+        return TOutcome::Refuse(2277, MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."));
     return {};
 }
 
@@ -83,10 +66,10 @@ const TProjektRecord& TProjektKern::LoadRecord(const QString& prjNr)
     return m_record;
 }
 
-TProjektOutcome TProjektKern::PostRecord(const TProjektEingabe& in, const QDate& heute)
+TProjektPostOutcome TProjektKern::PostRecord(const TProjektEingabe& in, const QDate& heute)
 {
     if (m_record.Nr.isEmpty())
-        return TProjektOutcome::Of(TProjektOutcome::Kind::Nothing);
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     // with the customer option a changed status parameter decides the closed flag
     bool abgeschlossen = in.Abgeschlossen;
     bool durchStatus = false;
@@ -98,8 +81,8 @@ TProjektOutcome TProjektKern::PostRecord(const TProjektEingabe& in, const QDate&
                       && abgeschlossen != m_record.Abgeschlossen;
     }
     if (!in.Bearbeitet && !durchStatus)
-        return TProjektOutcome::Of(TProjektOutcome::Kind::Nothing);
-    if (const TProjektOutcome recht = Schreibrecht(); recht.refused())
+        return TOutcome::Of(TOutcome::Kind::Nothing);
+    if (const TOutcome recht = Schreibrecht(); recht.refused())
         return recht;
     TPrjPostRow row;
     row.ID = m_record.Id;
@@ -112,22 +95,23 @@ TProjektOutcome TProjektKern::PostRecord(const TProjektEingabe& in, const QDate&
     row.HOAIPara = m_record.Hoai;
     row.Locked = in.Gesperrt ? 1 : 0;
     if (row.ProjNr.isEmpty())
-        return TProjektOutcome::Refuse(470, MasterdataText(470, "Bitte geben Sie eine Projektnummer ein."));
+        return TOutcome::Refuse(470, MasterdataText(470, "Bitte geben Sie eine Projektnummer ein."));
     TPrjPostRow done;
     try {
         done = PrjPosten(row, RechteFilterW, heute);
     } catch (const PrjNrRenameError& e) {
-        TProjektOutcome o = TProjektOutcome::Refuse(9931, e.message(), row.ProjNr);
-        o.engine = e.engine() ? std::make_shared<DriverError>(*e.engine()) : nullptr;
+        TOutcome o = TOutcome::Refuse(9931, e.message(), row.ProjNr);
+        if (e.engine())
+            o.error = std::make_exception_ptr(*e.engine());
         return o;
-    } catch (const DriverError& e) {
-        TProjektOutcome o = TProjektOutcome::Refuse(0, QString(), row.ProjNr);
-        o.engine = std::make_shared<DriverError>(e);
+    } catch (const DriverError&) {
+        TOutcome o = TOutcome::Refuse(0, QString(), row.ProjNr);
+        o.error = std::current_exception();
         return o;
     } catch (const VarodanError& e) {
-        return TProjektOutcome::Refuse(e.textNumber(), e.message(), row.ProjNr);
+        return TOutcome::Refuse(e.textNumber(), e.message(), row.ProjNr);
     } catch (const std::exception& e) {
-        return TProjektOutcome::Refuse(0, ExceptionText(e), row.ProjNr);
+        return TOutcome::Refuse(0, ExceptionText(e), row.ProjNr);
     }
     m_vorher = m_record;
     m_durchStatus = durchStatus;
@@ -137,9 +121,9 @@ TProjektOutcome TProjektKern::PostRecord(const TProjektEingabe& in, const QDate&
     m_record.AbschlDatum = done.AbschlDatum;
     m_record.Hoai = done.HOAIPara;
     m_record.Locked = done.Locked == 1;
-    TProjektOutcome o = TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+    TProjektPostOutcome o = TOutcome::Of(TOutcome::Kind::Done);
     if (done.Abgeschlossen != m_vorher.Abgeschlossen && in.HatUnterprojekte) {
-        o.kind = TProjektOutcome::Kind::Question;
+        o.kind = TOutcome::Kind::Question;
         o.question = PrjAbschlFrage(done.ProjNr, done.Abgeschlossen);
         o.message = o.question.Frage;
         o.field = done.ProjNr;
@@ -211,11 +195,11 @@ const TProjektParam* TProjektKern::StatusParam(const TProjektParamList* list)
     return nullptr;
 }
 
-TProjektOutcome TProjektKern::PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute)
+TProjektPostOutcome TProjektKern::PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute)
 {
     const TPrjTreeItem* knoten = prjKnoten(tree, m_record.Nr);
     in.HatUnterprojekte = knoten && knoten->FirstChild() != nullptr;
-    TProjektOutcome o = PostRecord(in, heute);
+    TProjektPostOutcome o = PostRecord(in, heute);
     if (!o.saved())
         return o;
     TProjektNachPost& n = o.nachPost;
@@ -675,12 +659,12 @@ std::optional<TProjektZug> TProjektKern::ZugEbeneTiefer(const TPrjTree& tree, co
     return TProjektZug{pti->PrjNr(), ziel};
 }
 
-TProjektOutcome TProjektKern::Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj,
+TOutcome TProjektKern::Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj,
                                           TActionFailure* failure)
 {
     const TPrjTreeItem* pti = prjKnoten(tree, prjNr);
     if (!pti || !pti->Projektduplizieren(neuNr, pti->Vorg(), mitUnterPrj, {}, failure))
-        return TProjektOutcome::Refuse(0, QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(prjNr), prjNr);
+        return TOutcome::Refuse(0, QStringLiteral("Das Projekt %1 konnte nicht dupliziert werden.").arg(prjNr), prjNr);
     // views let go of the old nodes through the reload listener; the copy stands even when the
     // tree cannot be read again
     if (auto ladeFehler = tree.LoadFromDB(true)) {
@@ -689,22 +673,22 @@ TProjektOutcome TProjektKern::Duplizieren(TPrjTree& tree, const QString& prjNr, 
         else
             ShowEngineFailureOrLog(ladeFehler);
     }
-    return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TProjektOutcome TProjektKern::SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const
+TOutcome TProjektKern::SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const
 {
-    if (const TProjektOutcome recht = Schreibrecht(); recht.refused())
+    if (const TOutcome recht = Schreibrecht(); recht.refused())
         return recht;
     RunRetryingWhenLocked([&] { SavePrjSonder(DatabaseConnection(), prjNr, sonder); }, {});
     if (TPrjTreeItem* pti = tree.FindPrjByNr(prjNr))
         pti->Sonder = sonder;
-    return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TProjektOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid)
+TOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid)
 {
-    TProjektOutcome o = SetAuftragssumme(prjNr, value);
+    TOutcome o = SetAuftragssumme(prjNr, value);
     if (o.refused())
         return o;
     const int nr = grid.FieldIndex(QStringLiteral("PROJ_NR"));
@@ -869,9 +853,9 @@ QDateTime TProjektKern::BeginnDatum(const QString& prjNr)
     return q.next() ? q.value(0).toDateTime() : QDateTime();
 }
 
-TProjektOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double value)
+TOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double value)
 {
-    if (const TProjektOutcome recht = Schreibrecht(); recht.refused())
+    if (const TOutcome recht = Schreibrecht(); recht.refused())
         return recht;
     RunRetryingWhenLocked(
         [&] {
@@ -879,7 +863,7 @@ TProjektOutcome TProjektKern::SetAuftragssumme(const QString& prjNr, double valu
                       {{QStringLiteral(":v"), value}, {QStringLiteral(":nr"), prjNr}});
         },
         {});
-    return TProjektOutcome::Of(TProjektOutcome::Kind::Saved);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
 void TProjektKern::InsertOwnRow(const std::function<void()>& insert, const std::function<QVariant()>& id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineErrorNotice.h"
+#include "Outcome.h"
 #include "PrjPostWork.h"
 
 #include <QByteArray>
@@ -15,9 +16,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
-class DriverError;
 class QAbstractItemModel;
 class QMimeData;
 class QModelIndex;
@@ -79,28 +80,15 @@ struct TProjektBaumFolge {
     std::optional<TActionFailure> ladeFehler;  // the new node's stored values could not be read
 };
 
-// What a project-window command came to. The window turns it into boxes: the core shows none.
-struct TProjektOutcome {
-    enum class Kind {
-        Allowed,   // the check passed: go on
-        Nothing,   // nothing to do, nothing to tell
-        Saved,     // written
-        Refused,   // refused; message says why (empty: said by engine alone, or not at all)
-        Question,  // written, and the user must answer question before the rest follows
-    };
-    Kind kind = Kind::Allowed;
-    int textNumber = 0;  // the language text behind message; 0 for an error's own text
-    QString message;     // as the user reads it
-    QString field;       // what a refusal is about: a project number
-    std::shared_ptr<const DriverError> engine;  // the database's refusal, said in German first
-    TPrjAbschlFrage question;                   // with Question: whether the sub-projects follow
-    TProjektNachPost nachPost;                  // with PostProjekt's Saved or Question: what follows
+// A post of the project's record: done, or done with the sub-project question to answer;
+// and what the window applies after it.
+struct TProjektPostOutcome : TOutcome {
+    TProjektPostOutcome() = default;
+    TProjektPostOutcome(TOutcome outcome) : TOutcome(std::move(outcome)) {}
+    TPrjAbschlFrage question;   // with Question: whether the sub-projects follow
+    TProjektNachPost nachPost;  // with PostProjekt's Done or Question: what follows
 
-    bool allowed() const { return kind == Kind::Allowed; }
-    bool refused() const { return kind == Kind::Refused; }
-    bool saved() const { return kind == Kind::Saved || kind == Kind::Question; }
-    static TProjektOutcome Of(Kind kind);
-    static TProjektOutcome Refuse(int textNumber, const QString& message, const QString& field = {});
+    bool saved() const { return kind == Kind::Done || kind == Kind::Question; }
 };
 
 // The current project's record on the page "Allgemein", as loaded or last posted.
@@ -178,7 +166,7 @@ public:
 
     bool NurLesen() const { return Recht == 1 || Recht == 4; }
     // Refused with 2277 under a read-only right.
-    TProjektOutcome Schreibrecht() const;
+    TOutcome Schreibrecht() const;
 
     // ---- the record on "Allgemein"
     const TProjektRecord& Record() const { return m_record; }
@@ -186,10 +174,10 @@ public:
     const TProjektRecord& LoadRecord(const QString& prjNr);
     // Posts the record as the page shows it. Nothing: no record, or nothing changed (the
     // status included). Refused: 2277 (read-only), 470 (no number), 2278 (write filter), 9931
-    // (the rename failed; engine set when the database refused), an engine error alone, or an
-    // error's text. Saved, or Question when the closed flag changed on a project with
+    // (the rename failed; error holds the database's refusal), an engine error alone, or an
+    // error's text. Done, or Question when the closed flag changed on a project with
     // sub-projects: AnswerAbschlFrage with the link picked.
-    TProjektOutcome PostRecord(const TProjektEingabe& in, const QDate& heute);
+    TProjektPostOutcome PostRecord(const TProjektEingabe& in, const QDate& heute);
     // The record before the last post that wrote, and whether its status closed or opened it.
     const TProjektRecord& Vorher() const { return m_vorher; }
     bool DurchStatus() const { return m_durchStatus; }
@@ -200,7 +188,7 @@ public:
     // "Projekt speichern": PostRecord with the sub-projects as the tree holds them, answering
     // besides what the window applies (nachPost). The tree's node is not touched yet: see
     // KnotenNachPost.
-    TProjektOutcome PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute);
+    TProjektPostOutcome PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute);
     // The parameter "Status" of the customer option in list; nullptr without one.
     static const TProjektParam* StatusParam(const TProjektParamList* list);
     // After PostProjekt wrote: the tree's node of the project takes the posted number,
@@ -266,14 +254,14 @@ public:
     static std::optional<TProjektZug> ZugEbeneTiefer(const TPrjTree& tree, const QString& prjNr, bool mitAbgeschl);
     // Copies prjNr as neuNr below the same parent (with its sub-projects: mitUnterPrj), then
     // reads the tree again. Refused with the text when the copy failed (nothing of it stays).
-    static TProjektOutcome Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj,
+    static TOutcome Duplizieren(TPrjTree& tree, const QString& prjNr, const QString& neuNr, bool mitUnterPrj,
                                        TActionFailure* failure = nullptr);
     // The special function of a project in its row (retried while the database is locked)
     // and its node. Refused with 2277 under a read-only right, nothing written.
-    TProjektOutcome SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const;
+    TOutcome SetSonder(TPrjTree& tree, const QString& prjNr, int sonder) const;
     // SetAuftragssumme, and the grid's rows of the project show the new sum, so that their
     // next post does not write the old one back.
-    TProjektOutcome SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid);
+    TOutcome SetAuftragssumme(const QString& prjNr, double value, TMemTable& grid);
     // The picker of the grid's current record in column (its field a date of the row, the
     // closed flag, or one of params).
     static TProjektPickerWahl PickerFuer(const TMemTable& grid, int column, const TProjektParamList* params,
@@ -363,7 +351,7 @@ public:
     // ---- commands
     // Writes a project's external-services sum (retried while the database is locked).
     // Refused with 2277 under a read-only right.
-    TProjektOutcome SetAuftragssumme(const QString& prjNr, double value);
+    TOutcome SetAuftragssumme(const QString& prjNr, double value);
     // A new grid row: insert writes it, then the partial services made for the row id are its
     // own (TlSpec); both in one transaction.
     static void InsertOwnRow(const std::function<void()>& insert, const std::function<QVariant()>& id);

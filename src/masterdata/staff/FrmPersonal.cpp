@@ -22,6 +22,7 @@
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "OutcomeBox.h"
 #include "PersonalKern.h"
 #include "PersonalSeiten.h"
 #include "PopFormButton.h"
@@ -544,8 +545,8 @@ void TPersonalFenster::gewaehlt(const TPersonalWahl& wahl, bool chosen, const QS
 // "Passwort zurücksetzen": after the question the record is edited with an empty password.
 void TPersonalFenster::PasswortZuruecksetzen()
 {
-    const TPersonalOutcome frage = m_kern->PasswortFrage(record(), Recht == 1);
-    if (frage.kind != TPersonalOutcome::Kind::Question || ShowMessageDlg(frage.message, mtConfirmation, mbYes | mbNo) != mrYes)
+    const TOutcome frage = m_kern->PasswortFrage(record(), Recht == 1);
+    if (frage.kind != TOutcome::Kind::Question || ShowMessageDlg(frage.message, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     ShowInfoMsg(TPersonalKern::PasswortLeeren(MemTable()));
 }
@@ -553,8 +554,7 @@ void TPersonalFenster::PasswortZuruecksetzen()
 void TPersonalFenster::standardwerte()
 {
     const TPersonalStandardwoche standard = TPersonalKern::Standardwerte(FrameVHWochStd->GetAktHistoryItem() != nullptr);
-    if (standard.pruefung.refused())
-        ShowInfoMsg(standard.pruefung.message);
+    ShowOutcome(standard.pruefung);
     if (!standard.woche)
         return;
     m_filling = true;
@@ -614,10 +614,8 @@ void TPersonalFenster::yearChanged(int year)
 void TPersonalFenster::SollStundenGenerieren()
 {
     const TPersonalSollBereich bereich = m_kern->SollGenerieren(record());
-    if (bereich.pruefung.refused()) {
-        ShowInfoMsg(bereich.pruefung.message);
+    if (!ShowOutcome(bereich.pruefung))
         return;
-    }
     TDialogSollStunden dlg(this);
     dlg.Preset(bereich.von, bereich.bis, bereich.kuerzel, false, false);
     if (RunDialog(dlg) == QDialog::Accepted)
@@ -714,12 +712,10 @@ void TPersonalFenster::Insert()
 
 void TPersonalFenster::Delete(bool GanzeZeile)
 {
-    TPersonalOutcome o;
+    TOutcome o;
     if (!guarded([&] { o = TPersonalKern::LoeschenPruefen(MemTable(), FensterName); }))
         return;
-    if (o.refused())
-        ShowInfoMsg(o.message);
-    else if (o.allowed())
+    if (ShowOutcome(o) && o.allowed())
         TDatenFormular::Delete(GanzeZeile);
 }
 
@@ -765,10 +761,8 @@ void TPersonalFenster::Duplizieren()
     if (RunDialog(dlg) != QDialog::Accepted)
         return;
     const auto copy = TPersonalKern::Duplizieren(DatabaseConnection(), rec.ID, dlg.Nr(), dlg.Kuerzel(), dlg.Name());
-    if (copy.second.refused()) {
-        ShowErrorMsg(copy.second.message);
+    if (!ShowOutcome(copy.second))
         return;
-    }
     guarded([&] { reloadAt(copy.first, 0); });
 }
 

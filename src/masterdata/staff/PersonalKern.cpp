@@ -72,32 +72,6 @@ TSollJahr TPersonalKern::ShownYear(const QSqlDatabase& db, const TPersonalRecord
 
 // ---- texts and outcomes
 
-TPersonalOutcome TPersonalOutcome::Refuse(int textNumber, const QString& message, bool error)
-{
-    TPersonalOutcome o;
-    o.kind = Kind::Refused;
-    o.textNumber = textNumber;
-    o.message = message;
-    o.error = error;
-    return o;
-}
-
-TPersonalOutcome TPersonalOutcome::Ask(int textNumber, const QString& message)
-{
-    TPersonalOutcome o;
-    o.kind = Kind::Question;
-    o.textNumber = textNumber;
-    o.message = message;
-    return o;
-}
-
-TPersonalOutcome TPersonalOutcome::None()
-{
-    TPersonalOutcome o;
-    o.kind = Kind::Nothing;
-    return o;
-}
-
 QString PersonalText(int nr, const char* fallback, const QString& a1, const QString& a2)
 {
     const QString loaded = SprachStrings() ? SprachStrings()->LoadStr(nr) : QString();
@@ -554,11 +528,12 @@ TPersonalSollBereich TPersonalKern::SollGenerieren(const TPersonalRecord& rec) c
 {
     TPersonalSollBereich b;
     if (!rec.EintrDat.isValid())
-        b.pruefung = TPersonalOutcome::Refuse(2266, PersonalText(2266, "Bitte geben Sie zuerst ein Eintrittsdatum ein."));
+        b.pruefung = TOutcome::Refuse(2266, PersonalText(2266, "Bitte geben Sie zuerst ein Eintrittsdatum ein."), {},
+                                      TOutcome::Severity::Info);
     else if (m_aktJahr < rec.EintrDat.year())
-        b.pruefung = TPersonalOutcome::Refuse(2267, PersonalText(2267, "Das Jahr liegt vor dem Eintrittsdatum."));
+        b.pruefung = TOutcome::Refuse(2267, PersonalText(2267, "Das Jahr liegt vor dem Eintrittsdatum."), {}, TOutcome::Severity::Info);
     else if (rec.Region.trimmed().isEmpty())
-        b.pruefung = TPersonalOutcome::Refuse(2269, PersonalText(2269, "Bitte geben Sie zuerst eine Region ein."));
+        b.pruefung = TOutcome::Refuse(2269, PersonalText(2269, "Bitte geben Sie zuerst eine Region ein."), {}, TOutcome::Severity::Info);
     else {
         b.kuerzel = rec.Kuerzel;
         b.von = DateToMMYY(QDate(m_aktJahr, 1, 1));
@@ -635,11 +610,11 @@ QStringList TPersonalKern::RefreshLines(const QString& windowName, qint64 id)
 
 // ---- commands of the grid
 
-TPersonalOutcome TPersonalKern::PasswortFrage(const TPersonalRecord& rec, bool readOnly) const
+TOutcome TPersonalKern::PasswortFrage(const TPersonalRecord& rec, bool readOnly) const
 {
     if (rec.ID <= 0 || readOnly)
-        return TPersonalOutcome::None();
-    return TPersonalOutcome::Ask(2290, PersonalText(2290, "Soll das Passwort von %s zurückgesetzt werden?",
+        return TOutcome::Of(TOutcome::Kind::Nothing);
+    return TOutcome::Ask(2290, PersonalText(2290, "Soll das Passwort von %s zurückgesetzt werden?",
                                                     rec.Kuerzel + QStringLiteral(", ") + rec.Name));
 }
 
@@ -648,11 +623,12 @@ QString TPersonalKern::PasswortZurueckgesetzt()
     return PersonalText(2291, "Das Passwort wurde zurückgesetzt. Es wird beim Speichern wirksam.");
 }
 
-TPersonalOutcome TPersonalKern::LoeschenPruefen(const QString& kuerzel, const QString& windowName)
+TOutcome TPersonalKern::LoeschenPruefen(const QString& kuerzel, const QString& windowName)
 {
     if (LetzterMitVollemRecht(kuerzel, windowName))
-        return TPersonalOutcome::Refuse(
-            540, PersonalText(540, "Der letzte Benutzer mit Rechten für das Personalfenster kann nicht gelöscht werden."));
+        return TOutcome::Refuse(
+            540, PersonalText(540, "Der letzte Benutzer mit Rechten für das Personalfenster kann nicht gelöscht werden."), {},
+            TOutcome::Severity::Info);
     return {};
 }
 
@@ -667,15 +643,14 @@ std::array<QString, 3> TPersonalKern::DuplikatVorschlag(const TPersonalRecord& r
     return {mark + rec.Nr, mark + rec.Kuerzel, mark + rec.Name};
 }
 
-std::pair<qint64, TPersonalOutcome> TPersonalKern::Duplizieren(const QSqlDatabase& db, qint64 id, const QString& nr,
+std::pair<qint64, TOutcome> TPersonalKern::Duplizieren(const QSqlDatabase& db, qint64 id, const QString& nr,
                                                                const QString& kuerzel, const QString& name)
 {
     try {
-        return {DuplicatePersonal(db, id, nr, kuerzel, name), TPersonalOutcome()};
+        return {DuplicatePersonal(db, id, nr, kuerzel, name), TOutcome()};
     } catch (const std::exception& e) {
-        return {0, TPersonalOutcome::Refuse(0, QStringLiteral("Mitarbeiter kann nicht dupliziert werden: ")
-                                                   + ExceptionText(e),
-                                            true)};
+        return {0, TOutcome::Refuse(0, QStringLiteral("Mitarbeiter kann nicht dupliziert werden: ")
+                                           + ExceptionText(e))};
     }
 }
 
@@ -689,10 +664,10 @@ TPersonalLoeschFrage TPersonalKern::LoeschenFrage(const TMemTable& table, int ms
     return f;
 }
 
-TPersonalOutcome TPersonalKern::LoeschenPruefen(const TMemTable& table, const QString& windowName)
+TOutcome TPersonalKern::LoeschenPruefen(const TMemTable& table, const QString& windowName)
 {
     if (table.IsEmpty())
-        return TPersonalOutcome::None();
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     return LoeschenPruefen(table.FieldValue(QStringLiteral("Kuerzel")).toString(), windowName);
 }
 
@@ -733,7 +708,8 @@ TPersonalStandardwoche TPersonalKern::Standardwerte(bool hatEintrag)
 {
     TPersonalStandardwoche s;
     if (!hatEintrag)
-        s.pruefung = TPersonalOutcome::Refuse(0, QStringLiteral("Bitte erst einen gültigen Arbeitszeit-Historien-Eintrag wählen."));
+        s.pruefung = TOutcome::Refuse(0, QStringLiteral("Bitte erst einen gültigen Arbeitszeit-Historien-Eintrag wählen."), {},
+                                      TOutcome::Severity::Info);
     else
         s.woche = PersonalFirmenWoche();
     return s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outcome.h"
 #include "PersonalWork.h"
 #include "ShellMsg.h"
 
@@ -24,27 +25,6 @@ class TMemTable;
 class TStdSatzList;
 class TValueHistoryItem;
 class TWochenStdList;
-
-// What a command of the employee window came to. The window turns it into boxes: the core
-// shows none.
-struct TPersonalOutcome {
-    enum class Kind {
-        Allowed,   // the check passed: go on
-        Nothing,   // nothing to do, nothing to tell
-        Refused,   // refused; message says why
-        Question,  // the user must answer message before the command goes on
-    };
-    Kind kind = Kind::Allowed;
-    int textNumber = 0;  // the language text behind message
-    QString message;     // as the user reads it
-    bool error = false;  // an error box rather than an information box
-
-    bool allowed() const { return kind == Kind::Allowed; }
-    bool refused() const { return kind == Kind::Refused; }
-    static TPersonalOutcome Refuse(int textNumber, const QString& message, bool error = false);
-    static TPersonalOutcome Ask(int textNumber, const QString& message);
-    static TPersonalOutcome None();
-};
 
 // Language text nr (fallback when the texts lack it) with %s / %s1 / %s2 replaced and "/n"
 // as a line break.
@@ -174,7 +154,7 @@ struct TPersonalPostOutcome {
 
 // The range of "Sollstunden generieren" for the shown year, or why it is refused.
 struct TPersonalSollBereich {
-    TPersonalOutcome pruefung;
+    TOutcome pruefung;
     QString von, bis;  // MM.YY of January and December
     QString kuerzel;   // the employee the dialog starts with
 };
@@ -205,7 +185,7 @@ struct TPersonalKonto {
 // "Standardwerte einsetzen": refused without a weekly-hours entry; the company's week, none
 // without a company.
 struct TPersonalStandardwoche {
-    TPersonalOutcome pruefung;
+    TOutcome pruefung;
     std::optional<std::array<double, 7>> woche;
 };
 
@@ -298,21 +278,21 @@ public:
     Rest RestLaden(bool editing) const;
 
     // ---- commands of the grid
-    TPersonalOutcome PasswortFrage(const TPersonalRecord& rec, bool readOnly) const;
+    TOutcome PasswortFrage(const TPersonalRecord& rec, bool readOnly) const;
     static QString PasswortZurueckgesetzt();
     // Refused when the employee is the last with the full right on the window.
-    static TPersonalOutcome LoeschenPruefen(const QString& kuerzel, const QString& windowName);
+    static TOutcome LoeschenPruefen(const QString& kuerzel, const QString& windowName);
     static QString LoeschenWarten(const TPersonalRecord& rec);
     // The proposal of "Mitarbeiter duplizieren": the keys and name with a leading "_".
     static std::array<QString, 3> DuplikatVorschlag(const TPersonalRecord& rec);
     // The copy's ID, or why it failed (an error box).
-    static std::pair<qint64, TPersonalOutcome> Duplizieren(const QSqlDatabase& db, qint64 id, const QString& nr,
+    static std::pair<qint64, TOutcome> Duplizieren(const QSqlDatabase& db, qint64 id, const QString& nr,
                                                            const QString& kuerzel, const QString& name);
 
     // The question of a delete (msgId 101: the marked rows, else the current employee).
     static TPersonalLoeschFrage LoeschenFrage(const TMemTable& table, int msgId);
     // LoeschenPruefen for the table's current employee; nothing to do for an empty table.
-    static TPersonalOutcome LoeschenPruefen(const TMemTable& table, const QString& windowName);
+    static TOutcome LoeschenPruefen(const TMemTable& table, const QString& windowName);
     // The delete (DeletePersonal) behind its wait window; a failure calls reload (the database
     // kept the employee) before it is thrown on, the wait window still open.
     static void Loeschen(const QSqlDatabase& db, const TPersonalRecord& rec, bool withZeiten,

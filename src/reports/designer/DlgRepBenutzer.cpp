@@ -20,6 +20,7 @@
 #include "GlobalFunctions.h"
 #include "MyJvColorButton.h"
 #include "MessageDlg.h"
+#include "OutcomeBox.h"
 #include "ReportDesignStore.h"
 #include "ReportDialogRules.h"
 #include "ReportSQLWork.h"
@@ -365,8 +366,8 @@ void TDlgReportBenutzer::sortChanged(int level)
 {
     const bool chosen = ComboBoxSort[size_t(level)]->currentIndex() > 0;
     applyStates(DesignPages::SortLevelStates(level, chosen));
-    const TReportBenutzerOutcome q = TReportBenutzerKern::AskGroupTexts(level, chosen);
-    if (q.kind != TReportBenutzerOutcome::Kind::Question || AskYesNo(q.message, mrYes) != mrYes)
+    const TOutcome q = TReportBenutzerKern::AskGroupTexts(level, chosen);
+    if (q.kind != TOutcome::Kind::Question || AskYesNo(q.message, mrYes) != mrYes)
         return;
     const QPair<QString, QString> texts = TReportBenutzerKern::GroupTextsOf(ComboBoxSort[size_t(level)]->currentText());
     EditGrpTitel[size_t(level)]->setText(texts.first);
@@ -381,8 +382,8 @@ void TDlgReportBenutzer::groupToggled(int level)
 void TDlgReportBenutzer::insertVariable(int index, bool ask)
 {
     QPlainTextEdit* m = m_lastMemo ? m_lastMemo : Memos[0];
-    const TReportBenutzerOutcome q = ask ? TReportBenutzerKern::AskVariableInto(m->toPlainText()) : TReportBenutzerOutcome();
-    if (q.kind == TReportBenutzerOutcome::Kind::Question) {
+    const TOutcome q = ask ? TReportBenutzerKern::AskVariableInto(m->toPlainText()) : TOutcome();
+    if (q.kind == TOutcome::Kind::Question) {
         if (AskYesNo(q.message, mrYes) != mrYes)
             return;
         m->clear();
@@ -441,20 +442,10 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows, bool readR
     }
     // the statement page shows the statement built, or nothing when none is
     const auto showMemo = qScopeGuard([this] { setMemoSql(m_kern.Statement()); });
-    const TReportBenutzerOutcome o = m_kern.BuildQuery(in);
-    if (o.engine) {
-        try {
-            std::rethrow_exception(o.engine);
-        } catch (const DatabaseError& e) {
-            ShowDatabaseError(e);
-            throw;
-        }
-    }
-    if (o.refused()) {
+    const TOutcome o = m_kern.BuildQuery(in);
+    if (!ShowOutcome(o)) {
         if (o.error)
-            ShowErrorMsg(o.message);
-        else
-            ShowInfoMsg(o.message);
+            std::rethrow_exception(o.error);  // the database's refusal, said, goes on to the caller
         return;
     }
     if (o.done())
@@ -503,11 +494,8 @@ void TDlgReportBenutzer::done(int r)
 {
     // a global header in use needs its setting
     if (r == QDialog::Accepted) {
-        const TReportBenutzerOutcome o = TReportBenutzerKern::CheckAccept(cbGlobVerw->isChecked(), cbGlobEinst->currentText());
-        if (o.refused()) {
-            ShowInfoMsg(o.message);
+        if (!ShowOutcome(TReportBenutzerKern::CheckAccept(cbGlobVerw->isChecked(), cbGlobEinst->currentText())))
             return;
-        }
     }
     TDialogReportCustom::done(r);
 }

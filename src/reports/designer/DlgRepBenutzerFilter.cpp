@@ -15,6 +15,7 @@
 #include "TaetigPopUpForm.h"
 #include "PopupRules.h"
 #include "MessageDlg.h"
+#include "OutcomeBox.h"
 
 #include <QComboBox>
 #include <QTableWidget>
@@ -157,12 +158,9 @@ void TDlgReportBenutzer::FilterEinstSpeichern()
             cells << FilterFrame->Cells(c, r);
         rows << cells;
     }
-    const TReportBenutzerOutcome o = m_kern.SaveFilterEinst(name, rows, TFilterFrame::colFeld - TFilterFrame::colKlAuf,
-                                                            FilterFrame->Conditions().FieldList);
-    if (o.refused()) {
-        ShowInfoMsg(o.message);
+    if (!ShowOutcome(m_kern.SaveFilterEinst(name, rows, TFilterFrame::colFeld - TFilterFrame::colKlAuf,
+                                            FilterFrame->Conditions().FieldList)))
         return;
-    }
     fillFilterEinstBox();
     EditFilterEinst->setCurrentText(name);
 }
@@ -192,8 +190,8 @@ void TDlgReportBenutzer::FilterEinstWaehlen(const QString& name)
 void TDlgReportBenutzer::FilterEinstLoeschen()
 {
     const QString name = EditFilterEinst->currentText().trimmed();
-    const TReportBenutzerOutcome o = m_kern.AskDeleteFilterEinst(name);
-    if (o.kind != TReportBenutzerOutcome::Kind::Question || AskYesNo(o.message, mrNo) != mrYes)
+    const TOutcome o = m_kern.AskDeleteFilterEinst(name);
+    if (o.kind != TOutcome::Kind::Question || AskYesNo(o.message, mrNo) != mrYes)
         return;
     m_kern.DeleteFilterEinst(name);
     EditFilterEinst->removeItem(EditFilterEinst->findText(name));

@@ -33,22 +33,6 @@ QString DesignText(int nr, const char* fallback)
     return t.isEmpty() ? QString::fromUtf8(fallback) : t;
 }
 
-TReportBenutzerOutcome TReportBenutzerOutcome::Of(Kind kind)
-{
-    TReportBenutzerOutcome o;
-    o.kind = kind;
-    return o;
-}
-
-TReportBenutzerOutcome TReportBenutzerOutcome::Refuse(int textNumber, const QString& message, bool error)
-{
-    TReportBenutzerOutcome o = Of(Kind::Refused);
-    o.textNumber = textNumber;
-    o.message = message;
-    o.error = error;
-    return o;
-}
-
 TReportBenutzerKern::TReportBenutzerKern()
     : m_tbwork(std::make_unique<TTableWork>()),
       m_reportSQL(std::make_unique<TReportSQL>(SqlDialect::of(DatabaseConnection()), TableList()))
@@ -526,20 +510,21 @@ void TReportBenutzerKern::refreshFilterFields(const QList<TDesignColumn>& column
     }
 }
 
-TReportBenutzerOutcome TReportBenutzerKern::SaveFilterEinst(const QString& name, const QList<QStringList>& rows)
+TOutcome TReportBenutzerKern::SaveFilterEinst(const QString& name, const QList<QStringList>& rows)
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
-        return TReportBenutzerOutcome::Refuse(3012, DesignText(3012, "Bitte geben Sie einen Namen für den Filter ein."));
+        return TOutcome::Refuse(3012, DesignText(3012, "Bitte geben Sie einen Namen für den Filter ein."), {},
+                                TOutcome::Severity::Info);
     m_filterEinst.Put(TFilterEinst::FromRows(n, rows));
-    return TReportBenutzerOutcome::Of(TReportBenutzerOutcome::Kind::Done);
+    return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TReportBenutzerOutcome TReportBenutzerKern::AskDeleteFilterEinst(const QString& name) const
+TOutcome TReportBenutzerKern::AskDeleteFilterEinst(const QString& name) const
 {
     if (!m_filterEinst.FindFilterEinst(name))
-        return {};
-    TReportBenutzerOutcome o = TReportBenutzerOutcome::Of(TReportBenutzerOutcome::Kind::Question);
+        return TOutcome::Of(TOutcome::Kind::Nothing);
+    TOutcome o = TOutcome::Of(TOutcome::Kind::Question);
     o.textNumber = 3011;
     o.message = DesignText(3011, "Soll der Filter \"%s\" gelöscht werden?").replace(QStringLiteral("%s"), name);
     return o;
@@ -581,7 +566,7 @@ QString TReportBenutzerKern::FilterFieldSaveName(const std::vector<std::unique_p
     return {};
 }
 
-TReportBenutzerOutcome TReportBenutzerKern::SaveFilterEinst(const QString& name, QList<QStringList> rows, int fieldIndex,
+TOutcome TReportBenutzerKern::SaveFilterEinst(const QString& name, QList<QStringList> rows, int fieldIndex,
                                                             const std::vector<std::unique_ptr<TFilterField>>& fields)
 {
     for (QStringList& row : rows)
@@ -716,16 +701,16 @@ void TReportBenutzerKern::FinishRead()
 
 QStringList TReportBenutzerKern::TableLines() const { return ReportTablesToLines(*m_reportSQL, &m_unknownTables); }
 
-TReportBenutzerOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& in)
+TOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& in)
 {
-    using K = TReportBenutzerOutcome::Kind;
+    using K = TOutcome::Kind;
     m_previewRows = in.previewRows;
     m_previewMore = false;
     m_statement.clear();
     m_rows.reset();
     const QList<TDesignColumn>& columns = m_columns;
     if (!in.hasTables || columns.isEmpty() || (columns.size() == 1 && columns[0].field.isEmpty()))
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     TReportSQL& sql = *m_reportSQL;
     sql.ClearSelectFields();
     for (const TDesignColumn& c : columns)
@@ -734,20 +719,20 @@ TReportBenutzerOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& 
     for (const auto& [field, desc] : in.sort)
         sql.AddSortField(field, desc);
     if (in.filterCheck == 0)
-        return TReportBenutzerOutcome::Refuse(132, DesignText(132, "Die Klammern stimmen nicht überein."));
+        return TOutcome::Refuse(132, DesignText(132, "Die Klammern stimmen nicht überein."), {}, TOutcome::Severity::Info);
     if (in.filterCheck == 1)
-        return TReportBenutzerOutcome::Refuse(133, DesignText(133, "Fehler bei und/oder."));
+        return TOutcome::Refuse(133, DesignText(133, "Fehler bei und/oder."), {}, TOutcome::Severity::Info);
     try {
         sql.CheckFormeln();
         const TReportCondition immer = in.immer ? in.immer() : TReportCondition();  // a date that is none throws
         sql.CreateSQL(in.filterText, in.filterBinds, immer.Text, immer.Binds, in.reportRechteFilter, in.prjRechteFilter,
                       in.einstId, in.allRecords);
     } catch (const VarodanError& e) {
-        return TReportBenutzerOutcome::Refuse(0, e.message(), true);
+        return TOutcome::Refuse(0, e.message());
     }
     m_statement = sql.SQLStr();
     if (sql.SQLStr().isEmpty() && sql.HasAggregateFields())
-        return TReportBenutzerOutcome::Refuse(0, QStringLiteral("Bitte eine Sortierung wählen"));
+        return TOutcome::Refuse(0, QStringLiteral("Bitte eine Sortierung wählen"), {}, TOutcome::Severity::Info);
     if (!sql.MissingField().isEmpty()) {
         QString tableName;
         QString kuerzel;
@@ -756,13 +741,14 @@ TReportBenutzerOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& 
             const qsizetype first = text.indexOf(QLatin1String("%s"));
             if (first >= 0)
                 text.replace(first, 2, sql.MissingField());
-            return TReportBenutzerOutcome::Refuse(3027, text.replace(QStringLiteral("%s"), tableName));
+            return TOutcome::Refuse(3027, text.replace(QStringLiteral("%s"), tableName), {}, TOutcome::Severity::Info);
         }
-        return TReportBenutzerOutcome::Refuse(3025, DesignText(3025, "Das Feld \"%s\" ist in der Abfrage nicht vorhanden.")
-                                                        .replace(QStringLiteral("%s"), sql.MissingField()));
+        return TOutcome::Refuse(3025, DesignText(3025, "Das Feld \"%s\" ist in der Abfrage nicht vorhanden.")
+                                          .replace(QStringLiteral("%s"), sql.MissingField()),
+                                {}, TOutcome::Severity::Info);
     }
     if (!SqlQueryActivate || !in.readRows || !DesignMayRun(sql))
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     auto rows = std::make_shared<TMemTable>();
     try {
         // A preview reads one row beyond its page, to tell whether more follow; a large table
@@ -773,8 +759,8 @@ TReportBenutzerOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& 
                 : sql.SQLStr();
         rows->LoadFromReadOnlyQuery(DatabaseConnection(), statement, sql.Binds());
     } catch (const DatabaseError& e) {
-        TReportBenutzerOutcome o = TReportBenutzerOutcome::Refuse(0, e.message(), true);
-        o.engine = std::current_exception();
+        TOutcome o = TOutcome::Refuse(0, e.message());
+        o.error = std::current_exception();
         return o;
     }
     if (in.previewRows > 0 && rows->RecordCount() > in.previewRows) {
@@ -783,7 +769,7 @@ TReportBenutzerOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& 
         rows->Delete();
     }
     m_rows = rows;
-    return TReportBenutzerOutcome::Of(K::Done);
+    return TOutcome::Of(K::Done);
 }
 
 QString TReportBenutzerKern::RowCountText() const
@@ -876,11 +862,11 @@ QStringList TReportBenutzerKern::GlobalHeaderNames()
     return DatabaseConnection().isOpen() ? GlobKopfzEinstNames(DatabaseConnection()) : QStringList();
 }
 
-TReportBenutzerOutcome TReportBenutzerKern::AskGroupTexts(int level, bool chosen)
+TOutcome TReportBenutzerKern::AskGroupTexts(int level, bool chosen)
 {
     if (level >= 4 || !chosen)
-        return {};
-    TReportBenutzerOutcome o = TReportBenutzerOutcome::Of(TReportBenutzerOutcome::Kind::Question);
+        return TOutcome::Of(TOutcome::Kind::Nothing);
+    TOutcome o = TOutcome::Of(TOutcome::Kind::Question);
     o.textNumber = 3000;
     o.message = DesignText(3000, "Sollen die Texte der Ebene gefüllt werden?");
     return o;
@@ -918,21 +904,22 @@ QString TReportBenutzerKern::VariableText(int index)
     return QLatin1Char('[') + DesignText(3030 + index, "") + QLatin1Char(']');
 }
 
-TReportBenutzerOutcome TReportBenutzerKern::AskVariableInto(const QString& section)
+TOutcome TReportBenutzerKern::AskVariableInto(const QString& section)
 {
     if (!IsPictureText(section))
-        return {};
-    TReportBenutzerOutcome o = TReportBenutzerOutcome::Of(TReportBenutzerOutcome::Kind::Question);
+        return TOutcome::Of(TOutcome::Kind::Nothing);
+    TOutcome o = TOutcome::Of(TOutcome::Kind::Question);
     o.textNumber = 3028;
     o.message = DesignText(3028, "Der Abschnitt enthält eine Grafik.");
     return o;
 }
 
-TReportBenutzerOutcome TReportBenutzerKern::CheckAccept(bool globUsed, const QString& globName)
+TOutcome TReportBenutzerKern::CheckAccept(bool globUsed, const QString& globName)
 {
     if (globUsed && globName.isEmpty())
-        return TReportBenutzerOutcome::Refuse(3029, DesignText(3029, "Bitte eine globale Kopf-/Fußzeile auswählen."));
-    return {};
+        return TOutcome::Refuse(3029, DesignText(3029, "Bitte eine globale Kopf-/Fußzeile auswählen."), {},
+                                TOutcome::Severity::Info);
+    return TOutcome::Of(TOutcome::Kind::Nothing);
 }
 
 namespace {

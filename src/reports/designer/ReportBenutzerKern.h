@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outcome.h"
 #include "ReportBenutzerGruppe.h"
 #include "ReportDesignRules.h"
 #include "ReportDesignSpalte.h"
@@ -27,26 +28,6 @@ class TReportSQL;
 class TReportSpalte;
 class TTableWork;
 class TFilterField;
-
-// What a designer command came to. The window turns it into boxes: the core shows none.
-struct TReportBenutzerOutcome {
-    enum class Kind {
-        Nothing,   // nothing to do, nothing to tell
-        Done,      // done (rows read, set kept or removed)
-        Refused,   // refused; message says why
-        Question,  // the user must answer message before the command goes on
-    };
-    Kind kind = Kind::Nothing;
-    int textNumber = 0;   // the language text behind message; 0 for an error's own text
-    QString message;      // as the user reads it
-    bool error = false;   // an error box, not an information
-    std::exception_ptr engine;  // the database refused (a DatabaseError): shown in German, then passed on
-
-    bool done() const { return kind == Kind::Done; }
-    bool refused() const { return kind == Kind::Refused; }
-    static TReportBenutzerOutcome Of(Kind kind);
-    static TReportBenutzerOutcome Refuse(int textNumber, const QString& message, bool error = false);
-};
 
 // The global header and footer setting in use, as the report takes it.
 struct TDesignGlobKopfz {
@@ -256,9 +237,9 @@ public:
     const TFilterEinstList& FilterEinstList() const { return m_filterEinst; }
     // Keeps the condition rows (cells in stored form) under name: refused with 3012 without a
     // name; Done.
-    TReportBenutzerOutcome SaveFilterEinst(const QString& name, const QList<QStringList>& rows);
+    TOutcome SaveFilterEinst(const QString& name, const QList<QStringList>& rows);
     // Before a set is deleted: Nothing for an unknown name, else the question 3011.
-    TReportBenutzerOutcome AskDeleteFilterEinst(const QString& name) const;
+    TOutcome AskDeleteFilterEinst(const QString& name) const;
     bool DeleteFilterEinst(const QString& name) { return m_filterEinst.Remove(name); }
     // The cells of a set: {col, row, value}; rowCount gets the condition grid's rows. False for
     // an unknown name.
@@ -277,7 +258,7 @@ public:
                           int& rowCount) const;
     // Keeps the condition rows as the grid shows them under name, the field at index fieldIndex
     // of a row in its saved form (a field the grid lacks: empty).
-    TReportBenutzerOutcome SaveFilterEinst(const QString& name, QList<QStringList> rows, int fieldIndex,
+    TOutcome SaveFilterEinst(const QString& name, QList<QStringList> rows, int fieldIndex,
                                            const std::vector<std::unique_ptr<TFilterField>>& fields);
     // A shown field name as the condition grid saves it: table and field, else the field, else
     // the shown name, of the first field of that shown name; empty for a name fields lack.
@@ -311,7 +292,7 @@ public:
     // 132 parentheses, 133 and/or, an error's own text (error), "Bitte eine Sortierung
     // wählen", 3027 a field's table missing, 3025 a field unknown, the engine's refusal
     // (engine set). Done: Rows() holds them, PreviewMore() whether more follow.
-    TReportBenutzerOutcome BuildQuery(const TDesignQueryInput& in);
+    TOutcome BuildQuery(const TDesignQueryInput& in);
     // The statement of the last build; empty when none was built.
     const QString& Statement() const { return m_statement; }
     std::shared_ptr<TMemTable> Rows() const { return m_rows; }
@@ -350,14 +331,14 @@ public:
     static QString VariableText(int index);
     // Before a variable button writes into section: the question 3028 when the section holds a
     // picture (which the variable replaces), else Nothing.
-    static TReportBenutzerOutcome AskVariableInto(const QString& section);
+    static TOutcome AskVariableInto(const QString& section);
     // OK with "verwenden" on and no setting chosen is refused with 3029.
-    static TReportBenutzerOutcome CheckAccept(bool globUsed, const QString& globName);
+    static TOutcome CheckAccept(bool globUsed, const QString& globName);
     // The names of the global header settings; none without a database.
     static QStringList GlobalHeaderNames();
     // A field chosen for a grouped level (0 to 3): the question 3000 whether its texts are
     // filled in; else Nothing.
-    static TReportBenutzerOutcome AskGroupTexts(int level, bool chosen);
+    static TOutcome AskGroupTexts(int level, bool chosen);
 
     // A table was chosen: an empty title takes the first table's name; empty when the title
     // stays as it is.

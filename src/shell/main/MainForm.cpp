@@ -17,6 +17,7 @@
 #include "GlobalLookups.h"
 #include "MessageDlg.h"
 #include "NetUtil.h"
+#include "OutcomeBox.h"
 #include "PrgData.h"
 #include "ProgramInfo.h"
 #include "ServerLink.h"
@@ -153,7 +154,7 @@ void TVarodanMainForm::defineFilter()
 {
     QWidget* w = activeChild();
     ChildTarget target(w);
-    showOutcome(m_kern->DefineFilter(w ? &target : nullptr, [this] { m_tbApplyFilter->setChecked(true); }));
+    ShowOutcome(m_kern->DefineFilter(w ? &target : nullptr, [this] { m_tbApplyFilter->setChecked(true); }));
 }
 
 QAction* TVarodanMainForm::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
@@ -181,30 +182,6 @@ void TVarodanMainForm::applyCommandGroups()
         m_clipboardActions[i]->setShortcut(groups.clipboard ? m_clipboardKeys.value(i) : QKeySequence());
 }
 
-void TVarodanMainForm::showOutcome(const TMainOutcome& outcome)
-{
-    switch (outcome.kind) {
-    case TMainOutcome::Kind::Nothing:
-    case TMainOutcome::Kind::Done:
-        break;
-    case TMainOutcome::Kind::NotSupported:
-        statusBar()->showMessage(outcome.text, 5000);
-        QApplication::beep();
-        break;
-    case TMainOutcome::Kind::Refused:
-        ShowMessageDlg(outcome.text, mtWarning, mbOK);
-        break;
-    case TMainOutcome::Kind::Failed:
-        // The program's box for the error's kind (an engine error in German, say).
-        guardedCall([&outcome] {
-            if (outcome.error)
-                std::rethrow_exception(outcome.error);
-            throw VarodanError(outcome.text);
-        });
-        break;
-    }
-}
-
 QWidget* TVarodanMainForm::activeChild() const { return WindowList() ? WindowList()->ActiveWindow() : nullptr; }
 
 void TVarodanMainForm::runOnActive(TChildCommand command)
@@ -216,7 +193,12 @@ void TVarodanMainForm::runOnActive(TChildCommand command)
 void TVarodanMainForm::runOn(QWidget* window, TChildCommand command, const QString& data)
 {
     ChildTarget target(window);
-    showOutcome(m_kern->RunChildCommand(&target, command, data));
+    const TOutcome o = m_kern->RunChildCommand(&target, command, data);
+    if (o.kind == TOutcome::Kind::NotSupported) {
+        statusBar()->showMessage(o.message, 5000);
+        QApplication::beep();
+    }
+    ShowOutcome(o);
 }
 
 void TVarodanMainForm::SetFilterButtonPressed(bool pressed) { m_tbApplyFilter->setChecked(pressed); }
@@ -226,7 +208,7 @@ void TVarodanMainForm::FilterSetzen()
     // Only the framework's child windows have a filter.
     if (auto* child = qobject_cast<TvroChildForm*>(activeChild())) {
         ChildTarget target(child);
-        showOutcome(m_kern->ApplyFilter(&target, m_tbApplyFilter->isChecked()));
+        ShowOutcome(m_kern->ApplyFilter(&target, m_tbApplyFilter->isChecked()));
     }
 }
 
@@ -369,7 +351,7 @@ void TVarodanMainForm::ReloadWindow(const QString& name, const QString& data)
     // A window that shows nothing to reload has nothing to do.
     if (auto* w = qobject_cast<TvroChildForm*>(m_dispatcher->Instance(name))) {
         ChildTarget target(w);
-        showOutcome(m_kern->ReloadWindow(&target, data));
+        ShowOutcome(m_kern->ReloadWindow(&target, data));
     }
 }
 

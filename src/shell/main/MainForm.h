@@ -19,7 +19,6 @@ class QToolBar;
 class TFrameAufgaben;
 class TMyComboBox;
 struct TCommandContext;
-struct TMainOutcome;
 class QMdiArea;
 class QMenu;
 class QProgressBar;
@@ -198,8 +197,6 @@ private:
     // command gets a note in the status bar and a beep.
     void runOnActive(TChildCommand command);
     void runOn(QWidget* window, TChildCommand command, const QString& data = {});
-    // Shows what a command came to: a refusal's or failure's box, a note in the status bar.
-    void showOutcome(const TMainOutcome& outcome);
     void applyCommandGroups();
     void adjustChildrenToArea();
     void dockWindow(QWidget* window, const QString& name);

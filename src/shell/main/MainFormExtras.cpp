@@ -21,6 +21,7 @@
 #include "MainKern.h"
 #include "OptionPages.h"
 #include "OptionenReactions.h"
+#include "OutcomeBox.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -226,8 +227,8 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
-    const TMainOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
-    showOutcome(outcome);
+    const TOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
+    ShowOutcome(outcome);
     return !outcome.done();
 }
 

@@ -211,17 +211,16 @@ namespace {
 
 // Runs a call on the window; what it raises comes back as the outcome.
 template <typename Call>
-TMainOutcome guarded(Call&& call)
+TOutcome guarded(Call&& call)
 {
-    TMainOutcome o;
-    o.kind = TMainOutcome::Kind::Failed;
+    TOutcome o = TOutcome::Of(TOutcome::Kind::Failed);
     try {
         return call();
     } catch (const std::exception& e) {
-        o.text = ExceptionText(e);
+        o.message = ExceptionText(e);
         o.error = std::current_exception();
     } catch (...) {
-        o.text = QStringLiteral("Unbekannter Fehler");
+        o.message = QStringLiteral("Unbekannter Fehler");
         o.error = std::current_exception();
     }
     return o;
@@ -230,64 +229,57 @@ TMainOutcome guarded(Call&& call)
 // A refusal's language text; its number while no language file is loaded.
 QString refusalText(int nr) { return SprachStrings() ? SprachStrings()->LoadStr(nr) : QString::number(nr); }
 
-TMainOutcome outcome(TMainOutcome::Kind kind)
-{
-    TMainOutcome o;
-    o.kind = kind;
-    return o;
-}
-
 }  // namespace
 
-TMainOutcome TMainKern::RunChildCommand(TChildTarget* active, TChildCommand command, const QString& data) const
+TOutcome TMainKern::RunChildCommand(TChildTarget* active, TChildCommand command, const QString& data) const
 {
     if (!active)
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     return guarded([&] {
         if (active->RunCommand(command, data))
-            return outcome(TMainOutcome::Kind::Done);
-        TMainOutcome o = outcome(TMainOutcome::Kind::NotSupported);
-        o.text = CommandNotSupportedText(active->Caption(), command);
+            return TOutcome::Of(TOutcome::Kind::Done);
+        TOutcome o = TOutcome::Of(TOutcome::Kind::NotSupported);
+        o.message = CommandNotSupportedText(active->Caption(), command);
         return o;
     });
 }
 
-TMainOutcome TMainKern::ReloadWindow(TChildTarget* window, const QString& data) const
+TOutcome TMainKern::ReloadWindow(TChildTarget* window, const QString& data) const
 {
-    TMainOutcome o = RunChildCommand(window, TChildCommand::Reload, data);
-    if (o.kind != TMainOutcome::Kind::Failed)
-        o = outcome(o.kind == TMainOutcome::Kind::Done ? TMainOutcome::Kind::Done : TMainOutcome::Kind::Nothing);
+    TOutcome o = RunChildCommand(window, TChildCommand::Reload, data);
+    if (o.kind != TOutcome::Kind::Failed)
+        o = TOutcome::Of(o.kind == TOutcome::Kind::Done ? TOutcome::Kind::Done : TOutcome::Kind::Nothing);
     return o;
 }
 
-TMainOutcome TMainKern::DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const
+TOutcome TMainKern::DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const
 {
     if (!active)
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     return guarded([&] {
         if (!active->DefineFilter())
-            return outcome(TMainOutcome::Kind::Nothing);
+            return TOutcome::Of(TOutcome::Kind::Nothing);
         if (buttonDown)
             buttonDown();
         active->ApplyFilter();
-        return outcome(TMainOutcome::Kind::Done);
+        return TOutcome::Of(TOutcome::Kind::Done);
     });
 }
 
-TMainOutcome TMainKern::ApplyFilter(TChildTarget* active, bool buttonDown) const
+TOutcome TMainKern::ApplyFilter(TChildTarget* active, bool buttonDown) const
 {
     if (!active)
-        return {};
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     return guarded([&] {
         if (buttonDown)
             active->ApplyFilter();
         else
             active->DeleteFilter();
-        return outcome(TMainOutcome::Kind::Done);
+        return TOutcome::Of(TOutcome::Kind::Done);
     });
 }
 
-TMainOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen,
+TOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen,
                                       const std::function<bool()>& paramDefActive) const
 {
     return guarded([&] {
@@ -298,11 +290,8 @@ TMainOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen,
         const int refusal = ExtrasCommandRefusal(
             command, [this](const QString& area, int def) { return Right(area, def); }, childOpen, inUse);
         if (!refusal)
-            return outcome(TMainOutcome::Kind::Done);
-        TMainOutcome o = outcome(TMainOutcome::Kind::Refused);
-        o.textNo = refusal;
-        o.text = refusalText(refusal);
-        return o;
+            return TOutcome::Of(TOutcome::Kind::Done);
+        return TOutcome::Refuse(refusal, refusalText(refusal), {}, TOutcome::Severity::Warning);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "CommandStates.h"
 #include "HelpWork.h"
 #include "MainCommandSurface.h"
+#include "Outcome.h"
 #include "ViewsWork.h"
 
 #include <QByteArray>
@@ -29,24 +30,6 @@ public:
     virtual bool DefineFilter() = 0;
     virtual void ApplyFilter() = 0;
     virtual void DeleteFilter() = 0;
-};
-
-// What a command of the main window came to; the window turns it into a box, a status line or
-// nothing.
-struct TMainOutcome {
-    enum class Kind {
-        Nothing,       // nothing to act on (no window)
-        Done,
-        NotSupported,  // the window does not know the command: text for the status line
-        Refused,       // refused by a rule: text (language text textNo) for the box
-        Failed,        // the window raised: error holds it for the program's error box
-    };
-    Kind kind = Kind::Nothing;
-    int textNo = 0;
-    QString text;
-    std::exception_ptr error;
-
-    bool done() const { return kind == Kind::Done; }
 };
 
 // Which groups of the main window's own commands are enabled.
@@ -285,20 +268,20 @@ public:
     // ---- commands
     // A typed command on the active window (none: Nothing). An exception of the window is
     // returned, never thrown.
-    TMainOutcome RunChildCommand(TChildTarget* active, TChildCommand command, const QString& data = {}) const;
+    TOutcome RunChildCommand(TChildTarget* active, TChildCommand command, const QString& data = {}) const;
     // A refresh of a window by name: a window that cannot reload answers Nothing (a refresh
     // reaches windows that show nothing to reload); only a failure is told.
-    TMainOutcome ReloadWindow(TChildTarget* window, const QString& data) const;
+    TOutcome ReloadWindow(TChildTarget* window, const QString& data) const;
     // "Filter definieren": a filter defined in the window's dialog puts the filter button down
     // (buttonDown) and is applied; Done then, else Nothing.
-    TMainOutcome DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const;
+    TOutcome DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const;
     // "Filter setzen": the button's state decides between applying and removing.
-    TMainOutcome ApplyFilter(TChildTarget* active, bool buttonDown) const;
+    TOutcome ApplyFilter(TChildTarget* active, bool buttonDown) const;
 
     // The rights check of an extras command ("DlgOptionen", "DlgProjektparameter", ...), a
     // refusal with its language text;
     // paramDefActive is asked only when the parameter definitions' answer depends on it.
-    TMainOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
+    TOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
                                const std::function<bool()>& paramDefActive = {}) const;
     // Whether the parameter definitions are in use (the partial services' list says so; none:
     // not), asked for the definitions' command.

@@ -12,6 +12,7 @@
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "OptionPages.h"
+#include "OutcomeBox.h"
 #include "OptionRows.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
@@ -234,7 +235,7 @@ void TDlgOptionen::showNode(TOptionPage* node)
 {
     const int tag = OptionSheetTagOf(*node);
     m_stack->setCurrentWidget(m_sheets.value(tag, m_sheets.value(kEmptySheetTag)));
-    const TOptionenKernOutcome shown = m_kern.ShowPage(node);
+    const TOptionenPageOutcome shown = m_kern.ShowPage(node);
     if (node->Name == QLatin1String("3.03")) {
         if (auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"))) {
             list->clear();
@@ -246,29 +247,17 @@ void TDlgOptionen::showNode(TOptionPage* node)
     QPalette pal = m_header->palette();
     pal.setColor(QPalette::Window, QColor(QRgb(h.background)));
     m_header->setPalette(pal);
-    showOutcome(shown);
+    ShowOutcome(openRefusedPage(shown));
 }
 
-void TDlgOptionen::showOutcome(const TOptionenKernOutcome& outcome)
+const TOptionenPageOutcome& TDlgOptionen::openRefusedPage(const TOptionenPageOutcome& outcome)
 {
-    if (outcome.done())
-        return;
-    if (outcome.kind == TOptionenKernOutcome::Kind::Refused) {
+    if (outcome.refused()) {
         ShowPageNumber(outcome.page);
         if (QWidget* w = outcome.field.isEmpty() ? nullptr : Control(outcome.field))
             w->setFocus();
     }
-    if (!outcome.error) {
-        ShowMessageDlg(outcome.message, mtError, mbOK);
-        return;
-    }
-    try {
-        std::rethrow_exception(outcome.error);
-    } catch (const std::exception& e) {
-        ShowActionError(e, outcome.message);
-    } catch (...) {
-        ShowMessageDlg(outcome.message, mtError, mbOK);
-    }
+    return outcome;
 }
 
 void TDlgOptionen::showEvent(QShowEvent* event)
@@ -344,9 +333,9 @@ void TDlgOptionen::controlsToKern()
 void TDlgOptionen::onOk()
 {
     controlsToKern();
-    const TOptionenKernOutcome saved = m_kern.Save();
+    const TOptionenPageOutcome saved = m_kern.Save();
     if (!saved.done()) {
-        showOutcome(saved);
+        ShowOutcome(openRefusedPage(saved));
         return;
     }
     accept();
@@ -393,7 +382,7 @@ void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
             host->send(send.message, send.wParam, send.lParam);
     if (!folge.open.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(folge.open));
-    showOutcome(folge.outcome);
+    ShowOutcome(openRefusedPage(folge.outcome));
 }
 
 void TDlgOptionen::runMaintenance()
@@ -410,7 +399,7 @@ void TDlgOptionen::runMaintenance()
     applyFolge(plan.begin);
     if (plan.scope == TMaintenanceScope::ParamTables) {
         // the registry's own tables are few and small
-        showOutcome(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); }));
+        ShowOutcome(openRefusedPage(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); })));
         Control(QStringLiteral("ProgressBar"))->setEnabled(false);
         return;
     }

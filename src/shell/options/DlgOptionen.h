@@ -73,7 +73,8 @@ private:
     void fitTreeWidth();
     void showNode(TOptionPage* node);
     void controlsToKern();
-    void showOutcome(const TOptionenKernOutcome& outcome);
+    // A refusal's page shown and its control focused; the outcome handed on to its box.
+    const TOptionenPageOutcome& openRefusedPage(const TOptionenPageOutcome& outcome);
     // Applies what a command of the core leaves the controls to do.
     void applyFolge(const TOptionenFolge& folge);
     void onOk();

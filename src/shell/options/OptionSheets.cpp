@@ -10,6 +10,7 @@
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
 #include "OptionPages.h"
+#include "OutcomeBox.h"
 #include "OptionRows.h"
 #include "OptionSheetLayout.h"
 #include "PopFormButton.h"
@@ -180,8 +181,8 @@ TPopUpForm* TDlgOptionen::createPicker(TOptionWahl wahl, const QString& filter, 
     switch (wahl) {
     case TOptionWahl::Datenbank: {
         QStringList names;
-        if (const TOptionenKernOutcome read = m_kern.ReadDatabaseNames(names); !read.done()) {
-            showOutcome(read);
+        if (const TOptionenPageOutcome read = m_kern.ReadDatabaseNames(names); !read.done()) {
+            ShowOutcome(openRefusedPage(read));
             return nullptr;
         }
         auto* picker = new TPopUpFormWahlListe(owner);

@@ -15,21 +15,21 @@
 
 namespace {
 
-TOptionenKernOutcome optFailed(int number, const char* fallback, std::exception_ptr error)
+TOptionenPageOutcome optFailed(int number, const char* fallback, std::exception_ptr error)
 {
-    TOptionenKernOutcome o;
-    o.kind = TOptionenKernOutcome::Kind::Failed;
+    TOptionenPageOutcome o;
+    o.kind = TOptionenPageOutcome::Kind::Failed;
     o.textNumber = number;
     o.message = ActionFailedText(number, fallback);
     o.error = std::move(error);
     return o;
 }
 
-TOptionenKernOutcome optRefused(int number, const QString& message, const QString& page, const QString& field,
+TOptionenPageOutcome optRefused(int number, const QString& message, const QString& page, const QString& field,
                                 std::exception_ptr error = {})
 {
-    TOptionenKernOutcome o;
-    o.kind = TOptionenKernOutcome::Kind::Refused;
+    TOptionenPageOutcome o;
+    o.kind = TOptionenPageOutcome::Kind::Refused;
     o.textNumber = number;
     o.message = message;
     o.page = page;
@@ -153,7 +153,7 @@ QList<QPair<QString, bool>> TOptionenKern::Enabling() const
     return out;
 }
 
-TOptionenKernOutcome TOptionenKern::ShowPage(TOptionPage* page)
+TOptionenPageOutcome TOptionenKern::ShowPage(TOptionPage* page)
 {
     m_shown = page;
     if (!page)
@@ -219,7 +219,7 @@ TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, const QString& sender
     return f;
 }
 
-TOptionenKernOutcome TOptionenKern::convertPage(const TOptionPage& page,
+TOptionenPageOutcome TOptionenKern::convertPage(const TOptionPage& page,
                                                 QList<QPair<const TOptionRow*, QVariant>>& values) const
 {
     for (const TOptionRow* row : OptionRowsOfPage(page.Name)) {
@@ -228,10 +228,9 @@ TOptionenKernOutcome TOptionenKern::convertPage(const TOptionPage& page,
                 values.append({row, ControlToOption(*row, row->get())});
             else if (!row->control.isEmpty() && m_values.contains(row->control))
                 values.append({row, ControlToOption(*row, m_values.value(row->control))});
-        } catch (const VarodanError&) {
-            return optRefused(14193,
-                              ActionFailedText(14193, "Die Eingaben dieser Seite konnten nicht übernommen werden."),
-                              page.Name, row->control, std::current_exception());
+        } catch (const VarodanError& e) {
+            // the conversion's own text says what is wrong with the input
+            return optRefused(14193, ExceptionText(e), page.Name, row->control, std::current_exception());
         }
     }
     if (page.Name == QLatin1String("1.01")) {
@@ -255,13 +254,13 @@ TOptionenKernOutcome TOptionenKern::convertPage(const TOptionPage& page,
     return {};
 }
 
-TOptionenKernOutcome TOptionenKern::Save()
+TOptionenPageOutcome TOptionenKern::Save()
 {
     QList<QPair<const TOptionRow*, QVariant>> values;
     for (const TOptionPage* page : PagesInScope()) {
         if (PageDisabled(page->Name))
             continue;
-        if (TOptionenKernOutcome o = convertPage(*page, values); !o.done())
+        if (TOptionenPageOutcome o = convertPage(*page, values); !o.done())
             return o;
     }
     const QStringList changed = ChangedControls();
@@ -313,7 +312,7 @@ TOptionenKernOutcome TOptionenKern::Save()
     return {};
 }
 
-TOptionenKernOutcome TOptionenKern::ReadDatabaseNames(QStringList& names) const
+TOptionenPageOutcome TOptionenKern::ReadDatabaseNames(QStringList& names) const
 {
     names.clear();
     try {
@@ -324,7 +323,7 @@ TOptionenKernOutcome TOptionenKern::ReadDatabaseNames(QStringList& names) const
     return {};
 }
 
-TOptionenKernOutcome TOptionenKern::DatabaseFolder(QString& path) const
+TOptionenPageOutcome TOptionenKern::DatabaseFolder(QString& path) const
 {
     path.clear();
     try {
@@ -335,7 +334,7 @@ TOptionenKernOutcome TOptionenKern::DatabaseFolder(QString& path) const
     return {};
 }
 
-TOptionenKernOutcome TOptionenKern::RunParamTables(const std::function<void(const QString&)>& line) const
+TOptionenPageOutcome TOptionenKern::RunParamTables(const std::function<void(const QString&)>& line) const
 {
     try {
         TTableMaintenance m(DatabaseConnection(), line);
@@ -408,7 +407,7 @@ TOptionenFolge TOptionenKern::MaintenanceEnded(bool cancelled, const QString& lo
     f.enable = {{QStringLiteral("ProgressBar"), false}, {QStringLiteral("btnStart"), true}, {QStringLiteral("btnStopMaint"), false}};
     f.log = MaintenanceEndLines(cancelled, logText, error);
     if (!error.isEmpty()) {
-        f.outcome.kind = TOptionenKernOutcome::Kind::Failed;
+        f.outcome.kind = TOptionenPageOutcome::Kind::Failed;
         f.outcome.message = error;
     }
     return f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OptionPages.h"
+#include "Outcome.h"
 #include "OptionRows.h"
 #include "OptionSheetLayout.h"
 #include "ShellMsg.h"
@@ -17,21 +18,11 @@
 #include <functional>
 #include <memory>
 
-// What an options command came to. The dialog turns it into boxes and focus; the core shows none.
-struct TOptionenKernOutcome {
-    enum class Kind {
-        Done,     // loaded, shown or saved
-        Refused,  // an input the core does not take; page and field say where it is
-        Failed,   // a store or the database failed; error holds why
-    };
-    Kind kind = Kind::Done;
-    int textNumber = 0;        // the language text of message
-    QString message;           // German: the refusal, or the sentence of the failed action
-    QString page;              // the page to show for a refusal ("2.03")
-    QString field;             // the control a refusal is about
-    std::exception_ptr error;  // the error behind a refusal or failure
-
-    bool done() const { return kind == Kind::Done; }
+// What an options command came to: done unless it says otherwise; a refusal also names the
+// page to show (its field the control it is about).
+struct TOptionenPageOutcome : TOutcome {
+    TOptionenPageOutcome() { kind = Kind::Done; }
+    QString page;  // "2.03"
 };
 
 // A message to the main window that a command leaves the dialog to send.
@@ -56,7 +47,7 @@ struct TOptionenFolge {
     QList<const TOptionRow*> refresh;
     QList<TOptionenSend> sends;
     QString open;
-    TOptionenKernOutcome outcome;
+    TOptionenPageOutcome outcome;
 };
 
 // What "Start" on the maintenance page runs: nothing while a run goes or while no table is
@@ -171,17 +162,17 @@ public:
     // and stop are the dialog's.
     TOptionenFolge Aktion(TOptionAktion aktion, const QString& sender, const std::function<bool(const QString&)>& runDialog);
     // Shows a page: runs its hook, reads the table list of the maintenance page.
-    TOptionenKernOutcome ShowPage(TOptionPage* page);
+    TOptionenPageOutcome ShowPage(TOptionPage* page);
     // OK: every page in scope converts first, so an invalid value writes nothing; pages the right
     // leaves unwritable keep their values; then the hooks, the option objects and their stores,
     // the font file. A failed store puts the option objects back and keeps the values for another OK.
-    TOptionenKernOutcome Save();
+    TOptionenPageOutcome Save();
     // The catalogue's databases, offered by the picker of page 1.01.
-    TOptionenKernOutcome ReadDatabaseNames(QStringList& names) const;
+    TOptionenPageOutcome ReadDatabaseNames(QStringList& names) const;
     // The folder of the active database ("" where the engine keeps none).
-    TOptionenKernOutcome DatabaseFolder(QString& path) const;
+    TOptionenPageOutcome DatabaseFolder(QString& path) const;
     // The parameter registry checks its tables; each finding, and a failure's words, is a line.
-    TOptionenKernOutcome RunParamTables(const std::function<void(const QString&)>& line) const;
+    TOptionenPageOutcome RunParamTables(const std::function<void(const QString&)>& line) const;
 
     // ---- what OK reports to the opener
     void NoteFontPicked() { m_fontChanged = true; }  // a font button was clicked
@@ -190,7 +181,7 @@ public:
     bool HooksSaved() const { return m_hooksSaved; }
 
 private:
-    TOptionenKernOutcome convertPage(const TOptionPage& page, QList<QPair<const TOptionRow*, QVariant>>& values) const;
+    TOptionenPageOutcome convertPage(const TOptionPage& page, QList<QPair<const TOptionRow*, QVariant>>& values) const;
 
     std::unique_ptr<TOptionPage> m_pages;
     TOptionPage* m_shown = nullptr;

@@ -40,25 +40,25 @@ bool TEintragKern::ProjectExists(const QString& prjNr)
     return q.next();
 }
 
-TKalenderOutcome TEintragKern::CheckNewTaetig(const QString& taetig, TRechteWork& rechte, const QString& user)
+TOutcome TEintragKern::CheckNewTaetig(const QString& taetig, TRechteWork& rechte, const QString& user)
 {
     if (taetig.isEmpty())
-        return TKalenderOutcome::Refuse(5310, eintragText(5310), {}, true);
+        return TOutcome::Refuse(5310, eintragText(5310), {}, TOutcome::Severity::Info);
     try {
         QSqlQuery found = ExecQuery(DatabaseConnection(), QStringLiteral("SELECT ID FROM Taetigkeiten WHERE BEZEICH = :b"),
                                     {{QStringLiteral(":b"), taetig}});
         if (found.next())
-            return TKalenderOutcome::Refuse(5311, eintragText(5311, taetig), taetig, true);
+            return TOutcome::Refuse(5311, eintragText(5311, taetig), taetig, TOutcome::Severity::Info);
         QString filterRead;
         QString filterWrite;
         rechte.GetRechte(user, QStringLiteral("FrmTaet"), filterRead, filterWrite, -1);
         if (!TaetigFilterOnlyOwnTable(filterRead))
-            return TKalenderOutcome::Refuse(5313, eintragText(5314), taetig, true);
+            return TOutcome::Refuse(5313, eintragText(5314), taetig, TOutcome::Severity::Info);
     } catch (const std::exception& e) {
-        return TKalenderOutcome::Refuse(0, ExceptionText(e), taetig);
+        return TOutcome::Refuse(0, ExceptionText(e), taetig);
     }
-    TKalenderOutcome ask;
-    ask.kind = TKalenderOutcome::Kind::Question;
+    TOutcome ask;
+    ask.kind = TOutcome::Kind::Question;
     ask.textNumber = 5312;
     ask.message = eintragText(5312, taetig);
     ask.field = taetig;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KalenderOutcome.h"
+#include "Outcome.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ public:
     // the user's read filter on activities reaches into other tables, so the activities window
     // could not show the new one; refused 0: a failed read, with its text. Question 5312:
     // ask whether to add it. rechte answers for user.
-    static TKalenderOutcome CheckNewTaetig(const QString& taetig, TRechteWork& rechte, const QString& user);
+    static TOutcome CheckNewTaetig(const QString& taetig, TRechteWork& rechte, const QString& user);
     // The id of the entry's row in ZeitParam; -1 when it has none (engine errors pass).
     static int ParamIdOf(int zeitId);
 };

@@ -18,6 +18,7 @@
 #include "MyJvDBGrid.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
+#include "OutcomeBox.h"
 #include "PlannerItem.h"
 #include "PlannerItemRules.h"
 #include "PrjColumnWork.h"
@@ -480,11 +481,11 @@ void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newK
     const TKalenderEntryOpen open = Kern().OpenEntry(
         row ? &*row : nullptr, {ztDefault, Kern().EntryEmployee(CurrentUserName()), m_firstDay.addDays(sel.pos),
                                 sel.begin, sel.end, m_unit});
-    if (showOutcome(open.outcome))
+    if (!ShowOutcome(open.outcome))
         return;
     dlg.setWindowTitle(open.title);
     fillDialog(dlg, open.form);
-    const bool readOnly = showOutcome(open.readOnly);
+    const bool readOnly = !ShowOutcome(open.readOnly);
     dlg.setAccessibleName(dlg.windowTitle());
     if (open.focusPrj)
         dlg.FocusPrjOnShow();
@@ -516,13 +517,10 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     TKalenderEntryForm f = formOf(dlg);
     // the parameter grid is read before the save: nothing inside its transaction calls back
     std::unique_ptr<TProjParamValues> params;
-    const TKalenderOutcome read = TKalenderKern::ReadForm(
+    const TOutcome read = TKalenderKern::ReadForm(
         &f, [&dlg] { return dlg.StartDateTime(); }, [&dlg] { return dlg.EndDateTime(); }, [&] { params = dlg.ParameterValues(); });
-    if (read.refused()) {
-        // the dialog's OK refuses such input; a caller that fills the dialog itself is told too
-        ShowErrorMsg(read.message);
-        return false;
-    }
+    if (!ShowOutcome(read))
+        return false;  // the dialog's OK refuses such input; a caller that fills the dialog itself is told too
     const TProjParamValues* values = params.get();
     const TKalenderFormSave s = Kern().SaveForm(
         f, row ? &*row : nullptr, [values](int newId) { TKalenderKern::WriteZeitParamValues(DatabaseConnection(), newId, values); });
@@ -535,14 +533,14 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
         offerStoredVersion(dlg, row);
     if (s.tell)
         ShowErrorMsg(s.outcome.message);
-    return s.outcome.kind == TKalenderOutcome::Kind::Done;
+    return s.outcome.kind == TOutcome::Kind::Done;
 }
 
 void TKalenderFenster::offerStoredVersion(TDialogPlannerItemZeit& dlg, std::optional<TKalenderRow>& row)
 {
     TKalenderRow current;
-    const TKalenderOutcome o = Kern().OfferStoredVersion(row ? &*row : nullptr, dlg.isVisible(), &current);
-    if (showOutcome(o) || AskYesNo(o.message, 0) != mrYes)
+    const TOutcome o = Kern().OfferStoredVersion(row ? &*row : nullptr, dlg.isVisible(), &current);
+    if (!ShowOutcome(o) || AskYesNo(o.message, 0) != mrYes)
         return;
     // the next OK saves over the version now shown
     row = std::move(current);
@@ -559,10 +557,10 @@ void TKalenderFenster::ZeitLoeschen(TPlannerItem* item, bool confirm)
         return;
     if (confirm && AskYesNo(fensterText(5309), 1) != mrYes)
         return;
-    const TKalenderOutcome outcome = Kern().DeleteEntry(*row);
-    showOutcome(outcome);
+    const TOutcome outcome = Kern().DeleteEntry(*row);
+    ShowOutcome(outcome);
     loadItems();
-    if (outcome.kind == TKalenderOutcome::Kind::Done)
+    if (outcome.kind == TOutcome::Kind::Done)
         afterCommit(true, nullptr);
 }
 

@@ -215,10 +215,8 @@ private:
     void afterCommit(bool deleted, const TItemData* saved);
     // A command's write: done, the others are told (and a failed expense); else its box. Then
     // the entries are loaded anew.
-    void applyWrite(const TKalenderOutcome& outcome, const TItemData* saved, bool deleted = false);
+    void applyWrite(const TOutcome& outcome, const TItemData* saved, bool deleted = false);
     void logLine(const QString& text);
-    // The outcome's box, if it has a text; true when it refused.
-    bool showOutcome(const TKalenderOutcome& outcome);
     // What the entry dialog (or the series dialog) holds besides its times.
     static TKalenderEntryForm formOf(const TDialogPlannerItemZeit& dlg);
     // The entry dialog filled with a stored entry.

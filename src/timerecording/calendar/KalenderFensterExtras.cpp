@@ -17,6 +17,7 @@
 #include "MessageDlg.h"
 #include "MyPlanner.h"
 #include "NetUtil.h"
+#include "OutcomeBox.h"
 #include "PlannerItem.h"
 #include "PopupFormWahlMAMulti.h"
 #include "ProgramInfo.h"
@@ -112,21 +113,10 @@ void TKalenderFenster::SetRechte(const TKalenderRechte& rechte)
     m_kern.SetRechte(rechte);
 }
 
-bool TKalenderFenster::showOutcome(const TKalenderOutcome& outcome)
-{
-    if (outcome.refused() && !outcome.message.isEmpty()) {
-        if (outcome.info)
-            ShowInfoMsg(outcome.message);
-        else
-            ShowErrorMsg(outcome.message);
-    }
-    return outcome.refused();
-}
-
 void TKalenderFenster::DeleteItemChecked(TPlannerItem* item)
 {
     const TKalenderRow* row = RowOf(item);
-    if (!row || showOutcome(Kern().CheckDelete(*row)))
+    if (!row || !ShowOutcome(Kern().CheckDelete(*row)))
         return;
     ZeitLoeschen(item, true);
 }
@@ -151,15 +141,15 @@ void TKalenderFenster::afterCommit(bool deleted, const TItemData* saved)
     SendShellMsg(ShellMsg::UnsentTimesChanged, 0, 0);
 }
 
-void TKalenderFenster::applyWrite(const TKalenderOutcome& o, const TItemData* saved, bool deleted)
+void TKalenderFenster::applyWrite(const TOutcome& o, const TItemData* saved, bool deleted)
 {
-    if (o.kind == TKalenderOutcome::Kind::Done) {
+    if (o.kind == TOutcome::Kind::Done) {
         afterCommit(deleted, saved);
         // only the expenses failed: the entry stays saved
         if (!o.message.isEmpty())
             ShowErrorMsg(o.message);
     } else {
-        showOutcome(o);
+        ShowOutcome(o);
     }
     loadItems();
 }

@@ -12,6 +12,7 @@
 #include "KalenderMove.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"
+#include "OutcomeBox.h"
 #include "PlannerItem.h"
 #include "ProjParamValues.h"
 #include "ShellMsg.h"
@@ -62,7 +63,7 @@ TMovePermit movePermit(TKalenderFenster& w, TKalenderMove& m, TPlannerItem* item
     const TKalenderRow* row = w.RowOf(item);
     if (!row)
         return TMovePermit::Refused;
-    TKalenderOutcome why;
+    TOutcome why;
     const TMovePermit permit = w.Kern().MovePermit(*row, &why);
     if (permit == TMovePermit::Refused && !why.message.isEmpty())
         ShowErrorMsg(why.message);
@@ -148,8 +149,8 @@ void TKalenderFenster::SavePendingMoves()
         return;
     m_move->timer.stop();
     for (const TKalenderMoveSaved& p : Kern().SavePendingMoves()) {
-        if (p.outcome.kind != TKalenderOutcome::Kind::Done) {
-            showOutcome(p.outcome);
+        if (p.outcome.kind != TOutcome::Kind::Done) {
+            ShowOutcome(p.outcome);
             continue;
         }
         afterCommit(false, &p.data);
@@ -176,15 +177,15 @@ void TKalenderFenster::CopyItem(TPlannerItem* item)
 
 void TKalenderFenster::PasteItem()
 {
-    if (const TKalenderOutcome check = Kern().CheckPaste(); !check.allowed()) {
-        showOutcome(check);
+    if (const TOutcome check = Kern().CheckPaste(); !check.allowed()) {
+        ShowOutcome(check);
         return;
     }
     SavePendingMoves();
     const TPlannerSelection sel = DayPlanner->Selection();
     TItemData d;
-    const TKalenderOutcome o = Kern().PasteClipboard(sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d);
-    if (o.kind != TKalenderOutcome::Kind::Done)
+    const TOutcome o = Kern().PasteClipboard(sel.begin, sel.end, m_unit, m_firstDay.addDays(sel.pos), &d);
+    if (o.kind != TOutcome::Kind::Done)
         m_move->ctrlPressed = false;
     applyWrite(o, &d);
 }
@@ -225,13 +226,11 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     // calls back into the dialog
     TSerieInput in;
     std::unique_ptr<TProjParamValues> params;
-    if (const TKalenderOutcome check = Kern().ReadSerie(
+    if (const TOutcome check = Kern().ReadSerie(
             formOf(dlg), [&dlg] { return dlg.StartDate(); }, [&dlg] { return dlg.EndDate(); },
             [&] { params = dlg.ParameterValues(); }, &in);
-        check.refused()) {
-        ShowErrorMsg(check.message);
+        !ShowOutcome(check))
         return;
-    }
     TWaitDialog wait;
     std::function<bool(int)> progress;
     if (SerieShowsProgress(in)) {
@@ -244,10 +243,10 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         };
     }
     int lastId = -1;
-    const TKalenderOutcome o = Kern().CreateSerie(
+    const TOutcome o = Kern().CreateSerie(
         in, [values = params.get()](int id) { TKalenderKern::WriteZeitParamValues(DatabaseConnection(), id, values); }, progress, &lastId,
         [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
-    if (o.kind == TKalenderOutcome::Kind::Done && lastId >= 0)
+    if (o.kind == TOutcome::Kind::Done && lastId >= 0)
         dlg.ParametersWritten(lastId, std::move(params));
     wait.EndWait();
     // as after a delete: other windows refresh and the hours overview sums again
@@ -281,8 +280,8 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
         dlg.SetProjekte(choices);
         return RunDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
     });
-    for (const TKalenderOutcome& o : project.told)
-        showOutcome(o);
+    for (const TOutcome& o : project.told)
+        ShowOutcome(o);
     if (project.prjNr.isEmpty())
         return;
     const QString kuerzel = Kern().FullDayEmployee(code, [this](const QString& header) {
@@ -294,9 +293,9 @@ void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
     if (kuerzel.isEmpty())
         return;
     TItemData d;
-    const TKalenderOutcome o = Kern().CreateFullDayItem(project.prjNr, kuerzel, m_firstDay.addDays(DayPlanner->Selection().pos), &d);
+    const TOutcome o = Kern().CreateFullDayItem(project.prjNr, kuerzel, m_firstDay.addDays(DayPlanner->Selection().pos), &d);
     if (TKalenderKern::FullDayChangesNothing(o))
-        showOutcome(o);
+        ShowOutcome(o);
     else
         applyWrite(o, &d);
 }

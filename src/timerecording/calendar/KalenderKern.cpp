@@ -138,14 +138,14 @@ TKalenderKern::~TKalenderKern() = default;
 
 // ---- rules
 
-TKalenderOutcome TKalenderKern::IsPrjLocked(const QString& prjNr, bool withDescription) const
+TOutcome TKalenderKern::IsPrjLocked(const QString& prjNr, bool withDescription) const
 {
     const TPrjTreeItem* node = GetPrjTree() && !prjNr.isEmpty() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
     if (!node || !node->Locked)
         return {};
     const QString repl = withDescription ? node->PrjNr() + QStringLiteral(", ") + node->PrjBez() : prjNr;
     const TSprachStringsTxt* s = SprachStrings();
-    return TKalenderOutcome::Refuse(2601, s ? s->GetMsgString(2601, repl) : QStringLiteral("2601 ") + repl, prjNr);
+    return TOutcome::Refuse(2601, s ? s->GetMsgString(2601, repl) : QStringLiteral("2601 ") + repl, prjNr);
 }
 
 bool TKalenderKern::WriteAllowed(const TItemData& d, const QDate& day) const
@@ -189,11 +189,11 @@ bool TKalenderKern::WriteAllowed(const TItemData& d, const QDate& day) const
     return prj.CheckID(QStringLiteral("Projekte"), q.value(0).toLongLong(), m_rechte.prjFilterW);
 }
 
-TKalenderOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
+TOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
 {
     const TItemData& d = row.data;
-    if (TKalenderOutcome locked = IsPrjLocked(d.PrjNr, true); locked.refused()) {
-        locked.info = true;
+    if (TOutcome locked = IsPrjLocked(d.PrjNr, true); locked.refused()) {
+        locked.severity = TOutcome::Severity::Info;
         return locked;
     }
     if (m_rechte.filterW != m_rechte.filterR && !m_rechte.filterW.trimmed().isEmpty() && d.Typ == ztArbeit) {
@@ -201,20 +201,20 @@ TKalenderOutcome TKalenderKern::EntryReadOnly(const TKalenderRow& row) const
             TCheckFilter check;
             if (check.CheckID(filterTable(sZeiten), row.id, m_rechte.filterW))
                 return {};
-            return TKalenderOutcome::Refuse(0, {}, QString::number(row.id));
+            return TOutcome::Refuse(0, {}, QString::number(row.id));
         } catch (const std::exception& e) {
-            return TKalenderOutcome::Refuse(0, ExceptionText(e), QString::number(row.id));
+            return TOutcome::Refuse(0, ExceptionText(e), QString::number(row.id));
         }
     }
     if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && d.PrjNr == Global()->ComeGoPrj)
-        return TKalenderOutcome::Refuse(0, {}, d.PrjNr);
+        return TOutcome::Refuse(0, {}, d.PrjNr);
     return {};
 }
 
-TKalenderOutcome TKalenderKern::CheckDelete(const TKalenderRow& row) const
+TOutcome TKalenderKern::CheckDelete(const TKalenderRow& row) const
 {
-    if (TKalenderOutcome locked = IsPrjLocked(row.data.PrjNr, true); locked.refused()) {
-        locked.info = true;
+    if (TOutcome locked = IsPrjLocked(row.data.PrjNr, true); locked.refused()) {
+        locked.severity = TOutcome::Severity::Info;
         return locked;
     }
     if (m_rechte.filterW.trimmed().isEmpty())
@@ -224,19 +224,19 @@ TKalenderOutcome TKalenderKern::CheckDelete(const TKalenderRow& row) const
         if (check.CheckID(filterTable(row.data.Source), row.id, m_rechte.filterW))
             return {};
     } catch (const std::exception& e) {
-        return TKalenderOutcome::Refuse(0, ExceptionText(e), QString::number(row.id));
+        return TOutcome::Refuse(0, ExceptionText(e), QString::number(row.id));
     }
-    return TKalenderOutcome::Refuse(5328, kernText(5328), QString::number(row.id));
+    return TOutcome::Refuse(5328, kernText(5328), QString::number(row.id));
 }
 
-TMovePermit TKalenderKern::MovePermit(const TKalenderRow& row, TKalenderOutcome* why) const
+TMovePermit TKalenderKern::MovePermit(const TKalenderRow& row, TOutcome* why) const
 {
-    const auto refuse = [why](TKalenderOutcome o) {
+    const auto refuse = [why](TOutcome o) {
         if (why)
             *why = std::move(o);
         return TMovePermit::Refused;
     };
-    if (TKalenderOutcome locked = IsPrjLocked(row.data.PrjNr, false); locked.refused())
+    if (TOutcome locked = IsPrjLocked(row.data.PrjNr, false); locked.refused())
         return refuse(locked);
     // with a write filter of its own, a work entry may change only when its row passes it
     if (m_rechte.filterW != m_rechte.filterR && row.data.Typ == ztArbeit) {
@@ -247,18 +247,18 @@ TMovePermit TKalenderKern::MovePermit(const TKalenderRow& row, TKalenderOutcome*
             if (check.CheckID(filterTable(sZeiten), row.id, m_rechte.filterW))
                 return TMovePermit::NoCopy;
         } catch (const std::exception& e) {
-            return refuse(TKalenderOutcome::Refuse(0, ExceptionText(e), QString::number(row.id)));
+            return refuse(TOutcome::Refuse(0, ExceptionText(e), QString::number(row.id)));
         }
-        return refuse(TKalenderOutcome::Refuse(0, {}, QString::number(row.id)));
+        return refuse(TOutcome::Refuse(0, {}, QString::number(row.id)));
     }
     if (GlobalVars().OptFennick && !Global()->ComeGoPrj.isEmpty() && row.data.PrjNr == Global()->ComeGoPrj)
-        return refuse(TKalenderOutcome::Refuse(0, {}, row.data.PrjNr));
+        return refuse(TOutcome::Refuse(0, {}, row.data.PrjNr));
     return TMovePermit::Allowed;
 }
 
-TKalenderOutcome TKalenderKern::CheckSerie(const TSerieInput& in) const
+TOutcome TKalenderKern::CheckSerie(const TSerieInput& in) const
 {
-    if (TKalenderOutcome locked = IsPrjLocked(in.prjNr, false); locked.refused())
+    if (TOutcome locked = IsPrjLocked(in.prjNr, false); locked.refused())
         return locked;
     if (m_rechte.filterW.trimmed().isEmpty())
         return {};
@@ -272,9 +272,9 @@ TKalenderOutcome TKalenderKern::CheckSerie(const TSerieInput& in) const
                              {QStringLiteral("BEZEICH"), ColumnType::Varchar, 250, in.bezeich},
                              {QStringLiteral("DATUM"), ColumnType::Timestamp, 0, QDateTime(in.first, QTime(0, 0))}}};
         if (!check.ExecuteCheck(record, m_rechte.filterW))
-            return TKalenderOutcome::Refuse(2278, kernText(2278), in.kuerzel);
+            return TOutcome::Refuse(2278, kernText(2278), in.kuerzel);
     } catch (const std::exception& e) {
-        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e));
+        return TOutcome::Refuse(0, KalenderSaveErrorText(e));
     }
     return {};
 }
@@ -408,7 +408,7 @@ void TKalenderKern::WriteZeitParamValues(const QSqlDatabase& db, int id, const T
 
 // ---- commands
 
-TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad road, bool askChanged, QList<int>* savedIds)
+TOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad road, bool askChanged, QList<int>* savedIds)
 {
     struct Slice {
         const Write* from;
@@ -428,13 +428,13 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad 
     const QString field = writes.isEmpty() ? QString() : QString::number(writes.first().id);
     const auto failed = [&](const std::exception& e, int textNumber, const QString& message) {
         LogLine(KalenderLogText(e));
-        return TKalenderOutcome::Refuse(textNumber, message, field);
+        return TOutcome::Refuse(textNumber, message, field);
     };
     QList<int> ids;
     try {
         for (const Slice& p : parts)
             if (!WriteAllowed(p.data, p.day))
-                return TKalenderOutcome::Refuse(2278, kernText(2278), p.data.Kuerzel);
+                return TOutcome::Refuse(2278, kernText(2278), p.data.Kuerzel);
         // the times as the save checks them, told in the road's words (the dialog's own below)
         if (road != TKalenderRoad::Dialog)
             for (const Slice& p : parts) {
@@ -444,7 +444,7 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad 
                 if (!skipped.ok()) {
                     const QString refusal = KalenderClockRefusal(road, skipped);
                     LogLine(refusal);
-                    return TKalenderOutcome::Refuse(skipped.text, refusal, field);
+                    return TOutcome::Refuse(skipped.text, refusal, field);
                 }
             }
         for (const Write& w : writes)
@@ -463,8 +463,8 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad 
     } catch (const TEntryChangedError& e) {
         if (!askChanged)
             return failed(e, 0, ExceptionText(e));
-        TKalenderOutcome o = failed(e, 14011, kernText(14011));
-        o.kind = TKalenderOutcome::Kind::Question;
+        TOutcome o = failed(e, 14011, kernText(14011));
+        o.kind = TOutcome::Kind::Question;
         return o;
     } catch (const VarodanError& e) {
         return failed(e, e.textNumber(), KalenderSaveErrorText(e));
@@ -473,8 +473,8 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad 
     }
     if (savedIds)
         *savedIds = ids;
-    TKalenderOutcome done;
-    done.kind = TKalenderOutcome::Kind::Done;
+    TOutcome done;
+    done.kind = TOutcome::Kind::Done;
     // every work entry written posts its expenses, whatever road wrote it
     try {
         for (int i = 0; i < parts.size(); ++i) {
@@ -491,7 +491,7 @@ TKalenderOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad 
     return done;
 }
 
-TKalenderOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
+TOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
                                           const std::function<void(int id)>& postParameter, QList<int>* savedIds)
 {
     // a work entry stays work, an absence stays in its table: the dialog refuses a change
@@ -501,13 +501,13 @@ TKalenderOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, 
     return write({w}, TKalenderRoad::Dialog, true, savedIds);
 }
 
-TKalenderOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStoredEntry* storedAfter)
+TOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStoredEntry* storedAfter)
 {
     QList<Write> writes{{move.data, move.day, move.id, move.stored, move.day != move.fromDay, {}}};
     if (move.copy)
         writes.append({move.copyData, move.copyDay, 0, {}, true, {}});
-    const TKalenderOutcome o = write(writes, move.resized ? TKalenderRoad::Resize : TKalenderRoad::Move, false, nullptr);
-    if (o.kind == TKalenderOutcome::Kind::Done && storedAfter) {
+    const TOutcome o = write(writes, move.resized ? TKalenderRoad::Resize : TKalenderRoad::Move, false, nullptr);
+    if (o.kind == TOutcome::Kind::Done && storedAfter) {
         try {
             *storedAfter = ReadStored(move.data.Source, move.id);
         } catch (const std::exception& e) {
@@ -517,34 +517,34 @@ TKalenderOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStore
     return o;
 }
 
-TKalenderOutcome TKalenderKern::PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params)
+TOutcome TKalenderKern::PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params)
 {
     const auto postParameter = [params](int id) { WriteZeitParams(DatabaseConnection(), id, params); };
     return write({{d, day, 0, {}, true, d.Typ == ztArbeit ? postParameter : std::function<void(int)>()}}, TKalenderRoad::Paste,
                  false, nullptr);
 }
 
-TKalenderOutcome TKalenderKern::CreateAbsence(const TItemData& d, const QDate& day)
+TOutcome TKalenderKern::CreateAbsence(const TItemData& d, const QDate& day)
 {
     return write({{d, day, 0, {}, true, {}}}, TKalenderRoad::Absence, false, nullptr);
 }
 
-TKalenderOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day, TItemData* saved)
+TOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day, TItemData* saved)
 {
-    if (TKalenderOutcome locked = IsPrjLocked(prjNr, true); locked.refused())
+    if (TOutcome locked = IsPrjLocked(prjNr, true); locked.refused())
         return locked;
     const TPrjTreeItem* node = GetPrjTree() ? GetPrjTree()->FindPrjByNr(prjNr) : nullptr;
     TItemData d;
     try {
         const TDaySollStd soll = DaySollStd(DatabaseConnection(), kuerzel, day);
         if (!soll.found) {
-            TKalenderOutcome nothing;
-            nothing.kind = TKalenderOutcome::Kind::Nothing;
+            TOutcome nothing;
+            nothing.kind = TOutcome::Kind::Nothing;
             return nothing;
         }
         const TFullDaySpan span = FullDaySpan(Global()->CalendarOptions.Start.at(size_t(WeekdayIndex(day))), soll.hours);
         if (span.text != 0)
-            return TKalenderOutcome::Refuse(span.text, kernText(span.text), kuerzel, true);
+            return TOutcome::Refuse(span.text, kernText(span.text), kuerzel, TOutcome::Severity::Info);
         d.Typ = ztArbeit;
         d.Source = sZeiten;
         d.PrjNr = prjNr;
@@ -555,15 +555,15 @@ TKalenderOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QS
         d.EndTime = span.times.end;
     } catch (const std::exception& e) {
         LogLine(KalenderLogText(e));
-        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), kuerzel);
+        return TOutcome::Refuse(0, KalenderSaveErrorText(e), kuerzel);
     }
-    const TKalenderOutcome o = write({{d, day, 0, {}, true, {}}}, TKalenderRoad::FullDay, false, nullptr);
-    if (saved && o.kind == TKalenderOutcome::Kind::Done)
+    const TOutcome o = write({{d, day, 0, {}, true, {}}}, TKalenderRoad::FullDay, false, nullptr);
+    if (saved && o.kind == TOutcome::Kind::Done)
         *saved = d;
     return o;
 }
 
-TKalenderOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
+TOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
                                                const std::function<void(int id)>& writeParams, int* savedId)
 {
     const auto valueOf = [](const QList<QPair<QString, QVariant>>& list, const char* name) {
@@ -581,14 +581,14 @@ TKalenderOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& store
             TabelleUpdateZeiten(db, id, stored, values, writeParams);
     } catch (const std::exception& e) {
         LogLine(KalenderLogText(e));
-        TKalenderOutcome o = TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(id));
+        TOutcome o = TOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(id));
         o.error = std::current_exception();
         return o;
     }
     if (savedId)
         *savedId = written;
-    TKalenderOutcome done;
-    done.kind = TKalenderOutcome::Kind::Done;
+    TOutcome done;
+    done.kind = TOutcome::Kind::Done;
     // the expenses as for every work entry: anew when new, moved to another day, or project or
     // partial service changed
     const QString prjNr = valueOf(values, "PROJ_NR").toString();
@@ -607,27 +607,27 @@ TKalenderOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& store
     return done;
 }
 
-TKalenderOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from,
+TOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from,
                                             const std::function<bool(const QString& question)>& askRetry)
 {
     try {
         TZeitSerie serie(DatabaseConnection(), GetPrjTree());
         serie.askRetry = askRetry;
         if (!serie.Delete(idSerie, from)) {
-            TKalenderOutcome nothing;  // the user gave up after a lock: nothing deleted
-            nothing.kind = TKalenderOutcome::Kind::Nothing;
+            TOutcome nothing;  // the user gave up after a lock: nothing deleted
+            nothing.kind = TOutcome::Kind::Nothing;
             return nothing;
         }
     } catch (const std::exception& e) {
         LogLine(KalenderLogText(e));
-        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(idSerie));
+        return TOutcome::Refuse(0, KalenderSaveErrorText(e), QString::number(idSerie));
     }
-    TKalenderOutcome done;
-    done.kind = TKalenderOutcome::Kind::Done;
+    TOutcome done;
+    done.kind = TOutcome::Kind::Done;
     return done;
 }
 
-TKalenderOutcome TKalenderKern::DeleteEntry(const TKalenderRow& row)
+TOutcome TKalenderKern::DeleteEntry(const TKalenderRow& row)
 {
     try {
         LogLine(QStringLiteral("Start Zeit löschen ") + EntryLogText(row.day, row.data));
@@ -637,14 +637,14 @@ TKalenderOutcome TKalenderKern::DeleteEntry(const TKalenderRow& row)
         save.Delete(row.data.Source, id, row.stored);
     } catch (const TEntryChangedError& e) {
         LogLine(KalenderLogText(e));
-        return TKalenderOutcome::Refuse(14013, kernText(14013), QString::number(row.id));
+        return TOutcome::Refuse(14013, kernText(14013), QString::number(row.id));
     } catch (const std::exception& e) {
         LogLine(KalenderLogText(e));
-        return TKalenderOutcome::Refuse(0, KalenderErrorText(e), QString::number(row.id));
+        return TOutcome::Refuse(0, KalenderErrorText(e), QString::number(row.id));
     }
     LogLine(QStringLiteral("Ende Zeit löschen"));
-    TKalenderOutcome done;
-    done.kind = TKalenderOutcome::Kind::Done;
+    TOutcome done;
+    done.kind = TOutcome::Kind::Done;
     return done;
 }
 

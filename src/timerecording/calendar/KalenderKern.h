@@ -2,7 +2,7 @@
 
 #include "Global.h"
 #include "ItemData.h"
-#include "KalenderOutcome.h"
+#include "Outcome.h"
 #include "KalenderQueries.h"
 #include "KalenderRules.h"
 #include "KalenderTabelleRules.h"
@@ -109,7 +109,7 @@ struct TKalenderPendingMove {
 
 // The timed save of one pending move: its outcome and, done, the row as now stored.
 struct TKalenderMoveSaved {
-    TKalenderOutcome outcome;
+    TOutcome outcome;
     const void* key = nullptr;
     int id = 0;
     TItemData data;
@@ -123,7 +123,7 @@ struct TKalenderMoveSaved {
 struct TKalenderSonder {
     QString prjNr;
     QList<QPair<QString, QString>> choices;  // number and name
-    TKalenderOutcome outcome;
+    TOutcome outcome;
 };
 
 // What the window tells others after a committed change (besides the refresh of the windows
@@ -178,10 +178,10 @@ struct TKalenderNewEntry {
 // The entry dialog as it opens. outcome refused: it does not open (a selection over midnight,
 // info). readOnly refused: the stored entry opens read-only, its message shown when set.
 struct TKalenderEntryOpen {
-    TKalenderOutcome outcome;
+    TOutcome outcome;
     QString title;
     TKalenderEntryForm form;
-    TKalenderOutcome readOnly;
+    TOutcome readOnly;
     bool focusPrj = false;  // a new work entry starts at its project
     QDate day;
 };
@@ -189,7 +189,7 @@ struct TKalenderEntryOpen {
 // The save of the entry dialog: the outcome, the entry written and the ids written; resetId:
 // the rolled-back save leaves the dialog on the entry it was opened with.
 struct TKalenderFormSave {
-    TKalenderOutcome outcome;
+    TOutcome outcome;
     TItemData saved;
     QList<int> ids;
     bool resetId = false;
@@ -232,13 +232,13 @@ struct TKalenderSerieQuestion {
 struct TKalenderSerieDelete {
     enum class Step { None, Single, Serie };
     Step step = Step::None;
-    TKalenderOutcome outcome;
+    TOutcome outcome;
 };
 
 // The full day's project of vacation or sickness and the boxes on the way, in their order.
 struct TKalenderFullDayProject {
     QString prjNr;
-    QList<TKalenderOutcome> told;
+    QList<TOutcome> told;
 };
 
 // How the shown days look: their range, captions, the tool tips of the arrows, the selected
@@ -291,19 +291,19 @@ public:
 
     // ---- rules
     // Text 2601 when the project is locked in the project tree (withDescription adds its name).
-    TKalenderOutcome IsPrjLocked(const QString& prjNr, bool withDescription) const;
+    TOutcome IsPrjLocked(const QString& prjNr, bool withDescription) const;
     // Whether the entry may be written under the write filters (exceptions pass through).
     bool WriteAllowed(const TItemData& d, const QDate& day) const;
     // A stored entry opens read-only: locked project (2601, info), outside the write filter, or
     // the come/go project. Allowed: editable; Refused: read-only, message shown when set.
-    TKalenderOutcome EntryReadOnly(const TKalenderRow& row) const;
+    TOutcome EntryReadOnly(const TKalenderRow& row) const;
     // Before the delete question: locked project (2601, info), a row outside the write filter
     // (5328), a failed check (its text).
-    TKalenderOutcome CheckDelete(const TKalenderRow& row) const;
+    TOutcome CheckDelete(const TKalenderRow& row) const;
     // Whether a stored entry may be dragged or sized; refused shows message when set.
-    TMovePermit MovePermit(const TKalenderRow& row, TKalenderOutcome* why = nullptr) const;
+    TMovePermit MovePermit(const TKalenderRow& row, TOutcome* why = nullptr) const;
     // A series as the write filter sees its rows: locked project (2601), refused (2278), failed.
-    TKalenderOutcome CheckSerie(const TSerieInput& in) const;
+    TOutcome CheckSerie(const TSerieInput& in) const;
 
     // ---- queries
     // The status line and the day's target hours; each failed read adds one error text.
@@ -353,11 +353,11 @@ public:
     // The version of a row that another workstation changed meanwhile, to offer into the entry
     // dialog: a question (14011) with current set; refused with 14012 when it is gone, or with
     // the error's text.
-    TKalenderOutcome StoredVersion(const TKalenderRow& row, TKalenderRow* current) const;
+    TOutcome StoredVersion(const TKalenderRow& row, TKalenderRow* current) const;
     // The version offered into the entry dialog after a save found the row changed: as
     // StoredVersion for the row it edits; a new entry has none to offer (14012), and a dialog no
     // longer shown is only told that the entry changed.
-    TKalenderOutcome OfferStoredVersion(const TKalenderRow* row, bool dialogShown, TKalenderRow* current) const;
+    TOutcome OfferStoredVersion(const TKalenderRow* row, bool dialogShown, TKalenderRow* current) const;
     // After a committed save (saved: the entry written) or delete: remembers a work entry's
     // project as the last one and says what to tell the other windows; aktProjekt: the window's
     // current project is set.
@@ -381,44 +381,44 @@ public:
     // Refused: 2278 (write filter), the rule's text (474, 476) or the error named. Question
     // (14011): another workstation changed the row meanwhile. Done, with message set when only
     // the expenses failed; savedIds gets the ids written.
-    TKalenderOutcome SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
+    TOutcome SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
                                const std::function<void(int id)>& postParameter, QList<int>* savedIds = nullptr);
     // The timed save of a move or resize, and the copy of a Ctrl drag, in one transaction; the
     // moved entry leaves its place before the copy takes it. Refused as SaveEntry, a row changed
     // meanwhile with its own text. storedAfter gets the moved row as now stored.
-    TKalenderOutcome MoveEntry(const TKalenderMoveInput& move, TStoredEntry* storedAfter = nullptr);
+    TOutcome MoveEntry(const TKalenderMoveInput& move, TStoredEntry* storedAfter = nullptr);
     // A new entry from the calendar's clipboard on day, with the copied time parameters.
-    TKalenderOutcome PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params);
+    TOutcome PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params);
     // An absence of the selected cells, written without a dialog.
-    TKalenderOutcome CreateAbsence(const TItemData& d, const QDate& day);
+    TOutcome CreateAbsence(const TItemData& d, const QDate& day);
     // An absence of kind for kuerzel on the rows selBegin up to selEnd of unit minutes of day;
     // saved gets the entry written.
-    TKalenderOutcome CreateAbsence(TZeitTyp kind, const QString& kuerzel, int selBegin, int selEnd, int unit, const QDate& day,
+    TOutcome CreateAbsence(TZeitTyp kind, const QString& kuerzel, int selBegin, int selEnd, int unit, const QDate& day,
                                    TItemData* saved);
     // A full day of vacation or sickness on prjNr: the employee's target hours of day from the
     // weekday's calendar start. Refused: 2601 (locked project), 482 (no target hours, info),
     // 2278, 476; Nothing when the employee is unknown. saved gets the entry written.
-    TKalenderOutcome CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day,
+    TOutcome CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day,
                                        TItemData* saved = nullptr);
     // A row of the grid page: inserted (id 0) or updated while its row holds stored, its
     // parameters written by writeParams in the same transaction; then its expenses as every
     // work entry's. Refused: the error's text, the error itself in error. savedId gets the id.
-    TKalenderOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
+    TOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
                                     const std::function<void(int id)>& writeParams, int* savedId = nullptr);
     // Writes the series of in with the calendar's start hours; postParameter writes each entry's
     // parameters, progress (told the percentage of the days done) may cancel, after a lock askRetry
     // answers whether to try again (none: No). Refused: the rule's own text, else the error named.
     // lastId gets the last entry written (-1: none).
-    TKalenderOutcome CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
+    TOutcome CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
                                  const std::function<bool(int percent)>& progress, int* lastId,
                                  const std::function<bool(const QString& question)>& askRetry = {});
     // Deletes the series idSerie, its members from from on when from is valid. After a lock
     // askRetry answers whether to try again (none: No, and Nothing is deleted).
-    TKalenderOutcome DeleteSerie(int idSerie, const QDateTime& from = {},
+    TOutcome DeleteSerie(int idSerie, const QDateTime& from = {},
                                  const std::function<bool(const QString& question)>& askRetry = {});
     // The entry's delete; Done, or Refused with 14013 when another workstation changed it
     // meanwhile, or with the error's text.
-    TKalenderOutcome DeleteEntry(const TKalenderRow& row);
+    TOutcome DeleteEntry(const TKalenderRow& row);
 
     // ---- the entry dialog, the series' delete and the full days (KalenderKernForm.cpp)
     // The project of the last work entry saved here, or the one the linked windows chose; a new
@@ -459,17 +459,17 @@ public:
     // The entry dialog's times and, for a work entry, its parameters, read into f in this order
     // through the dialog's readers: a time that is no time refuses with its own text, parameters
     // that cannot be read with KalenderParamErrorText; nothing is written.
-    static TKalenderOutcome ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
+    static TOutcome ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
                                      const std::function<QDateTime()>& end, const std::function<void()>& readParams);
     // The series the dialog describes, its dates read by first and last (which throw on a text
     // that is no date), checked as its rows will be, then its parameters read by readParams:
     // refused with the error's text, the check's, or the parameters' error named.
-    TKalenderOutcome ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
+    TOutcome ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
                                const std::function<QDate()>& last, const std::function<void()>& readParams,
                                TSerieInput* in) const;
     // Whether the outcome of a full day leaves the shown entries as they are: nothing to do, a
     // locked project or a day without target hours (told only, no reload).
-    static bool FullDayChangesNothing(const TKalenderOutcome& o);
+    static bool FullDayChangesNothing(const TOutcome& o);
     // A timed save's row taken into the live entry's row (none, or another entry: untouched), so
     // that its next change passes the guard.
     static void TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved);
@@ -534,9 +534,9 @@ public:
     // error reading its time parameters, the times copied all the same.
     QString CopyEntry(const void* key, const TKalenderRow* row, int selBegin, int selEnd, int unit);
     // Before a paste: Nothing without a copy, refused for a locked project (2601).
-    TKalenderOutcome CheckPaste() const;
+    TOutcome CheckPaste() const;
     // The clipboard's entry in the selected rows of day; saved gets the entry written.
-    TKalenderOutcome PasteClipboard(int selBegin, int selEnd, int unit, const QDate& day, TItemData* saved = nullptr);
+    TOutcome PasteClipboard(int selBegin, int selEnd, int unit, const QDate& day, TItemData* saved = nullptr);
 
     // ---- log and expenses
     void EnableLog(bool enable);
@@ -558,7 +558,7 @@ private:
     // over midnight as the entries of its two days), then the expenses of each work entry.
     // A row changed meanwhile is a question (14011) when askChanged, else refused with its text.
     // A time the clock skips is refused in the road's words before anything is written.
-    TKalenderOutcome write(const QList<Write>& writes, TKalenderRoad road, bool askChanged, QList<int>* savedIds);
+    TOutcome write(const QList<Write>& writes, TKalenderRoad road, bool askChanged, QList<int>* savedIds);
 
     // Whether the entry overlaps another of its employee's day, the pending moves at their new
     // place and an extra entry of that day (the copy a Ctrl drag leaves) included.

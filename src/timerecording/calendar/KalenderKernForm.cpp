@@ -128,7 +128,7 @@ TKalenderEntryOpen TKalenderKern::OpenEntry(const TKalenderRow* row, const TKale
     }
     open.day = fresh.day;
     if (const int text = SelectionMidnightText(fresh.selBegin, fresh.selEnd, fresh.unit); text != 0) {
-        open.outcome = TKalenderOutcome::Refuse(text, formText(text), {}, true);
+        open.outcome = TOutcome::Refuse(text, formText(text), {}, TOutcome::Severity::Info);
         return open;
     }
     open.title = formText(5307);
@@ -167,11 +167,11 @@ TKalenderFormSave TKalenderKern::SaveForm(const TKalenderEntryForm& f, const TKa
     if (d.EndTime <= d.StartTime)
         d.EndTime += 1;
     s.outcome = SaveEntry(d, f.start.date(), row, postParameter, &s.ids);
-    if (s.outcome.kind != TKalenderOutcome::Kind::Done) {
+    if (s.outcome.kind != TOutcome::Kind::Done) {
         // the write filter refuses before anything is written: the dialog keeps its entry
         s.resetId = s.outcome.textNumber != 2278;
         s.dialogId = row ? row->id : -1;
-        s.offerStored = s.outcome.kind == TKalenderOutcome::Kind::Question;
+        s.offerStored = s.outcome.kind == TOutcome::Kind::Question;
         s.tell = !s.offerStored;
         return s;
     }
@@ -221,7 +221,7 @@ TKalenderFullDayProject TKalenderKern::FullDayProject(
         r.told << s.outcome;
     r.prjNr = s.outcome.refused() || s.choices.isEmpty() ? s.prjNr : (choose ? choose(code, s.choices) : QString());
     if (const QString error = StoreSonderProjekt(code, r.prjNr); !error.isEmpty())
-        r.told << TKalenderOutcome::Refuse(0, error);
+        r.told << TOutcome::Refuse(0, error);
     return r;
 }
 
@@ -378,9 +378,9 @@ QString KalenderParamErrorText(const std::exception& e)
     return QStringLiteral("Die Zeit konnte nicht gespeichert werden: ") + KalenderErrorText(e);
 }
 
-bool TKalenderKern::FullDayChangesNothing(const TKalenderOutcome& o)
+bool TKalenderKern::FullDayChangesNothing(const TOutcome& o)
 {
-    return o.kind == TKalenderOutcome::Kind::Nothing || (o.refused() && (o.textNumber == 2601 || o.info));
+    return o.kind == TOutcome::Kind::Nothing || (o.refused() && (o.textNumber == 2601 || o.severity == TOutcome::Severity::Info));
 }
 
 void TKalenderKern::TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved)
@@ -392,25 +392,25 @@ void TKalenderKern::TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved
     row->stored = saved.stored;
 }
 
-TKalenderOutcome TKalenderKern::ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
+TOutcome TKalenderKern::ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
                                          const std::function<QDateTime()>& end, const std::function<void()>& readParams)
 {
     try {
         f->start = start();
         f->end = end();
     } catch (const VarodanError& e) {
-        return TKalenderOutcome::Refuse(0, ExceptionText(e));
+        return TOutcome::Refuse(0, ExceptionText(e));
     }
     try {
         if (f->typ == ztArbeit)
             readParams();
     } catch (const std::exception& e) {
-        return TKalenderOutcome::Refuse(0, KalenderParamErrorText(e));
+        return TOutcome::Refuse(0, KalenderParamErrorText(e));
     }
     return {};
 }
 
-TKalenderOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
+TOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
                                           const std::function<QDate()>& last, const std::function<void()>& readParams,
                                           TSerieInput* in) const
 {
@@ -418,14 +418,14 @@ TKalenderOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const 
         const QDate from = first();
         *in = SerieInputOf(form, from, last());
     } catch (const std::exception& e) {
-        return TKalenderOutcome::Refuse(0, ExceptionText(e));
+        return TOutcome::Refuse(0, ExceptionText(e));
     }
-    if (const TKalenderOutcome check = CheckSerie(*in); check.refused())
+    if (const TOutcome check = CheckSerie(*in); check.refused())
         return check;
     try {
         readParams();
     } catch (const std::exception& e) {
-        return TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e));
+        return TOutcome::Refuse(0, KalenderSaveErrorText(e));
     }
     return {};
 }

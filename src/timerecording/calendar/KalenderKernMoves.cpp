@@ -200,17 +200,17 @@ QString TKalenderKern::CopyEntry(const void* key, const TKalenderRow* row, int s
     return error;
 }
 
-TKalenderOutcome TKalenderKern::CheckPaste() const
+TOutcome TKalenderKern::CheckPaste() const
 {
     if (!m_clipboard.filled) {
-        TKalenderOutcome o;
-        o.kind = TKalenderOutcome::Kind::Nothing;
+        TOutcome o;
+        o.kind = TOutcome::Kind::Nothing;
         return o;
     }
     return IsPrjLocked(m_clipboard.data.PrjNr, false);
 }
 
-TKalenderOutcome TKalenderKern::PasteClipboard(int selBegin, int selEnd, int unit, const QDate& day, TItemData* saved)
+TOutcome TKalenderKern::PasteClipboard(int selBegin, int selEnd, int unit, const QDate& day, TItemData* saved)
 {
     Clipboard& c = m_clipboard;
     const TItemTimes t = PasteTimes(selBegin, selEnd, unit, {c.start, c.end});

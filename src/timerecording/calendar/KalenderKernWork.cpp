@@ -81,7 +81,7 @@ TKalenderSonder TKalenderKern::GetSonderProjekt(int code) const
     try {
         s.choices = SonderProjekte(DatabaseConnection(), code);
     } catch (const std::exception& e) {
-        s.outcome = TKalenderOutcome::Refuse(0, ExceptionText(e));
+        s.outcome = TOutcome::Refuse(0, ExceptionText(e));
         return s;
     }
     // a project the tree does not hold cannot take entries: it counts as none
@@ -92,7 +92,7 @@ TKalenderSonder TKalenderKern::GetSonderProjekt(int code) const
     } else if (s.choices.isEmpty()) {
         const TSprachStringsTxt* t = SprachStrings();
         const QString name = t ? t->LoadStr(10400 + code) : QString();
-        s.outcome = TKalenderOutcome::Refuse(10410, t ? t->GetMsgString(10410, name) : QStringLiteral("10410 ") + name, {}, true);
+        s.outcome = TOutcome::Refuse(10410, t ? t->GetMsgString(10410, name) : QStringLiteral("10410 ") + name, {}, TOutcome::Severity::Info);
     }
     return s;
 }
@@ -226,7 +226,7 @@ QString TKalenderKern::LoadPrjTreeOnce()
     return {};
 }
 
-TKalenderOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
+TOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
                                             const std::function<bool(int percent)>& progress, int* lastId,
                                             const std::function<bool(const QString& question)>& askRetry)
 {
@@ -241,12 +241,12 @@ TKalenderOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::fu
     };
     if (progress)
         serie.progress = [&progress](int done, int total) { return progress(done * 100 / std::max(1, total)); };
-    TKalenderOutcome o;
+    TOutcome o;
     try {
         serie.Create(in);
-        o.kind = TKalenderOutcome::Kind::Done;
+        o.kind = TOutcome::Kind::Done;
     } catch (const std::exception& e) {
-        o = TKalenderOutcome::Refuse(0, KalenderSaveErrorText(e));
+        o = TOutcome::Refuse(0, KalenderSaveErrorText(e));
         o.error = std::current_exception();
     }
     if (lastId)
@@ -254,38 +254,38 @@ TKalenderOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::fu
     return o;
 }
 
-TKalenderOutcome TKalenderKern::StoredVersion(const TKalenderRow& row, TKalenderRow* current) const
+TOutcome TKalenderKern::StoredVersion(const TKalenderRow& row, TKalenderRow* current) const
 {
     std::optional<TKalenderRow> stored;
     try {
         stored = LoadKalenderEntry(DatabaseConnection(), row.data.Source, row.id);
     } catch (const std::exception& e) {
-        return TKalenderOutcome::Refuse(0, KalenderErrorText(e), QString::number(row.id));
+        return TOutcome::Refuse(0, KalenderErrorText(e), QString::number(row.id));
     }
     const TSprachStringsTxt* t = SprachStrings();
     if (!stored)
-        return TKalenderOutcome::Refuse(14012, t ? t->LoadStr(14012).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString(),
+        return TOutcome::Refuse(14012, t ? t->LoadStr(14012).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString(),
                                         QString::number(row.id));
     if (current)
         *current = std::move(*stored);
-    TKalenderOutcome o;
-    o.kind = TKalenderOutcome::Kind::Question;
+    TOutcome o;
+    o.kind = TOutcome::Kind::Question;
     o.textNumber = 14011;
     o.message = t ? t->LoadStr(14011).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString();
     o.field = QString::number(row.id);
     return o;
 }
 
-TKalenderOutcome TKalenderKern::OfferStoredVersion(const TKalenderRow* row, bool dialogShown, TKalenderRow* current) const
+TOutcome TKalenderKern::OfferStoredVersion(const TKalenderRow* row, bool dialogShown, TKalenderRow* current) const
 {
     if (!row) {
         const TSprachStringsTxt* t = SprachStrings();
-        return TKalenderOutcome::Refuse(14012, t ? t->LoadStr(14012).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString());
+        return TOutcome::Refuse(14012, t ? t->LoadStr(14012).replace(QStringLiteral("/n"), QStringLiteral("\n")) : QString());
     }
-    const TKalenderOutcome o = StoredVersion(*row, current);
+    const TOutcome o = StoredVersion(*row, current);
     if (o.refused() || dialogShown)
         return o;
-    return TKalenderOutcome::Refuse(0, TEntryChangedError().message(), QString::number(row->id));
+    return TOutcome::Refuse(0, TEntryChangedError().message(), QString::number(row->id));
 }
 
 TKalenderAfterCommit TKalenderKern::AfterCommit(bool deleted, const TItemData* saved, bool aktProjekt) const
@@ -301,7 +301,7 @@ TKalenderAfterCommit TKalenderKern::AfterCommit(bool deleted, const TItemData* s
     return a;
 }
 
-TKalenderOutcome TKalenderKern::CreateAbsence(TZeitTyp kind, const QString& kuerzel, int selBegin, int selEnd, int unit,
+TOutcome TKalenderKern::CreateAbsence(TZeitTyp kind, const QString& kuerzel, int selBegin, int selEnd, int unit,
                                               const QDate& day, TItemData* saved)
 {
     const TItemTimes t = SizedTimes(selBegin, selEnd, unit);

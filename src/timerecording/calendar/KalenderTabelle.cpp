@@ -584,12 +584,12 @@ void TKalenderTabelle::afterPost()
     // the parameters are read before the save, which writes them in its transaction
     const QList<QPair<QString, QString>> params = paramTexts();
     int id = 0;
-    const TKalenderOutcome o = m_owner->Kern().SaveTabelleRow(m_inserting ? 0 : CurrentID(), m_stored, values,
+    const TOutcome o = m_owner->Kern().SaveTabelleRow(m_inserting ? 0 : CurrentID(), m_stored, values,
                                                               [&params](int rowId) { writeParamTexts(rowId, params); }, &id);
     try {
         if (o.error)
             std::rethrow_exception(o.error);
-        if (o.kind != TKalenderOutcome::Kind::Done)
+        if (o.kind != TOutcome::Kind::Done)
             throw VarodanError(o.message);
         if (m_inserting)
             setDirect(QStringLiteral("ID"), id);
@@ -646,10 +646,10 @@ void TKalenderTabelle::beforeDelete()
             throw TEntryChangedError();
     }
     // the delete of every road: its totals and expenses with it; a refusal keeps the grid's row
-    const TKalenderOutcome o = m_owner->Kern().DeleteEntry(row);
+    const TOutcome o = m_owner->Kern().DeleteEntry(row);
     if (o.textNumber == 14013)
         throw TEntryChangedError();
-    if (o.kind != TKalenderOutcome::Kind::Done)
+    if (o.kind != TOutcome::Kind::Done)
         throw VarodanError(o.message);
     m_owner->afterCommit(true, nullptr);
 }

@@ -12,6 +12,7 @@
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "MyMaskEdit.h"
+#include "OutcomeBox.h"
 #include "PopFormButton.h"
 #include "PopupFormTimePicker.h"
 #include "PrjPopUpForms.h"
@@ -373,8 +374,8 @@ bool TDialogPlannerItemCustom::ProjectExists(const QString& prjNr) { return TEin
 void TDialogPlannerItemCustom::btnTaetigHinzuClick()
 {
     const QString taetig = EditTaetig->text().trimmed();
-    const TKalenderOutcome o = TEintragKern::CheckNewTaetig(taetig, *m_rechte, CurrentUserName());
-    if (o.kind == TKalenderOutcome::Kind::Question) {
+    const TOutcome o = TEintragKern::CheckNewTaetig(taetig, *m_rechte, CurrentUserName());
+    if (o.kind == TOutcome::Kind::Question) {
         if (AskYesNo(o.message, 0) == mrYes && OnAddTaetig)
             OnAddTaetig(taetig);
         return;
@@ -382,10 +383,8 @@ void TDialogPlannerItemCustom::btnTaetigHinzuClick()
     if (o.textNumber == 5313) {
         const TSprachStringsTxt* s = SprachStrings();
         TaskDialogInfo(this, s ? s->LoadStr(5313) : QString(), o.message, s ? s->LoadStr(5315) : QString(), false);
-    } else if (o.info) {
-        ShowInfoMsg(o.message);
     } else {
-        ShowErrorMsg(o.message);
+        ShowOutcome(o);
     }
 }
 
