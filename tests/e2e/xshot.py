@@ -30,9 +30,8 @@ class XWindowAttributes(ctypes.Structure):
 IS_VIEWABLE = 2
 
 
-def popups():
-    """The popups shown, as (x, y, width, height): the viewable top-level windows that bypass the
-    window manager (a context menu, a picker, a tool tip)."""
+def _x11():
+    """libX11 with the signatures of the calls below."""
     x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XDefaultRootWindow.restype = ctypes.c_ulong
@@ -41,8 +40,19 @@ def popups():
                              ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                              ctypes.POINTER(ctypes.c_uint)]
     x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+    x.XGetImage.restype = ctypes.POINTER(XImage)
+    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XFree.argtypes = [ctypes.c_void_p]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x
+
+
+def popups():
+    """The popups shown, as (x, y, width, height): the viewable top-level windows that bypass the
+    window manager (a context menu, a picker, a tool tip)."""
+    x = _x11()
     display = x.XOpenDisplay(None)
     if not display:
         raise RuntimeError("no X display")
@@ -69,14 +79,7 @@ def popups():
 
 def grab(left, top, width, height):
     """A part of the root window as rows of (r, g, b) tuples."""
-    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x.XGetImage.restype = ctypes.POINTER(XImage)
-    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x = _x11()
     display = x.XOpenDisplay(None)
     if not display:
         raise RuntimeError("no X display")
@@ -90,15 +93,7 @@ def grab(left, top, width, height):
 
 
 def save_root(path):
-    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x.XGetImage.restype = ctypes.POINTER(XImage)
-    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x = _x11()
     display = x.XOpenDisplay(None)
     if not display:
         raise RuntimeError("no X display")
