@@ -52,8 +52,6 @@ QString kindName(int kind)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(TOutcome::Kind)
-Q_DECLARE_METATYPE(TOutcome::Severity)
 Q_DECLARE_METATYPE(Err)
 
 class TstOutcomeBox : public QObject {

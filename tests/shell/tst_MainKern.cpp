@@ -62,7 +62,6 @@ using Kind = TOutcome::Kind;
 
 }  // namespace
 
-Q_DECLARE_METATYPE(TOutcome::Kind)
 
 class TstMainKern : public QObject {
     Q_OBJECT

@@ -37,7 +37,6 @@ enum class KernStore { Works, EngineRefuses, HookRefuses };
 }  // namespace
 
 Q_DECLARE_METATYPE(KernStore)
-Q_DECLARE_METATYPE(TOptionenPageOutcome::Kind)
 Q_DECLARE_METATYPE(TOptionAktion)
 
 class TstOptionenKern : public QObject {

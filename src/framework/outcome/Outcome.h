@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <exception>
@@ -42,3 +43,7 @@ struct TOutcome {
                            Severity severity = Severity::Error);
     static TOutcome Ask(int textNumber, const QString& message);
 };
+
+// Kinds and severities travel in QVariants (data rows, queued signals).
+Q_DECLARE_METATYPE(TOutcome::Kind)
+Q_DECLARE_METATYPE(TOutcome::Severity)
