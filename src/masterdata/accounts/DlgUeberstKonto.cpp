@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -147,6 +149,12 @@ void TFrameKontoGrid::Reload()
 
 void TFrameKontoGrid::FitColumns()
 {
+    // a page not shown is measured when it is (a reload of a hidden page costs no text widths)
+    if (!isVisible()) {
+        m_fitDue = true;
+        return;
+    }
+    m_fitDue = false;
     QHeaderView* header = vst->header();
     QFont boldFont = vst->font();
     boldFont.setBold(true);
@@ -154,17 +162,38 @@ void TFrameKontoGrid::FitColumns()
     // the room a cell's text leaves on either side, as the item delegate draws it
     const int margin = 2 * (vst->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vst) + 1) + 2;
     const int balance = KontoBalanceColumn(m_seite), remark = KontoRemarkColumn(m_seite);
+    const QList<TUeberstMonat*>& monate = m_konto.Work().Monate();
     // column 0 carries the tree lines only; the remarks take the room left, their caption at least
     for (int c = 1; c < Model()->columnCount(); ++c) {
         int width = header->sectionSizeHint(c);
-        for (const TUeberstMonat* m : m_konto.Work().Monate()) {
-            if (c == balance)  // painted left of the picker button, bold when typed
-                width = std::max(width, bold.horizontalAdvance(KontoTotalText(*m, m_seite)) + kTotalRightMargin + margin);
-            else if (c != remark)
-                width = std::max(width, plain.horizontalAdvance(KontoCellText(*m, m_seite, c)) + margin);
+        if (c != remark) {
+            const QFontMetrics& metrics = c == balance ? bold : plain;  // a typed total is bold
+            // the cells hold figures and month numbers, whose digits are alike wide: the widest
+            // text is among the longest, so only those are measured (one character shorter too,
+            // for a text of narrow signs beside one of wide digits)
+            QSet<QString> texts;
+            qsizetype length = 0;
+            for (const TUeberstMonat* m : monate) {
+                QString text = c == balance ? KontoTotalText(*m, m_seite) : KontoCellText(*m, m_seite, c);
+                if (text.size() + 1 < length)
+                    continue;
+                length = std::max(length, text.size());
+                texts.insert(std::move(text));
+            }
+            const int extra = margin + (c == balance ? kTotalRightMargin : 0);  // the total leaves the picker its room
+            for (const QString& text : std::as_const(texts))
+                if (text.size() + 1 >= length)
+                    width = std::max(width, metrics.horizontalAdvance(text) + extra);
         }
         header->resizeSection(c, width);
     }
+}
+
+void TFrameKontoGrid::showEvent(QShowEvent* event)
+{
+    TFrameGridCustom::showEvent(event);
+    if (m_fitDue)
+        FitColumns();
 }
 
 void TFrameKontoGrid::changeEvent(QEvent* event)

@@ -24,7 +24,8 @@ public:
     void Reload();
     // Opens every year once after a reload.
     void ExpandOnce();
-    // Each column as wide as its caption and its widest text at the grid's font.
+    // Each column as wide as its caption and its widest text at the grid's font; while the page
+    // is hidden, when it is shown.
     void FitColumns();
     // The month of a grid item (null for the root).
     static TUeberstMonat* MonatOf(const TVstGridDataCustom* item);
@@ -41,6 +42,7 @@ protected:
     bool PopupVisibleInColumn(int Column) override;
     bool KeyPress(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     TPopUpForm* createPicker(QWidget* owner);
@@ -49,6 +51,7 @@ private:
     TUeberstKontoEdit& m_konto;
     bool m_readOnly = false;
     bool m_expanded = false;
+    bool m_fitDue = false;  // the rows changed while the page was hidden
 };
 
 // "Überstunden / Urlaubskonto": the monthly overtime and holiday account of one employee,
