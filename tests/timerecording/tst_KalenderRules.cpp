@@ -4,6 +4,8 @@
 #include "ItemData.h"
 #include "KalenderItemText.h"
 #include "KalenderKern.h"
+#include "KalenderKernForm.h"
+#include "KalenderKernView.h"
 #include "KalenderRules.h"
 #include "KalenderTeile.h"
 #include "ProgramInfo.h"

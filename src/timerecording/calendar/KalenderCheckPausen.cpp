@@ -6,6 +6,7 @@
 #include "FrameCheckPause.h"
 #include "Global.h"
 #include "KalenderFenster.h"
+#include "KalenderKernView.h"
 #include "KalenderRules.h"
 #include "KalenderTeile.h"
 #include "MessageDlg.h"

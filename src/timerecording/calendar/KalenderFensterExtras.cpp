@@ -13,6 +13,8 @@
 #include "Frame2Kalender.h"
 #include "Global.h"
 #include "KalenderItemText.h"
+#include "KalenderKernView.h"
+#include "KalenderKernWork.h"
 #include "KalenderTabelle.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"

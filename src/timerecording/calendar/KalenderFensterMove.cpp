@@ -9,6 +9,7 @@
 #include "DlgPrjSonder.h"
 #include "DlgWahlMA.h"
 #include "Global.h"
+#include "KalenderKernForm.h"
 #include "KalenderMove.h"
 #include "MessageDlg.h"
 #include "MyPlanner.h"

@@ -8,6 +8,7 @@
 #include "AllParams.h"
 #include "FavWork.h"
 #include "Global.h"
+#include "KalenderKernCommands.h"
 #include "LogFile.h"
 #include "ParamGridRules.h"
 #include "PrjTree.h"

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "Global.h"
 #include "ItemData.h"
-#include "Outcome.h"
+#include "KalenderKernCommands.h"
+#include "KalenderKernForm.h"
+#include "KalenderKernMoves.h"
+#include "KalenderKernView.h"
+#include "KalenderKernWork.h"
 #include "KalenderQueries.h"
 #include "KalenderRules.h"
 #include "KalenderTabelleRules.h"
-#include "KalenderTeile.h"
-#include "PlannerItemRules.h"
+#include "Outcome.h"
+#include "VroTypes.h"
 #include "ZeitSerie.h"
 #include "ZeitenSave.h"
 
@@ -18,10 +21,7 @@
 #include <QVariant>
 #include <QString>
 #include <QStringList>
-#include <QTime>
 
-#include <array>
-#include <exception>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -30,249 +30,10 @@ class QSqlDatabase;
 class TExtIniFile;
 class TFavWorkPrj;
 class TFavWorkTaetig;
-class TFilterField;
 class TLogfile;
 class TProjParamValues;
 class TZeitAufw;
 class TZyrDate;
-
-// The window's rights: the read and write filters of its rows and of the projects.
-struct TKalenderRechte {
-    QString filterR;
-    QString filterW;
-    QString prjFilterR;
-    QString prjFilterW;
-};
-
-// The employee data the status line and the holidays need.
-struct TKalenderStatusInput {
-    TEinUser einUser;
-    QString user;  // the logged-in user, for the totals when one employee is not shown alone
-    TCalShowStatusLine mode = cslNone;
-    QDate firstDay;
-    int positions = 0;
-    QDate month;  // the month of the selected day
-};
-
-// The texts below the planner and the target hours of the shown weekdays.
-struct TKalenderStatus {
-    std::array<double, 7> tagesStd{};  // by weekday index, 0 Monday
-    TStatusLine line;
-    QString monthLabel;
-    QString monthSum;
-    QStringList errors;  // failed reads, each as one error box
-};
-
-// A move or resize of a stored entry as the window keeps it for the timed save, with the copy a
-// Ctrl drag leaves at the old place.
-struct TKalenderMoveInput {
-    int id = 0;
-    TItemData data;  // at its new place
-    QDate day;
-    QDate fromDay;
-    TStoredEntry stored;  // the row as loaded: the update goes through only while it holds it
-    bool copy = false;
-    TItemData copyData;
-    QDate copyDay;
-    bool resized = false;  // its edges dragged, not the whole entry
-};
-
-// The road an entry takes into the tables: a refusal says in that road's words what could not
-// be done (the entry dialog names its own fields).
-enum class TKalenderRoad { Dialog, Move, Resize, Paste, Absence, FullDay };
-
-// A move or resize may be refused, allowed, or allowed without a Ctrl copy.
-enum class TMovePermit { Refused, Allowed, NoCopy };
-
-// Where an entry shows in the planner: the day's position and its minutes.
-struct TKalenderPlace {
-    int pos = 0;
-    int startMin = 0;
-    int endMin = 0;
-};
-
-// What a drag or a resize of a stored entry came to. Unchanged: nothing to do (same place, or
-// no stored entry); else the entry shows at place, its new one or, refused, the one it had.
-struct TKalenderDragResult {
-    bool changed = false;
-    bool refused = false;
-    QString message;  // why refused; shown before the entry goes back
-    TKalenderPlace place;
-};
-
-// A move or resize waiting for the timed save. key is the planner entry's identity, only
-// compared, never read; the values are kept, so that a reload in between still saves it.
-struct TKalenderPendingMove {
-    const void* key = nullptr;
-    TKalenderMoveInput move;
-};
-
-// The timed save of one pending move: its outcome and, done, the row as now stored.
-struct TKalenderMoveSaved {
-    TOutcome outcome;
-    const void* key = nullptr;
-    int id = 0;
-    TItemData data;
-    QDate day;
-    TStoredEntry stored;
-};
-
-// The special projects of a full day of vacation (code 1) or sickness (2) that the tree holds:
-// one is prjNr, several are choices to ask; none refuses with info 10410, a failed read with
-// its text.
-struct TKalenderSonder {
-    QString prjNr;
-    QList<QPair<QString, QString>> choices;  // number and name
-    TOutcome outcome;
-};
-
-// What the window tells others after a committed change (besides the refresh of the windows
-// and the count of unsent times, which always go out).
-struct TKalenderAfterCommit {
-    bool projectLink = false;  // the current project to the linked windows
-    bool reloadHours = false;  // the hours overview sums again
-};
-
-// What the entry query of the shown days needs beside the window's rights.
-struct TKalenderLoadInput {
-    QDate firstDay;
-    QDate lastDay;
-    bool nurEigene = true;
-    QString user;
-    QString selectedMa;
-    TKalenderFilters filters;
-};
-
-// What the entry dialog shows and gives back, as plain data. full: a stored entry, every field
-// set; a new entry sets its kind, id, employee, project and times only (the dialog keeps the
-// other inputs of the last one), its project's name only with a project.
-// Every member has an initializer: GCC warns of a designated list that leaves out one without.
-struct TKalenderEntryForm {
-    bool full = true;
-    TZeitTyp typ = ztArbeit;
-    int id = -1;
-    QString ma{};
-    QString prjNr{};
-    QString prjBez{};
-    QString teilleist{};
-    QString taetig{};
-    QString vorgang{};
-    QString bemerk{};
-    bool besLeist = false;
-    QDateTime start{};
-    QDateTime end{};
-    double pauseStd = 0;
-    QTime pauseStart{};  // null: the pause lies in the middle of the entry
-};
-
-// Where a new entry opens: its kind, employee and the selected rows of unit minutes on day.
-struct TKalenderNewEntry {
-    TZeitTyp kind = ztArbeit;
-    QString ma;
-    QDate day;
-    int selBegin = 0;
-    int selEnd = 0;
-    int unit = 15;
-};
-
-// The entry dialog as it opens. outcome refused: it does not open (a selection over midnight,
-// info). readOnly refused: the stored entry opens read-only, its message shown when set.
-struct TKalenderEntryOpen {
-    TOutcome outcome;
-    QString title;
-    TKalenderEntryForm form;
-    TOutcome readOnly;
-    bool focusPrj = false;  // a new work entry starts at its project
-    QDate day;
-};
-
-// The save of the entry dialog: the outcome, the entry written and the ids written; resetId:
-// the rolled-back save leaves the dialog on the entry it was opened with.
-struct TKalenderFormSave {
-    TOutcome outcome;
-    TItemData saved;
-    QList<int> ids;
-    bool resetId = false;
-    int dialogId = -1;         // with resetId: the id the dialog goes back to
-    int paramsId = -1;         // written: the entry whose parameters the dialog keeps as saved
-    bool offerStored = false;  // changed meanwhile: the stored version is offered
-    bool tell = false;         // outcome.message goes to an error box: a refusal, or the failed expenses
-};
-
-// The entry dialog's save: OK saves while the dialog is open (a refused save keeps the input),
-// else once it closed with OK; what was tried and saved, the entry written.
-struct TKalenderDialogSave {
-    bool tried = false;
-    bool saved = false;
-    TItemData data;
-    // Whether the dialog, closed with result, still has to save: OK without a save tried; a
-    // read-only dialog never saves.
-    bool SaveAfterClose(int result, bool readOnly) const { return !readOnly && result == 1 && !tried; }
-    // Whether the entries are loaded anew: a save was tried in an editable dialog.
-    bool Reload(bool readOnly) const { return !readOnly && tried; }
-    // A save tried and what it came to (ok: saved), given back.
-    bool Took(bool ok)
-    {
-        tried = true;
-        saved = ok;
-        return ok;
-    }
-};
-// The question before a member of a series is deleted, as the task dialog asks it.
-struct TKalenderSerieQuestion {
-    QString title;
-    QString main;
-    QString content;
-    QString question;
-    QString choices;  // one a line; the task dialog answers 100 for the first
-};
-
-// What the answer to the series question comes to: nothing, the single entry's own delete, or
-// the series' delete with its outcome.
-struct TKalenderSerieDelete {
-    enum class Step { None, Single, Serie };
-    Step step = Step::None;
-    TOutcome outcome;
-};
-
-// The full day's project of vacation or sickness and the boxes on the way, in their order.
-struct TKalenderFullDayProject {
-    QString prjNr;
-    QList<TOutcome> told;
-};
-
-// How the shown days look: their range, captions, the tool tips of the arrows, the selected
-// position and the period's text.
-struct TKalenderView {
-    QDate firstDay;
-    QDate lastDay;
-    int positions = 1;
-    QStringList captions;
-    QString prevTip;
-    QString nextTip;
-    int selPos = 0;
-    QString periodText;
-};
-
-// A stored entry as the planner shows it.
-struct TKalenderShownItem {
-    int pos = 0;
-    int startMin = 0;
-    int endMin = 0;
-    bool captionVisible = false;
-    QString caption;
-    QString text;
-};
-
-// The window's state in its section of the window's ini file.
-struct TKalenderWindowState {
-    bool zoom = true;
-    QString aktProjekt;
-    QString aktPrjBez;
-    bool filterAuchKalender = false;
-    bool checkPausenInSideBar = true;
-    bool toolPanelHidden = false;
-};
 
 // The working-time calendar without widgets: its rights and write-filter rules, the shown
 // employees and filters, the queries of the shown days, the status line and holidays, the entry
@@ -596,93 +357,3 @@ private:
     TKalenderFilter m_quickZeiten;
     TKalenderFilter m_quickPausen;
 };
-
-// The calendar's settings of the user settings file, unit the default of the unit; checked.
-TKalenderSettings ReadKalenderSettings(int unit);
-// Writes them (the unit only while the database sets none); a failure is logged as a warning.
-void SaveKalenderSettings(const TKalenderSettings& s);
-// The entries' font of the fonts file [Kalender]; the defaults where it is missing or unreadable.
-TKalenderFont ReadKalenderFont(const QString& file);
-// Field nr (1 to KalenderFilterFieldCount) of the calendar's filter dialog; null outside.
-TFilterField* KalenderFilterField(int nr);
-constexpr int KalenderFilterFieldCount = 8;
-
-// The shown days of the view (0 day, 1 work week, 2 week) around day.
-TKalenderView KalenderView(const QDate& day, int ansicht);
-// The day a planner arrow leads to: a day in the day view, else a week.
-QDate KalenderStepDay(const QDate& day, int ansicht, bool forward);
-// The stored row as the planner shows it among the days from firstDay.
-TKalenderShownItem KalenderShownItem(const TKalenderRow& row, const QDate& firstDay, const TCalendarOptions& options);
-// The time units the window offers, and the index of unit among them (0 when it is none).
-QStringList KalenderUnits();
-int KalenderUnitIndex(int unit);
-// The unit of an offered text ("15 min"); 0 for none.
-int KalenderUnitOf(const QString& text);
-// The window's state of its section; the defaults where a key is missing.
-TKalenderWindowState ReadKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& defaults);
-void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& state);
-// Whether a series writes long enough to show its progress (more than a month of days).
-bool SerieShowsProgress(const TSerieInput& in);
-// The pause check's mode (0 hidden, 1 in the side panel, 2 in its dialog) of its button.
-int CheckPausenMode(bool on, bool inSideBar);
-// The totals below the planner as properties of their described labels: the figures, each
-// figure's accessible name read with its label, and the month shown (for MonthSumStale).
-QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month);
-// The planner's scale and top row: zoomed (and shown), the option's hours (7 to 18 o'clock where
-// unset) fill its height; not zoomed, it shows from the start hour on; zoomed but not shown yet,
-// the top row stays (-1).
-TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plannerHeight, int headerHeight, int footerHeight,
-                   int unit);
-// The window's kept state on its buttons: the navigator shown, the zoom.
-QList<TKalenderTeilWert> KalenderZustandWerte(const TKalenderWindowState& s);
-// What showing the pause check in a mode (0 hidden, 1 in the side panel, else in its dialog)
-// does: the dialog closes (unless it shows there), the side panel's check goes (unless it shows
-// there); hidden, the button is released, else pressed and shown.
-struct TCheckPausenPlan {
-    bool closeDialog = false;
-    bool dropFrame = false;
-    bool show = false;
-    bool inSideBar = false;
-};
-TCheckPausenPlan CheckPausenPlan(int mode);
-// The mode the pause check shows itself in while none is shown: switched on in the options and
-// not hidden by the user; 0 none.
-int CheckPausenAutoShow(bool shownOrUnable, bool hiddenByUser, bool inSideBar);
-// The employees the pause check reads: the one shown alone, else the selection.
-QString CheckPausenEmployees(const TEinUser& einUser, const QString& kalSelectedMa);
-// Whether the month figure must be read anew for the selected day: one employee shown alone and
-// another month than the one shown.
-bool MonthSumStale(const TEinUser& einUser, const QDate& selectedDay, int shownMonth);
-// The balloon of a stored entry; empty for none.
-QString KalenderBalloon(const TKalenderRow* row);
-// The line after a committed change that has the windows fensterName refresh, on this
-// workstation and (with the server link) on the others; computer: this one's name.
-QString KalenderRefreshLine(const QString& fensterName, const QString& computer);
-// The id the grid page finds a shown entry by: a work time's; -1 for an absence (the grid shows
-// work times only) or no entry.
-int KalenderTabellenId(const TKalenderRow* row);
-// The target rows of each shown day from firstDay by the weekdays' target hours.
-QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
-                                    const std::array<double, 7>& tagesStd, int unit);
-// The planner's header: two lines when a day has a holiday; the footer: two lines for the
-// extended status line; in pixels at dpi.
-int KalenderHeaderHeight(const QStringList& holidayNames, int dpi);
-int KalenderFooterHeight(TCalShowStatusLine mode, int dpi);
-// The colour behind a day's cells: weekend or holiday; -1 for a normal day.
-int DayBackgroundColor(const TGlobal& global, const QDate& date, const QString& holiday);
-// The employee choice of the picker: with own entries only the picker answers the user's name
-// and the selection stays as it was; none chosen is all.
-QString EmployeeChoice(const QString& current, const QString& selection, bool nurEigene);
-
-// The box of a time parameter that cannot be read before a save.
-QString KalenderParamErrorText(const std::exception& e);
-
-// The message of an exception as the calendar shows it, without the exception's class.
-QString KalenderErrorText(const std::exception& e);
-// "Klasse: Meldung" of an exception, as the calendar's log keeps it.
-QString KalenderLogText(const std::exception& e);
-// A time the clock skips (text 14020 of CheckClockTimes) in the words of the road that was
-// refused; on the entry dialog's road the text naming the dialog's field.
-QString KalenderClockRefusal(TKalenderRoad road, const TEntryInputResult& skipped);
-// A failed save of a move, paste or series: the rule's own text, else the error named.
-QString KalenderSaveErrorText(const std::exception& e);

@@ -4,6 +4,10 @@
 
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
+#include "KalenderKernCommands.h"
+#include "KalenderKernForm.h"
+#include "KalenderKernView.h"
+#include "KalenderKernWork.h"
 #include "PlannerLayout.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"

@@ -3,6 +3,8 @@
 
 #include "ExceptionText.h"
 #include "Global.h"
+#include "KalenderKernCommands.h"
+#include "KalenderKernMoves.h"
 #include "Sprache.h"
 #include "ZeitenMoveRules.h"
 

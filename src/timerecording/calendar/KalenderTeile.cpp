@@ -1,7 +1,8 @@
 #include "KalenderTeile.h"
 
 #include "ItemData.h"
-#include "KalenderKern.h"
+#include "KalenderKernCommands.h"
+#include "KalenderKernView.h"
 
 #include <Qt>
 
