@@ -6,8 +6,8 @@
 #include "FrameCheckPause.h"
 #include "Global.h"
 #include "KalenderFenster.h"
+#include "KalenderFensterTeile.h"
 #include "KalenderRules.h"
-#include "KalenderTeile.h"
 #include "MessageDlg.h"
 
 #include <QToolButton>

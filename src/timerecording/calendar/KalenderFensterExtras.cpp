@@ -12,6 +12,7 @@
 #include "FrameWahlMaMulti.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
+#include "KalenderFensterTeile.h"
 #include "KalenderItemText.h"
 #include "KalenderTabelle.h"
 #include "MessageDlg.h"

@@ -625,16 +625,11 @@ void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TK
 bool SerieShowsProgress(const TSerieInput& in);
 // The pause check's mode (0 hidden, 1 in the side panel, 2 in its dialog) of its button.
 int CheckPausenMode(bool on, bool inSideBar);
-// The totals below the planner as properties of their described labels: the figures, each
-// figure's accessible name read with its label, and the month shown (for MonthSumStale).
-QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month);
 // The planner's scale and top row: zoomed (and shown), the option's hours (7 to 18 o'clock where
 // unset) fill its height; not zoomed, it shows from the start hour on; zoomed but not shown yet,
 // the top row stays (-1).
 TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plannerHeight, int headerHeight, int footerHeight,
                    int unit);
-// The window's kept state on its buttons: the navigator shown, the zoom.
-QList<TKalenderTeilWert> KalenderZustandWerte(const TKalenderWindowState& s);
 // What showing the pause check in a mode (0 hidden, 1 in the side panel, else in its dialog)
 // does: the dialog closes (unless it shows there), the side panel's check goes (unless it shows
 // there); hidden, the button is released, else pressed and shown.
