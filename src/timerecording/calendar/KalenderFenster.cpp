@@ -21,6 +21,7 @@
 #include "OutcomeBox.h"
 #include "PlannerItem.h"
 #include "PlannerItemRules.h"
+#include "PlannerZoom.h"
 #include "PrjColumnWork.h"
 #include "ProjParamValues.h"
 #include "Sprache.h"

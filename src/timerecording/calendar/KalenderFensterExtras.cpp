@@ -20,6 +20,7 @@
 #include "NetUtil.h"
 #include "OutcomeBox.h"
 #include "PlannerItem.h"
+#include "PlannerZoom.h"
 #include "PopupFormWahlMAMulti.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"

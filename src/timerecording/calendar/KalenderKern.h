@@ -625,11 +625,6 @@ void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TK
 bool SerieShowsProgress(const TSerieInput& in);
 // The pause check's mode (0 hidden, 1 in the side panel, 2 in its dialog) of its button.
 int CheckPausenMode(bool on, bool inSideBar);
-// The planner's scale and top row: zoomed (and shown), the option's hours (7 to 18 o'clock where
-// unset) fill its height; not zoomed, it shows from the start hour on; zoomed but not shown yet,
-// the top row stays (-1).
-TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plannerHeight, int headerHeight, int footerHeight,
-                   int unit);
 // What showing the pause check in a mode (0 hidden, 1 in the side panel, else in its dialog)
 // does: the dialog closes (unless it shows there), the side panel's check goes (unless it shows
 // there); hidden, the button is released, else pressed and shown.
@@ -659,10 +654,6 @@ int KalenderTabellenId(const TKalenderRow* row);
 // The target rows of each shown day from firstDay by the weekdays' target hours.
 QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
                                     const std::array<double, 7>& tagesStd, int unit);
-// The planner's header: two lines when a day has a holiday; the footer: two lines for the
-// extended status line; in pixels at dpi.
-int KalenderHeaderHeight(const QStringList& holidayNames, int dpi);
-int KalenderFooterHeight(TCalShowStatusLine mode, int dpi);
 // The colour behind a day's cells: weekend or holiday; -1 for a normal day.
 int DayBackgroundColor(const TGlobal& global, const QDate& date, const QString& holiday);
 // The employee choice of the picker: with own entries only the picker answers the user's name
