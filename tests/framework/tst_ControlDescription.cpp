@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <vector>
