@@ -1622,8 +1622,7 @@ private Q_SLOTS:
         QCOMPARE(plan.inSideBar, inSideBar);
     }
 
-    // The look of the days: the weekend's and a holiday's colour, the header's second line for
-    // a holiday, the footer's for the extended status line; a series' progress past a month.
+    // The look of the days: the weekend's and a holiday's colour; a series' progress past a month.
     void dayLook()
     {
         TGlobal& g = *Global();
@@ -1631,10 +1630,6 @@ private Q_SLOTS:
         g.Colors.clKalHoliday = 0x222222;
         QCOMPARE(DayBackgroundColor(g, kMonday, QString()), -1);
         QCOMPARE(DayBackgroundColor(g, kMonday.addDays(5), QString()), 0x111111);
-        QCOMPARE(KalenderHeaderHeight({QString(), QString()}, 96), 16);
-        QCOMPARE(KalenderHeaderHeight({QString(), QStringLiteral("Pfingsten")}, 192), 64);
-        QCOMPARE(KalenderFooterHeight(cslExt, 96), 36);
-        QCOMPARE(KalenderFooterHeight(cslSingle, 96), 18);
         TSerieInput in;
         in.first = kMonday;
         in.last = kMonday.addDays(31);

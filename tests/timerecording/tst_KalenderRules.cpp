@@ -19,7 +19,6 @@
 #include <QLocale>
 #include <QRect>
 #include <QSize>
-#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -338,82 +337,6 @@ private Q_SLOTS:
         QCOMPARE(rows.end, end);
     }
 
-    void zoom()
-    {
-        // 7 to 18 o'clock in quarter hours: 44 rows in 500 - 32 - 18 pixels
-        const TZoom z = ZoomToFit(true, 500, 32, 18, 7, 18, 15);
-        QCOMPARE(z.scale, 10);
-        QCOMPARE(z.topRow, 28);
-        const TZoom off = ZoomToFit(false, 500, 32, 18, 7, 18, 15);
-        QCOMPARE(off.scale, 24);
-        QCOMPARE(off.topRow, -1);
-        // a window too small still shows a pixel per row
-        QCOMPARE(ZoomToFit(true, 40, 32, 18, 7, 18, 15).scale, 1);
-    }
-
-    // Zoomed, every row of the band fits the area between header and footer, at the most
-    // pixels a row that still fit: band lengths and units against window heights.
-    void zoomFitsEveryRow_data()
-    {
-        QTest::addColumn<double>("zoomStart");
-        QTest::addColumn<double>("zoomEnd");
-        QTest::addColumn<int>("unit");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("height");  // the planner's
-        const struct {
-            const char* name;
-            double start, end;
-            int unit, rows;
-        } bands[] = {{"7-18 quarters", 7, 18, 15, 44}, {"8-17 quarters", 8, 17, 15, 36},  {"6-22 quarters", 6, 22, 15, 64},
-                     {"7-18 half hours", 7, 18, 30, 22}, {"7-18 five minutes", 7, 18, 5, 132}, {"0-24 hours", 0, 24, 60, 24},
-                     {"7:30-16:15 quarters", 7.5, 16.25, 15, 35}};
-        for (const auto& band : bands)
-            for (const int height : {522 + 32 + 18, 400, 611, 700, 1001, 1440})
-                QTest::addRow("%s, %d px", band.name, height) << band.start << band.end << band.unit << band.rows << height;
-    }
-    void zoomFitsEveryRow()
-    {
-        QFETCH(double, zoomStart);
-        QFETCH(double, zoomEnd);
-        QFETCH(int, unit);
-        QFETCH(int, rows);
-        QFETCH(int, height);
-        constexpr int header = 32, footer = 18;
-        const int area = height - header - footer;
-        const TZoom z = ZoomToFit(true, height, header, footer, zoomStart, zoomEnd, unit);
-        QVERIFY2(rows * z.scale <= area, qPrintable(QStringLiteral("%1 rows of %2 px in %3 px").arg(rows).arg(z.scale).arg(area)));
-        QVERIFY2(rows * (z.scale + 1) > area, qPrintable(QStringLiteral("%1 px a row leave room").arg(z.scale)));
-    }
-
-    // The window's zoom with the options' hours: "scale/top row".
-    void kalenderZoom_data()
-    {
-        QTest::addColumn<double>("zoomStart");  // 0: unset
-        QTest::addColumn<double>("zoomEnd");
-        QTest::addColumn<bool>("zoom");
-        QTest::addColumn<bool>("visible");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("unset hours fit") << 0.0 << 0.0 << true << true << "10/28";
-        QTest::newRow("own hours fit") << 8.0 << 16.0 << true << true << "14/32";
-        QTest::newRow("not zoomed: from the start hour") << 8.0 << 16.0 << false << true << "24/32";
-        QTest::newRow("not zoomed, unset start") << 0.0 << 0.0 << false << false << "24/28";
-        // zoomed before the window shows: nothing to fit yet, the top row stays
-        QTest::newRow("zoomed, not shown") << 8.0 << 16.0 << true << false << "24/-1";
-    }
-    void kalenderZoom()
-    {
-        QFETCH(double, zoomStart);
-        QFETCH(double, zoomEnd);
-        QFETCH(bool, zoom);
-        QFETCH(bool, visible);
-        QFETCH(QString, result);
-        TCalendarOptions o;
-        o.ZoomStart = zoomStart;
-        o.ZoomEnd = zoomEnd;
-        const TZoom z = KalenderZoom(o, zoom, visible, 500, 32, 18, 15);
-        QCOMPARE(QStringLiteral("%1/%2").arg(z.scale).arg(z.topRow), result);
-    }
-
     void statusLine()
     {
         TSollIstStdList list;
@@ -549,8 +472,6 @@ private Q_SLOTS:
         QCOMPARE(KuerzelFilterOf(QStringLiteral("(Zeiten.PROJ_NR<>'X') and (Kuerzel = 'AB')")), QStringLiteral("(Kuerzel = 'AB')"));
         QCOMPARE(KuerzelFilterOf(QStringLiteral("(KUERZEL='AB') or (KUERZEL='CD')")), QString());
         QCOMPARE(KuerzelFilterOf(QString()), QString());
-        QCOMPARE(PlannerItemFontHeight(8, 96), 11);
-        QCOMPARE(PlannerItemFontHeight(8, 144), 16);
         QCOMPARE(StatusLineMode(cslExt, true), cslSingle);
         QCOMPARE(StatusLineMode(cslExt, false), cslExt);
         QCOMPARE(StatusLineMode(cslNone, true), cslNone);
@@ -562,69 +483,6 @@ private Q_SLOTS:
         QCOMPARE(KalenderFilterColumn(false, QStringLiteral("VORG_NR")), QString());
         QCOMPARE(KalenderFilterColumn(true, QStringLiteral("Zeiten.ID; DROP TABLE Zeiten")), QString());
     }
-    // The window's bars, totals and menus as described: what the generic builder relies on.
-    // An operable control without a name or accessible name, a name twice, a buddy or box that
-    // does not exist, an entry command in the cells' menu or a dead button fail here.
-    void describedParts()
-    {
-        using Art = TKalenderTeil::Art;
-        QSet<QString> names;
-        QSet<int> views;
-        for (const TKalenderBereich bereich :
-             {TKalenderBereich::Leisten, TKalenderBereich::Summen, TKalenderBereich::ZellenMenue, TKalenderBereich::EintragMenue}) {
-            const std::vector<TKalenderTeil> teile = KalenderTeile(bereich);
-            const bool menu = bereich == TKalenderBereich::ZellenMenue || bereich == TKalenderBereich::EintragMenue;
-            // the window gives the two bars a box each, every other area one
-            const int zeilen = bereich == TKalenderBereich::Leisten ? 2 : 1;
-            QVERIFY(!teile.empty());
-            for (const TKalenderTeil& t : teile) {
-                const QString where = QStringLiteral("%1 in area %2").arg(t.name).arg(int(bereich));
-                QVERIFY2(menu == (t.art == Art::Eintrag || t.art == Art::Trenner), qPrintable(where));
-                QVERIFY2(t.zeile >= 0 && t.zeile < zeilen, qPrintable(where));
-                const bool operable = t.art == Art::Werkzeug || t.art == Art::Eingabe || t.art == Art::Auswahl || t.art == Art::Eintrag;
-                if (operable) {
-                    QVERIFY2(!t.name.isEmpty(), qPrintable(where));
-                    QVERIFY2(!(t.art == Art::Werkzeug || t.art == Art::Eintrag ? t.text : t.accessible).isEmpty(), qPrintable(where));
-                }
-                if (!t.name.isEmpty()) {
-                    QVERIFY2(!names.contains(t.name), qPrintable(where));
-                    names.insert(t.name);
-                }
-                // a button or menu entry that starts nothing is dead
-                QCOMPARE(t.art == Art::Werkzeug || t.art == Art::Eintrag, t.befehl != TKalenderBefehl::Keiner);
-                QVERIFY2(!KalenderBefehlBrauchtEintrag(t.befehl) || bereich == TKalenderBereich::EintragMenue, qPrintable(where));
-                QVERIFY2(t.pruefbar || (!t.geprueft && !t.nurKlick), qPrintable(where));
-                if (t.befehl == TKalenderBefehl::Ansicht) {
-                    QVERIFY2(t.pruefbar && !t.nurKlick, qPrintable(where));  // a screen reader toggles it
-                    views.insert(t.wert);
-                }
-                if (!t.buddy.isEmpty()) {
-                    QCOMPARE(t.art, Art::Label);
-                    QVERIFY2(std::any_of(teile.begin(), teile.end(), [&](const TKalenderTeil& o) { return o.name == t.buddy; }),
-                             qPrintable(where));
-                }
-            }
-            const std::vector<std::size_t> order = KalenderTeilFolge(teile);
-            QCOMPARE(QSet<std::size_t>(order.begin(), order.end()).size(), qsizetype(teile.size()));
-        }
-        QCOMPARE(views, (QSet<int>{0, 1, 2}));
-        // the pause check's button is pressed by the window as well: its toggle must not start it
-        const std::vector<TKalenderTeil> leisten = KalenderTeile(TKalenderBereich::Leisten);
-        QVERIFY(std::any_of(leisten.begin(), leisten.end(),
-                            [](const TKalenderTeil& t) { return t.befehl == TKalenderBefehl::CheckPausen && t.nurKlick && t.verborgen; }));
-    }
-
-    // The order controls are made in (the focus follows it): by rank, equal ranks as described.
-    void partOrder()
-    {
-        std::vector<TKalenderTeil> teile(4);
-        teile[0].folge = 2;
-        teile[1].folge = 0;
-        teile[2].folge = 1;
-        teile[3].folge = 0;
-        QCOMPARE(KalenderTeilFolge(teile), (std::vector<std::size_t>{1, 3, 2, 0}));
-    }
-
     void commandNeedsEntry_data()
     {
         QTest::addColumn<int>("befehl");
@@ -740,74 +598,6 @@ private Q_SLOTS:
         QVERIFY(in.besLeist);
         QCOMPARE(in.pauseStd, 0.5);
         QCOMPARE(in.pauseStart, QTime(12, 0));
-    }
-    // The values the core sets on the described parts: each names a part that exists and can
-    // take it; one view button pressed; the figures read with their labels.
-    void partValues()
-    {
-        using Art = TKalenderTeil::Art;
-        std::vector<TKalenderTeil> teile = KalenderTeile(TKalenderBereich::Leisten);
-        const std::vector<TKalenderTeil> summen = KalenderTeile(TKalenderBereich::Summen);
-        teile.insert(teile.end(), summen.begin(), summen.end());
-        const auto partOf = [&](const QString& name) -> const TKalenderTeil* {
-            const auto it = std::find_if(teile.begin(), teile.end(), [&](const TKalenderTeil& t) { return t.name == name; });
-            return it == teile.end() ? nullptr : &*it;
-        };
-        for (int ansicht = 0; ansicht < 3; ++ansicht) {
-            int pressed = 0;
-            for (const TKalenderTeilWert& w : KalenderAnsichtWerte(ansicht, QStringLiteral("KW10"))) {
-                const TKalenderTeil* t = partOf(w.name);
-                QVERIFY2(t, qPrintable(w.name));
-                if (QByteArray(w.eigenschaft) == "checked") {
-                    QVERIFY(t->pruefbar);
-                    pressed += w.wert.toBool();
-                    QCOMPARE(w.wert.toBool(), t->wert == ansicht);
-                } else {
-                    QCOMPARE(QByteArray(w.eigenschaft), QByteArray("text"));
-                    QCOMPARE(t->art, Art::Eingabe);
-                    QCOMPARE(w.wert.toString(), QStringLiteral("KW10"));
-                }
-            }
-            QCOMPARE(pressed, 1);
-        }
-        TKalenderStatus status;
-        status.line.gesamtStd = QStringLiteral("40,00");
-        status.line.wochenStd = QStringLiteral("38,50");
-        status.monthLabel = QStringLiteral("März:");
-        status.monthSum = QStringLiteral("160,00");
-        QStringList accessible;
-        for (const TKalenderTeilWert& w : KalenderSummenWerte(status, 3)) {
-            const TKalenderTeil* t = partOf(w.name);
-            QVERIFY2(t && t->art == Art::Label, qPrintable(w.name));
-            if (QByteArray(w.eigenschaft) == "accessibleName")
-                accessible << w.wert.toString();
-            if (QByteArray(w.eigenschaft) == "month")
-                QCOMPARE(w.wert.toInt(), 3);
-        }
-        QCOMPARE(accessible, (QStringList{QStringLiteral("diese Woche: 38,50"), QStringLiteral("März: 160,00")}));
-        // the kept state presses the navigator's and the zoom's buttons
-        TKalenderWindowState state;
-        state.zoom = false;
-        state.toolPanelHidden = false;
-        QStringList checked;
-        for (const TKalenderTeilWert& w : KalenderZustandWerte(state)) {
-            const TKalenderTeil* t = partOf(w.name);
-            QVERIFY2(t && t->pruefbar && QByteArray(w.eigenschaft) == "checked", qPrintable(w.name));
-            if (w.wert.toBool())
-                checked << (t->befehl == TKalenderBefehl::Navigator ? "navigator" : t->befehl == TKalenderBefehl::Zoom ? "zoom" : "other");
-        }
-        QCOMPARE(checked, QStringList{"navigator"});
-        // the pause check's button: brought out when the check shows, never hidden again
-        for (const bool show : {true, false}) {
-            QStringList set;
-            for (const TKalenderTeilWert& w : CheckPausenKnopfWerte(show)) {
-                const TKalenderTeil* t = partOf(w.name);
-                QVERIFY2(t && t->pruefbar && t->befehl == TKalenderBefehl::CheckPausen, qPrintable(w.name));
-                QCOMPARE(w.wert.toBool(), show);
-                set << QString::fromLatin1(w.eigenschaft);
-            }
-            QCOMPARE(set, show ? (QStringList{"visible", "checked"}) : QStringList{"checked"});
-        }
     }
     void plannerKey_data()
     {

@@ -6,9 +6,9 @@
 #include "FrameCheckPause.h"
 #include "Global.h"
 #include "KalenderFenster.h"
+#include "KalenderFensterTeile.h"
 #include "KalenderKernView.h"
 #include "KalenderRules.h"
-#include "KalenderTeile.h"
 #include "MessageDlg.h"
 
 #include <QToolButton>

@@ -11,12 +11,12 @@
 #include "DlgPlannerItemZeit.h"
 #include "Frame2Kalender.h"
 #include "Global.h"
+#include "KalenderFensterTeile.h"
 #include "KalenderKernCommands.h"
 #include "KalenderKernForm.h"
 #include "KalenderKernView.h"
 #include "KalenderMove.h"
 #include "KalenderTabelle.h"
-#include "KalenderTeile.h"
 #include "MemTable.h"
 #include "MyJvDBGrid.h"
 #include "MessageDlg.h"
@@ -24,6 +24,7 @@
 #include "OutcomeBox.h"
 #include "PlannerItem.h"
 #include "PlannerItemRules.h"
+#include "PlannerZoom.h"
 #include "PrjColumnWork.h"
 #include "ProjParamValues.h"
 #include "Sprache.h"
@@ -186,60 +187,19 @@ void TKalenderFenster::buildControls()
 
 void TKalenderFenster::buildParts(TKalenderBereich bereich, const std::vector<QBoxLayout*>& boxes, QMenu* menu)
 {
-    using Art = TKalenderTeil::Art;
-    const std::vector<TKalenderTeil> teile = KalenderTeile(bereich);
-    std::vector<QWidget*> made(teile.size(), nullptr);
-    for (const std::size_t i : KalenderTeilFolge(teile)) {
-        const TKalenderTeil& t = teile[i];
-        const auto run = [this, t](bool on) { befehl(t.befehl, t.wert, on, t.name); };
-        if (t.art == Art::Eintrag || t.art == Art::Trenner) {
-            QAction* a = t.art == Art::Trenner ? menu->addSeparator() : menu->addAction(t.text);
-            a->setObjectName(t.name);
-            a->setCheckable(t.pruefbar);
-            connect(a, &QAction::triggered, this, run);
-            m_teile.insert(t.name, a);
-            continue;
-        }
-        if (t.art == Art::Werkzeug) {
-            auto* b = new QToolButton(ClientWidget());
-            b->setText(t.text);
-            b->setToolTip(t.text);
-            b->setAccessibleName(t.text);
-            b->setCheckable(t.pruefbar);
-            b->setChecked(t.geprueft);
-            connect(b, t.pruefbar && !t.nurKlick ? &QToolButton::toggled : &QToolButton::clicked, this, run);
-            made[i] = b;
-        } else if (t.art == Art::Eingabe) {
-            auto* e = new QLineEdit(ClientWidget());
-            e->setReadOnly(t.nurLesen);
-            made[i] = e;
-        } else if (t.art != Art::Dehnung) {
-            made[i] = t.art == Art::Label ? static_cast<QWidget*>(new QLabel(t.text, ClientWidget())) : new QComboBox(ClientWidget());
-        }
-        if (QWidget* w = made[i]) {
-            w->setObjectName(t.name);
-            if (!t.accessible.isEmpty())
-                w->setAccessibleName(t.accessible);
-            if (t.verborgen)
-                w->setVisible(false);
-            m_teile.insert(t.name, w);
-        }
-    }
-    for (std::size_t i = 0; i < teile.size() && !menu; ++i) {
-        QBoxLayout* box = boxes.at(std::size_t(teile[i].zeile));
-        if (made[i])
-            box->addWidget(made[i]);
-        else
-            box->addStretch();
-        if (!teile[i].buddy.isEmpty())
-            static_cast<QLabel*>(made[i])->setBuddy(teil<QWidget>(teile[i].buddy));
-    }
+    if (!m_teile)
+        m_teile = std::make_unique<TControlBuilder>(ClientWidget(), this, [this](const TControlDescription& t, bool on) {
+            befehl(KalenderBefehlVon(t), t.value, on, t.objectName);
+        });
+    if (menu)
+        m_teile->Build(KalenderTeile(bereich), menu);
+    else
+        m_teile->Build(KalenderTeile(bereich), boxes);
 }
 
-void TKalenderFenster::applyWerte(const QList<TKalenderTeilWert>& werte)
+void TKalenderFenster::applyWerte(const QList<TControlValue>& werte)
 {
-    for (const TKalenderTeilWert& w : werte)
-        m_teile.value(w.name)->setProperty(w.eigenschaft, w.wert);
+    m_teile->Apply(werte);
 }
 
 void TKalenderFenster::befehl(TKalenderBefehl b, int wert, bool on, const QString& name)

@@ -4,13 +4,12 @@
 #include "FilterBarConditions.h"
 #include "KalenderKern.h"
 #include "KalenderQueries.h"
-#include "KalenderTeile.h"
+#include "KalenderFensterTeile.h"
 #include "VroChildForm.h"
 #include "WindowTable.h"
 
 #include <QDate>
 #include <QFont>
-#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -184,12 +183,12 @@ private:
     void buildParts(TKalenderBereich bereich, const std::vector<QBoxLayout*>& boxes, QMenu* menu = nullptr);
     // What a described control or a key starts; on: a checkable one's state, name: its part.
     void befehl(TKalenderBefehl befehl, int wert = 0, bool on = false, const QString& name = {});
-    // The core's values on the described parts.
-    void applyWerte(const QList<TKalenderTeilWert>& werte);
+    // The values on the described parts.
+    void applyWerte(const QList<TControlValue>& werte);
     template <class T>
     T* teil(const QString& name) const
     {
-        return static_cast<T*>(m_teile.value(name));
+        return m_teile->Get<T>(name);
     }
     template <class T>
     T* teil(const char* name) const
@@ -250,7 +249,7 @@ private:
     QPointer<TFrameCheckPausen> m_frameCheckPausen;
     bool m_checkPausenHidden = false;  // the user hid the check: it stays hidden
     QVBoxLayout* m_sidePanel = nullptr;
-    QHash<QString, QObject*> m_teile;  // the described parts by name
+    std::unique_ptr<TControlBuilder> m_teile;  // builds the described parts, finds them by name
     bool m_rightRestricted = false;
     std::unique_ptr<TKalenderMove> m_move;
 

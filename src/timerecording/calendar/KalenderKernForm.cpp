@@ -354,14 +354,6 @@ QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate
     return rows;
 }
 
-int KalenderHeaderHeight(const QStringList& holidayNames, int dpi)
-{
-    const bool any = std::any_of(holidayNames.begin(), holidayNames.end(), [](const QString& n) { return !n.isEmpty(); });
-    return int(std::lround((any ? 32 : 16) * dpi / 96.0));
-}
-
-int KalenderFooterHeight(TCalShowStatusLine mode, int dpi) { return int(std::lround((mode == cslExt ? 36 : 18) * dpi / 96.0)); }
-
 int DayBackgroundColor(const TGlobal& global, const QDate& date, const QString& holiday)
 {
     const TDayBackground bg = DayBackground(global.CalendarOptions, date, holiday, global.ShowKalHoliday);
@@ -448,15 +440,6 @@ QString TKalenderKern::FullDayEmployee(int code, const std::function<QString(con
     const int number = code == 1 ? 10420 : 10421;
     const QString header = SprachStrings() ? SprachStrings()->LoadStr(number) : QString();
     return choose ? choose(header.isEmpty() ? QString::number(number) : header) : QString();
-}
-
-TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plannerHeight, int headerHeight, int footerHeight, int unit)
-{
-    const double start = o.ZoomStart > 0 ? o.ZoomStart : 7;
-    TZoom z = ZoomToFit(zoom && visible, plannerHeight, headerHeight, footerHeight, start, o.ZoomEnd > 0 ? o.ZoomEnd : 18, unit);
-    if (z.topRow < 0 && !zoom)
-        z.topRow = int(std::lround(start * 60.0 / unit));
-    return z;
 }
 
 TKalenderWindowState TKalenderKern::ReadWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar)

@@ -4,7 +4,6 @@
 #include "KalenderKernCommands.h"
 #include "KalenderQueries.h"
 #include "KalenderRules.h"
-#include "KalenderTeile.h"
 #include "VroTypes.h"
 
 #include <QDate>
@@ -16,9 +15,8 @@
 
 class TExtIniFile;
 
-// The calendar's view (KalenderKernForm.cpp, the part values in KalenderTeile.cpp): the shown
-// days and entries, the units and the zoom, the headers, the window's kept state, the pause
-// check's place and the totals.
+// The calendar's view (KalenderKernForm.cpp): the shown days and entries, the units, the
+// window's kept state and the pause check's place.
 
 // How the shown days look: their range, captions, the tool tips of the arrows, the selected
 // position and the period's text.
@@ -68,16 +66,6 @@ TKalenderWindowState ReadKalenderWindowState(TExtIniFile& ini, const QString& se
 void WriteKalenderWindowState(TExtIniFile& ini, const QString& section, const TKalenderWindowState& state);
 // The pause check's mode (0 hidden, 1 in the side panel, 2 in its dialog) of its button.
 int CheckPausenMode(bool on, bool inSideBar);
-// The totals below the planner as properties of their described labels: the figures, each
-// figure's accessible name read with its label, and the month shown (for MonthSumStale).
-QList<TKalenderTeilWert> KalenderSummenWerte(const TKalenderStatus& s, int month);
-// The planner's scale and top row: zoomed (and shown), the option's hours (7 to 18 o'clock where
-// unset) fill its height; not zoomed, it shows from the start hour on; zoomed but not shown yet,
-// the top row stays (-1).
-TZoom KalenderZoom(const TCalendarOptions& o, bool zoom, bool visible, int plannerHeight, int headerHeight, int footerHeight,
-                   int unit);
-// The window's kept state on its buttons: the navigator shown, the zoom.
-QList<TKalenderTeilWert> KalenderZustandWerte(const TKalenderWindowState& s);
 // What showing the pause check in a mode (0 hidden, 1 in the side panel, else in its dialog)
 // does: the dialog closes (unless it shows there), the side panel's check goes (unless it shows
 // there); hidden, the button is released, else pressed and shown.
@@ -107,10 +95,6 @@ int KalenderTabellenId(const TKalenderRow* row);
 // The target rows of each shown day from firstDay by the weekdays' target hours.
 QList<TActiveRows> ActiveRowsOfDays(const TCalendarOptions& options, const QDate& firstDay, int positions,
                                     const std::array<double, 7>& tagesStd, int unit);
-// The planner's header: two lines when a day has a holiday; the footer: two lines for the
-// extended status line; in pixels at dpi.
-int KalenderHeaderHeight(const QStringList& holidayNames, int dpi);
-int KalenderFooterHeight(TCalShowStatusLine mode, int dpi);
 // The colour behind a day's cells: weekend or holiday; -1 for a normal day.
 int DayBackgroundColor(const TGlobal& global, const QDate& date, const QString& holiday);
 // The employee choice of the picker: with own entries only the picker answers the user's name

@@ -151,24 +151,6 @@ TActiveRows ActiveRows(const TCalendarOptions& options, const QDate& date, doubl
     return {int(std::lround(start * 60.0 / unit)), int(std::lround(end * 60.0 / unit))};
 }
 
-TZoom ZoomToFit(bool zoom, int plannerHeight, int headerHeight, int footerHeight, double zoomStart, double zoomEnd,
-                int kalenderUnit)
-{
-    TZoom z;
-    if (!zoom)
-        return z;
-    const int unit = kalenderUnit > 0 ? kalenderUnit : 15;
-    const int rowStart = int(std::lround(zoomStart * 60.0 / unit));
-    const int rowEnd = int(std::lround(zoomEnd * 60.0 / unit));
-    if (rowEnd <= rowStart)
-        return z;
-    // Rounded down: a row rounded up pushes the band's last rows under the footer.
-    const int area = plannerHeight - headerHeight - footerHeight;
-    z.scale = std::max(1, area / (rowEnd - rowStart));
-    z.topRow = rowStart;
-    return z;
-}
-
 QString ItemCaption(TCalItemTitle mode, double startTime, double endTime, double pauseStd)
 {
     const double hours = (endTime - startTime) * 24.0 - pauseStd;
@@ -332,11 +314,6 @@ TKalenderSettings CheckedKalenderSettings(TKalenderSettings s, const TCalendarOp
     if (s.kalSelectedMa.trimmed().isEmpty())
         s.kalSelectedMa = defaults.kalSelectedMa;
     return s;
-}
-
-int PlannerItemFontHeight(int pointSize, int dpi)
-{
-    return int(std::lround(double(pointSize) * dpi / 72.0));
 }
 
 QString KuerzelFilterOf(const QString& rechteFilterR)

@@ -52,15 +52,6 @@ TActiveRows ActiveRows(const TCalendarOptions& options, const QDate& date, doubl
 // Index 0 Monday, 6 Sunday.
 int WeekdayIndex(const QDate& date);
 
-// Pixels per row and the first row shown with zoom on (the most at which every row of the band
-// fits the area between header and footer); 24 pixels and no change with zoom off.
-struct TZoom {
-    int scale = 24;
-    int topRow = -1;  // -1: keep
-};
-TZoom ZoomToFit(bool zoom, int plannerHeight, int headerHeight, int footerHeight, double zoomStart,
-                double zoomEnd, int kalenderUnit);
-
 // "4,00 Std. 08:00 - 12:00" and the shorter forms; hours are the worked hours.
 QString ItemCaption(TCalItemTitle mode, double startTime, double endTime, double pauseStd);
 // The balloon hint: the kind of an absence, or the pause of a work entry.
@@ -128,8 +119,6 @@ struct TKalenderFont {
     int size = 8;
     int style = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
 };
-// The pixel height of the entries' titles: size x pixels per inch / 72, rounded.
-int PlannerItemFontHeight(int pointSize, int dpi);
 
 // The condition on KUERZEL taken out of the read rights filter, "(KUERZEL='AB')", for the
 // employee picker; empty when the filter names KUERZEL not exactly once.

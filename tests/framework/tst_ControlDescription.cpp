@@ -1,0 +1,143 @@
+// The framework's control descriptions and their builder: the order controls are made in (the
+// focus follows it), the boxes and menus they go into, their names, and what starts a command.
+#include "ControlDescription.h"
+#include "TestMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStringList>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <vector>
+
+namespace {
+
+using Kind = TControlDescription::Kind;
+
+// Two bars: a view button, a button the program sets too and a stretch above; a label naming a
+// read-only edit and a combo box made before the edit below.
+std::vector<TControlDescription> bars()
+{
+    return {{.kind = Kind::ToolButton, .objectName = "view", .accessibleName = "Ansicht", .caption = "Ansicht", .tip = "Ansicht",
+             .order = 0, .command = 1, .value = 7, .checkable = true},
+            {.kind = Kind::ToolButton, .objectName = "check", .caption = "Prüfen", .order = 1, .command = 2, .checkable = true,
+             .clickOnly = true, .hidden = true},
+            {.kind = Kind::Stretch},
+            {.kind = Kind::Label, .caption = "Zeitraum:", .buddy = "period", .place = 1, .order = 4},
+            {.kind = Kind::LineEdit, .objectName = "period", .accessibleName = "Zeitraum", .place = 1, .order = 3, .readOnly = true},
+            {.kind = Kind::ComboBox, .objectName = "unit", .accessibleName = "Einheit", .place = 1, .order = 2}};
+}
+
+}  // namespace
+
+class TestControlDescription final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // By order, equal orders as listed.
+    void order()
+    {
+        std::vector<TControlDescription> controls(4);
+        controls[0].order = 2;
+        controls[1].order = 0;
+        controls[2].order = 1;
+        controls[3].order = 0;
+        QCOMPARE(ControlOrder(controls), (std::vector<std::size_t>{1, 3, 2, 0}));
+    }
+
+    // The widgets go into their boxes as listed, are made (and take the focus) in their order,
+    // carry the names described and no name that is not.
+    void buildsBars()
+    {
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        const std::vector<QBoxLayout*> boxes{new QHBoxLayout, new QHBoxLayout};
+        for (QBoxLayout* box : boxes)
+            outer->addLayout(box);
+        QStringList started;
+        TControlBuilder builder(&window, &window, [&](const TControlDescription& c, bool on) {
+            started << QStringLiteral("%1:%2:%3").arg(c.command).arg(c.value).arg(on);
+        });
+        builder.Build(bars(), boxes);
+
+        auto* view = builder.Get<QToolButton>(QStringLiteral("view"));
+        auto* check = builder.Get<QToolButton>(QStringLiteral("check"));
+        auto* period = builder.Get<QLineEdit>(QStringLiteral("period"));
+        auto* unit = builder.Get<QComboBox>(QStringLiteral("unit"));
+        QVERIFY(view && check && period && unit);
+        QCOMPARE(view->text(), QStringLiteral("Ansicht"));
+        QCOMPARE(view->toolTip(), QStringLiteral("Ansicht"));
+        QCOMPARE(view->accessibleName(), QStringLiteral("Ansicht"));
+        QVERIFY(check->toolTip().isEmpty() && check->accessibleName().isEmpty());
+        QVERIFY(check->isHidden());
+        QVERIFY(period->isReadOnly());
+        QCOMPARE(unit->accessibleName(), QStringLiteral("Einheit"));
+
+        // boxes: as listed, the stretch in its place
+        QCOMPARE(boxes[0]->count(), 3);
+        QCOMPARE(boxes[0]->itemAt(0)->widget(), view);
+        QVERIFY(boxes[0]->itemAt(2)->spacerItem());
+        QCOMPARE(boxes[1]->count(), 3);
+        auto* label = qobject_cast<QLabel*>(boxes[1]->itemAt(0)->widget());
+        QVERIFY(label);
+        QCOMPARE(label->buddy(), period);
+        QCOMPARE(boxes[1]->itemAt(1)->widget(), period);
+        QCOMPARE(boxes[1]->itemAt(2)->widget(), unit);
+        // the focus chain follows the order made: the combo box before the edit
+        const QList<QWidget*> made = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(made.indexOf(view) < made.indexOf(check));
+        QVERIFY(made.indexOf(unit) < made.indexOf(period));
+        QVERIFY(made.indexOf(period) < made.indexOf(label));
+
+        // a checkable button starts on its toggle (a screen reader's too); one the program sets
+        // as well starts on the user's click alone
+        view->setChecked(true);
+        check->setChecked(true);
+        QCOMPARE(started, QStringList{"1:7:1"});
+        check->show();
+        window.show();
+        QTest::mouseClick(check, Qt::LeftButton);
+        QCOMPARE(started, (QStringList{"1:7:1", "2:0:0"}));
+
+        // values on described controls
+        builder.Apply({{QStringLiteral("period"), "text", QStringLiteral("KW10")}, {QStringLiteral("view"), "checked", false}});
+        QCOMPARE(period->text(), QStringLiteral("KW10"));
+        QVERIFY(!view->isChecked());
+        QVERIFY(!builder.Control(QStringLiteral("none")));
+    }
+
+    // Menu entries and separators in their order; an entry's trigger starts its command.
+    void buildsMenu()
+    {
+        QWidget window;
+        QMenu menu;
+        QStringList started;
+        TControlBuilder builder(&window, &window, [&](const TControlDescription& c, bool on) {
+            started << QStringLiteral("%1:%2:%3").arg(c.command).arg(c.value).arg(on);
+        });
+        builder.Build({{.kind = Kind::MenuEntry, .objectName = "b", .caption = "&Zwei", .order = 1, .command = 4},
+                       {.kind = Kind::Separator, .order = 1},
+                       {.kind = Kind::MenuEntry, .objectName = "a", .caption = "&Eins", .command = 3, .value = 2, .checkable = true}},
+                      &menu);
+        const QList<QAction*> actions = menu.actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions[0]->objectName(), QStringLiteral("a"));
+        QVERIFY(actions[0]->isCheckable());
+        QCOMPARE(actions[1]->text(), QStringLiteral("&Zwei"));
+        QVERIFY(actions[2]->isSeparator());
+        QCOMPARE(builder.Get<QAction>(QStringLiteral("b")), actions[1]);
+        actions[0]->trigger();
+        actions[1]->trigger();
+        QCOMPARE(started, (QStringList{"3:2:1", "4:0:0"}));
+    }
+};
+
+VARODAN_TEST_MAIN(TestControlDescription)
+#include "tst_ControlDescription.moc"
