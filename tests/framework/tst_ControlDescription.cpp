@@ -19,20 +19,20 @@
 
 namespace {
 
-using Kind = TControlDescription::Kind;
+using CtlKind = TControlDescription::Kind;
 
 // Two bars: a view button, a button the program sets too and a stretch above; a label naming a
 // read-only edit and a combo box made before the edit below.
 std::vector<TControlDescription> bars()
 {
-    return {{.kind = Kind::ToolButton, .objectName = "view", .accessibleName = "Ansicht", .caption = "Ansicht", .tip = "Ansicht",
+    return {{.kind = CtlKind::ToolButton, .objectName = "view", .accessibleName = "Ansicht", .caption = "Ansicht", .tip = "Ansicht",
              .order = 0, .command = 1, .value = 7, .checkable = true},
-            {.kind = Kind::ToolButton, .objectName = "check", .caption = "Prüfen", .order = 1, .command = 2, .checkable = true,
+            {.kind = CtlKind::ToolButton, .objectName = "check", .caption = "Prüfen", .order = 1, .command = 2, .checkable = true,
              .clickOnly = true, .hidden = true},
-            {.kind = Kind::Stretch},
-            {.kind = Kind::Label, .caption = "Zeitraum:", .buddy = "period", .place = 1, .order = 4},
-            {.kind = Kind::LineEdit, .objectName = "period", .accessibleName = "Zeitraum", .place = 1, .order = 3, .readOnly = true},
-            {.kind = Kind::ComboBox, .objectName = "unit", .accessibleName = "Einheit", .place = 1, .order = 2}};
+            {.kind = CtlKind::Stretch},
+            {.kind = CtlKind::Label, .caption = "Zeitraum:", .buddy = "period", .place = 1, .order = 4},
+            {.kind = CtlKind::LineEdit, .objectName = "period", .accessibleName = "Zeitraum", .place = 1, .order = 3, .readOnly = true},
+            {.kind = CtlKind::ComboBox, .objectName = "unit", .accessibleName = "Einheit", .place = 1, .order = 2}};
 }
 
 }  // namespace
@@ -122,9 +122,9 @@ private Q_SLOTS:
         TControlBuilder builder(&window, &window, [&](const TControlDescription& c, bool on) {
             started << QStringLiteral("%1:%2:%3").arg(c.command).arg(c.value).arg(on);
         });
-        builder.Build({{.kind = Kind::MenuEntry, .objectName = "b", .caption = "&Zwei", .order = 1, .command = 4},
-                       {.kind = Kind::Separator, .order = 1},
-                       {.kind = Kind::MenuEntry, .objectName = "a", .caption = "&Eins", .command = 3, .value = 2, .checkable = true}},
+        builder.Build({{.kind = CtlKind::MenuEntry, .objectName = "b", .caption = "&Zwei", .order = 1, .command = 4},
+                       {.kind = CtlKind::Separator, .order = 1},
+                       {.kind = CtlKind::MenuEntry, .objectName = "a", .caption = "&Eins", .command = 3, .value = 2, .checkable = true}},
                       &menu);
         const QList<QAction*> actions = menu.actions();
         QCOMPARE(actions.size(), 3);
