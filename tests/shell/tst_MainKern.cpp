@@ -1059,8 +1059,8 @@ void TstMainKern::createDatabaseRefused_data()
     QTest::newRow("folder holding a database") << "~";
 }
 
-// A refused folder is said before any window closes, so nothing is lost when the user picks
-// another folder.
+// A refused folder is said before any window closes (the window asks first), so nothing is lost
+// when the user picks another folder; the creation refuses it too.
 void TstMainKern::createDatabaseRefused()
 {
     QFETCH(QString, folder);
@@ -1070,17 +1070,16 @@ void TstMainKern::createDatabaseRefused()
         QFile file(folder + QStringLiteral("Alt.db"));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    bool closed = false;
+    const TNewDatabase input{QStringLiteral("Neu"), QString(), folder, false};
+    QCOMPARE(TMainKern::CreateDatabaseRefusal(input), NewDbFolderRefusal(folder));
+    QVERIFY(!TMainKern::CreateDatabaseRefusal(input).isEmpty());
     QString refusal;
     try {
-        TMainKern::CreateDatabase({QStringLiteral("Neu"), QString(), folder, false}, QStringLiteral("Bitte warten"),
-                                  [&closed] { closed = true; });
+        TMainKern::CreateDatabase(input, QStringLiteral("Bitte warten"));
     } catch (const VarodanError& e) {
         refusal = e.message();
     }
     QCOMPARE(refusal, NewDbFolderRefusal(folder));
-    QVERIFY(!refusal.isEmpty());
-    QVERIFY(!closed);
 }
 
 void TstMainKern::loginCompleted_data()

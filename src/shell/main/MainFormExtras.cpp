@@ -19,6 +19,7 @@
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainKern.h"
+#include "VarodanError.h"
 #include "OptionPages.h"
 #include "OptionenReactions.h"
 #include "OutcomeBox.h"
@@ -209,8 +210,11 @@ void TVarodanMainForm::CreateNewDatabase()
     // Created while the dialog shows: a refused folder or a failed creation (server not
     // reachable) keeps the input for another OK.
     dlg.SetCreate([this, &dlg] {
-        TMainKern::CreateDatabase({dlg.NewDBName(), dlg.NewDBDescription(), dlg.NewDBPath(), dlg.CreateData()},
-                                  extrasMsg(231), [this] { CloseAllWindows(); });
+        const TNewDatabase input{dlg.NewDBName(), dlg.NewDBDescription(), dlg.NewDBPath(), dlg.CreateData()};
+        if (const QString refusal = TMainKern::CreateDatabaseRefusal(input); !refusal.isEmpty())
+            throw VarodanError(refusal);  // before anything closes
+        CloseAllWindows();
+        TMainKern::CreateDatabase(input, extrasMsg(231));
     });
     RunDialog(dlg);
 }

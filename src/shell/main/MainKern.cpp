@@ -382,12 +382,15 @@ bool TMainKern::ExportTable(TTableExportTarget* target, const QString& chosenFil
     return true;
 }
 
-void TMainKern::CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows)
+QString TMainKern::CreateDatabaseRefusal(const TNewDatabase& input)
 {
-    if (!input.folder.isEmpty())
-        if (const QString refusal = NewDbFolderRefusal(input.folder); !refusal.isEmpty())
-            throw VarodanError(refusal);
-    closeWindows();
+    return input.folder.isEmpty() ? QString() : NewDbFolderRefusal(input.folder);
+}
+
+void TMainKern::CreateDatabase(const TNewDatabase& input, const QString& waitText)
+{
+    if (const QString refusal = CreateDatabaseRefusal(input); !refusal.isEmpty())
+        throw VarodanError(refusal);
     TWaitDialog wait;
     wait.BeginWait(waitText);
     try {

@@ -312,10 +312,12 @@ public:
     // refuses is told; an empty chosenFile asks for the file and only then offers to open the
     // written file. The export folder follows the file. False when nothing was exported.
     static bool ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env);
-    // "Neue Datenbank" confirmed: a refused folder throws its text before anything closes; then
-    // the windows close and the database is made while the wait window shows waitText. Engine
-    // errors are thrown; the dialog keeps its input for another OK either way.
-    static void CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows);
+    // "Neue Datenbank" confirmed: why its folder is refused (empty: it is not), asked before the
+    // windows close; then, the windows closed, the database made while the wait window shows
+    // waitText (a refused folder thrown as its text). Engine errors are thrown; the dialog keeps
+    // its input for another OK either way.
+    static QString CreateDatabaseRefusal(const TNewDatabase& input);
+    static void CreateDatabase(const TNewDatabase& input, const QString& waitText);
     // defaultView: 0 none, 1 the layout of the last end, 2 the named view (an invalid name opens
     // none).
     static TStartView StartView(int defaultView, const QString& defaultViewName);
