@@ -225,14 +225,19 @@ void TstMainKern::filterCommands()
     child.raiseOn = raiseOn;
     const TMainKern kern({});
     TOutcome o;
-    if (command == QLatin1String("define"))
-        o = kern.DefineFilter(&child, [&child] { child.log << QStringLiteral("button"); });
-    else
+    if (command == QLatin1String("define")) {
+        // the window's road: the button down after a defined filter, then applied
+        o = kern.DefineFilter(&child);
+        if (o.kind == Kind::Done) {
+            child.log << QStringLiteral("button");
+            o = kern.ApplyFilter(&child, true);
+        }
+    } else
         o = kern.ApplyFilter(&child, command == QLatin1String("set"));
     QCOMPARE(o.kind, kind);
     QCOMPARE(child.log, log);
     // Without a window nothing happens.
-    QCOMPARE(kern.DefineFilter(nullptr, [] { QFAIL("button pressed without a window"); }).kind, Kind::Nothing);
+    QCOMPARE(kern.DefineFilter(nullptr).kind, Kind::Nothing);
     QCOMPARE(kern.ApplyFilter(nullptr, true).kind, Kind::Nothing);
 }
 
@@ -965,7 +970,7 @@ void TstMainKern::barRights()
         only = step == QLatin1String("calendar") ? QStringLiteral("FrmKlnd") : QString();
         env.rechteAusblenden = step != QLatin1String("off");
         const TBarChanges changes =
-            kern.BarRights(kern.CommandContext(env), [&hidden](const QString& bar) { return hidden.contains(bar); });
+            kern.BarRights(kern.CommandContext(env), QStringList(hidden.begin(), hidden.end()));
         QStringList entry;
         for (const QString& bar : changes.hide) {
             entry << QLatin1Char('-') + bar;

@@ -185,7 +185,7 @@ TMainStates TMainKern::States(const TCommandContext& ctx) const
     return st;
 }
 
-TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden)
+TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const QStringList& hidden)
 {
     TBarChanges changes;
     if (!ctx.rechteAusblenden)
@@ -196,7 +196,7 @@ TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const std::function
     };
     for (const auto& [bar, names] : bars) {
         if (!AnyVisible(names, ctx)) {
-            if (!hidden(bar)) {
+            if (!hidden.contains(bar)) {
                 changes.hide << bar;
                 m_hiddenByRights << bar;
             }
@@ -252,18 +252,11 @@ TOutcome TMainKern::ReloadWindow(TChildTarget* window, const QString& data) cons
     return o;
 }
 
-TOutcome TMainKern::DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const
+TOutcome TMainKern::DefineFilter(TChildTarget* active) const
 {
     if (!active)
         return TOutcome::Of(TOutcome::Kind::Nothing);
-    return guarded([&] {
-        if (!active->DefineFilter())
-            return TOutcome::Of(TOutcome::Kind::Nothing);
-        if (buttonDown)
-            buttonDown();
-        active->ApplyFilter();
-        return TOutcome::Of(TOutcome::Kind::Done);
-    });
+    return guarded([&] { return TOutcome::Of(active->DefineFilter() ? TOutcome::Kind::Done : TOutcome::Kind::Nothing); });
 }
 
 TOutcome TMainKern::ApplyFilter(TChildTarget* active, bool buttonDown) const

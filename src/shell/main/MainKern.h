@@ -251,7 +251,7 @@ public:
     // While the rights hide commands, a tool bar without a visible command is hidden (hidden:
     // whether a bar is hidden now); one the rights hid shows again when a command returns. The
     // user's own choice stays.
-    TBarChanges BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden);
+    TBarChanges BarRights(const TCommandContext& ctx, const QStringList& hidden);
     // The user showed or hid the bar: it is no longer the rights' doing.
     void BarChosen(const QString& bar) { m_hiddenByRights.removeAll(bar); }
     // The bars the rights hide now; they are kept as the user left them.
@@ -272,9 +272,9 @@ public:
     // A refresh of a window by name: a window that cannot reload answers Nothing (a refresh
     // reaches windows that show nothing to reload); only a failure is told.
     TOutcome ReloadWindow(TChildTarget* window, const QString& data) const;
-    // "Filter definieren": a filter defined in the window's dialog puts the filter button down
-    // (buttonDown) and is applied; Done then, else Nothing.
-    TOutcome DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const;
+    // "Filter definieren": Done when a filter was defined in the window's dialog (the window then
+    // puts the filter button down and applies it with ApplyFilter), else Nothing.
+    TOutcome DefineFilter(TChildTarget* active) const;
     // "Filter setzen": the button's state decides between applying and removing.
     TOutcome ApplyFilter(TChildTarget* active, bool buttonDown) const;
 
