@@ -374,8 +374,8 @@ private Q_SLOTS:
             QCOMPARE(QString(zeilen[i]).replace(QStringLiteral("\\n"), QStringLiteral("\n")), frage.Links[i]);
     }
 
-    // The status goes into the post with the customer option and the parameter only, with the
-    // value the page shows.
+    // The status goes into the post with the customer option and the parameter only (the window
+    // adds the value the page shows).
     void statusEingabe_data()
     {
         QTest::addColumn<bool>("option");
@@ -394,10 +394,10 @@ private Q_SLOTS:
         TProjektParam* p = params.ProjParams()->Add();
         p->SetDisplayName(param);
         TProjektEingabe in;
-        ProjektStatusEingabe(in, option, params.ProjParams(), [](const TProjektParam& q) {
-            return q.DisplayName() == QLatin1String("Status") ? QStringLiteral("Abgeschlossen") : QStringLiteral("?");
-        });
-        QCOMPARE(in.Status ? in.StatusAngezeigt : QStringLiteral("-"), angezeigt);
+        ProjektStatusEingabe(in, option, params.ProjParams());
+        QCOMPARE(in.Status ? (in.Status->DisplayName() == QLatin1String("Status") ? QStringLiteral("Abgeschlossen") : QStringLiteral("?"))
+                           : QStringLiteral("-"),
+                 angezeigt);
         QCOMPARE(in.Params, in.Status ? params.ProjParams() : nullptr);
     }
 

@@ -172,13 +172,11 @@ std::optional<QString> TProjektBrutto::NachParam(const QString& prjNr, const QSt
     return TProjektKern::BruttoNachParam(prjNr, name, neu, m_param->Format);
 }
 
-void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,
-                          const std::function<QString(const TProjektParam&)>& wert)
+void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params)
 {
     if (!option || !(in.Status = TProjektKern::StatusParam(params)))
         return;
     in.Params = params;
-    in.StatusAngezeigt = wert(*in.Status);
 }
 
 TProjektAdresse ProjektAdresse(const TMemTable& grid, const TProjektPickerWahl& wahl)

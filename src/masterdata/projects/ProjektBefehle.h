@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -169,10 +168,10 @@ private:
     bool m_schreibt = false;
 };
 
-// With the customer option: the parameter "Status" of params into in, its list, and its value as
-// the parameter page shows it (wert); nothing without the option or the parameter.
-void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,
-                          const std::function<QString(const TProjektParam&)>& wert);
+// With the customer option: the parameter "Status" of params into in and its list (the window
+// then puts in the value the parameter page shows of it); nothing without the option or the
+// parameter.
+void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params);
 
 // The address dialog a grid cell opens (wahl of Art::Adresse): its caption, and the cell's name
 // and address data it starts on and answers in.
