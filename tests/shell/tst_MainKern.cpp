@@ -13,6 +13,7 @@
 #include "ExtrasWork.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QFile>
 #include <QFileInfo>
@@ -1218,20 +1219,31 @@ void TstMainKern::exportTable()
     FakeExportTarget target;
     target.why = why;
     target.log = &got;
-    TTableExportEnv env;
-    env.chooseFile = [&](const TExportFileDialog& d) {
-        got << QStringLiteral("dialog ") + d.file;
-        if (d.folder != QLatin1String("/tmp/vorher/") || d.suffix != QLatin1String("csv") || !d.filter.contains(d.selectedFilter))
-            got << QStringLiteral("bad dialog");
-        return picked;
+    // the window's road: tell the refusal, ask for the file, export, offer to open a picked file
+    const auto run = [&] {
+        const TTableExportStart start = TMainKern::ExportTableStart(window ? &target : nullptr, chosen);
+        if (!start.refusal.isEmpty())
+            got << QStringLiteral("tell ") + start.refusal;
+        if (!start.ok)
+            return false;
+        QString file = chosen;
+        if (const std::optional<TExportFileDialog>& d = start.dialog) {
+            got << QStringLiteral("dialog ") + d->file;
+            if (d->folder != QLatin1String("/tmp/vorher/") || d->suffix != QLatin1String("csv") ||
+                !d->filter.contains(d->selectedFilter))
+                got << QStringLiteral("bad dialog");
+            file = picked;
+        }
+        if (file.isEmpty())
+            return false;
+        if (TMainKern::ExportTableTo(target, file, bool(start.dialog))) {
+            got << QStringLiteral("ask ") + target.Caption();
+            if (openIt)
+                got << QStringLiteral("open ") + file;
+        }
+        return true;
     };
-    env.tell = [&](const QString& text) { got << QStringLiteral("tell ") + text; };
-    env.askOpen = [&](const QString& caption) {
-        got << QStringLiteral("ask ") + caption;
-        return openIt;
-    };
-    env.open = [&](const QString& file) { got << QStringLiteral("open ") + file; };
-    QCOMPARE(TMainKern::ExportTable(window ? &target : nullptr, chosen, env), exported);
+    QCOMPARE(run(), exported);
     QCOMPARE(got, log);
     QCOMPARE(ExportDir(), exported ? QStringLiteral("/tmp/aus/") : QStringLiteral("/tmp/vorher/"));
 }

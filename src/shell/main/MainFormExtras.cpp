@@ -253,14 +253,18 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
         return false;
     auto* data = qobject_cast<TDatenFormular*>(activeChild());
     TableExportTarget target(data);
-    TTableExportEnv env;
-    env.chooseFile = [this](const TExportFileDialog& spec) { return chooseExportFile(this, spec); };
-    env.tell = [](const QString& text) { ShowMessageDlg(text, mtInformation, mbOK); };
-    env.askOpen = [](const QString& caption) {
-        return ShowMessageDlg(extrasMsg(130, caption), mtConfirmation, mbYes | mbNo) == mrYes;
-    };
-    env.open = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-    return TMainKern::ExportTable(data ? &target : nullptr, chosenFile, env);
+    const TTableExportStart start = TMainKern::ExportTableStart(data ? &target : nullptr, chosenFile);
+    if (!start.refusal.isEmpty())
+        ShowMessageDlg(start.refusal, mtInformation, mbOK);
+    if (!start.ok)
+        return false;
+    const QString file = start.dialog ? chooseExportFile(this, *start.dialog) : chosenFile;
+    if (file.isEmpty())
+        return false;
+    if (TMainKern::ExportTableTo(target, file, bool(start.dialog)) &&
+        ShowMessageDlg(extrasMsg(130, target.Caption()), mtConfirmation, mbYes | mbNo) == mrYes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return true;
 }
 
 int TVarodanMainForm::EditParamDefs(const QString& paramTable, int helpContext)

@@ -351,28 +351,29 @@ THelpRoad TMainKern::HelpRoad(TMainVerb verb)
     return ::HelpRoad(command, ProgramDir(), ProductName(), Global() ? Global()->LangCode : QString(), ProjectContact());
 }
 
-bool TMainKern::ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env)
+TTableExportStart TMainKern::ExportTableStart(TTableExportTarget* target, const QString& chosenFile)
 {
+    TTableExportStart start;
     if (!target)
-        return false;
+        return start;
     if (QString why; !target->Available(why)) {
-        env.tell(why);
-        return false;
+        start.refusal = why;
+        return start;
     }
-    QString file = chosenFile;
-    if (file.isEmpty()) {
+    start.ok = true;
+    if (chosenFile.isEmpty()) {
         const QString csv = QStringLiteral("csv");
-        file = env.chooseFile({ExportDir(),
-                               ExportTableFilter({csv, QStringLiteral("txt"), QStringLiteral("xlsx")}),
-                               ExportTableFilter({csv}), csv, ExportTableFileName(target->Caption(), csv)});
-        if (file.isEmpty())
-            return false;
+        start.dialog = TExportFileDialog{ExportDir(), ExportTableFilter({csv, QStringLiteral("txt"), QStringLiteral("xlsx")}),
+                                         ExportTableFilter({csv}), csv, ExportTableFileName(target->Caption(), csv)};
     }
-    target->Export(file);
-    if (chosenFile.isEmpty() && env.askOpen(target->Caption()))
-        env.open(file);
+    return start;
+}
+
+bool TMainKern::ExportTableTo(TTableExportTarget& target, const QString& file, bool picked)
+{
+    target.Export(file);
     SetExportDir(QFileInfo(file).absolutePath() + QLatin1Char('/'));
-    return true;
+    return picked;
 }
 
 QString TMainKern::CreateDatabaseRefusal(const TNewDatabase& input)

@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -149,12 +150,12 @@ struct TExportFileDialog {
     QString file;            // proposed from the window's caption
 };
 
-// What the table export asks of the user.
-struct TTableExportEnv {
-    std::function<QString(const TExportFileDialog&)> chooseFile;  // empty: cancelled
-    std::function<void(const QString& text)> tell;
-    std::function<bool(const QString& caption)> askOpen;  // open the written file?
-    std::function<void(const QString& file)> open;
+// The table export's first answer: the window's refusal to tell, or the save dialog to show
+// when no file was given; ok when the export goes on.
+struct TTableExportStart {
+    bool ok = false;
+    QString refusal;                          // told; empty: nothing to tell
+    std::optional<TExportFileDialog> dialog;  // the file is asked first
 };
 
 // What the new-database dialog was confirmed with.
@@ -309,9 +310,11 @@ public:
     // folder and language.
     static THelpRoad HelpRoad(TMainVerb verb);
     // "aktive Tabelle" on the active data window (none: nothing happens): what the window
-    // refuses is told; an empty chosenFile asks for the file and only then offers to open the
-    // written file. The export folder follows the file. False when nothing was exported.
-    static bool ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env);
+    // refuses is told; an empty chosenFile asks for the file (the dialog), and only such a file
+    // is offered to open once written (ExportTableTo answers true). The export folder follows
+    // the file.
+    static TTableExportStart ExportTableStart(TTableExportTarget* target, const QString& chosenFile);
+    static bool ExportTableTo(TTableExportTarget& target, const QString& file, bool picked);
     // "Neue Datenbank" confirmed: why its folder is refused (empty: it is not), asked before the
     // windows close; then, the windows closed, the database made while the wait window shows
     // waitText (a refused folder thrown as its text). Engine errors are thrown; the dialog keeps
