@@ -375,11 +375,8 @@ void TstMainKern::extrasCommands()
     QFETCH(int, refusal);
     QFETCH(bool, inUseAsked);
     const TMainKern kern([&](const QString& a, int def) { return a == area && right != -99 ? right : def; });
-    bool asked = false;
-    const TOutcome o = kern.ExtrasCommand(command, childOpen, [&] {
-        asked = true;
-        return inUse;
-    });
+    const bool asked = TMainKern::ExtrasAsksParamDefs(command, childOpen);
+    const TOutcome o = kern.ExtrasCommand(command, childOpen, asked && inUse);
     QCOMPARE(o.kind, refusal ? Kind::Refused : Kind::Done);
     QCOMPARE(o.textNumber, refusal);
     QCOMPARE(o.message, refusal ? QString::number(refusal) : QString());  // the number without a language file

@@ -231,7 +231,10 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
-    const TOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
+    const bool anyChildOpen = !openChildren().isEmpty();
+    // the database is asked only when the answer matters
+    const bool inUse = TMainKern::ExtrasAsksParamDefs(command, anyChildOpen) && TMainKern::ParamDefsInUse();
+    const TOutcome outcome = m_kern->ExtrasCommand(command, anyChildOpen, inUse);
     ShowOutcome(outcome);
     return !outcome.done();
 }

@@ -272,14 +272,17 @@ TOutcome TMainKern::ApplyFilter(TChildTarget* active, bool buttonDown) const
     });
 }
 
-TOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen,
-                                      const std::function<bool()>& paramDefActive) const
+bool TMainKern::ExtrasAsksParamDefs(const QString& command, bool anyChildOpen)
+{
+    return command.compare(QLatin1String("DlgProjektparameter"), Qt::CaseInsensitive) == 0 && !anyChildOpen;
+}
+
+TOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen, bool paramDefsInUse) const
 {
     return guarded([&] {
         const bool params = command.compare(QLatin1String("DlgProjektparameter"), Qt::CaseInsensitive) == 0;
         const bool childOpen = params && anyChildOpen;
-        // Asked of the database only when it matters.
-        const bool inUse = params && !childOpen && paramDefActive && paramDefActive();
+        const bool inUse = ExtrasAsksParamDefs(command, anyChildOpen) && paramDefsInUse;
         const int refusal = ExtrasCommandRefusal(
             command, [this](const QString& area, int def) { return Right(area, def); }, childOpen, inUse);
         if (!refusal)

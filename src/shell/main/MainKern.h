@@ -280,10 +280,10 @@ public:
     TOutcome ApplyFilter(TChildTarget* active, bool buttonDown) const;
 
     // The rights check of an extras command ("DlgOptionen", "DlgProjektparameter", ...), a
-    // refusal with its language text;
-    // paramDefActive is asked only when the parameter definitions' answer depends on it.
-    TOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
-                               const std::function<bool()>& paramDefActive = {}) const;
+    // refusal with its language text; paramDefsInUse (ParamDefsInUse) counts only where
+    // ExtrasAsksParamDefs, and is asked of the database only then.
+    TOutcome ExtrasCommand(const QString& command, bool anyChildOpen, bool paramDefsInUse = false) const;
+    static bool ExtrasAsksParamDefs(const QString& command, bool anyChildOpen);
     // Whether the parameter definitions are in use (the partial services' list says so; none:
     // not), asked for the definitions' command.
     static bool ParamDefsInUse();
