@@ -275,6 +275,7 @@ private:
     TProjektBearbeitung m_bearb;      // the record's edit state on "Allgemein"
     TProjektBaumZiehen m_ziehen;      // drags of nodes, drops of projects and appointments on them
     TProjektBaumMaus m_baumMaus;      // the mouse on the tree, until a drag starts
+    QList<std::function<void()>> m_gridBase;  // the record set's own hooks while the post's are set
     bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 
