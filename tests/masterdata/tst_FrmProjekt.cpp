@@ -29,6 +29,7 @@
 #include "PrjTreeItem.h"
 #include "PrjTreeModel.h"
 #include "ProgramInfo.h"
+#include "ProjektBefehle.h"
 #include "ProjektFixture.h"
 #include "ProjektParam.h"
 #include "RecordingShellHost.h"
@@ -47,6 +48,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QMimeData>
+#include <QPoint>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -272,6 +274,8 @@ private Q_SLOTS:
     void moveDialogAndRefusedTarget();
     void dropOnNode_data();
     void dropOnNode();
+    void nodeDragStarts_data();
+    void nodeDragStarts();
     void duplicateCommand();
     void folderButton();
     void tableViewSwitches();
@@ -1135,6 +1139,42 @@ void TstFrmProjekt::moveDialogAndRefusedTarget()
     QCOMPARE(fpmStoredPlace(m_tdb.db(), QStringLiteral("M3")), QStringLiteral("/0"));
     QCOMPARE(GetPrjTree()->FindPrjByNr(QStringLiteral("M3"))->Vorg(), QString());
     QCOMPARE(m_host->callsOf(ShellMsg::ProjectNumberChanged).size(), 1);
+}
+
+// A drag of a node starts from where the left button went down, once the mouse went the
+// distance with the button held, and never under a read-only right.
+void TstFrmProjekt::nodeDragStarts_data()
+{
+    QTest::addColumn<bool>("rechtsDanach");  // the right button went down far away after the left
+    QTest::addColumn<bool>("gehalten");
+    QTest::addColumn<bool>("nurLesen");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<bool>("beginnt");
+    QTest::newRow("the distance gone") << false << true << false << 10 << true;
+    QTest::newRow("short of the distance") << false << true << false << 9 << false;
+    QTest::newRow("button not held") << false << false << false << 30 << false;
+    QTest::newRow("read only") << false << true << true << 30 << false;
+    QTest::newRow("right button keeps the left's start") << true << true << false << 5 << false;
+}
+
+void TstFrmProjekt::nodeDragStarts()
+{
+    QFETCH(bool, rechtsDanach);
+    QFETCH(bool, gehalten);
+    QFETCH(bool, nurLesen);
+    QFETCH(int, dx);
+    QFETCH(bool, beginnt);
+    TProjektBaumMaus m;
+    m.Druck(true, QPoint(20, 40));
+    if (rechtsDanach)
+        m.Druck(false, QPoint(200, 40));
+    QCOMPARE(m.Start(), QPoint(20, 40));
+    TProjektBaumEreignis e;
+    if (m.Zug(gehalten, QPoint(20 + dx, 40), 10))
+        e.Typ = TProjektBaumEreignis::Art::Zug;
+    e.Knoten = QStringLiteral("A.1");
+    TProjektBaumZiehen z;
+    QCOMPARE(bool(z.Ereignis(e, nurLesen).Ziehen), beginnt);
 }
 
 void TstFrmProjekt::dropOnNode_data()

@@ -40,6 +40,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -821,7 +822,16 @@ void TstPersonalWork::deleteEmployee()
         ExecQuery(db(), QStringLiteral("INSERT INTO Soll_Ist (NR, Monat) VALUES (:nr, '202503')"), b);
         ExecQuery(db(), QStringLiteral("INSERT INTO WochenStd (NR, Std1) VALUES (:nr, 8)"), b);
     }
-    DeletePersonal(db(), QStringLiteral("010"), QStringLiteral("AB"), withZeiten, [&] {
+    const auto loeschen = [&](const QString& nr, const QString& kuerzel, bool zeiten, const std::function<void()>& deleteRow) {
+        TPersonalRecord rec;
+        rec.Nr = nr;
+        rec.Kuerzel = kuerzel;
+        TPersonalLoeschung loeschung(rec, zeiten);
+        loeschung.Daten(db());
+        deleteRow();
+        loeschung.Abschliessen();
+    };
+    loeschen(QStringLiteral("010"), QStringLiteral("AB"), withZeiten, [&] {
         ExecQuery(db(), QStringLiteral("DELETE FROM Kostenstellen WHERE ID = :id"), {{QStringLiteral(":id"), id}});
     });
     QCOMPARE(count(QStringLiteral("Kostenstellen"), QStringLiteral("NR = '010'")), 0);
@@ -832,8 +842,8 @@ void TstPersonalWork::deleteEmployee()
     QCOMPARE(count(QStringLiteral("Soll_Ist"), QStringLiteral("NR = '020'")), 1);
 
     // a failing row delete keeps the employee's data
-    QVERIFY_THROWS_EXCEPTION(VarodanError, DeletePersonal(db(), QStringLiteral("020"), QStringLiteral("CD"), true,
-                                                          [] { throw VarodanError(QStringLiteral("abgelehnt")); }));
+    QVERIFY_THROWS_EXCEPTION(VarodanError, loeschen(QStringLiteral("020"), QStringLiteral("CD"), true,
+                                                    [] { throw VarodanError(QStringLiteral("abgelehnt")); }));
     QCOMPARE(count(QStringLiteral("Zeiten"), QStringLiteral("NR = '020'")), 1);
     QCOMPARE(count(QStringLiteral("WochenStd"), QStringLiteral("NR = '020'")), 1);
 }
@@ -1379,8 +1389,20 @@ void TstPersonalWork::tableHooks()
     table.LoadFromSql(db(), QStringLiteral("SELECT * FROM Kostenstellen"), {});
     QStringList seen;
     TPersonalKern kern;
-    kern.Anbinden(
-        table, [&] { return ignore; }, [&] { seen << QStringLiteral("show"); }, [&] { seen << QStringLiteral("state"); });
+    const auto tie = [&](TMemTable::Hook& hook, TPersonalTabelle ereignis) {
+        hook = [&, ereignis] {
+            const TPersonalTabellenSchritt s = kern.Tabelle(ereignis, table, ignore);
+            if (s.Zeigen)
+                seen << QStringLiteral("show");
+            if (s.Zustand)
+                seen << QStringLiteral("state");
+        };
+    };
+    tie(table.BeforeEdit, TPersonalTabelle::VorBearbeiten);
+    tie(table.BeforeInsert, TPersonalTabelle::VorEinfuegen);
+    tie(table.AfterInsert, TPersonalTabelle::NachEinfuegen);
+    tie(table.AfterCancel, TPersonalTabelle::NachAbbruch);
+    tie(table.AfterEdit, TPersonalTabelle::NachBearbeiten);
     insert ? table.Append() : table.Edit();
     const QVariant marked = table.FieldValue(QStringLiteral("Personal"));
     QCOMPARE(marked.isNull() ? QVariant() : QVariant(marked.toBool()), personal);
@@ -1606,8 +1628,18 @@ void TstPersonalWork::deleteCommand()
             throw VarodanError(QStringLiteral("abgelehnt"));
         ExecQuery(db(), QStringLiteral("DELETE FROM Kostenstellen WHERE ID = :id"), {{QStringLiteral(":id"), id}});
     };
+    // the window's road: the data, its row, the commit; a failure keeps the employee, then reloads
     const auto run = [&] {
-        TPersonalKern::Loeschen(db(), kern.Datensatz(table), true, deleteRow, [&] { steps << QStringLiteral("reload"); });
+        TPersonalLoeschung loeschung(kern.Datensatz(table), true);
+        try {
+            loeschung.Daten(db());
+            deleteRow();
+            loeschung.Abschliessen();
+        } catch (...) {
+            loeschung.Abbrechen();
+            steps << QStringLiteral("reload");
+            throw;
+        }
     };
     if (fails)
         QVERIFY_THROWS_EXCEPTION(VarodanError, run());
@@ -1868,8 +1900,7 @@ void TstPersonalWork::laterPages()
 
     // the window's table gets its calculated fields with the hooks
     TMemTable table;
-    TPersonalKern kern;
-    kern.Einrichten(table, [] { return false; }, [] {}, [] {});
+    TPersonalKern::Einrichten(table);
     QCOMPARE(int(table.CalcFields.size()), 2);
     QCOMPARE(table.CalcFields[0].FieldName, kPersMaTypDisplay);
 }

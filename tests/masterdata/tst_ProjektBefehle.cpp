@@ -17,10 +17,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
-#include <QEvent>
-#include <QMimeData>
 #include <QPair>
-#include <QPoint>
 #include <QStringList>
 #include <QTest>
 
@@ -41,15 +38,6 @@ void pbInsert(const QSqlDatabase& db, const QString& nr, const QString& vorg, in
                {QStringLiteral(":e"), ebene},
                {QStringLiteral(":bez"), QString(QStringLiteral("Projekt ") + nr)},
                {QStringLiteral(":abg"), false}});
-}
-
-// Dragged data with these formats (each holding a byte).
-std::unique_ptr<QMimeData> pbMime(const QStringList& formats)
-{
-    auto mime = std::make_unique<QMimeData>();
-    for (const QString& f : formats)
-        mime->setData(f, QByteArray("x"));
-    return mime;
 }
 
 }  // namespace
@@ -80,36 +68,6 @@ private Q_SLOTS:
         ExecSql(db, QStringLiteral("INSERT INTO Teilleistungen (PROJ_NR, KUERZEL) VALUES ('A', 'TL1'), ('DUP', 'TL1')"));
     }
 
-    // A drag starts from where the left button went down, once the mouse went the distance
-    // with the button held, and never under a read-only right.
-    void ziehenBeginnt_data()
-    {
-        QTest::addColumn<bool>("rechtsDanach");  // the right button went down far away after the left
-        QTest::addColumn<bool>("gehalten");
-        QTest::addColumn<bool>("nurLesen");
-        QTest::addColumn<int>("dx");
-        QTest::addColumn<bool>("beginnt");
-        QTest::newRow("the distance gone") << false << true << false << 10 << true;
-        QTest::newRow("short of the distance") << false << true << false << 9 << false;
-        QTest::newRow("button not held") << false << false << false << 30 << false;
-        QTest::newRow("read only") << false << true << true << 30 << false;
-        QTest::newRow("right button keeps the left's start") << true << true << false << 5 << false;
-    }
-    void ziehenBeginnt()
-    {
-        QFETCH(bool, rechtsDanach);
-        QFETCH(bool, gehalten);
-        QFETCH(bool, nurLesen);
-        QFETCH(int, dx);
-        QFETCH(bool, beginnt);
-        TProjektBaumZiehen z;
-        z.Druck(true, QPoint(20, 40));
-        if (rechtsDanach)
-            z.Druck(false, QPoint(200, 40));
-        QCOMPARE(z.Start(), QPoint(20, 40));
-        QCOMPARE(z.ZiehenBeginnt(gehalten, QPoint(20 + dx, 40), nurLesen, 10), beginnt);
-    }
-
     // What may be dropped on the tree: a project of the tree, or items of the mail program
     // (not a link to them) while its source is available; the dropped items are read through
     // the list.
@@ -137,46 +95,47 @@ private Q_SLOTS:
         QVERIFY(!z.Liste());
         if (quelle)
             z.SetQuelle(TTestAppointments::OneMeeting());
-        std::unique_ptr<QMimeData> data(projekt ? TProjektKern::ProjektZiehen(QStringLiteral("A.1")) : pbMime(formats).release());
-        QCOMPARE(z.Annehmbar(*data), annehmbar);
+        QCOMPARE(z.Annehmbar(projekt ? std::optional<QString>(QStringLiteral("A.1")) : std::nullopt, formats), annehmbar);
         if (!annehmbar || projekt)
             return;
         QVERIFY(z.Liste());
         // the mail program's description of the items
-        data->setData(QStringLiteral("Object Descriptor"), QByteArray("Kalender"));
-        QVERIFY(bool(z.TerminePruefen(*data)));
+        QVERIFY(bool(z.TerminePruefen(QByteArray("Kalender"))));
         QCOMPARE(z.Liste()->Items().size(), std::size_t(1));
     }
 
-    // The tree's viewport after a left press at (20, 40): a move the distance with the button
-    // held starts a drag there, data it may take is accepted and swallowed, a drop is a
-    // project or appointments (only with a list to read them); other events stay the view's.
-    // The step as text: g swallowed, a accepted, z<x,y> a drag from there, p<nr> a project
+    // The tree's viewport as the window read it: the mouse gone the drag distance starts a drag
+    // of the pressed node, data it may take is accepted and swallowed, a drop is a project or
+    // appointments (only with a list to read them); other events stay the view's.
+    // The step as text: g swallowed, a accepted, z<nr> a drag of that project, p<nr> a project
     // dropped, t appointments dropped.
     void ereignis_data()
     {
-        QTest::addColumn<int>("typ");
-        QTest::addColumn<bool>("gehalten");
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("knoten");  // the node there (of the press for a drag)
         QTest::addColumn<QString>("daten");  // projekt, mail, text or none
         QTest::addColumn<bool>("quelle");
         QTest::addColumn<bool>("nurLesen");
         QTest::addColumn<QString>("schritt");
-        const int move = QEvent::MouseMove, enter = QEvent::DragEnter, over = QEvent::DragMove, drop = QEvent::Drop;
-        QTest::newRow("move held starts the drag") << move << true << "" << false << false << "z20,40";
-        QTest::newRow("move not held") << move << false << "" << false << false << "";
-        QTest::newRow("move read only") << move << true << "" << false << true << "";
-        QTest::newRow("a project dragged in") << enter << false << "projekt" << false << false << "g a";
-        QTest::newRow("mail items dragged over") << over << false << "mail" << true << false << "g a";
-        QTest::newRow("text dragged over") << over << false << "text" << true << false << "";
-        QTest::newRow("a project dropped") << drop << false << "projekt" << false << false << "g a pA.1";
-        QTest::newRow("mail items dropped") << drop << false << "mail" << true << false << "g a t";
-        QTest::newRow("mail items dropped, no list") << drop << false << "mail" << false << false << "g a";
-        QTest::newRow("a release") << int(QEvent::MouseButtonRelease) << false << "" << false << false << "";
+        using Art = TProjektBaumEreignis::Art;
+        const int zug = int(Art::Zug), over = int(Art::Ueber), drop = int(Art::Ablage), other = int(Art::Anderes);
+        QTest::newRow("move held starts the drag") << zug << "A.1" << "" << false << false << "g zA.1";
+        QTest::newRow("move not held") << other << "A.1" << "" << false << false << "";
+        QTest::newRow("move read only") << zug << "A.1" << "" << false << true << "";
+        QTest::newRow("move from no node") << zug << "" << "" << false << false << "";
+        QTest::newRow("a project dragged in") << over << "B" << "projekt" << false << false << "g a";
+        QTest::newRow("mail items dragged over") << over << "B" << "mail" << true << false << "g a";
+        QTest::newRow("text dragged over") << over << "B" << "text" << true << false << "";
+        QTest::newRow("nothing dragged over") << over << "B" << "" << true << false << "";
+        QTest::newRow("a project dropped") << drop << "B" << "projekt" << false << false << "g a pA.1";
+        QTest::newRow("mail items dropped") << drop << "B" << "mail" << true << false << "g a t";
+        QTest::newRow("mail items dropped, no list") << drop << "B" << "mail" << false << false << "g a";
+        QTest::newRow("a release") << other << "B" << "" << false << false << "";
     }
     void ereignis()
     {
-        QFETCH(int, typ);
-        QFETCH(bool, gehalten);
+        QFETCH(int, art);
+        QFETCH(QString, knoten);
         QFETCH(QString, daten);
         QFETCH(bool, quelle);
         QFETCH(bool, nurLesen);
@@ -184,32 +143,24 @@ private Q_SLOTS:
         TProjektBaumZiehen z;
         if (quelle)
             z.SetQuelle(TTestAppointments::OneMeeting());
-        TProjektBaumEreignis press;
-        press.Typ = QEvent::MouseButtonPress;
-        press.Links = true;
-        press.Pos = QPoint(20, 40);
-        const TProjektBaumSchritt gedrueckt = z.Ereignis(press, nurLesen, 10);
-        QVERIFY(!gedrueckt.Geschluckt && !gedrueckt.ZiehenAb);
-        std::unique_ptr<QMimeData> mime;
-        if (daten == QLatin1String("projekt"))
-            mime.reset(TProjektKern::ProjektZiehen(QStringLiteral("A.1")));
-        else if (daten == QLatin1String("mail"))
-            mime = pbMime({QStringLiteral("RenPrivateSourceFolder"), QStringLiteral("FileGroupDescriptor")});
-        else if (daten == QLatin1String("text"))
-            mime = pbMime({QStringLiteral("text/plain")});
         TProjektBaumEreignis e;
-        e.Typ = QEvent::Type(typ);
-        e.Gehalten = gehalten;
-        e.Pos = QPoint(30, 40);
-        e.Daten = mime.get();
-        const TProjektBaumSchritt s = z.Ereignis(e, nurLesen, 10);
+        e.Typ = TProjektBaumEreignis::Art(art);
+        e.Knoten = knoten;
+        e.Daten = !daten.isEmpty();
+        if (daten == QLatin1String("projekt"))
+            e.Projekt = QStringLiteral("A.1");
+        else if (daten == QLatin1String("mail"))
+            e.Formate = QStringList{QStringLiteral("RenPrivateSourceFolder"), QStringLiteral("FileGroupDescriptor")};
+        else if (daten == QLatin1String("text"))
+            e.Formate = QStringList{QStringLiteral("text/plain")};
+        const TProjektBaumSchritt s = z.Ereignis(e, nurLesen);
         QStringList parts;
         if (s.Geschluckt)
             parts << QStringLiteral("g");
         if (s.Annehmen)
             parts << QStringLiteral("a");
-        if (s.ZiehenAb)
-            parts << QStringLiteral("z%1,%2").arg(s.ZiehenAb->x()).arg(s.ZiehenAb->y());
+        if (s.Ziehen)
+            parts << QStringLiteral("z") + *s.Ziehen;
         if (s.DragPrj)
             parts << QStringLiteral("p") + *s.DragPrj;
         if (s.Termine)
@@ -423,8 +374,8 @@ private Q_SLOTS:
             QCOMPARE(QString(zeilen[i]).replace(QStringLiteral("\\n"), QStringLiteral("\n")), frage.Links[i]);
     }
 
-    // The status goes into the post with the customer option and the parameter only, with the
-    // value the page shows.
+    // The status goes into the post with the customer option and the parameter only (the window
+    // adds the value the page shows).
     void statusEingabe_data()
     {
         QTest::addColumn<bool>("option");
@@ -443,10 +394,10 @@ private Q_SLOTS:
         TProjektParam* p = params.ProjParams()->Add();
         p->SetDisplayName(param);
         TProjektEingabe in;
-        ProjektStatusEingabe(in, option, params.ProjParams(), [](const TProjektParam& q) {
-            return q.DisplayName() == QLatin1String("Status") ? QStringLiteral("Abgeschlossen") : QStringLiteral("?");
-        });
-        QCOMPARE(in.Status ? in.StatusAngezeigt : QStringLiteral("-"), angezeigt);
+        ProjektStatusEingabe(in, option, params.ProjParams());
+        QCOMPARE(in.Status ? (in.Status->DisplayName() == QLatin1String("Status") ? QStringLiteral("Abgeschlossen") : QStringLiteral("?"))
+                           : QStringLiteral("-"),
+                 angezeigt);
         QCOMPARE(in.Params, in.Status ? params.ProjParams() : nullptr);
     }
 

@@ -612,8 +612,13 @@ private Q_SLOTS:
         TProjektKern kern;
         kern.Recht = recht;
         int gefragt = 0;
-        kern.GridHooksSetzen(mem, [&] { return bereit; }, [&] { return ++gefragt, QStringLiteral("N"); });
-        const auto loesen = qScopeGuard([&] { kern.GridHooksLoesen(mem); });
+        // the record set's events as the window ties them
+        mem.BeforeEdit = [&] { kern.GridVorBearbeiten(mem, bereit); };
+        mem.BeforeInsert = [&] {
+            if (kern.GridVorEinfuegen(bereit))
+                kern.GridVorschlag((++gefragt, QStringLiteral("N")));
+        };
+        mem.OnNewRecord = [&] { kern.GridNeueZeile(mem, bereit); };
         const int nr = mem.FieldIndex(QStringLiteral("PROJ_NR"));
         try {
             if (zeile.isEmpty()) {

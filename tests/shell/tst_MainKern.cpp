@@ -13,6 +13,7 @@
 #include "ExtrasWork.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QFile>
 #include <QFileInfo>
@@ -224,14 +225,19 @@ void TstMainKern::filterCommands()
     child.raiseOn = raiseOn;
     const TMainKern kern({});
     TOutcome o;
-    if (command == QLatin1String("define"))
-        o = kern.DefineFilter(&child, [&child] { child.log << QStringLiteral("button"); });
-    else
+    if (command == QLatin1String("define")) {
+        // the window's road: the button down after a defined filter, then applied
+        o = kern.DefineFilter(&child);
+        if (o.kind == Kind::Done) {
+            child.log << QStringLiteral("button");
+            o = kern.ApplyFilter(&child, true);
+        }
+    } else
         o = kern.ApplyFilter(&child, command == QLatin1String("set"));
     QCOMPARE(o.kind, kind);
     QCOMPARE(child.log, log);
     // Without a window nothing happens.
-    QCOMPARE(kern.DefineFilter(nullptr, [] { QFAIL("button pressed without a window"); }).kind, Kind::Nothing);
+    QCOMPARE(kern.DefineFilter(nullptr).kind, Kind::Nothing);
     QCOMPARE(kern.ApplyFilter(nullptr, true).kind, Kind::Nothing);
 }
 
@@ -368,11 +374,8 @@ void TstMainKern::extrasCommands()
     QFETCH(int, refusal);
     QFETCH(bool, inUseAsked);
     const TMainKern kern([&](const QString& a, int def) { return a == area && right != -99 ? right : def; });
-    bool asked = false;
-    const TOutcome o = kern.ExtrasCommand(command, childOpen, [&] {
-        asked = true;
-        return inUse;
-    });
+    const bool asked = TMainKern::ExtrasAsksParamDefs(command, childOpen);
+    const TOutcome o = kern.ExtrasCommand(command, childOpen, asked && inUse);
     QCOMPARE(o.kind, refusal ? Kind::Refused : Kind::Done);
     QCOMPARE(o.textNumber, refusal);
     QCOMPARE(o.message, refusal ? QString::number(refusal) : QString());  // the number without a language file
@@ -964,7 +967,7 @@ void TstMainKern::barRights()
         only = step == QLatin1String("calendar") ? QStringLiteral("FrmKlnd") : QString();
         env.rechteAusblenden = step != QLatin1String("off");
         const TBarChanges changes =
-            kern.BarRights(kern.CommandContext(env), [&hidden](const QString& bar) { return hidden.contains(bar); });
+            kern.BarRights(kern.CommandContext(env), QStringList(hidden.begin(), hidden.end()));
         QStringList entry;
         for (const QString& bar : changes.hide) {
             entry << QLatin1Char('-') + bar;
@@ -1058,8 +1061,8 @@ void TstMainKern::createDatabaseRefused_data()
     QTest::newRow("folder holding a database") << "~";
 }
 
-// A refused folder is said before any window closes, so nothing is lost when the user picks
-// another folder.
+// A refused folder is said before any window closes (the window asks first), so nothing is lost
+// when the user picks another folder; the creation refuses it too.
 void TstMainKern::createDatabaseRefused()
 {
     QFETCH(QString, folder);
@@ -1069,17 +1072,16 @@ void TstMainKern::createDatabaseRefused()
         QFile file(folder + QStringLiteral("Alt.db"));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    bool closed = false;
+    const TNewDatabase input{QStringLiteral("Neu"), QString(), folder, false};
+    QCOMPARE(TMainKern::CreateDatabaseRefusal(input), NewDbFolderRefusal(folder));
+    QVERIFY(!TMainKern::CreateDatabaseRefusal(input).isEmpty());
     QString refusal;
     try {
-        TMainKern::CreateDatabase({QStringLiteral("Neu"), QString(), folder, false}, QStringLiteral("Bitte warten"),
-                                  [&closed] { closed = true; });
+        TMainKern::CreateDatabase(input, QStringLiteral("Bitte warten"));
     } catch (const VarodanError& e) {
         refusal = e.message();
     }
     QCOMPARE(refusal, NewDbFolderRefusal(folder));
-    QVERIFY(!refusal.isEmpty());
-    QVERIFY(!closed);
 }
 
 void TstMainKern::loginCompleted_data()
@@ -1213,20 +1215,31 @@ void TstMainKern::exportTable()
     FakeExportTarget target;
     target.why = why;
     target.log = &got;
-    TTableExportEnv env;
-    env.chooseFile = [&](const TExportFileDialog& d) {
-        got << QStringLiteral("dialog ") + d.file;
-        if (d.folder != QLatin1String("/tmp/vorher/") || d.suffix != QLatin1String("csv") || !d.filter.contains(d.selectedFilter))
-            got << QStringLiteral("bad dialog");
-        return picked;
+    // the window's road: tell the refusal, ask for the file, export, offer to open a picked file
+    const auto run = [&] {
+        const TTableExportStart start = TMainKern::ExportTableStart(window ? &target : nullptr, chosen);
+        if (!start.refusal.isEmpty())
+            got << QStringLiteral("tell ") + start.refusal;
+        if (!start.ok)
+            return false;
+        QString file = chosen;
+        if (const std::optional<TExportFileDialog>& d = start.dialog) {
+            got << QStringLiteral("dialog ") + d->file;
+            if (d->folder != QLatin1String("/tmp/vorher/") || d->suffix != QLatin1String("csv") ||
+                !d->filter.contains(d->selectedFilter))
+                got << QStringLiteral("bad dialog");
+            file = picked;
+        }
+        if (file.isEmpty())
+            return false;
+        if (TMainKern::ExportTableTo(target, file, bool(start.dialog))) {
+            got << QStringLiteral("ask ") + target.Caption();
+            if (openIt)
+                got << QStringLiteral("open ") + file;
+        }
+        return true;
     };
-    env.tell = [&](const QString& text) { got << QStringLiteral("tell ") + text; };
-    env.askOpen = [&](const QString& caption) {
-        got << QStringLiteral("ask ") + caption;
-        return openIt;
-    };
-    env.open = [&](const QString& file) { got << QStringLiteral("open ") + file; };
-    QCOMPARE(TMainKern::ExportTable(window ? &target : nullptr, chosen, env), exported);
+    QCOMPARE(run(), exported);
     QCOMPARE(got, log);
     QCOMPARE(ExportDir(), exported ? QStringLiteral("/tmp/aus/") : QStringLiteral("/tmp/vorher/"));
 }

@@ -8,6 +8,7 @@
 #include "ProjektSeiten.h"
 
 #include <QHash>
+#include <QPoint>
 
 #include <QDate>
 
@@ -45,6 +46,25 @@ class TPrjTreeItem;
 class TPrjTreeModel;
 struct TPrjTreeFilter;
 struct TWindowRequest;
+
+// The mouse on the tree's viewport: where the left button went down last (other buttons note
+// nothing), and whether a move with it held went the drag distance (manhattan) from there.
+class TProjektBaumMaus final {
+public:
+    void Druck(bool links, const QPoint& pos)
+    {
+        if (links)
+            m_start = pos;
+    }
+    QPoint Start() const { return m_start; }
+    bool Zug(bool linksGehalten, const QPoint& pos, int abstand) const
+    {
+        return linksGehalten && (pos - m_start).manhattanLength() >= abstand;
+    }
+
+private:
+    QPoint m_start;
+};
 
 // "Projekte": the project hierarchy as a searchable, sortable tree over the process-wide project
 // tree, the current project's details beside it and its sub-projects (or all projects) in the
@@ -254,6 +274,8 @@ private:
     TProjektKern m_kern;  // the record on "Allgemein", its post, the commands' queries and writes
     TProjektBearbeitung m_bearb;      // the record's edit state on "Allgemein"
     TProjektBaumZiehen m_ziehen;      // drags of nodes, drops of projects and appointments on them
+    TProjektBaumMaus m_baumMaus;      // the mouse on the tree, until a drag starts
+    QList<std::function<void()>> m_gridBase;  // the record set's own hooks while the post's are set
     bool m_suchenLaeuft = false;      // the search dialog is open over the tree's projects
     QList<int> m_splitTreeSizes;      // tree and details side by side, while mode 2 parts them
 

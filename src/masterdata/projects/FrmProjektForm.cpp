@@ -126,8 +126,9 @@ void TProjektFenster::PostProjekt()
     in.Gesperrt = CbGesperrt->isChecked();
     in.Bearbeitet = m_bearb.Bearbeitet();
     in.Grid = &MemTable();
-    ProjektStatusEingabe(in, GlobalVars().OptQuarne, ParamList,
-                         [this](const TProjektParam& p) { return FrameParameter->GetValueByName(p); });
+    ProjektStatusEingabe(in, GlobalVars().OptQuarne, ParamList);
+    if (in.Status)
+        in.StatusAngezeigt = FrameParameter->GetValueByName(*in.Status);
     const TProjektPostOutcome outcome = kern().PostProjekt(in, *GetPrjTree(), QDate::currentDate());
     if (!ShowOutcome(outcome))
         throw VarodanError(QString());  // said: the caller's guard shows nothing more

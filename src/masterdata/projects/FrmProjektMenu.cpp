@@ -164,30 +164,41 @@ void TProjektFenster::DropProjectAt(const QString& dragPrj, const QPoint& pos)
 
 bool TProjektFenster::treeViewportEvent(QEvent* event)
 {
+    using Art = TProjektBaumEreignis::Art;
     TProjektBaumEreignis e;
-    e.Typ = event->type();
     if (const auto* me = dynamic_cast<QMouseEvent*>(event)) {
-        e.Links = me->button() == Qt::LeftButton;
-        e.Gehalten = me->buttons() & Qt::LeftButton;
-        e.Pos = me->position().toPoint();
+        if (event->type() == QEvent::MouseButtonPress)
+            m_baumMaus.Druck(me->button() == Qt::LeftButton, me->position().toPoint());
+        else if (event->type() == QEvent::MouseMove &&
+                 m_baumMaus.Zug(me->buttons() & Qt::LeftButton, me->position().toPoint(), QApplication::startDragDistance())) {
+            e.Typ = Art::Zug;
+            if (const TPrjTreeItem* pti = ptiAt(TreeNt->indexAt(m_baumMaus.Start())))
+                e.Knoten = pti->PrjNr();
+        }
     }
     auto* de = dynamic_cast<QDropEvent*>(event);  // drags over the tree and drops on it
-    if (de) {
-        e.Daten = de->mimeData();
-        e.Pos = de->position().toPoint();
+    const QMimeData* daten = de ? de->mimeData() : nullptr;
+    const QPoint pos = de ? de->position().toPoint() : QPoint();
+    if (de && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        e.Typ = event->type() == QEvent::Drop ? Art::Ablage : Art::Ueber;
+        e.Daten = daten;
+        if (daten) {
+            e.Projekt = TProjektKern::GezogenesProjekt(*daten);
+            e.Formate = daten->formats();
+        }
     }
-    const TProjektBaumSchritt s = m_ziehen.Ereignis(e, kern().NurLesen(), QApplication::startDragDistance());
+    const TProjektBaumSchritt s = m_ziehen.Ereignis(e, kern().NurLesen());
     if (s.Annehmen)
         de->acceptProposedAction();
-    if (const TPrjTreeItem* pti = s.ZiehenAb ? ptiAt(TreeNt->indexAt(*s.ZiehenAb)) : nullptr) {
+    if (s.Ziehen) {
         auto* drag = new QDrag(TreeNt->viewport());
-        drag->setMimeData(TProjektKern::ProjektZiehen(pti->PrjNr()));
+        drag->setMimeData(TProjektKern::ProjektZiehen(*s.Ziehen));
         drag->exec(Qt::MoveAction);
         return true;
     }
     if (s.DragPrj)
-        guarded([&] { DropProjectAt(*s.DragPrj, e.Pos); });
-    else if (s.Termine && dropAppointments(e.Daten, e.Pos))  // booked ones show in the calendar when it is open
+        guarded([&] { DropProjectAt(*s.DragPrj, pos); });
+    else if (s.Termine && dropAppointments(daten, pos))  // booked ones show in the calendar when it is open
         SendShellMsg(ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"));
     return s.Geschluckt;
 }
@@ -204,7 +215,7 @@ bool TProjektFenster::dropAppointments(const QMimeData* data, const QPoint& pos)
         return false;
     bool saved = false;
     guarded([&] {
-        const TDropCheck check = m_ziehen.TerminePruefen(*data);
+        const TDropCheck check = m_ziehen.TerminePruefen(TProjektKern::DropBeschreibung(*data));
         if (!check.error.isEmpty())
             ShowErrorMsg(check.error);
         if (check)

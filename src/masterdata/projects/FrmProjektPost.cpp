@@ -28,17 +28,41 @@
 
 void TProjektFenster::installPostHooks()
 {
+    TMemTable& mem = MemTable();
+    m_gridBase = {mem.BeforeEdit, mem.BeforeInsert, mem.OnNewRecord};
     const auto bereit = [this] {
         kern();  // the core reads the window's right as it is when a hook runs
         return !EreignisseIgnorieren;
     };
-    m_kern.GridHooksSetzen(MemTable(), bereit, [this] { return PrjNrVorschlag(); });
+    // each after the record set's own step
+    mem.BeforeEdit = [this, bereit, base = mem.BeforeEdit] {
+        if (base)
+            base();
+        m_kern.GridVorBearbeiten(MemTable(), bereit());
+    };
+    mem.BeforeInsert = [this, bereit, base = mem.BeforeInsert] {
+        if (base)
+            base();
+        if (m_kern.GridVorEinfuegen(bereit()))
+            m_kern.GridVorschlag(PrjNrVorschlag());
+    };
+    mem.OnNewRecord = [this, bereit, base = mem.OnNewRecord] {
+        if (base)
+            base();
+        m_kern.GridNeueZeile(MemTable(), bereit());
+    };
 }
 
 void TProjektFenster::releasePostHooks()
 {
     // the base outlives this part of the window: an editor it commits must not come back here
-    m_kern.GridHooksLoesen(MemTable());
+    if (m_gridBase.size() != 3)
+        return;
+    TMemTable& mem = MemTable();
+    mem.BeforeEdit = m_gridBase.at(0);
+    mem.BeforeInsert = m_gridBase.at(1);
+    mem.OnNewRecord = m_gridBase.at(2);
+    m_gridBase.clear();
 }
 
 QString TProjektFenster::PrjNrVorschlag()

@@ -9,51 +9,39 @@
 #include "ProjektWork.h"
 #include "TeilleistungenWork.h"
 
-#include <QMimeData>
-
 TProjektBaumZiehen::TProjektBaumZiehen() = default;
 TProjektBaumZiehen::~TProjektBaumZiehen() = default;
 
-void TProjektBaumZiehen::Druck(bool links, const QPoint& pos)
+TProjektBaumSchritt TProjektBaumZiehen::Ereignis(const TProjektBaumEreignis& e, bool nurLesen)
 {
-    if (links)
-        m_start = pos;
-}
-
-bool TProjektBaumZiehen::ZiehenBeginnt(bool linksGehalten, const QPoint& pos, bool nurLesen, int abstand) const
-{
-    return linksGehalten && !nurLesen && (pos - m_start).manhattanLength() >= abstand;
-}
-
-TProjektBaumSchritt TProjektBaumZiehen::Ereignis(const TProjektBaumEreignis& e, bool nurLesen, int abstand)
-{
+    using Art = TProjektBaumEreignis::Art;
     TProjektBaumSchritt s;
     switch (e.Typ) {
-    case QEvent::MouseButtonPress: Druck(e.Links, e.Pos); break;
-    case QEvent::MouseMove:
-        if (ZiehenBeginnt(e.Gehalten, e.Pos, nurLesen, abstand))
-            s.ZiehenAb = m_start;
+    case Art::Zug:
+        if (!nurLesen && !e.Knoten.isEmpty()) {
+            s.Ziehen = e.Knoten;
+            s.Geschluckt = true;
+        }
         break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: s.Geschluckt = s.Annehmen = e.Daten && Annehmbar(*e.Daten); break;
-    case QEvent::Drop:
+    case Art::Ueber: s.Geschluckt = s.Annehmen = e.Daten && Annehmbar(e.Projekt, e.Formate); break;
+    case Art::Ablage:
         s.Geschluckt = s.Annehmen = true;
         if (e.Daten)
-            s.DragPrj = TProjektKern::GezogenesProjekt(*e.Daten);
+            s.DragPrj = e.Projekt;
         s.Termine = e.Daten && !s.DragPrj && m_liste;
         break;
-    default: break;
+    case Art::Anderes: break;
     }
     return s;
 }
 
-bool TProjektBaumZiehen::Annehmbar(const QMimeData& data)
+bool TProjektBaumZiehen::Annehmbar(const std::optional<QString>& projekt, const QStringList& formate)
 {
-    if (TProjektKern::GezogenesProjekt(data))
+    if (projekt)
         return true;
     if (!m_liste)
         m_liste = std::make_shared<TDropTerminListZeiten>();
-    return m_liste->DragOver(data.formats());
+    return m_liste->DragOver(formate);
 }
 
 void TProjektBaumZiehen::SetQuelle(std::shared_ptr<TAppointmentSource> quelle)
@@ -61,9 +49,9 @@ void TProjektBaumZiehen::SetQuelle(std::shared_ptr<TAppointmentSource> quelle)
     m_liste = std::make_shared<TDropTerminListZeiten>(std::move(quelle));
 }
 
-TDropCheck TProjektBaumZiehen::TerminePruefen(const QMimeData& data)
+TDropCheck TProjektBaumZiehen::TerminePruefen(const QByteArray& beschreibung)
 {
-    return m_liste->CheckDrop(TProjektKern::DropBeschreibung(data));
+    return m_liste->CheckDrop(beschreibung);
 }
 
 TOutcome ProjektAblegen(const TProjektKern& kern, const QString& dragPrj, const QString& zielNr)
@@ -184,13 +172,11 @@ std::optional<QString> TProjektBrutto::NachParam(const QString& prjNr, const QSt
     return TProjektKern::BruttoNachParam(prjNr, name, neu, m_param->Format);
 }
 
-void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,
-                          const std::function<QString(const TProjektParam&)>& wert)
+void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params)
 {
     if (!option || !(in.Status = TProjektKern::StatusParam(params)))
         return;
     in.Params = params;
-    in.StatusAngezeigt = wert(*in.Status);
 }
 
 TProjektAdresse ProjektAdresse(const TMemTable& grid, const TProjektPickerWahl& wahl)

@@ -8,18 +8,15 @@
 #include "EngineErrorNotice.h"
 #include "ProjektKern.h"
 
-#include <QEvent>
+#include <QByteArray>
 #include <QPair>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QMimeData;
 class TProjektParam;
 class TProjektParamList;
 class TAppointmentSource;
@@ -29,22 +26,29 @@ class TPrjTree;
 struct TDropCheck;
 struct TPrjAbschlFrage;
 
-// An event on the tree's viewport, as the window found it.
+// An event on the tree's viewport as the window read it: the mouse's threshold and the dragged
+// data are the window's, the core sees the node and what the data holds.
 struct TProjektBaumEreignis {
-    QEvent::Type Typ = QEvent::None;
-    bool Links = false;     // a press of the left button
-    bool Gehalten = false;  // the left button held while the mouse moves
-    QPoint Pos;             // in the viewport
-    const QMimeData* Daten = nullptr;  // the data dragged over the tree or dropped on it
+    enum class Art {
+        Anderes,
+        Zug,     // the mouse went the drag distance with the left button held since its press
+        Ueber,   // data is dragged into or over the tree
+        Ablage,  // data is dropped on the tree
+    };
+    Art Typ = Art::Anderes;
+    QString Knoten;                  // the number of the node there (for Zug: where the press was); empty: none
+    bool Daten = false;              // data came with the drag or drop
+    std::optional<QString> Projekt;  // the data is a project of the tree
+    QStringList Formate;             // the data's formats
 };
 
 // What the window does with an event on the tree's viewport.
 struct TProjektBaumSchritt {
     bool Geschluckt = false;  // the view sees nothing more of the event
     bool Annehmen = false;    // the drag's or drop's proposed action is accepted (first)
-    std::optional<QPoint> ZiehenAb;  // a drag of the node there starts (swallowed when there is one)
-    std::optional<QString> DragPrj;  // this project was dropped on the node at Pos
-    bool Termine = false;            // appointments were dropped on the node at Pos
+    std::optional<QString> Ziehen;   // a drag of this project starts (swallowed)
+    std::optional<QString> DragPrj;  // this project was dropped on the node at the drop
+    bool Termine = false;            // appointments were dropped on the node at the drop
 };
 
 // Drags of a node inside the tree and drops on a node: a project moved below another, or
@@ -54,32 +58,24 @@ public:
     TProjektBaumZiehen();
     ~TProjektBaumZiehen();
 
-    // An event on the tree's viewport: a left press notes where a drag starts, a move starts
-    // it (ZiehenBeginnt), data dragged over is taken when Annehmbar, and a drop is a project
-    // or, with a list to read them, appointments. Other events are the view's.
-    TProjektBaumSchritt Ereignis(const TProjektBaumEreignis& e, bool nurLesen, int abstand);
+    // An event on the tree's viewport: the mouse gone the distance starts a drag of the pressed
+    // node (never under a read-only right), data dragged over is taken when Annehmbar, and a drop
+    // is a project or, with a list to read them, appointments. Other events are the view's.
+    TProjektBaumSchritt Ereignis(const TProjektBaumEreignis& e, bool nurLesen);
 
-    // The left button went down at pos (other buttons note nothing).
-    void Druck(bool links, const QPoint& pos);
-    // Where the left button went down last.
-    QPoint Start() const { return m_start; }
-    // A move with the left button held starts a drag of the node at Start once it went abstand
-    // (manhattan) away; never under a read-only right.
-    bool ZiehenBeginnt(bool linksGehalten, const QPoint& pos, bool nurLesen, int abstand) const;
     // Data dragged over the tree may be dropped: a project of the tree, or items of the mail
-    // program when its source is available.
-    bool Annehmbar(const QMimeData& data);
+    // program (by the data's formats) when its source is available.
+    bool Annehmbar(const std::optional<QString>& projekt, const QStringList& formate);
     // Where the appointments come from (unset: the mail program's selection).
     void SetQuelle(std::shared_ptr<TAppointmentSource> quelle);
     // The list the dropped appointments are read into and booked from; nullptr before a drag of
     // items was seen or a source set.
     TDropTerminListZeiten* Liste() const { return m_liste.get(); }
-    // The dropped items read through the list (it must exist): booked or not, and the source's
-    // error to show.
-    TDropCheck TerminePruefen(const QMimeData& data);
+    // The dropped items, by the mail program's description of them, read through the list (it
+    // must exist): booked or not, and the source's error to show.
+    TDropCheck TerminePruefen(const QByteArray& beschreibung);
 
 private:
-    QPoint m_start;
     std::shared_ptr<TDropTerminListZeiten> m_liste;
 };
 
@@ -172,10 +168,10 @@ private:
     bool m_schreibt = false;
 };
 
-// With the customer option: the parameter "Status" of params into in, its list, and its value as
-// the parameter page shows it (wert); nothing without the option or the parameter.
-void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params,
-                          const std::function<QString(const TProjektParam&)>& wert);
+// With the customer option: the parameter "Status" of params into in and its list (the window
+// then puts in the value the parameter page shows of it); nothing without the option or the
+// parameter.
+void ProjektStatusEingabe(TProjektEingabe& in, bool option, const TProjektParamList* params);
 
 // The address dialog a grid cell opens (wahl of Art::Adresse): its caption, and the cell's name
 // and address data it starts on and answers in.

@@ -306,46 +306,44 @@ TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable
     return folge;
 }
 
-void TProjektKern::GridHooksSetzen(TMemTable& mem, std::function<bool()> bereit, std::function<QString()> vorschlag)
+namespace {
+
+void prjGridSchreibrecht(const TProjektKern& kern)
 {
-    m_gridBase = {mem.BeforeEdit, mem.BeforeInsert, mem.OnNewRecord};
-    // after the record set's step: a read-only right refuses, then the post's own step
-    const auto hook = [this, bereit](const std::function<void()>& base, std::function<void()> own) {
-        return [this, bereit, base, own = std::move(own)] {
-            if (base)
-                base();
-            if (!bereit())
-                return;
-            if (NurLesen())
-                throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
-            own();
-        };
-    };
-    mem.BeforeEdit = hook(mem.BeforeEdit, [this, &mem] {
-        m_grid.AltNr = prjFeld(mem, "PROJ_NR").toString();
-        m_grid.BezAlt = prjFeld(mem, "PROJ_BESCH").toString();
-    });
-    mem.BeforeInsert = hook(mem.BeforeInsert, [this, vorschlag] {
-        m_grid.Vorschlag = vorschlag();
-        m_grid.AltNr = QLatin1String(PrjNrInsertMarker);
-        m_grid.BezAlt.clear();
-    });
-    mem.OnNewRecord = [this, &mem, bereit, base = mem.OnNewRecord] {
-        if (base)
-            base();
-        if (bereit())
-            prjFeldSetzen(mem, "PROJ_NR", m_grid.Vorschlag);
-    };
+    if (kern.NurLesen())
+        throw VarodanError(MasterdataText(2277, "Sie haben für dieses Fenster nur Leserechte."), 2277);
 }
 
-void TProjektKern::GridHooksLoesen(TMemTable& mem)
+}  // namespace
+
+void TProjektKern::GridVorBearbeiten(const TMemTable& mem, bool bereit)
 {
-    if (m_gridBase.size() != 3)
+    if (!bereit)
         return;
-    mem.BeforeEdit = m_gridBase.at(0);
-    mem.BeforeInsert = m_gridBase.at(1);
-    mem.OnNewRecord = m_gridBase.at(2);
-    m_gridBase.clear();
+    prjGridSchreibrecht(*this);
+    m_grid.AltNr = prjFeld(mem, "PROJ_NR").toString();
+    m_grid.BezAlt = prjFeld(mem, "PROJ_BESCH").toString();
+}
+
+bool TProjektKern::GridVorEinfuegen(bool bereit) const
+{
+    if (!bereit)
+        return false;
+    prjGridSchreibrecht(*this);
+    return true;
+}
+
+void TProjektKern::GridVorschlag(const QString& nr)
+{
+    m_grid.Vorschlag = nr;
+    m_grid.AltNr = QLatin1String(PrjNrInsertMarker);
+    m_grid.BezAlt.clear();
+}
+
+void TProjektKern::GridNeueZeile(TMemTable& mem, bool bereit) const
+{
+    if (bereit)
+        prjFeldSetzen(mem, "PROJ_NR", m_grid.Vorschlag);
 }
 
 void TProjektKern::GridVorPost(TMemTable& mem, const TPrjTreeItem* vorg)

@@ -205,13 +205,16 @@ public:
 
     // ---- grid posts
     const TProjektGridPost& GridPost() const { return m_grid; }
-    // Hooks the grid's record set: an edit or insert under a read-only right is refused (thrown,
-    // 2277); an edit notes the number and description before it; an insert asks vorschlag for
-    // its number before the row exists (a cancelled question leaves no empty row), and the new
-    // row starts on it. Each after the record set's own hook; nothing while bereit says no
-    // (the window syncs the core's right there). GridHooksLoesen puts the own hooks back.
-    void GridHooksSetzen(TMemTable& mem, std::function<bool()> bereit, std::function<QString()> vorschlag);
-    void GridHooksLoesen(TMemTable& mem);
+    // The grid's record-set events, each called after the record set's own hook; nothing while
+    // bereit is false (the window syncs the core's right before). An edit or insert under a
+    // read-only right is refused (thrown, 2277); an edit notes the number and description
+    // before it; an insert answers true when the window is to ask for its number before the row
+    // exists (a cancelled question leaves no empty row), GridVorschlag takes the number, and the
+    // new row starts on it (GridNeueZeile).
+    void GridVorBearbeiten(const TMemTable& mem, bool bereit);
+    bool GridVorEinfuegen(bool bereit) const;
+    void GridVorschlag(const QString& nr);
+    void GridNeueZeile(TMemTable& mem, bool bereit) const;
     // Before the post: ZeileVorPost for the noted edit or insert, the posted number and
     // description noted.
     void GridVorPost(TMemTable& mem, const TPrjTreeItem* vorg);
@@ -358,7 +361,6 @@ public:
 
 private:
     TProjektGridPost m_grid;
-    QList<std::function<void()>> m_gridBase;  // the record set's own hooks
     TProjektRecord m_record;
     TProjektRecord m_vorher;
     bool m_durchStatus = false;

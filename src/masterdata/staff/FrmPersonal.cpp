@@ -119,8 +119,25 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
     SetSuchenEnabled(true);
     buildPages();
 
-    m_kern->Einrichten(
-        MemTable(), [this] { return EreignisseIgnorieren; }, [this] { DoAfterScroll(); }, [this] { updateButtons(); });
+    TPersonalKern::Einrichten(MemTable());
+    // the table's events: the core's answer after the hooks already set
+    const auto tabelle = [this](TMemTable::Hook& hook, TPersonalTabelle ereignis) {
+        hook = [this, before = hook, ereignis] {
+            if (before)
+                before();
+            const TPersonalTabellenSchritt s = m_kern->Tabelle(ereignis, MemTable(), EreignisseIgnorieren);
+            if (s.Zeigen)
+                DoAfterScroll();
+            if (s.Zustand)
+                updateButtons();
+        };
+    };
+    tabelle(MemTable().BeforeEdit, TPersonalTabelle::VorBearbeiten);
+    tabelle(MemTable().BeforeInsert, TPersonalTabelle::VorEinfuegen);
+    tabelle(MemTable().AfterInsert, TPersonalTabelle::NachEinfuegen);
+    MemTable().AfterCancel = nullptr;  // a cancel shows the row, nothing before it
+    tabelle(MemTable().AfterCancel, TPersonalTabelle::NachAbbruch);
+    tabelle(MemTable().AfterEdit, TPersonalTabelle::NachBearbeiten);
 
     for (const QString& column : PersonalPickerSpalten(GlobalVars().OptZandrik))
         PopUpCols->Add(column, false, true);
@@ -730,15 +747,21 @@ int TPersonalFenster::DeleteMsg(int msgId)
 
 void TPersonalFenster::DoDelete()
 {
-    // after a failure the database kept the employee: the rows shown as they are
-    TPersonalKern::Loeschen(DatabaseConnection(), record(), m_aufwLoeschen, [this] { TDatenFormular::DoDelete(); },
-                            [this] {
-                                try {
-                                    SetSQL();
-                                } catch (const std::exception&) {
-                                    // the error box of the query was shown
-                                }
-                            });
+    TPersonalLoeschung loeschung(record(), m_aufwLoeschen);
+    try {
+        loeschung.Daten(DatabaseConnection());
+        TDatenFormular::DoDelete();
+        loeschung.Abschliessen();
+    } catch (...) {
+        // the database kept the employee: the rows shown as they are
+        loeschung.Abbrechen();
+        try {
+            SetSQL();
+        } catch (const std::exception&) {
+            // the error box of the query was shown
+        }
+        throw;
+    }
 }
 
 void TPersonalFenster::RechteUebertragen()

@@ -1,6 +1,7 @@
 #include "PersonalKern.h"
 
 #include "DBOptions.h"
+#include "DBPostWork.h"
 #include "ExceptionText.h"
 #include "ExtIniFile.h"
 #include "PersonalSeiten.h"
@@ -20,6 +21,7 @@
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "StdSatzHistoryWork.h"
+#include "Transaction.h"
 #include "VarodanError.h"
 #include "WaitDialog.h"
 
@@ -428,29 +430,25 @@ void TPersonalKern::BeginInsert()
     m_krzAlt = kPersInsert;
 }
 
-void TPersonalKern::Anbinden(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
-                            std::function<void()> stateChanged)
+TPersonalTabellenSchritt TPersonalKern::Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore)
 {
-    const auto chain = [](TMemTable::Hook& hook, std::function<void()> after) {
-        hook = [before = hook, after] {
-            if (before)
-                before();
-            after();
-        };
-    };
-    chain(table.BeforeEdit, [this, &table, ignore] {
-        if (!ignore())
+    TPersonalTabellenSchritt s;
+    switch (ereignis) {
+    case TPersonalTabelle::VorBearbeiten:
+        if (!ignore)
             BeginEdit(table);
-    });
-    chain(table.BeforeInsert, [this] { BeginInsert(); });
-    chain(table.AfterInsert, [&table, ignore, show] {
-        if (ignore())
-            return;
-        table.SetFieldValue(QStringLiteral("Personal"), true);
-        show();
-    });
-    table.AfterCancel = show;
-    chain(table.AfterEdit, stateChanged);
+        break;
+    case TPersonalTabelle::VorEinfuegen: BeginInsert(); break;
+    case TPersonalTabelle::NachEinfuegen:
+        if (!ignore) {
+            table.SetFieldValue(QStringLiteral("Personal"), true);
+            s.Zeigen = true;
+        }
+        break;
+    case TPersonalTabelle::NachAbbruch: s.Zeigen = true; break;
+    case TPersonalTabelle::NachBearbeiten: s.Zustand = true; break;
+    }
+    return s;
 }
 
 // rows read when the window opens: more than a screen of the grid
@@ -671,22 +669,31 @@ TOutcome TPersonalKern::LoeschenPruefen(const TMemTable& table, const QString& w
     return LoeschenPruefen(table.FieldValue(QStringLiteral("Kuerzel")).toString(), windowName);
 }
 
-void TPersonalKern::Loeschen(const QSqlDatabase& db, const TPersonalRecord& rec, bool withZeiten,
-                             const std::function<void()>& deleteRow, const std::function<void()>& reload)
+TPersonalLoeschung::TPersonalLoeschung(const TPersonalRecord& rec, bool withZeiten)
+    : m_nr(rec.Nr), m_kuerzel(rec.Kuerzel), m_withZeiten(withZeiten), m_wait(std::make_unique<TWaitDialog>())
 {
-    TWaitDialog wait;
-    wait.BeginWait(LoeschenWarten(rec));
-    struct EndWait {
-        TWaitDialog& w;
-        ~EndWait() { w.EndWait(); }
-    } endWait{wait};
-    try {
-        DeletePersonal(db, rec.Nr, rec.Kuerzel, withZeiten, deleteRow);
-    } catch (...) {
-        reload();
-        throw;
-    }
+    m_wait->BeginWait(TPersonalKern::LoeschenWarten(rec));
 }
+
+TPersonalLoeschung::~TPersonalLoeschung()
+{
+    m_transaction.reset();
+    m_wait->EndWait();
+}
+
+void TPersonalLoeschung::Daten(const QSqlDatabase& db)
+{
+    m_transaction = std::make_unique<Transaction>(db);
+    DeleteMaDaten(m_nr, m_kuerzel, m_withZeiten);
+}
+
+void TPersonalLoeschung::Abschliessen()
+{
+    m_transaction->commit();
+    m_transaction.reset();
+}
+
+void TPersonalLoeschung::Abbrechen() { m_transaction.reset(); }
 
 QString TPersonalKern::PasswortLeeren(TMemTable& table)
 {
@@ -785,12 +792,7 @@ TPersonalPicker PersonalGridPicker(const TMemTable& table, int column)
     return PersonalGridPicker(table.Field(column).FieldName);
 }
 
-void TPersonalKern::Einrichten(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
-                               std::function<void()> stateChanged)
-{
-    PersonalRechenfelder(table);
-    Anbinden(table, std::move(ignore), std::move(show), std::move(stateChanged));
-}
+void TPersonalKern::Einrichten(TMemTable& table) { PersonalRechenfelder(table); }
 
 QList<int> TPersonalKern::LayoutLesen(TExtIniFile& ini, const QString& section, int width)
 {

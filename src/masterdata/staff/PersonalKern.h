@@ -10,7 +10,6 @@
 
 #include <array>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -23,6 +22,8 @@ class TExtIniFile;
 class TFilterField;
 class TMemTable;
 class TStdSatzList;
+class TWaitDialog;
+class Transaction;
 class TValueHistoryItem;
 class TWochenStdList;
 
@@ -176,6 +177,38 @@ struct TPersonalLoeschFrage {
     QString haken;
 };
 
+// An event of the window's table (TPersonalKern::Tabelle), and what the window does after it:
+// show the record anew, or the buttons of the changed state.
+enum class TPersonalTabelle { VorBearbeiten, VorEinfuegen, NachEinfuegen, NachAbbruch, NachBearbeiten };
+struct TPersonalTabellenSchritt {
+    bool Zeigen = false;
+    bool Zustand = false;
+};
+
+// The delete of employee rec behind its wait window (open while the object lives), in two
+// steps around the window's delete of its row: Daten deletes the employee's weekly hours,
+// target rows and (withZeiten) times and breaks in a transaction, Abschliessen commits it with
+// the row. On a failure the window calls Abbrechen (the database keeps the employee) before it
+// reloads its rows; an unfinished delete is rolled back at the end.
+class TPersonalLoeschung final {
+public:
+    TPersonalLoeschung(const TPersonalRecord& rec, bool withZeiten);
+    ~TPersonalLoeschung();
+    TPersonalLoeschung(const TPersonalLoeschung&) = delete;
+    TPersonalLoeschung& operator=(const TPersonalLoeschung&) = delete;
+
+    void Daten(const QSqlDatabase& db);
+    void Abschliessen();
+    void Abbrechen();
+
+private:
+    QString m_nr;
+    QString m_kuerzel;
+    bool m_withZeiten;
+    std::unique_ptr<TWaitDialog> m_wait;
+    std::unique_ptr<Transaction> m_transaction;
+};
+
 // The employee whose overtime and holiday balances are edited: number and name.
 struct TPersonalKonto {
     QString nr;
@@ -221,15 +254,13 @@ public:
     // carries the keys against them.
     void BeginEdit(const TMemTable& table);
     void BeginInsert();
-    // The window's table tied to the record: an edit or insert begins here (BeginEdit,
-    // BeginInsert), an inserted row is marked as an employee and shown, a cancel shows the row
-    // again (unsaved history changes dropped), an edit's start changes the state. ignore: the
-    // table's events are off (a post's restore); the hooks already set run first.
-    void Anbinden(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
-                  std::function<void()> stateChanged);
-    // The window's table set up: its calculated fields (PersonalRechenfelder), then Anbinden.
-    void Einrichten(TMemTable& table, std::function<bool()> ignore, std::function<void()> show,
-                    std::function<void()> stateChanged);
+    // The window's table tied to the record, event by event (run after the hooks already set): an
+    // edit or insert begins here (BeginEdit, BeginInsert), an inserted row is marked as an
+    // employee and shown, a cancel shows the row again (unsaved history changes dropped), an
+    // edit's start changes the state. ignore: the table's events are off (a post's restore).
+    TPersonalTabellenSchritt Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore);
+    // The window's table set up: its calculated fields (PersonalRechenfelder).
+    static void Einrichten(TMemTable& table);
 
     // ---- the shown year of target hours
     int AktJahr() const { return m_aktJahr; }
@@ -293,10 +324,6 @@ public:
     static TPersonalLoeschFrage LoeschenFrage(const TMemTable& table, int msgId);
     // LoeschenPruefen for the table's current employee; nothing to do for an empty table.
     static TOutcome LoeschenPruefen(const TMemTable& table, const QString& windowName);
-    // The delete (DeletePersonal) behind its wait window; a failure calls reload (the database
-    // kept the employee) before it is thrown on, the wait window still open.
-    static void Loeschen(const QSqlDatabase& db, const TPersonalRecord& rec, bool withZeiten,
-                         const std::function<void()>& deleteRow, const std::function<void()>& reload);
     // The password emptied in the record (the table edited first); the text to tell the user.
     static QString PasswortLeeren(TMemTable& table);
     // The employee of "Überstunden / Urlaub bearbeiten"; none without a number.

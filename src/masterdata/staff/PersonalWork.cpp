@@ -326,12 +326,3 @@ qint64 DuplicatePersonal(const QSqlDatabase& db, qint64 id, const QString& nr, c
     return newId;
 }
 
-void DeletePersonal(const QSqlDatabase& db, const QString& nr, const QString& kuerzel, bool withZeiten,
-                    const std::function<void()>& deleteRow)
-{
-    Transaction transaction(db);
-    DeleteMaDaten(nr, kuerzel, withZeiten);
-    if (deleteRow)
-        deleteRow();
-    transaction.commit();
-}

@@ -116,7 +116,3 @@ bool LetzterMitVollemRecht(const QString& kuerzel, const QString& windowName);
 qint64 DuplicatePersonal(const QSqlDatabase& db, qint64 id, const QString& nr, const QString& kuerzel,
                          const QString& name);
 
-// The employee's weekly hours, target rows and (withZeiten) times and breaks, then the row
-// (deleteRow, which joins), in one transaction.
-void DeletePersonal(const QSqlDatabase& db, const QString& nr, const QString& kuerzel, bool withZeiten,
-                    const std::function<void()>& deleteRow);

@@ -154,7 +154,13 @@ void TVarodanMainForm::defineFilter()
 {
     QWidget* w = activeChild();
     ChildTarget target(w);
-    ShowOutcome(m_kern->DefineFilter(w ? &target : nullptr, [this] { m_tbApplyFilter->setChecked(true); }));
+    const TOutcome defined = m_kern->DefineFilter(w ? &target : nullptr);
+    if (defined.kind != TOutcome::Kind::Done) {
+        ShowOutcome(defined);
+        return;
+    }
+    m_tbApplyFilter->setChecked(true);
+    ShowOutcome(m_kern->ApplyFilter(&target, true));
 }
 
 QAction* TVarodanMainForm::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }

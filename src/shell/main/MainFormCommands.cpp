@@ -385,7 +385,11 @@ void TVarodanMainForm::ApplyMenuRights()
 {
     m_kern->RightsApplied();
     ApplyCommandStates();
-    const TBarChanges bars = m_kern->BarRights(CommandContext(), [this](const QString& bar) { return ToolBar(bar)->isHidden(); });
+    QStringList hidden;
+    for (const QToolBar* t : m_toolBars)
+        if (t->isHidden())
+            hidden << t->objectName();
+    const TBarChanges bars = m_kern->BarRights(CommandContext(), hidden);
     for (const QString& bar : bars.hide)
         ToolBar(bar)->hide();
     for (const QString& bar : bars.show)

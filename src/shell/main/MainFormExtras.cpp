@@ -19,6 +19,7 @@
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainKern.h"
+#include "VarodanError.h"
 #include "OptionPages.h"
 #include "OptionenReactions.h"
 #include "OutcomeBox.h"
@@ -209,8 +210,11 @@ void TVarodanMainForm::CreateNewDatabase()
     // Created while the dialog shows: a refused folder or a failed creation (server not
     // reachable) keeps the input for another OK.
     dlg.SetCreate([this, &dlg] {
-        TMainKern::CreateDatabase({dlg.NewDBName(), dlg.NewDBDescription(), dlg.NewDBPath(), dlg.CreateData()},
-                                  extrasMsg(231), [this] { CloseAllWindows(); });
+        const TNewDatabase input{dlg.NewDBName(), dlg.NewDBDescription(), dlg.NewDBPath(), dlg.CreateData()};
+        if (const QString refusal = TMainKern::CreateDatabaseRefusal(input); !refusal.isEmpty())
+            throw VarodanError(refusal);  // before anything closes
+        CloseAllWindows();
+        TMainKern::CreateDatabase(input, extrasMsg(231));
     });
     RunDialog(dlg);
 }
@@ -227,7 +231,10 @@ bool TVarodanMainForm::ActivateWorkDatabase()
 
 bool TVarodanMainForm::extrasRefused(const QString& command)
 {
-    const TOutcome outcome = m_kern->ExtrasCommand(command, !openChildren().isEmpty(), &TMainKern::ParamDefsInUse);
+    const bool anyChildOpen = !openChildren().isEmpty();
+    // the database is asked only when the answer matters
+    const bool inUse = TMainKern::ExtrasAsksParamDefs(command, anyChildOpen) && TMainKern::ParamDefsInUse();
+    const TOutcome outcome = m_kern->ExtrasCommand(command, anyChildOpen, inUse);
     ShowOutcome(outcome);
     return !outcome.done();
 }
@@ -249,14 +256,18 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
         return false;
     auto* data = qobject_cast<TDatenFormular*>(activeChild());
     TableExportTarget target(data);
-    TTableExportEnv env;
-    env.chooseFile = [this](const TExportFileDialog& spec) { return chooseExportFile(this, spec); };
-    env.tell = [](const QString& text) { ShowMessageDlg(text, mtInformation, mbOK); };
-    env.askOpen = [](const QString& caption) {
-        return ShowMessageDlg(extrasMsg(130, caption), mtConfirmation, mbYes | mbNo) == mrYes;
-    };
-    env.open = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-    return TMainKern::ExportTable(data ? &target : nullptr, chosenFile, env);
+    const TTableExportStart start = TMainKern::ExportTableStart(data ? &target : nullptr, chosenFile);
+    if (!start.refusal.isEmpty())
+        ShowMessageDlg(start.refusal, mtInformation, mbOK);
+    if (!start.ok)
+        return false;
+    const QString file = start.dialog ? chooseExportFile(this, *start.dialog) : chosenFile;
+    if (file.isEmpty())
+        return false;
+    if (TMainKern::ExportTableTo(target, file, bool(start.dialog)) &&
+        ShowMessageDlg(extrasMsg(130, target.Caption()), mtConfirmation, mbYes | mbNo) == mrYes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return true;
 }
 
 int TVarodanMainForm::EditParamDefs(const QString& paramTable, int helpContext)

@@ -185,7 +185,7 @@ TMainStates TMainKern::States(const TCommandContext& ctx) const
     return st;
 }
 
-TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden)
+TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const QStringList& hidden)
 {
     TBarChanges changes;
     if (!ctx.rechteAusblenden)
@@ -196,7 +196,7 @@ TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const std::function
     };
     for (const auto& [bar, names] : bars) {
         if (!AnyVisible(names, ctx)) {
-            if (!hidden(bar)) {
+            if (!hidden.contains(bar)) {
                 changes.hide << bar;
                 m_hiddenByRights << bar;
             }
@@ -252,18 +252,11 @@ TOutcome TMainKern::ReloadWindow(TChildTarget* window, const QString& data) cons
     return o;
 }
 
-TOutcome TMainKern::DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const
+TOutcome TMainKern::DefineFilter(TChildTarget* active) const
 {
     if (!active)
         return TOutcome::Of(TOutcome::Kind::Nothing);
-    return guarded([&] {
-        if (!active->DefineFilter())
-            return TOutcome::Of(TOutcome::Kind::Nothing);
-        if (buttonDown)
-            buttonDown();
-        active->ApplyFilter();
-        return TOutcome::Of(TOutcome::Kind::Done);
-    });
+    return guarded([&] { return TOutcome::Of(active->DefineFilter() ? TOutcome::Kind::Done : TOutcome::Kind::Nothing); });
 }
 
 TOutcome TMainKern::ApplyFilter(TChildTarget* active, bool buttonDown) const
@@ -279,14 +272,17 @@ TOutcome TMainKern::ApplyFilter(TChildTarget* active, bool buttonDown) const
     });
 }
 
-TOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen,
-                                      const std::function<bool()>& paramDefActive) const
+bool TMainKern::ExtrasAsksParamDefs(const QString& command, bool anyChildOpen)
+{
+    return command.compare(QLatin1String("DlgProjektparameter"), Qt::CaseInsensitive) == 0 && !anyChildOpen;
+}
+
+TOutcome TMainKern::ExtrasCommand(const QString& command, bool anyChildOpen, bool paramDefsInUse) const
 {
     return guarded([&] {
         const bool params = command.compare(QLatin1String("DlgProjektparameter"), Qt::CaseInsensitive) == 0;
         const bool childOpen = params && anyChildOpen;
-        // Asked of the database only when it matters.
-        const bool inUse = params && !childOpen && paramDefActive && paramDefActive();
+        const bool inUse = ExtrasAsksParamDefs(command, anyChildOpen) && paramDefsInUse;
         const int refusal = ExtrasCommandRefusal(
             command, [this](const QString& area, int def) { return Right(area, def); }, childOpen, inUse);
         if (!refusal)
@@ -358,36 +354,40 @@ THelpRoad TMainKern::HelpRoad(TMainVerb verb)
     return ::HelpRoad(command, ProgramDir(), ProductName(), Global() ? Global()->LangCode : QString(), ProjectContact());
 }
 
-bool TMainKern::ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env)
+TTableExportStart TMainKern::ExportTableStart(TTableExportTarget* target, const QString& chosenFile)
 {
+    TTableExportStart start;
     if (!target)
-        return false;
+        return start;
     if (QString why; !target->Available(why)) {
-        env.tell(why);
-        return false;
+        start.refusal = why;
+        return start;
     }
-    QString file = chosenFile;
-    if (file.isEmpty()) {
+    start.ok = true;
+    if (chosenFile.isEmpty()) {
         const QString csv = QStringLiteral("csv");
-        file = env.chooseFile({ExportDir(),
-                               ExportTableFilter({csv, QStringLiteral("txt"), QStringLiteral("xlsx")}),
-                               ExportTableFilter({csv}), csv, ExportTableFileName(target->Caption(), csv)});
-        if (file.isEmpty())
-            return false;
+        start.dialog = TExportFileDialog{ExportDir(), ExportTableFilter({csv, QStringLiteral("txt"), QStringLiteral("xlsx")}),
+                                         ExportTableFilter({csv}), csv, ExportTableFileName(target->Caption(), csv)};
     }
-    target->Export(file);
-    if (chosenFile.isEmpty() && env.askOpen(target->Caption()))
-        env.open(file);
-    SetExportDir(QFileInfo(file).absolutePath() + QLatin1Char('/'));
-    return true;
+    return start;
 }
 
-void TMainKern::CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows)
+bool TMainKern::ExportTableTo(TTableExportTarget& target, const QString& file, bool picked)
 {
-    if (!input.folder.isEmpty())
-        if (const QString refusal = NewDbFolderRefusal(input.folder); !refusal.isEmpty())
-            throw VarodanError(refusal);
-    closeWindows();
+    target.Export(file);
+    SetExportDir(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+    return picked;
+}
+
+QString TMainKern::CreateDatabaseRefusal(const TNewDatabase& input)
+{
+    return input.folder.isEmpty() ? QString() : NewDbFolderRefusal(input.folder);
+}
+
+void TMainKern::CreateDatabase(const TNewDatabase& input, const QString& waitText)
+{
+    if (const QString refusal = CreateDatabaseRefusal(input); !refusal.isEmpty())
+        throw VarodanError(refusal);
     TWaitDialog wait;
     wait.BeginWait(waitText);
     try {

@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -149,12 +150,12 @@ struct TExportFileDialog {
     QString file;            // proposed from the window's caption
 };
 
-// What the table export asks of the user.
-struct TTableExportEnv {
-    std::function<QString(const TExportFileDialog&)> chooseFile;  // empty: cancelled
-    std::function<void(const QString& text)> tell;
-    std::function<bool(const QString& caption)> askOpen;  // open the written file?
-    std::function<void(const QString& file)> open;
+// The table export's first answer: the window's refusal to tell, or the save dialog to show
+// when no file was given; ok when the export goes on.
+struct TTableExportStart {
+    bool ok = false;
+    QString refusal;                          // told; empty: nothing to tell
+    std::optional<TExportFileDialog> dialog;  // the file is asked first
 };
 
 // What the new-database dialog was confirmed with.
@@ -251,7 +252,7 @@ public:
     // While the rights hide commands, a tool bar without a visible command is hidden (hidden:
     // whether a bar is hidden now); one the rights hid shows again when a command returns. The
     // user's own choice stays.
-    TBarChanges BarRights(const TCommandContext& ctx, const std::function<bool(const QString& bar)>& hidden);
+    TBarChanges BarRights(const TCommandContext& ctx, const QStringList& hidden);
     // The user showed or hid the bar: it is no longer the rights' doing.
     void BarChosen(const QString& bar) { m_hiddenByRights.removeAll(bar); }
     // The bars the rights hide now; they are kept as the user left them.
@@ -272,17 +273,17 @@ public:
     // A refresh of a window by name: a window that cannot reload answers Nothing (a refresh
     // reaches windows that show nothing to reload); only a failure is told.
     TOutcome ReloadWindow(TChildTarget* window, const QString& data) const;
-    // "Filter definieren": a filter defined in the window's dialog puts the filter button down
-    // (buttonDown) and is applied; Done then, else Nothing.
-    TOutcome DefineFilter(TChildTarget* active, const std::function<void()>& buttonDown) const;
+    // "Filter definieren": Done when a filter was defined in the window's dialog (the window then
+    // puts the filter button down and applies it with ApplyFilter), else Nothing.
+    TOutcome DefineFilter(TChildTarget* active) const;
     // "Filter setzen": the button's state decides between applying and removing.
     TOutcome ApplyFilter(TChildTarget* active, bool buttonDown) const;
 
     // The rights check of an extras command ("DlgOptionen", "DlgProjektparameter", ...), a
-    // refusal with its language text;
-    // paramDefActive is asked only when the parameter definitions' answer depends on it.
-    TOutcome ExtrasCommand(const QString& command, bool anyChildOpen,
-                               const std::function<bool()>& paramDefActive = {}) const;
+    // refusal with its language text; paramDefsInUse (ParamDefsInUse) counts only where
+    // ExtrasAsksParamDefs, and is asked of the database only then.
+    TOutcome ExtrasCommand(const QString& command, bool anyChildOpen, bool paramDefsInUse = false) const;
+    static bool ExtrasAsksParamDefs(const QString& command, bool anyChildOpen);
     // Whether the parameter definitions are in use (the partial services' list says so; none:
     // not), asked for the definitions' command.
     static bool ParamDefsInUse();
@@ -309,13 +310,17 @@ public:
     // folder and language.
     static THelpRoad HelpRoad(TMainVerb verb);
     // "aktive Tabelle" on the active data window (none: nothing happens): what the window
-    // refuses is told; an empty chosenFile asks for the file and only then offers to open the
-    // written file. The export folder follows the file. False when nothing was exported.
-    static bool ExportTable(TTableExportTarget* target, const QString& chosenFile, const TTableExportEnv& env);
-    // "Neue Datenbank" confirmed: a refused folder throws its text before anything closes; then
-    // the windows close and the database is made while the wait window shows waitText. Engine
-    // errors are thrown; the dialog keeps its input for another OK either way.
-    static void CreateDatabase(const TNewDatabase& input, const QString& waitText, const std::function<void()>& closeWindows);
+    // refuses is told; an empty chosenFile asks for the file (the dialog), and only such a file
+    // is offered to open once written (ExportTableTo answers true). The export folder follows
+    // the file.
+    static TTableExportStart ExportTableStart(TTableExportTarget* target, const QString& chosenFile);
+    static bool ExportTableTo(TTableExportTarget& target, const QString& file, bool picked);
+    // "Neue Datenbank" confirmed: why its folder is refused (empty: it is not), asked before the
+    // windows close; then, the windows closed, the database made while the wait window shows
+    // waitText (a refused folder thrown as its text). Engine errors are thrown; the dialog keeps
+    // its input for another OK either way.
+    static QString CreateDatabaseRefusal(const TNewDatabase& input);
+    static void CreateDatabase(const TNewDatabase& input, const QString& waitText);
     // defaultView: 0 none, 1 the layout of the last end, 2 the named view (an invalid name opens
     // none).
     static TStartView StartView(int defaultView, const QString& defaultViewName);
