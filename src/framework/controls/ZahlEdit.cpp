@@ -63,6 +63,26 @@ private:
     bool m_pressEaten = false;
 };
 
+// Switching to another program or opening a menu is no leaving of a number field.
+bool LeavesField(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+// A field left with a text it refuses: the click that left it is eaten, and the message waits
+// until the focus change is over (the text may have been mended meanwhile).
+template <typename Field>
+void RefuseOnLeave(Field* field, Qt::FocusReason reason)
+{
+    if (reason == Qt::MouseFocusReason)
+        new TClickSwallower(field);
+    QTimer::singleShot(0, field, [field] {
+        if (!field->IsValidText())
+            field->CheckText();
+    });
+}
+
 }  // namespace
 
 TZahlEdit::TZahlEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -161,20 +181,8 @@ void TZahlEdit::keyPressEvent(QKeyEvent* event)
 void TZahlEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    // Switching to another program or opening a menu is no leaving of the edit.
-    if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
-        reason != Qt::ShortcutFocusReason)
-        return;
-    if (IsValidText())
-        return;
-    if (reason == Qt::MouseFocusReason)
-        new TClickSwallower(this);
-    // The message waits until the focus change is over.
-    QTimer::singleShot(0, this, [this] {
-        if (!IsValidText())
-            CheckText();
-    });
+    if (LeavesField(event->reason()) && !IsValidText())
+        RefuseOnLeave(this, event->reason());
 }
 
 // ---- TZahlSpinBox
@@ -249,19 +257,10 @@ void TZahlSpinBox::keyPressEvent(QKeyEvent* event)
 
 void TZahlSpinBox::focusOutEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    // Switching to another program or opening a menu is no leaving of the box.
-    const bool leaving = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
-                         || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    if (!leaving || IsValidText()) {
+    if (!LeavesField(event->reason()) || IsValidText()) {
         QDoubleSpinBox::focusOutEvent(event);
         return;
     }
     // the box would put its last value back: the typed text stays for the user to mend
-    if (reason == Qt::MouseFocusReason)
-        new TClickSwallower(this);
-    QTimer::singleShot(0, this, [this] {
-        if (!IsValidText())
-            CheckText();
-    });
+    RefuseOnLeave(this, event->reason());
 }
