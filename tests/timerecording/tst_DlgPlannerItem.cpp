@@ -787,8 +787,7 @@ private Q_SLOTS:
         if (refused)
             QCOMPARE(kern.SaveEntry(d, D(2024, 5, 6), nullptr, {}).kind, TOutcome::Kind::Done);
         QList<int> ids;
-        const TOutcome o = kern.SaveEntry(
-            d, D(2024, 5, 6), nullptr, [this, v = values.get()](int id) { TKalenderKern::WriteZeitParamValues(db(), id, v); }, &ids);
+        const TOutcome o = kern.SaveEntry(d, D(2024, 5, 6), nullptr, values.get(), &ids);
         QCOMPARE(o.kind, refused ? TOutcome::Kind::Refused : TOutcome::Kind::Done);
         const QStringList expected = refused ? QStringList() : QStringList{QString::number(ids.value(0)) + QStringLiteral("|Baustelle")};
         QCOMPARE(EntryRows(db(), QStringLiteral("SELECT ID_Zeiten, Ort FROM ZeitParam")), expected);

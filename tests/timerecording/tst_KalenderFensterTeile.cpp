@@ -2,14 +2,19 @@
 // the window sets on them, as the framework's builder makes them.
 #include "KalenderFensterTeile.h"
 #include "KalenderKern.h"
+#include "KalenderKernForm.h"
 #include "TestMain.h"
+#include "VarodanError.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 #include <vector>
 
 class TestKalenderFensterTeile final : public QObject {
@@ -69,6 +74,22 @@ private Q_SLOTS:
         const std::vector<TControlDescription> leisten = KalenderTeile(TKalenderBereich::Leisten);
         QVERIFY(std::any_of(leisten.begin(), leisten.end(),
                             [](const TControlDescription& t) { return KalenderBefehlVon(t) == TKalenderBefehl::CheckPausen && t.clickOnly && t.hidden; }));
+    }
+
+    // A dialog's widget read back: its value, or the dialog's own refusal of a text that is no
+    // input in the words asked for; an error that is no input error is not taken for one.
+    void readDialogValue()
+    {
+        QString refusal;
+        QCOMPARE(ReadDialogValue<VarodanError>([] { return 7; }, &refusal), 7);
+        QVERIFY(refusal.isEmpty());
+        QCOMPARE(ReadDialogValue<VarodanError>([]() -> int { throw VarodanError(QStringLiteral("keine Zeit")); }, &refusal), 0);
+        QCOMPARE(refusal, QStringLiteral("keine Zeit"));
+        refusal.clear();
+        ReadDialogValue<std::exception>([]() -> int { throw VarodanError(QStringLiteral("Wert fehlt")); }, &refusal,
+                                        KalenderParamErrorText);
+        QCOMPARE(refusal, QStringLiteral("Die Zeit konnte nicht gespeichert werden: Wert fehlt"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, ReadDialogValue<VarodanError>([]() -> QDateTime { throw std::logic_error("bug"); }, &refusal));
     }
 
     // The values the window sets on the described parts: each names a part that exists and can

@@ -1,20 +1,24 @@
 // The calendar's core without widgets on both engines: the rights and write-filter rules of a
 // stored entry, the series check, the status line's reads and the delete command's outcomes;
 // and the entry dialogs' lookups.
+#include "AllParams.h"
 #include "ConnectionGlobals.h"
 #include "DatabaseError.h"
 #include "DateFunctions.h"
+#include "ExceptionText.h"
 #include "EintragKern.h"
 #include "EntryFixture.h"
 #include "ExtIniFile.h"
 #include "Global.h"
 #include "KalenderKern.h"
+#include "KalenderKernCommands.h"
 #include "KalenderKernForm.h"
 #include "KalenderKernView.h"
 #include "KalenderKernWork.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
 #include "ProgramInfo.h"
+#include "ProjParamValues.h"
 #include "RechteWork.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -31,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <exception>
 #include <optional>
 
 namespace {
@@ -253,7 +258,7 @@ private Q_SLOTS:
 
     // The series as the dialog holds it: a date text that is no date refuses with the error's own
     // text before anything is checked; read dates go to the check, and only a series that passed
-    // it has its parameters read (a failure there refuses with the error named).
+    // it is refused for its parameters (a failure there with the error named).
     void readSerie_data()
     {
         QTest::addColumn<QString>("firstText");
@@ -276,27 +281,23 @@ private Q_SLOTS:
         TKalenderEntryForm f;
         f.ma = QStringLiteral("AB");
         f.prjNr = prjNr;
-        int lastRead = 0;
-        bool paramsRead = false;
+        // as the window reads the dialog: the last date only after the first, a grid that cannot
+        // be read with the error named
+        TKalenderSerieValues read;
+        try {
+            read.first = DecodeDateStr(firstText);
+            read.last = QDate(2026, 3, 6);
+        } catch (const std::exception& e) {
+            read.dateRefusal = ExceptionText(e);
+        }
+        if (paramsFail)
+            read.paramsRefusal = KalenderSaveErrorText(VarodanError(QStringLiteral("Wert fehlt")));
         TSerieInput in;
-        const TOutcome o = kern.ReadSerie(
-            f, [&] { return DecodeDateStr(firstText); },
-            [&] {
-                ++lastRead;
-                return QDate(2026, 3, 6);
-            },
-            [&] {
-                paramsRead = true;
-                if (paramsFail)
-                    throw VarodanError(QStringLiteral("Wert fehlt"));
-            },
-            &in);
+        const TOutcome o = kern.ReadSerie(f, read, &in);
         QCOMPARE(o.refused(), text != 0);
         QCOMPARE(o.textNumber, std::max(text, 0));
         QCOMPARE(o.message.isEmpty(), text == 0);
         QCOMPARE(o.message.contains(QLatin1String("Wert fehlt")), paramsFail && text < 0);
-        QCOMPARE(lastRead, firstText == QLatin1String("02.03.2026") ? 1 : 0);
-        QCOMPARE(paramsRead, firstText == QLatin1String("02.03.2026") && text != 2601);
         if (firstText == QLatin1String("02.03.2026")) {
             QCOMPARE(in.first, QDate(2026, 3, 2));
             QCOMPARE(in.last, QDate(2026, 3, 6));
@@ -837,10 +838,9 @@ private Q_SLOTS:
                                     {QStringLiteral("PROJ_NR"), QStringLiteral("P1")}};
         TKalenderKern kern;
         int id = 0;
-        const TOutcome o = kern.SaveTabelleRow(
-            update ? row.id : 0, row.stored, values,
-            [this](int rowId) { ExecQuery(db(), QStringLiteral("INSERT INTO ZeitParam (ID_Zeiten) VALUES (:id)"), {{QStringLiteral(":id"), rowId}}); },
-            &id);
+        // a parameter's text: its row goes into ZeitParam in the row's transaction
+        const TOutcome o = kern.SaveTabelleRow(update ? row.id : 0, row.stored, values,
+                                               {{QStringLiteral("Ort"), QStringLiteral("Baustelle")}}, &id);
         QCOMPARE(o.kind, error.isEmpty() ? Kind::Done : Kind::Refused);
         if (error == QLatin1String("changed"))
             QVERIFY_THROWS_EXCEPTION(TEntryChangedError, std::rethrow_exception(o.error));
@@ -876,14 +876,18 @@ private Q_SLOTS:
         in.first = first;
         in.last = first.addDays(4);
         TKalenderKern kern;
-        QList<int> posted;
         int lastId = 0;
-        const TOutcome o = kern.CreateSerie(in, [&posted](int id) { posted << id; }, {}, &lastId);
+        QVERIFY(AllParams() && AllParams()->ZeitParams());
+        ExecSql(db(), QStringLiteral("DELETE FROM ZeitParam"));
+        const TProjParamValues params(AllParams()->ZeitParams());
+        const TOutcome o = kern.CreateSerie(in, &params, {}, &lastId);
         QCOMPARE(o.kind, rows > 0 ? Kind::Done : Kind::Refused);
         QCOMPARE(o.message.isEmpty(), rows > 0);
         QCOMPARE(zeitenRows().size(), rows);
-        QCOMPARE(posted.size(), rows);
-        QCOMPARE(lastId, posted.isEmpty() ? -1 : posted.last());
+        QCOMPARE(EntryRows(db(), QStringLiteral("SELECT ID_Zeiten FROM ZeitParam")).size(), rows);
+        QSqlQuery last = ExecQuery(db(), QStringLiteral("SELECT MAX(ID) FROM Zeiten"));
+        QVERIFY(last.next());
+        QCOMPARE(lastId, rows > 0 ? last.value(0).toInt() : -1);
     }
 
     // The series' progress: told in percent of its days, a cancel rolls the whole series back.
@@ -1350,7 +1354,7 @@ private Q_SLOTS:
         QVERIFY(row.data.IdSerie > 0);
         QVERIFY(TKalenderKern::SerieDeleteQuestion(row).choices.contains(QStringLiteral("08.05.2024")));
         TKalenderKern kern;
-        const TKalenderSerieDelete r = kern.DeleteSerieChoice(row, choice, {});
+        const TKalenderSerieDelete r = kern.DeleteSerieChoice(row, choice);
         QCOMPARE(int(r.step), step);
         QCOMPARE(r.outcome.kind, step == int(TKalenderSerieDelete::Step::Serie) ? Kind::Done : Kind::Allowed);
         QCOMPARE(zeitenRows().size(), left);
@@ -1384,13 +1388,16 @@ private Q_SLOTS:
         for (const QString& nr : vacation)
             ExecQuery(db(), QStringLiteral("UPDATE Projekte SET Sonder = 1 WHERE PROJ_NR = :p"), {{QStringLiteral(":p"), nr}});
         GlobalVars().PrjUrlaub = option;
-        int offered = 0;
-        const TKalenderFullDayProject p = TKalenderKern().FullDayProject(1, [&](int code, const QList<QPair<QString, QString>>& choices) {
-            offered = choices.size();
-            return code == 1 ? chosen : QString();
-        });
+        const TKalenderKern kern;
+        TKalenderFullDayProject p = kern.FullDayProject(1);
+        QCOMPARE(p.choices.size(), asked);
+        if (!p.choices.isEmpty()) {
+            // the user's pick, kept as the option
+            QVERIFY(p.prjNr.isEmpty());
+            p.prjNr = chosen;
+            QVERIFY(kern.KeepFullDayProject(1, p.prjNr).ok());
+        }
         QCOMPARE(p.prjNr, prjNr);
-        QCOMPARE(offered, asked);
         QCOMPARE(p.told.size(), told != 0 ? 1 : 0);
         if (told != 0)
             QCOMPARE(p.told.first().textNumber, told);
@@ -1420,13 +1427,11 @@ private Q_SLOTS:
         QFETCH(int, header);
         TKalenderKern kern;
         kern.SetEmployees(selection, false, QStringLiteral("AB"));
-        QString asked;
-        const QString got = kern.FullDayEmployee(code, [&](const QString& text) {
-            asked = text;
-            return chosen;
-        });
-        QCOMPARE(got, kuerzel);
-        QCOMPARE(asked, header ? SprachStrings()->LoadStr(header) : QString());
+        const TKalenderFullDayEmployee e = kern.FullDayEmployee(code);
+        QCOMPARE(e.header, header ? SprachStrings()->LoadStr(header) : QString());
+        QCOMPARE(e.kuerzel.isEmpty(), header != 0);
+        // asked under the header: the user's pick
+        QCOMPARE(e.kuerzel.isEmpty() ? chosen : e.kuerzel, kuerzel);
     }
 
     // The window's section: what the core keeps (current project, filter for the calendar too)

@@ -22,7 +22,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -652,19 +651,19 @@ private Q_SLOTS:
         QCOMPARE(save.saved, saveAfter);
     }
 
-    // The entry dialog read back: the times first, then a work entry's parameters; each failure
-    // refuses with its own text, an absence never reads parameters, and an error that is no
-    // input error is not taken for one.
+    // The entry dialog read back: the times first, then a work entry's parameters; each refusal
+    // of the dialog's is told as it is, the times' before the parameters', and an absence has no
+    // parameters whose refusal could count.
     void readForm_data()
     {
         QTest::addColumn<int>("typ");
-        QTest::addColumn<QString>("timeError");   // "input": no time; "other": an error of another kind
+        QTest::addColumn<QString>("timeError");   // "input": no time
         QTest::addColumn<bool>("paramsFail");
         QTest::addColumn<QString>("refusal");     // empty: read
-        QTest::addColumn<bool>("paramsRead");
+        QTest::addColumn<bool>("withParams");     // the form has a parameter grid to read
         QTest::newRow("work entry") << int(ztArbeit) << QString() << false << QString() << true;
         QTest::newRow("absence") << int(ztPause) << QString() << true << QString() << false;
-        QTest::newRow("no time") << int(ztArbeit) << "input" << false << "keine Zeit" << false;
+        QTest::newRow("no time") << int(ztArbeit) << "input" << true << "keine Zeit" << true;
         QTest::newRow("parameters unreadable") << int(ztArbeit) << QString() << true
                                                << "Die Zeit konnte nicht gespeichert werden: Wert fehlt" << true;
     }
@@ -674,31 +673,23 @@ private Q_SLOTS:
         QFETCH(QString, timeError);
         QFETCH(bool, paramsFail);
         QFETCH(QString, refusal);
-        QFETCH(bool, paramsRead);
+        QFETCH(bool, withParams);
         TKalenderEntryForm f;
         f.typ = TZeitTyp(typ);
         const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
-        bool read = false;
-        const TOutcome o = TKalenderKern::ReadForm(
-            &f,
-            [&] {
-                if (!timeError.isEmpty())
-                    throw VarodanError(QStringLiteral("keine Zeit"));
-                return start;
-            },
-            [&] { return start.addSecs(3600); },
-            [&] {
-                read = true;
-                if (paramsFail)
-                    throw VarodanError(QStringLiteral("Wert fehlt"));
-            });
+        TKalenderFormValues read{.start = start, .end = start.addSecs(3600)};
+        if (!timeError.isEmpty())
+            read.timeRefusal = QStringLiteral("keine Zeit");
+        if (paramsFail)
+            read.paramsRefusal = KalenderParamErrorText(VarodanError(QStringLiteral("Wert fehlt")));
+        QCOMPARE(TKalenderKern::FormHasParameters(f), withParams);
+        const TOutcome o = TKalenderKern::ReadForm(&f, read);
         QCOMPARE(o.refused(), !refusal.isEmpty());
         QCOMPARE(o.message, refusal);
-        QCOMPARE(read, paramsRead);
         if (refusal.isEmpty())
             QCOMPARE(f.end, start.addSecs(3600));
-        // only the dialog's input errors are refusals: anything else is no answer of the user's
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, TKalenderKern::ReadForm(&f, [] () -> QDateTime { throw std::logic_error("bug"); }, {}, {}));
+        else if (!timeError.isEmpty())
+            QVERIFY(f.end.isNull());  // refused times are not taken
     }
 
     // The refresh line the shell and the other workstations read: window name, then computer.

@@ -254,15 +254,10 @@ private Q_SLOTS:
         const TKalenderSave save(db());
         const TStoredEntry stored = save.ReadStored(sZeiten, id);
         // what the grid read: the stored values in the types the grid holds them
-        QVERIFY(TabelleRowUnchanged(stored, [&at](const QString& c) -> QVariant {
-            if (c == QLatin1String("DATUM"))
-                return at;
-            if (c == QLatin1String("ANZAHL"))
-                return 2.0;
-            if (c == QLatin1String("NR"))
-                return QStringLiteral("M1");
-            return c == QLatin1String("BEZEICH") ? QVariant(QStringLiteral("Planung")) : QVariant();
-        }));
+        QVERIFY(TabelleRowUnchanged(stored, {{QStringLiteral("DATUM"), at},
+                                             {QStringLiteral("ANZAHL"), 2.0},
+                                             {QStringLiteral("NR"), QStringLiteral("M1")},
+                                             {QStringLiteral("BEZEICH"), QStringLiteral("Planung")}}));
         TTabelleValues values{{QStringLiteral("DATUM"), QDateTime(D(2024, 6, 3), QTime(9, 0))},
                               {QStringLiteral("ANZAHL"), 8.0},
                               {QStringLiteral("BEZEICH"), QStringLiteral("Bauleitung")}};
@@ -299,7 +294,7 @@ private Q_SLOTS:
         }
         // the read no longer matches once the row changed
         if (!written && meanwhile != QLatin1String("engine"))
-            QVERIFY(!TabelleRowUnchanged(save.ReadStored(sZeiten, id), [](const QString&) { return QVariant(); }));
+            QVERIFY(!TabelleRowUnchanged(save.ReadStored(sZeiten, id), {}));
         ExecSql(db(), QStringLiteral("DELETE FROM Pausen"));
         TKalenderSave(db()).Delete(sZeiten, id);
         QVERIFY(!ExecQuery(db(), QStringLiteral("SELECT ID FROM Zeiten WHERE ID = :id"), {{QStringLiteral(":id"), id}}).next());

@@ -65,10 +65,6 @@ class TestZeitSerie final : public QObject {
     {
         TZeitSerie s(db(), m_tree.get());
         s.calStart = {7.5, 7.5, 7.5, 7.5, 7.5, 9, 9};
-        s.askRetry = [this](const QString& question) {
-            m_questions << question;
-            return m_answer == mrYes;
-        };
         return s;
     }
     QStringList zeiten() const
@@ -320,22 +316,25 @@ private Q_SLOTS:
         QCOMPARE(totals(), before);
     }
 
-    // A second connection holds the lock: the question is asked; No leaves all as before, Yes
-    // after the lock is gone writes once.
+    // A second connection holds the lock: the question is left to ask and all stays as before;
+    // the same call again after the lock is gone writes once.
     void lockAsksAndNoLeavesAll()
     {
         TZeitSerie s = serie();
         const int id = s.Create(input(serD(2024, 5, 6), serD(2024, 5, 8)));
+        QVERIFY(s.LockedQuestion().isEmpty());
         const QStringList rows = zeiten();
         const QStringList before = totals();
         holdLock();
         QVERIFY(!s.Delete(id));
-        QCOMPARE(m_questions.size(), 1);
-        QVERIFY2(m_questions.first().contains(QStringLiteral("kann momentan nicht geschrieben werden")), qPrintable(m_questions.first()));
+        QVERIFY2(s.LockedQuestion().contains(QStringLiteral("kann momentan nicht geschrieben werden")), qPrintable(s.LockedQuestion()));
         release();
         QCOMPARE(zeiten(), rows);
         QCOMPARE(totals(), before);
         QCOMPARE(count("ZeitSerien"), 3);
+        QVERIFY(s.Delete(id));
+        QVERIFY(s.LockedQuestion().isEmpty());
+        QCOMPARE(count("ZeitSerien"), 0);
     }
 
     // Target hours of one day and the full-day span from them.

@@ -28,6 +28,7 @@
 #include "PrjColumnWork.h"
 #include "ProjParamValues.h"
 #include "Sprache.h"
+#include "VarodanError.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <optional>
 
 namespace {
@@ -480,13 +482,17 @@ bool TKalenderFenster::saveDialogEntry(TDialogPlannerItemZeit& dlg, std::optiona
     TKalenderEntryForm f = formOf(dlg);
     // the parameter grid is read before the save: nothing inside its transaction calls back
     std::unique_ptr<TProjParamValues> params;
-    const TOutcome read = TKalenderKern::ReadForm(
-        &f, [&dlg] { return dlg.StartDateTime(); }, [&dlg] { return dlg.EndDateTime(); }, [&] { params = dlg.ParameterValues(); });
+    TKalenderFormValues values;
+    values.start = ReadDialogValue<VarodanError>([&dlg] { return dlg.StartDateTime(); }, &values.timeRefusal);
+    if (values.timeRefusal.isEmpty())
+        values.end = ReadDialogValue<VarodanError>([&dlg] { return dlg.EndDateTime(); }, &values.timeRefusal);
+    if (values.timeRefusal.isEmpty() && TKalenderKern::FormHasParameters(f))
+        params = ReadDialogValue<std::exception>([&dlg] { return dlg.ParameterValues(); }, &values.paramsRefusal,
+                                                 KalenderParamErrorText);
+    const TOutcome read = TKalenderKern::ReadForm(&f, values);
     if (!ShowOutcome(read))
         return false;  // the dialog's OK refuses such input; a caller that fills the dialog itself is told too
-    const TProjParamValues* values = params.get();
-    const TKalenderFormSave s = Kern().SaveForm(
-        f, row ? &*row : nullptr, [values](int newId) { TKalenderKern::WriteZeitParamValues(DatabaseConnection(), newId, values); });
+    const TKalenderFormSave s = Kern().SaveForm(f, row ? &*row : nullptr, params.get());
     d = s.saved;
     if (s.paramsId >= 0)
         dlg.ParametersWritten(s.paramsId, std::move(params));

@@ -9,6 +9,8 @@
 #include "DlgPrjSonder.h"
 #include "DlgWahlMA.h"
 #include "Global.h"
+#include "KalenderFensterTeile.h"
+#include "KalenderKernCommands.h"
 #include "KalenderKernForm.h"
 #include "KalenderMove.h"
 #include "MessageDlg.h"
@@ -29,6 +31,8 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QToolButton>
+
+#include <exception>
 
 void TKalenderFenster::connectMoves()
 {
@@ -227,10 +231,14 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
     // calls back into the dialog
     TSerieInput in;
     std::unique_ptr<TProjParamValues> params;
-    if (const TOutcome check = Kern().ReadSerie(
-            formOf(dlg), [&dlg] { return dlg.StartDate(); }, [&dlg] { return dlg.EndDate(); },
-            [&] { params = dlg.ParameterValues(); }, &in);
-        !ShowOutcome(check))
+    TKalenderSerieValues values;
+    values.first = ReadDialogValue<std::exception>([&dlg] { return dlg.StartDate(); }, &values.dateRefusal);
+    if (values.dateRefusal.isEmpty())
+        values.last = ReadDialogValue<std::exception>([&dlg] { return dlg.EndDate(); }, &values.dateRefusal);
+    if (values.dateRefusal.isEmpty())
+        params = ReadDialogValue<std::exception>([&dlg] { return dlg.ParameterValues(); }, &values.paramsRefusal,
+                                                 KalenderSaveErrorText);
+    if (const TOutcome check = Kern().ReadSerie(formOf(dlg), values, &in); !ShowOutcome(check))
         return;
     TWaitDialog wait;
     std::function<bool(int)> progress;
@@ -244,9 +252,15 @@ void TKalenderFenster::ArbeitszeitberlngerenZeitraum1Click()
         };
     }
     int lastId = -1;
-    const TOutcome o = Kern().CreateSerie(
-        in, [values = params.get()](int id) { TKalenderKern::WriteZeitParamValues(DatabaseConnection(), id, values); }, progress, &lastId,
-        [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
+    TOutcome o = Kern().CreateSerie(in, params.get(), progress, &lastId);
+    // a lock held elsewhere wrote nothing: Yes tries again, No leaves it as a run that wrote nothing
+    while (o.kind == TOutcome::Kind::Question) {
+        if (AskYesNo(o.message, 0) != mrYes) {
+            o = TOutcome::Of(TOutcome::Kind::Done);
+            break;
+        }
+        o = Kern().CreateSerie(in, params.get(), progress, &lastId);
+    }
     if (o.kind == TOutcome::Kind::Done && lastId >= 0)
         dlg.ParametersWritten(lastId, std::move(params));
     wait.EndWait();
@@ -262,9 +276,16 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
     if (!row || row->data.IdSerie <= 0)
         return false;
     const TKalenderSerieQuestion q = TKalenderKern::SerieDeleteQuestion(*row);
-    const TKalenderSerieDelete r =
-        Kern().DeleteSerieChoice(*row, TaskDialogAuswahl(this, q.title, q.main, q.content, q.question, q.choices, false),
-                                 [](const QString& question) { return AskYesNo(question, 0) == mrYes; });
+    const int choice = TaskDialogAuswahl(this, q.title, q.main, q.content, q.question, q.choices, false);
+    TKalenderSerieDelete r = Kern().DeleteSerieChoice(*row, choice);
+    // a lock held elsewhere deleted nothing: Yes tries again, No leaves the series
+    while (r.outcome.kind == TOutcome::Kind::Question) {
+        if (AskYesNo(r.outcome.message, 0) != mrYes) {
+            r.outcome = TOutcome::Of(TOutcome::Kind::Nothing);
+            break;
+        }
+        r = Kern().DeleteSerieChoice(*row, choice);
+    }
     if (r.step == TKalenderSerieDelete::Step::Single)
         ZeitLoeschen(item, false);
     else if (r.step == TKalenderSerieDelete::Step::Serie)
@@ -275,22 +296,27 @@ bool TKalenderFenster::ZeitLoeschenSerie(TPlannerItem* item)
 void TKalenderFenster::UrlaubKrankheitganztaegigClick(int code)
 {
     SavePendingMoves();
-    const TKalenderFullDayProject project = Kern().FullDayProject(code, [this](int code, const QList<QPair<QString, QString>>& choices) {
+    TKalenderFullDayProject project = Kern().FullDayProject(code);
+    if (!project.choices.isEmpty()) {
         TDialogPrjSonder dlg(this);
         dlg.fSonder = code;
-        dlg.SetProjekte(choices);
-        return RunDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
-    });
+        dlg.SetProjekte(project.choices);
+        project.prjNr = RunDialog(dlg) == QDialog::Accepted ? dlg.SelectedPrjNr() : QString();
+        if (const TOutcome kept = Kern().KeepFullDayProject(code, project.prjNr); kept.refused())
+            project.told << kept;
+    }
     for (const TOutcome& o : project.told)
         ShowOutcome(o);
     if (project.prjNr.isEmpty())
         return;
-    const QString kuerzel = Kern().FullDayEmployee(code, [this](const QString& header) {
+    const TKalenderFullDayEmployee employee = Kern().FullDayEmployee(code);
+    QString kuerzel = employee.kuerzel;
+    if (kuerzel.isEmpty() && !employee.header.isEmpty()) {
         TDialogWahlMA dlg(this);
         dlg.SetKuerzel(CurrentUserName());
-        dlg.SetHeadertext(header);
-        return RunDialog(dlg) == mrOk ? dlg.Kuerzel() : QString();
-    });
+        dlg.SetHeadertext(employee.header);
+        kuerzel = RunDialog(dlg) == mrOk ? dlg.Kuerzel() : QString();
+    }
     if (kuerzel.isEmpty())
         return;
     TItemData d;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ControlDescription.h"
+#include "ExceptionText.h"
 #include "KalenderTeile.h"
 
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <vector>
 
 struct TKalenderStatus;
@@ -30,3 +32,18 @@ QList<TControlValue> CheckPausenKnopfWerte(bool show);
 QList<TControlValue> KalenderSummenWerte(const TKalenderStatus& s, int month);
 // The window's kept state on its buttons: the navigator shown, the zoom.
 QList<TControlValue> KalenderZustandWerte(const TKalenderWindowState& s);
+
+// The value a dialog's widget gives through read. A text that is no input (an error of kind
+// Error) leaves the dialog's refusal, the error in words of text, in refusal and no value; any
+// other error is no answer of the user's and passes on.
+template <typename Error, typename Read>
+auto ReadDialogValue(const Read& read, QString* refusal, QString (*text)(const std::exception&) = ExceptionText)
+    -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const Error& e) {
+        *refusal = text(e);
+        return {};
+    }
+}

@@ -457,7 +457,12 @@ TOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad road, bo
         save.overlap.comeGoPrj = Global()->ComeGoPrj;
         Transaction transaction(db);
         for (const Slice& p : parts) {
-            save.postParameter = p.from->postParameter;
+            const Write& w = *p.from;
+            save.postParameter = nullptr;
+            if (w.params)
+                save.postParameter = [&db, &w](int id) { WriteZeitParamValues(db, id, w.params); };
+            else if (w.copied)
+                save.postParameter = [&db, &w](int id) { WriteZeitParams(db, id, *w.copied); };
             ids << save.Save(p.data, p.day, p.id, p.stored);
         }
         transaction.commit();
@@ -492,11 +497,11 @@ TOutcome TKalenderKern::write(const QList<Write>& writes, TKalenderRoad road, bo
     return done;
 }
 
-TOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
-                                          const std::function<void(int id)>& postParameter, QList<int>* savedIds)
+TOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row, const TProjParamValues* params,
+                                  QList<int>* savedIds)
 {
     // a work entry stays work, an absence stays in its table: the dialog refuses a change
-    Write w{d, day, row ? row->id : 0, row ? row->stored : TStoredEntry(), true, postParameter};
+    Write w{d, day, row ? row->id : 0, row ? row->stored : TStoredEntry(), true, params, nullptr};
     // project or partial service changed: the expense hooks post anew
     w.immer = !row || row->data.PrjNr != d.PrjNr || row->data.Teilleist != d.Teilleist || row->day != day;
     return write({w}, TKalenderRoad::Dialog, true, savedIds);
@@ -504,9 +509,9 @@ TOutcome TKalenderKern::SaveEntry(const TItemData& d, const QDate& day, const TK
 
 TOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStoredEntry* storedAfter)
 {
-    QList<Write> writes{{move.data, move.day, move.id, move.stored, move.day != move.fromDay, {}}};
+    QList<Write> writes{{move.data, move.day, move.id, move.stored, move.day != move.fromDay, nullptr, nullptr}};
     if (move.copy)
-        writes.append({move.copyData, move.copyDay, 0, {}, true, {}});
+        writes.append({move.copyData, move.copyDay, 0, {}, true, nullptr, nullptr});
     const TOutcome o = write(writes, move.resized ? TKalenderRoad::Resize : TKalenderRoad::Move, false, nullptr);
     if (o.kind == TOutcome::Kind::Done && storedAfter) {
         try {
@@ -520,14 +525,13 @@ TOutcome TKalenderKern::MoveEntry(const TKalenderMoveInput& move, TStoredEntry* 
 
 TOutcome TKalenderKern::PasteEntry(const TItemData& d, const QDate& day, const QList<QPair<QString, QVariant>>& params)
 {
-    const auto postParameter = [params](int id) { WriteZeitParams(DatabaseConnection(), id, params); };
-    return write({{d, day, 0, {}, true, d.Typ == ztArbeit ? postParameter : std::function<void(int)>()}}, TKalenderRoad::Paste,
-                 false, nullptr);
+    return write({{d, day, 0, {}, true, nullptr, d.Typ == ztArbeit ? &params : nullptr}}, TKalenderRoad::Paste, false,
+                 nullptr);
 }
 
 TOutcome TKalenderKern::CreateAbsence(const TItemData& d, const QDate& day)
 {
-    return write({{d, day, 0, {}, true, {}}}, TKalenderRoad::Absence, false, nullptr);
+    return write({{d, day, 0, {}, true, nullptr, nullptr}}, TKalenderRoad::Absence, false, nullptr);
 }
 
 TOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day, TItemData* saved)
@@ -558,15 +562,16 @@ TOutcome TKalenderKern::CreateFullDayItem(const QString& prjNr, const QString& k
         LogLine(KalenderLogText(e));
         return TOutcome::Refuse(0, KalenderSaveErrorText(e), kuerzel);
     }
-    const TOutcome o = write({{d, day, 0, {}, true, {}}}, TKalenderRoad::FullDay, false, nullptr);
+    const TOutcome o = write({{d, day, 0, {}, true, nullptr, nullptr}}, TKalenderRoad::FullDay, false, nullptr);
     if (saved && o.kind == TOutcome::Kind::Done)
         *saved = d;
     return o;
 }
 
 TOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
-                                               const std::function<void(int id)>& writeParams, int* savedId)
+                                      const TTabelleParamTexts& params, int* savedId)
 {
+    const auto writeParams = [&params](int rowId) { TabelleWriteParamTexts(rowId, params); };
     const auto valueOf = [](const QList<QPair<QString, QVariant>>& list, const char* name) {
         for (const auto& v : list)
             if (v.first.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -608,13 +613,13 @@ TOutcome TKalenderKern::SaveTabelleRow(int id, const TStoredEntry& stored, const
     return done;
 }
 
-TOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from,
-                                            const std::function<bool(const QString& question)>& askRetry)
+TOutcome TKalenderKern::DeleteSerie(int idSerie, const QDateTime& from)
 {
     try {
         TZeitSerie serie(DatabaseConnection(), GetPrjTree());
-        serie.askRetry = askRetry;
         if (!serie.Delete(idSerie, from)) {
+            if (!serie.LockedQuestion().isEmpty())
+                return TOutcome::Ask(0, serie.LockedQuestion());
             TOutcome nothing;  // the user gave up after a lock: nothing deleted
             nothing.kind = TOutcome::Kind::Nothing;
             return nothing;

@@ -138,12 +138,13 @@ public:
 
     // ---- commands
     // Saves the entry of day (row: the stored entry edited, none for a new one), an entry over
-    // midnight as the entries of its two days in one transaction, and posts its expenses.
+    // midnight as the entries of its two days in one transaction with the time parameters the
+    // entry dialog read (none: no parameters written), and posts its expenses.
     // Refused: 2278 (write filter), the rule's text (474, 476) or the error named. Question
     // (14011): another workstation changed the row meanwhile. Done, with message set when only
     // the expenses failed; savedIds gets the ids written.
-    TOutcome SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row,
-                               const std::function<void(int id)>& postParameter, QList<int>* savedIds = nullptr);
+    TOutcome SaveEntry(const TItemData& d, const QDate& day, const TKalenderRow* row, const TProjParamValues* params,
+                       QList<int>* savedIds = nullptr);
     // The timed save of a move or resize, and the copy of a Ctrl drag, in one transaction; the
     // moved entry leaves its place before the copy takes it. Refused as SaveEntry, a row changed
     // meanwhile with its own text. storedAfter gets the moved row as now stored.
@@ -162,21 +163,21 @@ public:
     TOutcome CreateFullDayItem(const QString& prjNr, const QString& kuerzel, const QDate& day,
                                        TItemData* saved = nullptr);
     // A row of the grid page: inserted (id 0) or updated while its row holds stored, its
-    // parameters written by writeParams in the same transaction; then its expenses as every
-    // work entry's. Refused: the error's text, the error itself in error. savedId gets the id.
+    // parameters' texts written in the same transaction; then its expenses as every work
+    // entry's. Refused: the error's text, the error itself in error. savedId gets the id.
     TOutcome SaveTabelleRow(int id, const TStoredEntry& stored, const TTabelleValues& values,
-                                    const std::function<void(int id)>& writeParams, int* savedId = nullptr);
-    // Writes the series of in with the calendar's start hours; postParameter writes each entry's
-    // parameters, progress (told the percentage of the days done) may cancel, after a lock askRetry
-    // answers whether to try again (none: No). Refused: the rule's own text, else the error named.
-    // lastId gets the last entry written (-1: none).
-    TOutcome CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
-                                 const std::function<bool(int percent)>& progress, int* lastId,
-                                 const std::function<bool(const QString& question)>& askRetry = {});
-    // Deletes the series idSerie, its members from from on when from is valid. After a lock
-    // askRetry answers whether to try again (none: No, and Nothing is deleted).
-    TOutcome DeleteSerie(int idSerie, const QDateTime& from = {},
-                                 const std::function<bool(const QString& question)>& askRetry = {});
+                            const TTabelleParamTexts& params, int* savedId = nullptr);
+    // Writes the series of in with the calendar's start hours, each entry with the parameters
+    // the dialog read (none: none written). progress, told the percentage of the days done, may
+    // cancel: the honest shape of a long run the window shows and the user stops. A lock held
+    // elsewhere is a question (TSaveStunden::LockedQuestion) with nothing written: Yes tries
+    // again. Refused: the rule's own text, else the error named. lastId gets the last entry
+    // written (-1: none).
+    TOutcome CreateSerie(const TSerieInput& in, const TProjParamValues* params,
+                         const std::function<bool(int percent)>& progress, int* lastId);
+    // Deletes the series idSerie, its members from from on when from is valid. A lock held
+    // elsewhere is a question with nothing deleted: Yes tries again, No leaves it.
+    TOutcome DeleteSerie(int idSerie, const QDateTime& from = {});
     // The entry's delete; Done, or Refused with 14013 when another workstation changed it
     // meanwhile, or with the error's text.
     TOutcome DeleteEntry(const TKalenderRow& row);
@@ -195,8 +196,7 @@ public:
     TKalenderEntryOpen OpenEntry(const TKalenderRow* row, const TKalenderNewEntry& fresh) const;
     // Saves what the entry dialog holds as SaveEntry does (row: the stored entry edited); a work
     // entry's project becomes the current one.
-    TKalenderFormSave SaveForm(const TKalenderEntryForm& form, const TKalenderRow* row,
-                               const std::function<void(int id)>& postParameter);
+    TKalenderFormSave SaveForm(const TKalenderEntryForm& form, const TKalenderRow* row, const TProjParamValues* params);
     // After a committed change, with the window's current project.
     TKalenderAfterCommit AfterCommit(bool deleted, const TItemData* saved) const
     {
@@ -205,29 +205,29 @@ public:
     // The question before the member row of a series is deleted.
     static TKalenderSerieQuestion SerieDeleteQuestion(const TKalenderRow& row);
     // The answer of the task dialog: 100 the whole series, 101 its members from the row's start
-    // on, 102 the row alone, else nothing. askRetry as DeleteSerie.
-    TKalenderSerieDelete DeleteSerieChoice(const TKalenderRow& row, int choice,
-                                           const std::function<bool(const QString& question)>& askRetry);
+    // on, 102 the row alone, else nothing. A lock is a question as DeleteSerie's.
+    TKalenderSerieDelete DeleteSerieChoice(const TKalenderRow& row, int choice);
     // The full day's project of code (1 vacation, 2 sickness): the option's, else the one the
-    // tree holds, else choose picks one of several (empty: none); what is found is kept as the
-    // option.
-    TKalenderFullDayProject FullDayProject(
-        int code, const std::function<QString(int code, const QList<QPair<QString, QString>>& choices)>& choose) const;
+    // tree holds, kept as the option; of several the choices the user picks from
+    // (KeepFullDayProject then).
+    TKalenderFullDayProject FullDayProject(int code) const;
+    // Keeps the project picked (empty: none) as the option of code; refused with the text of a
+    // failed save.
+    TOutcome KeepFullDayProject(int code, const QString& prjNr) const;
 
     // The series of the series dialog's form from first to last: its employee, project, activity,
     // memo and pause; the process number only where the program variant keeps processes.
     static TSerieInput SerieInputOf(const TKalenderEntryForm& form, const QDate& first, const QDate& last);
-    // The entry dialog's times and, for a work entry, its parameters, read into f in this order
-    // through the dialog's readers: a time that is no time refuses with its own text, parameters
-    // that cannot be read with KalenderParamErrorText; nothing is written.
-    static TOutcome ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
-                                     const std::function<QDateTime()>& end, const std::function<void()>& readParams);
-    // The series the dialog describes, its dates read by first and last (which throw on a text
-    // that is no date), checked as its rows will be, then its parameters read by readParams:
-    // refused with the error's text, the check's, or the parameters' error named.
-    TOutcome ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
-                               const std::function<QDate()>& last, const std::function<void()>& readParams,
-                               TSerieInput* in) const;
+    // Whether the entry dialog's form carries a parameter grid to read and write: a work entry's.
+    static bool FormHasParameters(const TKalenderEntryForm& f) { return f.typ == ztArbeit; }
+    // The entry dialog's times as read taken into f: a time that is no time refuses with the
+    // dialog's refusal, then a work entry's parameters that cannot be read with theirs (an
+    // absence has none to read); nothing is written.
+    static TOutcome ReadForm(TKalenderEntryForm* f, const TKalenderFormValues& read);
+    // The series the dialog describes: a date that is no date refuses with the dialog's refusal,
+    // then the series is checked as its rows will be, and only a series that passed refuses with
+    // the parameters' refusal. in gets the series of dates read.
+    TOutcome ReadSerie(const TKalenderEntryForm& form, const TKalenderSerieValues& read, TSerieInput* in) const;
     // Whether the outcome of a full day leaves the shown entries as they are: nothing to do, a
     // locked project or a day without target hours (told only, no reload).
     static bool FullDayChangesNothing(const TOutcome& o);
@@ -235,8 +235,8 @@ public:
     // that its next change passes the guard.
     static void TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved);
     // The employee of a full day of vacation (code 1) or sickness (2): the one shown alone, else
-    // the one choose picks under the code's header (empty: none).
-    QString FullDayEmployee(int code, const std::function<QString(const QString& header)>& choose) const;
+    // the header under which the user picks one.
+    TKalenderFullDayEmployee FullDayEmployee(int code) const;
     // The window's state of its section: the current project and "gilt auch für Kalender" are
     // taken here; the zoom, the pause check's place (defaults: the window's) and the navigator
     // go back to the window.
@@ -313,7 +313,8 @@ private:
         int id = 0;
         TStoredEntry stored;
         bool immer = true;  // new, moved to another day, or project or partial service changed
-        std::function<void(int id)> postParameter;
+        const TProjParamValues* params = nullptr;                  // the dialog's, written with the entry
+        const QList<QPair<QString, QVariant>>* copied = nullptr;  // a copied entry's, written with it
     };
     // Every road's save: the write filter for each part, then one transaction for all (an entry
     // over midnight as the entries of its two days), then the expenses of each work entry.

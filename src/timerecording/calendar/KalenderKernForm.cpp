@@ -148,8 +148,7 @@ TKalenderEntryOpen TKalenderKern::OpenEntry(const TKalenderRow* row, const TKale
     return open;
 }
 
-TKalenderFormSave TKalenderKern::SaveForm(const TKalenderEntryForm& f, const TKalenderRow* row,
-                                          const std::function<void(int id)>& postParameter)
+TKalenderFormSave TKalenderKern::SaveForm(const TKalenderEntryForm& f, const TKalenderRow* row, const TProjParamValues* params)
 {
     TKalenderFormSave s;
     TItemData& d = s.saved;
@@ -170,7 +169,7 @@ TKalenderFormSave TKalenderKern::SaveForm(const TKalenderEntryForm& f, const TKa
     d.EndTime = fractionOf(f.end.time());
     if (d.EndTime <= d.StartTime)
         d.EndTime += 1;
-    s.outcome = SaveEntry(d, f.start.date(), row, postParameter, &s.ids);
+    s.outcome = SaveEntry(d, f.start.date(), row, params, &s.ids);
     if (s.outcome.kind != TOutcome::Kind::Done) {
         // the write filter refuses before anything is written: the dialog keeps its entry
         s.resetId = s.outcome.textNumber != 2278;
@@ -198,8 +197,7 @@ TKalenderSerieQuestion TKalenderKern::SerieDeleteQuestion(const TKalenderRow& ro
                 .arg(date)};
 }
 
-TKalenderSerieDelete TKalenderKern::DeleteSerieChoice(const TKalenderRow& row, int choice,
-                                                      const std::function<bool(const QString& question)>& askRetry)
+TKalenderSerieDelete TKalenderKern::DeleteSerieChoice(const TKalenderRow& row, int choice)
 {
     TKalenderSerieDelete r;
     if (choice == 102)
@@ -209,12 +207,11 @@ TKalenderSerieDelete TKalenderKern::DeleteSerieChoice(const TKalenderRow& row, i
     r.step = TKalenderSerieDelete::Step::Serie;
     const QDateTime from =
         choice == 101 ? WallClockTime(row.day, DayFractionToMinutes(row.data.StartTime)).at : QDateTime();
-    r.outcome = DeleteSerie(row.data.IdSerie, from, askRetry);
+    r.outcome = DeleteSerie(row.data.IdSerie, from);
     return r;
 }
 
-TKalenderFullDayProject TKalenderKern::FullDayProject(
-    int code, const std::function<QString(int code, const QList<QPair<QString, QString>>& choices)>& choose) const
+TKalenderFullDayProject TKalenderKern::FullDayProject(int code) const
 {
     TKalenderFullDayProject r;
     r.prjNr = StoredSonderProjekt(code);
@@ -223,10 +220,21 @@ TKalenderFullDayProject TKalenderKern::FullDayProject(
     const TKalenderSonder s = GetSonderProjekt(code);
     if (s.outcome.refused())
         r.told << s.outcome;
-    r.prjNr = s.outcome.refused() || s.choices.isEmpty() ? s.prjNr : (choose ? choose(code, s.choices) : QString());
-    if (const QString error = StoreSonderProjekt(code, r.prjNr); !error.isEmpty())
-        r.told << TOutcome::Refuse(0, error);
+    if (!s.outcome.refused() && !s.choices.isEmpty()) {
+        r.choices = s.choices;  // the user picks; KeepFullDayProject keeps the pick
+        return r;
+    }
+    r.prjNr = s.prjNr;
+    if (const TOutcome kept = KeepFullDayProject(code, r.prjNr); kept.refused())
+        r.told << kept;
     return r;
+}
+
+TOutcome TKalenderKern::KeepFullDayProject(int code, const QString& prjNr) const
+{
+    if (const QString error = StoreSonderProjekt(code, prjNr); !error.isEmpty())
+        return TOutcome::Refuse(0, error);
+    return {};
 }
 
 TKalenderView KalenderView(const QDate& day, int ansicht)
@@ -388,41 +396,26 @@ void TKalenderKern::TakeSaved(TKalenderRow* row, const TKalenderMoveSaved& saved
     row->stored = saved.stored;
 }
 
-TOutcome TKalenderKern::ReadForm(TKalenderEntryForm* f, const std::function<QDateTime()>& start,
-                                         const std::function<QDateTime()>& end, const std::function<void()>& readParams)
+TOutcome TKalenderKern::ReadForm(TKalenderEntryForm* f, const TKalenderFormValues& read)
 {
-    try {
-        f->start = start();
-        f->end = end();
-    } catch (const VarodanError& e) {
-        return TOutcome::Refuse(0, ExceptionText(e));
-    }
-    try {
-        if (f->typ == ztArbeit)
-            readParams();
-    } catch (const std::exception& e) {
-        return TOutcome::Refuse(0, KalenderParamErrorText(e));
-    }
+    if (!read.timeRefusal.isEmpty())
+        return TOutcome::Refuse(0, read.timeRefusal);
+    f->start = read.start;
+    f->end = read.end;
+    if (FormHasParameters(*f) && !read.paramsRefusal.isEmpty())
+        return TOutcome::Refuse(0, read.paramsRefusal);
     return {};
 }
 
-TOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const std::function<QDate()>& first,
-                                          const std::function<QDate()>& last, const std::function<void()>& readParams,
-                                          TSerieInput* in) const
+TOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const TKalenderSerieValues& read, TSerieInput* in) const
 {
-    try {
-        const QDate from = first();
-        *in = SerieInputOf(form, from, last());
-    } catch (const std::exception& e) {
-        return TOutcome::Refuse(0, ExceptionText(e));
-    }
+    if (!read.dateRefusal.isEmpty())
+        return TOutcome::Refuse(0, read.dateRefusal);
+    *in = SerieInputOf(form, read.first, read.last);
     if (const TOutcome check = CheckSerie(*in); check.refused())
         return check;
-    try {
-        readParams();
-    } catch (const std::exception& e) {
-        return TOutcome::Refuse(0, KalenderSaveErrorText(e));
-    }
+    if (!read.paramsRefusal.isEmpty())
+        return TOutcome::Refuse(0, read.paramsRefusal);
     return {};
 }
 
@@ -433,13 +426,13 @@ TSerieInput TKalenderKern::SerieInputOf(const TKalenderEntryForm& f, const QDate
             .pauseStd = f.pauseStd, .pauseStart = f.pauseStart};
 }
 
-QString TKalenderKern::FullDayEmployee(int code, const std::function<QString(const QString& header)>& choose) const
+TKalenderFullDayEmployee TKalenderKern::FullDayEmployee(int code) const
 {
     if (m_einUser.nurEinUser)
-        return m_einUser.einUser;
+        return {m_einUser.einUser, {}};
     const int number = code == 1 ? 10420 : 10421;
     const QString header = SprachStrings() ? SprachStrings()->LoadStr(number) : QString();
-    return choose ? choose(header.isEmpty() ? QString::number(number) : header) : QString();
+    return {{}, header.isEmpty() ? QString::number(number) : header};
 }
 
 TKalenderWindowState TKalenderKern::ReadWindowState(TExtIniFile& ini, const QString& section, bool zoom, bool checkPausenInSideBar)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QTime>
 
@@ -36,6 +37,26 @@ struct TKalenderEntryForm {
     QDateTime end{};
     double pauseStd = 0;
     QTime pauseStart{};  // null: the pause lies in the middle of the entry
+};
+
+// The entry dialog's times and parameter grid as its window read them. A widget whose text is
+// no time leaves the dialog's refusal in timeRefusal (the times then stay unread), a parameter
+// grid that cannot be read its refusal in paramsRefusal.
+struct TKalenderFormValues {
+    QDateTime start{};
+    QDateTime end{};
+    QString timeRefusal{};
+    QString paramsRefusal{};
+};
+
+// The series dialog's dates and parameter grid as its window read them: a text that is no date
+// leaves the dialog's refusal in dateRefusal, a grid that cannot be read its refusal in
+// paramsRefusal.
+struct TKalenderSerieValues {
+    QDate first{};
+    QDate last{};
+    QString dateRefusal{};
+    QString paramsRefusal{};
 };
 
 // Where a new entry opens: its kind, employee and the selected rows of unit minutes on day.
@@ -108,10 +129,19 @@ struct TKalenderSerieDelete {
     TOutcome outcome;
 };
 
-// The full day's project of vacation or sickness and the boxes on the way, in their order.
+// The full day's project of vacation or sickness and the boxes on the way, in their order;
+// choices set: none was found, the user picks one of these (number, name).
 struct TKalenderFullDayProject {
     QString prjNr;
     QList<TOutcome> told;
+    QList<QPair<QString, QString>> choices;
+};
+
+// The employee of a full day: the one shown alone (kuerzel), else the header under which the
+// user picks one.
+struct TKalenderFullDayEmployee {
+    QString kuerzel;
+    QString header;
 };
 
 // Whether a series writes long enough to show its progress (more than a month of days).

@@ -26,6 +26,8 @@
 #include "ZeitenSave.h"
 #include "ZyrDate.h"
 
+#include <QSqlDatabase>
+
 #include <algorithm>
 
 QList<TKalenderRow> TKalenderKern::LoadEntries(const TKalenderLoadInput& in, QString* error) const
@@ -229,17 +231,15 @@ QString TKalenderKern::LoadPrjTreeOnce()
     return {};
 }
 
-TOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::function<void(int id)>& postParameter,
-                                            const std::function<bool(int percent)>& progress, int* lastId,
-                                            const std::function<bool(const QString& question)>& askRetry)
+TOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const TProjParamValues* params,
+                                    const std::function<bool(int percent)>& progress, int* lastId)
 {
     int last = -1;
-    TZeitSerie serie(DatabaseConnection(), GetPrjTree());
+    const QSqlDatabase db = DatabaseConnection();
+    TZeitSerie serie(db, GetPrjTree());
     serie.calStart = Global()->CalendarOptions.Start;
-    serie.askRetry = askRetry;
-    serie.postParameter = [&postParameter, &last](int id) {
-        if (postParameter)
-            postParameter(id);
+    serie.postParameter = [&db, params, &last](int id) {
+        WriteZeitParamValues(db, id, params);
         last = id;
     };
     if (progress)
@@ -248,6 +248,10 @@ TOutcome TKalenderKern::CreateSerie(const TSerieInput& in, const std::function<v
     try {
         serie.Create(in);
         o.kind = TOutcome::Kind::Done;
+        if (!serie.LockedQuestion().isEmpty()) {
+            o = TOutcome::Ask(0, serie.LockedQuestion());
+            last = -1;  // rolled back
+        }
     } catch (const std::exception& e) {
         o = TOutcome::Refuse(0, KalenderSaveErrorText(e));
         o.error = std::current_exception();

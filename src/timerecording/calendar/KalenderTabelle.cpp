@@ -50,6 +50,15 @@
 
 namespace {
 
+// What the page read of the columns the stored row's guard compares.
+TTabelleValues readColumns(const TMemTable& mem, const TStoredEntry& stored)
+{
+    TTabelleValues read;
+    for (const auto& column : stored.columns)
+        read.append({column.first, mem.FieldValue(column.first)});
+    return read;
+}
+
 QString tabText(int number)
 {
     const TSprachStringsTxt* s = SprachStrings();
@@ -395,7 +404,7 @@ void TKalenderTabelle::beforeEdit()
     // the guard of the update: the stored row, which must still hold what the page read
     m_stored = m_owner->Kern().ReadStored(sZeiten, id);
     m_storedId = id;
-    if (!TabelleRowUnchanged(m_stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
+    if (!TabelleRowUnchanged(m_stored, readColumns(mem, m_stored)))
         throw TEntryChangedError();
 }
 
@@ -536,36 +545,15 @@ void TKalenderTabelle::beforePost()
         throw VarodanError(tabText(476), 476);
 }
 
-QList<QPair<QString, QString>> TKalenderTabelle::paramTexts() const
+TTabelleParamTexts TKalenderTabelle::paramTexts() const
 {
-    QList<QPair<QString, QString>> texts;
+    TTabelleParamTexts texts;
     const TMemTable& mem = MemTable();
     for (int f = 0; f < mem.FieldCount(); ++f)
         if (mem.Field(f).Tag >= 1000)
             texts.append({mem.Field(f).FieldName, mem.DisplayText(mem.RecNo(), f)});
     return texts;
 }
-
-namespace {
-
-// Writes the time parameters of the row id from the texts the page held.
-void writeParamTexts(int id, const QList<QPair<QString, QString>>& texts)
-{
-    TProjektParamList* list = AllParams() ? AllParams()->ZeitParams() : nullptr;
-    if (!list || texts.isEmpty())
-        return;
-    TProjParamValues values(list);
-    values.LoadFields();
-    for (int i = 0; i < values.Count(); ++i) {
-        TProjParamValue* v = values.Items(i);
-        for (const auto& t : texts)
-            if (t.first.compare(v->Fieldname(), Qt::CaseInsensitive) == 0)
-                v->SetAsString(t.second);
-    }
-    values.SaveToDB(QString::number(id));
-}
-
-}  // namespace
 
 void TKalenderTabelle::afterPost()
 {
@@ -582,10 +570,10 @@ void TKalenderTabelle::afterPost()
                                                        : mem.FieldValue(c)});
     }
     // the parameters are read before the save, which writes them in its transaction
-    const QList<QPair<QString, QString>> params = paramTexts();
+    const TTabelleParamTexts params = paramTexts();
     int id = 0;
     const TOutcome o = m_owner->Kern().SaveTabelleRow(m_inserting ? 0 : CurrentID(), m_stored, values,
-                                                              [&params](int rowId) { writeParamTexts(rowId, params); }, &id);
+                                                              params, &id);
     try {
         if (o.error)
             std::rethrow_exception(o.error);
@@ -642,7 +630,7 @@ void TKalenderTabelle::beforeDelete()
     row.stored = m_stored;
     if (m_storedId != id) {
         row.stored = m_owner->Kern().ReadStored(sZeiten, id);
-        if (!TabelleRowUnchanged(row.stored, [&mem](const QString& c) { return mem.FieldValue(c); }))
+        if (!TabelleRowUnchanged(row.stored, readColumns(mem, row.stored)))
             throw TEntryChangedError();
     }
     // the delete of every road: its totals and expenses with it; a refusal keeps the grid's row

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KalenderTabelleRules.h"
 #include "ZeitenSave.h"
 
 #include <QDate>
@@ -78,7 +79,7 @@ private:
     void titleClick(int field);
     QString sortNameOf(const QString& field) const;
     // The time parameters of the current row as the page shows them, by column.
-    QList<QPair<QString, QString>> paramTexts() const;
+    TTabelleParamTexts paramTexts() const;
     bool guardedCall(const std::function<void()>& fn);
     QString prjFilterForPicker() const;
 

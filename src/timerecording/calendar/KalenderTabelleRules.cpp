@@ -1,8 +1,11 @@
 #include "KalenderTabelleRules.h"
 
+#include "AllParams.h"
 #include "DateFunctions.h"
 #include "DmTables.h"
 #include "PlannerItemRules.h"
+#include "ProjParamValues.h"
+#include "ProjektParam.h"
 #include "Sprache.h"
 #include "Transaction.h"
 #include "ZeitenBuchung.h"
@@ -130,12 +133,18 @@ QStringList TabelleWrittenColumns()
             QStringLiteral("RgNr")};
 }
 
-bool TabelleRowUnchanged(const TStoredEntry& stored, const std::function<QVariant(const QString& column)>& asRead)
+bool TabelleRowUnchanged(const TStoredEntry& stored, const TTabelleValues& asRead)
 {
     if (stored.columns.isEmpty())
         return false;  // deleted
+    const auto readOf = [&asRead](const QString& column) {
+        for (const auto& [name, value] : asRead)
+            if (name == column)
+                return value;
+        return QVariant();
+    };
     for (const auto& [column, value] : stored.columns) {
-        const QVariant read = asRead(column);
+        const QVariant read = readOf(column);
         if (column == QLatin1String("DATUM") || column == QLatin1String("ENDDAT")) {
             const QDateTime a = SqlDialect::toDateTime(value), b = SqlDialect::toDateTime(read);
             if (a.isValid() != b.isValid() || (a.isValid() && a.secsTo(b) != 0))
@@ -151,6 +160,22 @@ bool TabelleRowUnchanged(const TStoredEntry& stored, const std::function<QVarian
         }
     }
     return true;
+}
+
+void TabelleWriteParamTexts(int id, const TTabelleParamTexts& texts)
+{
+    TProjektParamList* list = AllParams() ? AllParams()->ZeitParams() : nullptr;
+    if (!list || texts.isEmpty())
+        return;
+    TProjParamValues values(list);
+    values.LoadFields();
+    for (int i = 0; i < values.Count(); ++i) {
+        TProjParamValue* v = values.Items(i);
+        for (const auto& t : texts)
+            if (t.first.compare(v->Fieldname(), Qt::CaseInsensitive) == 0)
+                v->SetAsString(t.second);
+    }
+    values.SaveToDB(QString::number(id));
 }
 
 namespace {

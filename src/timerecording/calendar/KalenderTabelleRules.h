@@ -79,13 +79,20 @@ QString TabelleSortString(const QString& field, bool desc, bool prjSortNr);
 QStringList TabelleWrittenColumns();
 // One row as it is written (DATUM with the time of day), by the names above.
 using TTabelleValues = QList<QPair<QString, QVariant>>;
+// The texts of a row's time parameters as the page shows them, by their field names.
+using TTabelleParamTexts = QList<QPair<QString, QString>>;
+// Writes the time parameters of the entry id from the texts of its row, inside the caller's
+// transaction; nothing without time parameters or texts.
+void TabelleWriteParamTexts(int id, const TTabelleParamTexts& texts);
 
-// Whether the stored row still holds what the page read (the guard columns, compared by kind:
-// times to the second, hours to 1e-9, null text as empty).
-bool TabelleRowUnchanged(const TStoredEntry& stored, const std::function<QVariant(const QString& column)>& asRead);
+// Whether the stored row still holds what the page read (the guard columns by their names, a
+// column not read as null; compared by kind: times to the second, hours to 1e-9, null text as
+// empty).
+bool TabelleRowUnchanged(const TStoredEntry& stored, const TTabelleValues& asRead);
 
 // Writes the row of the page through, row and parameters in one transaction (writeParams gets
-// the row's ID inside it). The update goes through only while the row still holds stored:
+// the row's ID inside it: a row hook, as the parameters' writer is the caller's and must write
+// inside this transaction). The update goes through only while the row still holds stored:
 // TEntryChangedError when it was changed or deleted elsewhere. An engine error passes as it
 // is; either way nothing is written, the parameters neither.
 void TabelleUpdateZeiten(const QSqlDatabase& db, int id, const TStoredEntry& stored, const TTabelleValues& values,

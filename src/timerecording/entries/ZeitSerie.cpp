@@ -54,21 +54,20 @@ bool ReadEmployment(const QSqlDatabase& db, const QString& kuerzel, QDate& eintr
 }
 
 template <typename Work>
-bool TZeitSerie::retryOnLock(const QString& table, Work work)
+bool TZeitSerie::writeOnce(const QString& table, Work work)
 {
-    for (;;) {
-        try {
-            Transaction transaction(m_db);
-            work();
-            transaction.commit();
-            return true;
-        } catch (const DatabaseError& e) {
-            // the guard has rolled back: the question is asked with no transaction open
-            if (e.kind() != DbErrorKind::Locked || InTransaction(m_db))
-                throw;
-            if (!askRetry || !askRetry(TSaveStunden::LockedQuestion(table, e)))
-                return false;
-        }
+    m_lockedQuestion.clear();
+    try {
+        Transaction transaction(m_db);
+        work();
+        transaction.commit();
+        return true;
+    } catch (const DatabaseError& e) {
+        // the guard has rolled back: the question is asked with no transaction open
+        if (e.kind() != DbErrorKind::Locked || InTransaction(m_db))
+            throw;
+        m_lockedQuestion = TSaveStunden::LockedQuestion(table, e);
+        return false;
     }
 }
 
@@ -91,6 +90,7 @@ int TZeitSerie::Create(const TSerieInput& in)
 {
     m_employeeFound = false;
     m_cancelled = false;
+    m_lockedQuestion.clear();
     QSqlQuery e = ExecQuery(m_db, QStringLiteral("SELECT NR, GRUPPE, Region, EintrDat, AustrDat FROM Kostenstellen WHERE Kuerzel = :k ORDER BY ID"),
                             {{QStringLiteral(":k"), in.kuerzel}});
     if (!e.next())
@@ -132,7 +132,7 @@ int TZeitSerie::Create(const TSerieInput& in)
     int serie = 0;
     bool done = false;
     try {
-    done = retryOnLock(QStringLiteral("Zeiten"), [&] {
+    done = writeOnce(QStringLiteral("Zeiten"), [&] {
         serie = 0;
         const SqlDialect& dialect = SqlDialect::of(m_db);
         QString columns = QStringLiteral("DATUM, ANZAHL, Bemerk, PROJ_NR, TEILLEIST, BesLeist, ENDDAT, BEZEICH, NR, KOSTEN, GRUPPE");
@@ -225,7 +225,7 @@ bool TZeitSerie::Delete(int idSerie, const QDateTime& from)
                                                     "WHERE ZeitSerien.IDSerie = :serie")
                                          + datumCond
                                    : QStringLiteral("SELECT IDZeit FROM ZeitSerien WHERE IDSerie = :serie");
-    return retryOnLock(QStringLiteral("Zeiten"), [&] {
+    return writeOnce(QStringLiteral("Zeiten"), [&] {
         // the members as a set: a join ordered by date walks the dates and looks each one up
         QSqlQuery q = ExecQuery(m_db,
                                 QStringLiteral("SELECT Zeiten.NR, Zeiten.PROJ_NR, Zeiten.TEILLEIST, Zeiten.GRUPPE, Zeiten.DATUM, "

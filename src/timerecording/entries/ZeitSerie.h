@@ -32,8 +32,9 @@ struct TSerieInput {
 // from a member on. Each is one transaction: the rows, their pauses, series rows and
 // parameters, and the hours and costs posted per month into the project and the employee's
 // Soll_Ist, so a series entered and deleted leaves the totals as they were. A lock held by
-// another connection rolls the whole back and puts TSaveStunden::LockedQuestion to askRetry, with
-// no transaction open; No (or no askRetry) leaves everything as it was.
+// another connection rolls the whole back and leaves TSaveStunden::LockedQuestion in
+// LockedQuestion, with no transaction open and everything as it was: the caller asks it and,
+// on Yes, runs the same call again.
 class TZeitSerie final {
 public:
     // tree: the project tree the postings walk; none posts no project totals.
@@ -41,29 +42,32 @@ public:
 
     // Start hour of each weekday (0 Monday .. 6 Sunday).
     std::array<double, 7> calStart{8, 8, 8, 8, 8, 8, 8};
-    // Inside the transaction after each row: its time parameters.
+    // Inside the transaction after each row: its time parameters. A row hook: the parameters'
+    // writer is the caller's, and it must write inside this transaction.
     std::function<void(int id)> postParameter;
-    // After each day: days done and days in all; false cancels (nothing stays written).
+    // After each day: days done and days in all; false cancels (nothing stays written). The
+    // progress of a long run that the user may stop.
     std::function<bool(int done, int total)> progress;
-    // After a lock: whether to try again (true for Yes).
-    std::function<bool(const QString& question)> askRetry;
 
     // The series id (the first row's ID); 0 when nothing was written: the employee is unknown
-    // (EmployeeFound false), the user cancelled or refused to try again. A range that ends
+    // (EmployeeFound false), the user cancelled or a lock stopped it. A range that ends
     // before it starts, leaves the days the program keeps or the employee's employment is
     // refused with VarodanError (its language text, see CheckSerieDates).
     int Create(const TSerieInput& input);
     // Deletes the members of idSerie, those from from on when from is valid, with their pauses
     // and parameters, and posts their hours as removed; the whole series also loses its
-    // ZeitSerien rows. False when the user refused to try again after a lock.
+    // ZeitSerien rows. False when a lock stopped it.
     bool Delete(int idSerie, const QDateTime& from = {});
 
     bool EmployeeFound() const { return m_employeeFound; }
     bool Cancelled() const { return m_cancelled; }
+    // The question after the last Create or Delete a lock stopped; empty when none did.
+    const QString& LockedQuestion() const { return m_lockedQuestion; }
 
 private:
+    // work in one transaction; false when a lock stopped it (LockedQuestion set).
     template <typename Work>
-    bool retryOnLock(const QString& table, Work work);
+    bool writeOnce(const QString& table, Work work);
     void postMonth(const QString& prjNr, const QString& teilleist, const QString& nr, const QString& gruppe, const QDate& day,
                    double hours, double costs, int sign);
 
@@ -71,6 +75,7 @@ private:
     TPrjTreeCustom* m_tree = nullptr;
     bool m_employeeFound = false;
     bool m_cancelled = false;
+    QString m_lockedQuestion;
 };
 
 // The entry and leaving dates of the employee with that short name (null: none); false when
