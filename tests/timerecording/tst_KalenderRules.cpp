@@ -111,7 +111,8 @@ private Q_SLOTS:
                                  [](const QString& t) { return 7 * int(t.size()); },
                                  [](const QString& t) { return 6 * int(t.size()); },
                                  [](const QRect& r, const QString& t) { return (6 * int(t.size()) + r.width() - 1) / r.width() * 10; },
-                                 96};
+                                 16,
+                                 20};
         const TItemTextLayout l = ItemTextLayout(d, QRect(QPoint(0, 0), size), caption, colors, m);
         QStringList got;
         for (const TItemTextPart& p : l.parts)

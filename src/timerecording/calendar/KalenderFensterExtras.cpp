@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -349,7 +350,8 @@ void TKalenderFenster::paintItemText(QPainter& p, TPlannerItem* item, const QRec
         {p.fontMetrics().height(), boldMetrics.height(), metrics.height(), [&](const QString& t) { return boldMetrics.horizontalAdvance(t); },
          [&](const QString& t) { return metrics.horizontalAdvance(t); },
          [&](const QRect& rect, const QString& t) { return metrics.boundingRect(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t).height(); },
-         logicalDpiY()});
+         // the unsent mark: 16 pixels at 96 dpi, at least 8, 20 from the corner
+         std::max(8, int(std::lround(16 * logicalDpiY() / 96.0))), int(std::lround(20 * logicalDpiY() / 96.0))});
     if (!l.band.isEmpty() && l.bandChecked)
         ZeichneKaromuster(p, QColor(0xC0, 0xC0, 0xC0), ColorToQColor(l.bandColor), l.band, 10);
     else if (!l.band.isEmpty())

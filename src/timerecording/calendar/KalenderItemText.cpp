@@ -82,10 +82,8 @@ TItemTextLayout ItemTextLayout(const TItemData& d, const QRect& r, bool captionV
     }
     // 5. a work entry not yet sent to the mobile service
     if (d.Typ == ztArbeit && !d.Gesendet) {
-        const int size = std::max(8, int(std::lround(16 * m.dpi / 96.0)));
-        const int edge = int(std::lround(20 * m.dpi / 96.0));
         l.warning = true;
-        l.warningRect = QRect(box.right() - edge, box.bottom() - edge, size, size);
+        l.warningRect = QRect(box.right() - m.markEdge, box.bottom() - m.markEdge, m.markSize, m.markSize);
     }
     // every text readable on the entry's colour, which the user chooses
     for (TItemTextPart& part : l.parts)

@@ -9,7 +9,9 @@
 
 #include <functional>
 
-// The sizes of the entries' fonts on the device drawn on.
+// The sizes of the entries' fonts on the device drawn on. The three measures are the device's
+// fonts measuring a text (the window's font metrics): the layout asks them for the texts it
+// places, which only it knows.
 struct TItemTextMetrics {
     int captionHeight = 0;  // the caption bar's font
     int boldHeight = 0;     // the title's
@@ -18,7 +20,10 @@ struct TItemTextMetrics {
     std::function<int(const QString&)> width;
     // the height text takes wrapped into rect
     std::function<int(const QRect&, const QString&)> wrappedHeight;
-    int dpi = 96;
+    // the mark of an entry not yet sent: its side, and its distance from the box's lower right
+    // corner, in the device's pixels
+    int markSize = 16;
+    int markEdge = 20;
 };
 
 // One text of an entry: its place, alignment flags, colour (0xRRGGBB) and font.
