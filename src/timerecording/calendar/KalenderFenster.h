@@ -267,9 +267,9 @@ private:
 };
 
 // The calendar's shown days between the rows, drawn on a page of the orientation.
-QImage KalenderDruckSeite(TMyPlanner& planner, const TKalenderPrintRows& rows, bool landscape);
+QImage KalenderPrintPage(TMyPlanner& planner, const TKalenderPrintRows& rows, bool landscape);
 // Hands the drawn page to the report preview; returns when the preview closes.
-void PreviewKalenderDruck(const QImage& page, bool landscape, const QString& title);
+void PreviewKalenderPrint(const QImage& page, bool landscape, const QString& title);
 
 // Registers "FrmKlnd" in the window table.
 void RegisterTimeRecordingWindows();

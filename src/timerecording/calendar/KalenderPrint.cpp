@@ -1,8 +1,8 @@
 // Printing the calendar page: the shown days between two hours on one page, in the preview.
-#include "DlgKalenderDruck.h"
+#include "DlgKalenderPrint.h"
 #include "ExceptionText.h"
 #include "FormatSettings.h"
-#include "KalenderDruckRules.h"
+#include "KalenderPrintRules.h"
 #include "KalenderFenster.h"
 #include "KalenderTabelle.h"
 #include "MessageDlg.h"
@@ -16,19 +16,19 @@
 namespace {
 
 // Page margins of the print, millimetres.
-constexpr double kKalenderDruckMarginMm = 10;
+constexpr double kKalenderPrintMarginMm = 10;
 // Resolution the page is drawn at.
-constexpr int kKalenderDruckDpi = 150;
+constexpr int kKalenderPrintDpi = 150;
 
 }  // namespace
 
-QImage KalenderDruckSeite(TMyPlanner& planner, const TKalenderPrintRows& rows, bool landscape)
+QImage KalenderPrintPage(TMyPlanner& planner, const TKalenderPrintRows& rows, bool landscape)
 {
-    const double widthMm = (landscape ? 297 : 210) - 2 * kKalenderDruckMarginMm;
-    const double heightMm = (landscape ? 210 : 297) - 2 * kKalenderDruckMarginMm;
-    QImage page(int(widthMm / 25.4 * kKalenderDruckDpi), int(heightMm / 25.4 * kKalenderDruckDpi), QImage::Format_RGB32);
-    page.setDotsPerMeterX(int(kKalenderDruckDpi / 0.0254));
-    page.setDotsPerMeterY(int(kKalenderDruckDpi / 0.0254));
+    const double widthMm = (landscape ? 297 : 210) - 2 * kKalenderPrintMarginMm;
+    const double heightMm = (landscape ? 210 : 297) - 2 * kKalenderPrintMarginMm;
+    QImage page(int(widthMm / 25.4 * kKalenderPrintDpi), int(heightMm / 25.4 * kKalenderPrintDpi), QImage::Format_RGB32);
+    page.setDotsPerMeterX(int(kKalenderPrintDpi / 0.0254));
+    page.setDotsPerMeterY(int(kKalenderPrintDpi / 0.0254));
     page.fill(Qt::white);
     TPlannerPrintOptions& options = planner.PrintOptions();
     options.landscape = landscape;
@@ -38,14 +38,14 @@ QImage KalenderDruckSeite(TMyPlanner& planner, const TKalenderPrintRows& rows, b
     return page;
 }
 
-void PreviewKalenderDruck(const QImage& page, bool landscape, const QString& title)
+void PreviewKalenderPrint(const QImage& page, bool landscape, const QString& title)
 {
     TReport report;
     report.Title = title;
     report.Landscape = landscape;
-    const int margin = int(kKalenderDruckMarginMm * 10);
+    const int margin = int(kKalenderPrintMarginMm * 10);
     report.TopMargin = report.BottomMargin = report.LeftMargin = report.RightMargin = margin;
-    const double heightMm = report.PageHeightMm() - 2 * kKalenderDruckMarginMm;
+    const double heightMm = report.PageHeightMm() - 2 * kKalenderPrintMarginMm;
     TReportBand* band = report.AddBand(TBandKind::Title, QStringLiteral("Kalender"), heightMm);
     band->Add<TReportImage>(QStringLiteral("Planer"), QRectF(0, 0, report.BandWidthMm(), heightMm))->Picture = page;
     ShowReportPreview(report);
@@ -65,8 +65,8 @@ void TKalenderFenster::PrintPreview()
     PrintStartRow = rows.startRow;
     PrintEndRow = rows.endRow;
     try {
-        const QImage page = KalenderDruckSeite(*DayPlanner, rows, orientation == 1);
-        (ShowPrintPreview ? ShowPrintPreview : PreviewKalenderDruck)(page, orientation == 1, windowTitle());
+        const QImage page = KalenderPrintPage(*DayPlanner, rows, orientation == 1);
+        (ShowPrintPreview ? ShowPrintPreview : PreviewKalenderPrint)(page, orientation == 1, windowTitle());
     } catch (const std::exception& e) {
         ShowErrorMsg(ExceptionText(e));
     }

@@ -2,11 +2,11 @@
 #include "AllParams.h"
 #include "ConnectionGlobals.h"
 #include "DialogRunnerGuard.h"
-#include "DlgKalenderDruck.h"
+#include "DlgKalenderPrint.h"
 #include "EntryFixture.h"
 #include "ExtIniFile.h"
 #include "Global.h"
-#include "KalenderDruckRules.h"
+#include "KalenderPrintRules.h"
 #include "KalenderFenster.h"
 #include "ProgramInfo.h"
 #include "ProjektParam.h"
@@ -26,7 +26,7 @@
 #include <QComboBox>
 #include <QTimeEdit>
 
-class TestKalenderDruck final : public QObject {
+class TestKalenderPrint final : public QObject {
     Q_OBJECT
     TestDatabase m_fixture;
     QSqlDatabase db() const { return m_fixture.db(); }
@@ -128,5 +128,5 @@ private Q_SLOTS:
     }
 };
 
-VARODAN_TEST_MAIN(TestKalenderDruck)
-#include "tst_KalenderDruck.moc"
+VARODAN_TEST_MAIN(TestKalenderPrint)
+#include "tst_KalenderPrint.moc"

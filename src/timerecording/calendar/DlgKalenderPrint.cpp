@@ -1,8 +1,8 @@
-#include "DlgKalenderDruck.h"
+#include "DlgKalenderPrint.h"
 
 #include "DialogRunner.h"
 #include "HelpSystem.h"
-#include "KalenderDruckRules.h"
+#include "KalenderPrintRules.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

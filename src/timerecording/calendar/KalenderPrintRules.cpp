@@ -1,4 +1,4 @@
-#include "KalenderDruckRules.h"
+#include "KalenderPrintRules.h"
 
 #include <cmath>
 
