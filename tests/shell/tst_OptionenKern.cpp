@@ -8,7 +8,6 @@
 #include "Global.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
-#include "OptionSheetLayout.h"
 #include "OptionenKern.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
@@ -38,6 +37,7 @@ enum class KernStore { Works, EngineRefuses, HookRefuses };
 
 Q_DECLARE_METATYPE(KernStore)
 Q_DECLARE_METATYPE(TOptionAktion)
+Q_DECLARE_METATYPE(TOptionFarben)
 
 class TstOptionenKern : public QObject {
     Q_OBJECT
@@ -283,10 +283,12 @@ void TstOptionenKern::disabledSheets()
     QFETCH(QList<int>, tags);
     const TOptionenFolge f = kern.RechtFolge();
     for (const TOptionSheetDef& d : OptionSheetDefs())
-        QVERIFY2(f.enable.contains(qMakePair(OptionSheetName(d.tag), !tags.contains(d.tag))), d.caption);
-    QCOMPARE(f.enable.size(), OptionSheetDefs().size());
+        QVERIFY2(f.sheets.contains(qMakePair(d.tag, !tags.contains(d.tag))), d.caption);
+    QCOMPARE(f.sheets.size(), OptionSheetDefs().size());
+    QVERIFY(f.enable.isEmpty());
     QTEST(f.cut.contains(qMakePair(QStringLiteral("cbCalStatusLine"), 2)), "overtimeCut");
-    QTEST(f.show.contains(qMakePair(QStringLiteral("btnPrjFarben"), true)), "prjColors");
+    QVERIFY(f.projectColorsShown.has_value());
+    QTEST(*f.projectColorsShown, "prjColors");
 }
 
 void TstOptionenKern::showPage_data()
@@ -349,7 +351,7 @@ void TstOptionenKern::enabling_data()
     QTest::newRow("other region, blocks, named view, central unit")
         << TKernEdits{{QStringLiteral("rgHoliday"), 2}, {QStringLiteral("rgSort"), 1}, {QStringLiteral("rgDefaultView"), 2},
                       {QStringLiteral("cbCalendarUnit"), true}}
-        << QStringList{QStringLiteral("EditRegion"), QStringLiteral("PopFormBtnRegion"), QStringLiteral("EditSortAnz3"),
+        << QStringList{QStringLiteral("EditRegion"), QStringLiteral("EditSortAnz3"),
                        QStringLiteral("CBAnsicht"), QStringLiteral("CBUnit")}
         << QStringList{};
     QTest::newRow("own region, numeric sort, last view")
@@ -379,27 +381,27 @@ void TstOptionenKern::enabling()
 
 void TstOptionenKern::standardColors_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<TOptionFarben>("group");
     QTest::addColumn<QStringList>("reset");  // the colour buttons back at the program's colour
-    QTest::newRow("program window") << "btnStdMainForm" << QStringList{"ColorBtnMainForm"};
-    QTest::newRow("calendar") << "btnStdKalender"
+    QTest::newRow("program window") << TOptionFarben::Programmfenster << QStringList{"ColorBtnMainForm"};
+    QTest::newRow("calendar") << TOptionFarben::Kalender
                               << QStringList{"ColorBtn_KalAusserhalb", "ColorBtn_KalWeekend", "ColorBtn_KalHoliday",
                                              "ColorBtn_KalPausen", "ColorBtn_KalUeberst", "ColorBtn_KalSonst",
                                              "ColorBtn_KalUnbez"};
-    QTest::newRow("tables") << "btnStdTabelle" << QStringList{"ColorBtnDatWinC2", "ColorBtnDatWinC2Text"};
-    QTest::newRow("another button") << "btnPrjFarben" << QStringList();
+    QTest::newRow("tables") << TOptionFarben::Tabellen << QStringList{"ColorBtnDatWinC2", "ColorBtnDatWinC2Text"};
+    QTest::newRow("no group") << TOptionFarben::Keine << QStringList();
 }
 
 // A "Standard" button resets the colours of its group to the program's, the others keep the
 // user's colours.
 void TstOptionenKern::standardColors()
 {
-    QFETCH(QString, button);
+    QFETCH(TOptionFarben, group);
     QFETCH(QStringList, reset);
     TOptionenKern kern;
     for (const char* control : kColorButtons)
         kern.SetValue(QLatin1String(control), 0x123456);
-    QCOMPARE(kern.ResetColors(button), !reset.isEmpty());
+    QCOMPARE(kern.ResetColors(group), !reset.isEmpty());
     const TGlobalColors d;
     const QMap<QString, int> program = {
         {"ColorBtnMainForm", d.clMainForm},     {"ColorBtn_KalAusserhalb", d.clKalAusserhalb},
@@ -468,9 +470,7 @@ void TstOptionenKern::maintenanceStart()
     QCOMPARE(start.action, optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check);
     QFETCH(bool, stoppable);
     QVERIFY(start.begin.clearLog);
-    QVERIFY(start.begin.enable.contains(qMakePair(QStringLiteral("ProgressBar"), true)));
-    QCOMPARE(start.begin.enable.contains(qMakePair(QStringLiteral("btnStart"), false)), stoppable);
-    QCOMPARE(start.begin.enable.contains(qMakePair(QStringLiteral("btnStopMaint"), true)), stoppable);
+    QCOMPARE(start.begin.maintenance, stoppable ? TMaintenanceState::Running : TMaintenanceState::RunningHere);
 }
 
 void TstOptionenKern::maintenanceEndLines_data()
@@ -495,9 +495,8 @@ void TstOptionenKern::maintenanceEndLines()
     const TOptionenFolge ended = TOptionenKern::MaintenanceEnded(cancelled, log, error);
     QTEST(ended.log, "lines");
     QCOMPARE(ended.progress, 0);
-    QCOMPARE(ended.enable, (QList<QPair<QString, bool>>{{QStringLiteral("ProgressBar"), false},
-                                                        {QStringLiteral("btnStart"), true},
-                                                        {QStringLiteral("btnStopMaint"), false}}));
+    QCOMPARE(ended.maintenance, TMaintenanceState::Rest);
+    QVERIFY(ended.enable.isEmpty());
     QCOMPARE(ended.outcome.done(), error.isEmpty());
     QCOMPARE(ended.outcome.message, error);
 }
@@ -506,7 +505,7 @@ void TstOptionenKern::aktion_data()
 {
     using A = TOptionAktion;
     QTest::addColumn<TOptionAktion>("aktion");
-    QTest::addColumn<QString>("sender");
+    QTest::addColumn<int>("value");  // the command's argument
     QTest::addColumn<TKernEdits>("edits");
     QTest::addColumn<bool>("dialogOk");        // the answer of a dialog the command runs
     QTest::addColumn<QString>("dialog");       // the dialog it ran ("" none)
@@ -520,38 +519,38 @@ void TstOptionenKern::aktion_data()
     const auto msg = [](ShellMsg m, const char* params) -> QString { return QString::number(int(m)) + QLatin1Char(' ') + QLatin1String(params); };
     const QString pause = QStringLiteral("EditCalPauseDauer");
     const QString prj = QStringLiteral("cbPrjFarben");
-    QTest::newRow("new database") << A::NeueDatenbank << "BtnNeueDB" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+    QTest::newRow("new database") << A::NeueDatenbank << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
                                   << TKernEdits{} << QStringList{msg(ShellMsg::NewDatabase, "0 1")} << "" << false;
     QTest::newRow("a workday enables its start")
-        << A::Freigaben << "CbWorkday1" << TKernEdits{{"CbWorkday1", true}, {"rgHoliday", 0}} << true << "" << TKernEdits{}
+        << A::Freigaben << 0 << TKernEdits{{"CbWorkday1", true}, {"rgHoliday", 0}} << true << "" << TKernEdits{}
         << QStringList{} << TKernEdits{{"EditStart1", true}, {"EditRegion", false}} << QStringList{} << "" << false;
-    QTest::newRow("font picked") << A::SchriftGewaehlt << "FontBtnKal" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+    QTest::newRow("font picked") << A::SchriftGewaehlt << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
                                  << TKernEdits{} << QStringList{} << "" << true;
-    QTest::newRow("pause a quarter longer") << A::PauseHoch << "SpinBtnPauseUp" << TKernEdits{{pause, "00:30"}} << true << ""
+    QTest::newRow("pause a quarter longer") << A::PauseHoch << 0 << TKernEdits{{pause, "00:30"}} << true << ""
                                             << TKernEdits{{pause, "00:45"}} << QStringList{pause} << TKernEdits{}
                                             << QStringList{} << "" << false;
-    QTest::newRow("pause a quarter shorter") << A::PauseRunter << "SpinBtnPauseDown" << TKernEdits{{pause, "00:30"}} << true << ""
+    QTest::newRow("pause a quarter shorter") << A::PauseRunter << 0 << TKernEdits{{pause, "00:30"}} << true << ""
                                              << TKernEdits{{pause, "00:15"}} << QStringList{pause} << TKernEdits{}
                                              << QStringList{} << "" << false;
-    QTest::newRow("pause not below nothing") << A::PauseRunter << "SpinBtnPauseDown" << TKernEdits{{pause, "00:00"}} << true << ""
+    QTest::newRow("pause not below nothing") << A::PauseRunter << 0 << TKernEdits{{pause, "00:00"}} << true << ""
                                              << TKernEdits{{pause, "00:00"}} << QStringList{} << TKernEdits{}
                                              << QStringList{} << "" << false;
     QTest::newRow("project colours chosen")
-        << A::ProjektFarben << "btnPrjFarben" << TKernEdits{{prj, true}} << true << "DlgProjektColor" << TKernEdits{{prj, false}}
+        << A::ProjektFarben << 0 << TKernEdits{{prj, true}} << true << "DlgProjektColor" << TKernEdits{{prj, false}}
         << QStringList{prj} << TKernEdits{} << QStringList{msg(ShellMsg::ReloadDataWindow, "FrmKlnd 0")} << "" << false;
     QTest::newRow("project colours cancelled")
-        << A::ProjektFarben << "btnPrjFarben" << TKernEdits{{prj, true}} << false << "DlgProjektColor" << TKernEdits{{prj, true}}
+        << A::ProjektFarben << 0 << TKernEdits{{prj, true}} << false << "DlgProjektColor" << TKernEdits{{prj, true}}
         << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
     QTest::newRow("standard colours of the calendar")
-        << A::StandardFarben << "btnStdKalender" << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
+        << A::StandardFarben << int(TOptionFarben::Kalender) << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
         << TKernEdits{{"ColorBtn_KalPausen", TGlobalColors().clKalPausen}} << QStringList{"ColorBtn_KalPausen", "ColorBtnMainForm"}
         << TKernEdits{} << QStringList{} << "" << false;
     QTest::newRow("standard colours of no group")
-        << A::StandardFarben << "btnPrjFarben" << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
+        << A::StandardFarben << int(TOptionFarben::Keine) << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
         << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
-    QTest::newRow("calendar log") << A::Protokoll << "btnProtokoll" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+    QTest::newRow("calendar log") << A::Protokoll << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
                                   << TKernEdits{} << QStringList{} << "LogZeiten.txt" << false;
-    QTest::newRow("maintenance is the dialog's") << A::WartungStart << "btnStart" << TKernEdits{} << true << "" << TKernEdits{}
+    QTest::newRow("maintenance is the dialog's") << A::WartungStart << 0 << TKernEdits{} << true << "" << TKernEdits{}
                                                  << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
 }
 
@@ -560,7 +559,7 @@ void TstOptionenKern::aktion_data()
 void TstOptionenKern::aktion()
 {
     QFETCH(TOptionAktion, aktion);
-    QFETCH(QString, sender);
+    QFETCH(int, value);
     QFETCH(TKernEdits, edits);
     QFETCH(bool, dialogOk);
     QFETCH(TKernEdits, after);
@@ -572,13 +571,15 @@ void TstOptionenKern::aktion()
     TOptionenKern kern;
     for (const auto& [control, value] : edits)
         kern.SetValue(control, value);
-    QString dialogRun;
-    const TOptionenFolge f = kern.Aktion(aktion, sender, [&](const QString& dialog) {
-        dialogRun = dialog;
-        Global()->Colors.UsePrjColors = !dialogOk;  // the dialog stores the switch itself
-        return dialogOk;
-    });
-    QTEST(dialogRun, "dialog");
+    TOptionenFolge f = kern.Aktion(aktion, value);
+    QTEST(f.dialog, "dialog");
+    if (!f.dialog.isEmpty()) {
+        // the window runs the dialog, which stores the switch itself
+        QVERIFY(f.refresh.isEmpty() && f.sends.isEmpty());
+        Global()->Colors.UsePrjColors = !dialogOk;
+        f = kern.DialogEnded(f.dialog, dialogOk);
+        QVERIFY(f.dialog.isEmpty());
+    }
     QVERIFY(f.outcome.done());
     for (const auto& [control, value] : after)
         QCOMPARE(kern.Value(control), value);

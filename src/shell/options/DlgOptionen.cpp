@@ -17,6 +17,7 @@
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "TableMaintenance.h"
+#include "WindowTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -297,7 +298,7 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     }
     controlsToKern();
     m_kern.MarkLoaded();
-    aktion(TOptionAktion::Freigaben, QString());
+    aktion(TOptionAktion::Freigaben, 0);
     m_showDone = true;
 }
 
@@ -366,12 +367,25 @@ void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
         if (auto* c = findChild<QComboBox*>(name))
             while (c->count() > entries)
                 c->removeItem(entries);
-    for (const auto& [name, on] : folge.enable)
+    for (const auto& [tag, on] : folge.sheets)
+        if (QWidget* sheet = m_sheets.value(tag))
+            sheet->setEnabled(on);
+    for (const auto& [name, on] : folge.enable) {
         if (QWidget* w = Control(name))
             w->setEnabled(on);
-    for (const auto& [name, on] : folge.show)
-        if (QWidget* w = Control(name))
-            w->setVisible(on);
+        for (QWidget* picker : m_pickers.values(name))
+            picker->setEnabled(on);
+    }
+    if (folge.maintenance != TMaintenanceState::AsIs) {
+        const bool running = folge.maintenance != TMaintenanceState::Rest;
+        Control(QStringLiteral("ProgressBar"))->setEnabled(running);
+        if (folge.maintenance != TMaintenanceState::RunningHere) {
+            Control(QStringLiteral("btnStart"))->setEnabled(!running);
+            Control(QStringLiteral("btnStopMaint"))->setEnabled(running);
+        }
+    }
+    if (folge.projectColorsShown)
+        Control(QStringLiteral("btnPrjFarben"))->setVisible(*folge.projectColorsShown);
     for (const QString& line : folge.log)
         memo->appendPlainText(line);
     for (const TOptionRow* row : folge.refresh)
@@ -383,6 +397,8 @@ void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
     if (!folge.open.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(folge.open));
     ShowOutcome(openRefusedPage(folge.outcome));
+    if (!folge.dialog.isEmpty())
+        applyFolge(m_kern.DialogEnded(folge.dialog, RunDialog(folge.dialog, this) == mrOk));
 }
 
 void TDlgOptionen::runMaintenance()

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "OptionSheetLayout.h"
+#include "OptionSheetControls.h"
 #include "OptionenKern.h"
 
 #include <QDialog>
 #include <QMap>
+#include <QMultiMap>
 #include <QVariant>
 
 #include <functional>
@@ -65,10 +66,10 @@ protected:
 
 private:
     QWidget* Control(const QString& objectName) const;
-    // The sheets built from their layouts (OptionSheetLayoutOf); the parts' pickers and commands.
+    // The sheets built from their descriptions (OptionSheetControls); the pickers and commands.
     void buildSheets();
-    TPopUpForm* createPicker(TOptionWahl wahl, const QString& filter, QWidget* owner);
-    void aktion(TOptionAktion aktion, const QString& sender);
+    TPopUpForm* createPicker(TOptionWahl wahl, QWidget* owner);
+    void aktion(TOptionAktion aktion, int value);
     void buildTree();
     void fitTreeWidth();
     void showNode(TOptionPage* node);
@@ -87,6 +88,8 @@ private:
     QStackedWidget* m_stack = nullptr;
     QLabel* m_header = nullptr;
     QMap<int, QWidget*> m_sheets;  // by tag
+    std::unique_ptr<TControlBuilder> m_builder;  // the sheets' controls; their connections run through it
+    QMultiMap<QString, QWidget*> m_pickers;  // by the object name of the edit they fill
     QMap<QTreeWidgetItem*, TOptionPage*> m_nodes;
     QTcpSocket* m_idTCPClient = nullptr;
     bool m_showDone = false;

@@ -102,8 +102,8 @@ TOptionenFolge TOptionenKern::RechtFolge() const
         f.cut.append({QStringLiteral("cbCalStatusLine"), 2});
     const QList<int> disabled = DisabledSheets();
     for (const TOptionSheetDef& d : OptionSheetDefs())
-        f.enable.append({OptionSheetName(d.tag), !disabled.contains(d.tag)});
-    f.show.append({QStringLiteral("btnPrjFarben"), !m_recht.prjColorsHidden});
+        f.sheets.append({d.tag, !disabled.contains(d.tag)});
+    f.projectColorsShown = !m_recht.prjColorsHidden;
     return f;
 }
 
@@ -144,7 +144,6 @@ QList<QPair<QString, bool>> TOptionenKern::Enabling() const
     // The radio groups' values are the index of the checked choice.
     const bool otherRegion = Value(QStringLiteral("rgHoliday")).toInt() == 2;
     out.append({QStringLiteral("EditRegion"), otherRegion});
-    out.append({QStringLiteral("PopFormBtnRegion"), otherRegion});
     out.append({QStringLiteral("CBUnit"), Value(QStringLiteral("cbCalendarUnit")).toBool()});
     const bool blocks = Value(QStringLiteral("rgSort")).toInt() == 1;
     for (const char* n : {"EditSortAb1", "EditSortAnz1", "EditSortAb2", "EditSortAnz2", "EditSortAb3", "EditSortAnz3"})
@@ -178,8 +177,7 @@ TOptionenPageOutcome TOptionenKern::ShowPage(TOptionPage* page)
     return {};
 }
 
-TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, const QString& sender,
-                                     const std::function<bool(const QString&)>& runDialog)
+TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, int value)
 {
     TOptionenFolge f;
     switch (aktion) {
@@ -199,16 +197,9 @@ TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, const QString& sender
         }
         break;
     }
-    case TOptionAktion::ProjektFarben:
-        // The dialog stores the colours and the switch itself; the calendar repaints with them.
-        if (!runDialog || !runDialog(QStringLiteral("DlgProjektColor")))
-            break;
-        m_values.insert(QStringLiteral("cbPrjFarben"), Global()->Colors.UsePrjColors);
-        f.refresh.append(FindOptionRow(QStringLiteral("cbPrjFarben")));
-        f.sends.append({ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0});
-        break;
+    case TOptionAktion::ProjektFarben: f.dialog = QStringLiteral("DlgProjektColor"); break;
     case TOptionAktion::StandardFarben:
-        if (ResetColors(sender))
+        if (ResetColors(TOptionFarben(value)))
             f.refresh = optControlRows(QStringLiteral("2.04"));
         break;
     case TOptionAktion::Datenordner:
@@ -216,6 +207,18 @@ TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, const QString& sender
         break;
     case TOptionAktion::Protokoll: f.open = QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")); break;
     }
+    return f;
+}
+
+TOptionenFolge TOptionenKern::DialogEnded(const QString& dialog, bool ok)
+{
+    TOptionenFolge f;
+    if (dialog != QLatin1String("DlgProjektColor") || !ok)
+        return f;
+    // The dialog stores the colours and the switch itself; the calendar repaints with them.
+    m_values.insert(QStringLiteral("cbPrjFarben"), Global()->Colors.UsePrjColors);
+    f.refresh.append(FindOptionRow(QStringLiteral("cbPrjFarben")));
+    f.sends.append({ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0});
     return f;
 }
 
@@ -347,18 +350,18 @@ TOptionenPageOutcome TOptionenKern::RunParamTables(const std::function<void(cons
     return {};
 }
 
-bool TOptionenKern::ResetColors(const QString& button)
+bool TOptionenKern::ResetColors(TOptionFarben group)
 {
     const TGlobalColors d;
     QList<QPair<QString, int>> colors;
-    if (button == QLatin1String("btnStdMainForm"))
+    if (group == TOptionFarben::Programmfenster)
         colors = {{QStringLiteral("ColorBtnMainForm"), d.clMainForm}};
-    else if (button == QLatin1String("btnStdKalender"))
+    else if (group == TOptionFarben::Kalender)
         colors = {{QStringLiteral("ColorBtn_KalAusserhalb"), d.clKalAusserhalb}, {QStringLiteral("ColorBtn_KalWeekend"), d.clKalWeekend},
                   {QStringLiteral("ColorBtn_KalHoliday"), d.clKalHoliday},       {QStringLiteral("ColorBtn_KalPausen"), d.clKalPausen},
                   {QStringLiteral("ColorBtn_KalUeberst"), d.clKalUeberst},       {QStringLiteral("ColorBtn_KalSonst"), d.clKalSonst},
                   {QStringLiteral("ColorBtn_KalUnbez"), d.clKalUnbez}};
-    else if (button == QLatin1String("btnStdTabelle"))
+    else if (group == TOptionFarben::Tabellen)
         colors = {{QStringLiteral("ColorBtnDatWinC2"), d.clDatWinC2}, {QStringLiteral("ColorBtnDatWinC2Text"), 0}};
     for (const auto& [control, color] : colors)
         m_values.insert(control, color);
@@ -383,10 +386,8 @@ TMaintenanceStart TOptionenKern::MaintenanceStart(bool optimize, TMaintenanceSco
     if (scope == TMaintenanceScope::OneTable)
         start.table = table;
     start.begin.clearLog = true;
-    start.begin.enable = {{QStringLiteral("ProgressBar"), true}};
     // The parameter tables run before the dialog answers again: nothing to stop.
-    if (scope != TMaintenanceScope::ParamTables)
-        start.begin.enable += {{QStringLiteral("btnStart"), false}, {QStringLiteral("btnStopMaint"), true}};
+    start.begin.maintenance = scope == TMaintenanceScope::ParamTables ? TMaintenanceState::RunningHere : TMaintenanceState::Running;
     return start;
 }
 
@@ -404,7 +405,7 @@ TOptionenFolge TOptionenKern::MaintenanceEnded(bool cancelled, const QString& lo
 {
     TOptionenFolge f;
     f.progress = 0;
-    f.enable = {{QStringLiteral("ProgressBar"), false}, {QStringLiteral("btnStart"), true}, {QStringLiteral("btnStopMaint"), false}};
+    f.maintenance = TMaintenanceState::Rest;
     f.log = MaintenanceEndLines(cancelled, logText, error);
     if (!error.isEmpty()) {
         f.outcome.kind = TOptionenPageOutcome::Kind::Failed;

@@ -3,7 +3,6 @@
 #include "OptionPages.h"
 #include "Outcome.h"
 #include "OptionRows.h"
-#include "OptionSheetLayout.h"
 #include "ShellMsg.h"
 #include "TableMaintenance.h"
 
@@ -17,6 +16,31 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+
+// What a sheet's button or box starts when clicked or toggled.
+enum class TOptionAktion {
+    Keine,
+    NeueDatenbank,   // the main window creates a database
+    Freigaben,       // the enabled controls follow the values
+    SchriftGewaehlt, // a font button was clicked
+    PauseHoch,       // the pause duration a quarter hour longer
+    PauseRunter,     // ... shorter
+    ProjektFarben,   // the project colours dialog
+    StandardFarben,  // a group's colours back to the program's (the value: its TOptionFarben)
+    WartungStart,
+    WartungStop,
+    Datenordner,     // the folder of the active database
+    Protokoll,       // the calendar log file
+};
+
+// The colour groups of the colours page, each with its "Standard" button.
+enum class TOptionFarben { Keine, Programmfenster, Kalender, Tabellen };
+
+// The maintenance page's Start and Abbrechen buttons and its progress bar: at rest (Start on,
+// the others off), while a worker runs (Start off, the others on), while the parameter tables
+// run before the dialog answers again (the bar on, nothing to stop).
+enum class TMaintenanceState { AsIs, Rest, Running, RunningHere };
 
 // What an options command came to: done unless it says otherwise; a refusal also names the
 // page to show (its field the control it is about).
@@ -33,20 +57,24 @@ struct TOptionenSend {
 };
 
 // What a command leaves the dialog to do with its controls, in this order: the maintenance log
-// emptied, the value of its progress bar, combo boxes cut to a number of entries, controls
-// enabled or disabled, controls shown or hidden, lines the log takes, controls that take their
-// core value again, messages to the main window, a file or folder the desktop opens, and last
-// the box of the outcome.
+// emptied, the value of its progress bar, combo boxes cut to a number of entries, sheets (by
+// tag) and controls enabled or disabled (a picker with the edit it fills), the maintenance
+// page's state, the project colours button shown or hidden, lines the log takes, controls that
+// take their core value again, messages to the main window, a file or folder the desktop opens,
+// a dialog to run (its end answered by DialogEnded), and last the box of the outcome.
 struct TOptionenFolge {
     bool clearLog = false;
     int progress = -1;  // -1: as it is
     QList<QPair<QString, int>> cut;
+    QList<QPair<int, bool>> sheets;
     QList<QPair<QString, bool>> enable;
-    QList<QPair<QString, bool>> show;
+    TMaintenanceState maintenance = TMaintenanceState::AsIs;
+    std::optional<bool> projectColorsShown;
     QStringList log;
     QList<const TOptionRow*> refresh;
     QList<TOptionenSend> sends;
     QString open;
+    QString dialog;  // "DlgProjektColor"; empty: none
     TOptionenPageOutcome outcome;
 };
 
@@ -57,7 +85,7 @@ struct TMaintenanceStart {
     TMaintenanceAction action = TMaintenanceAction::Check;
     TMaintenanceScope scope = TMaintenanceScope::OneTable;
     QString table;
-    TOptionenFolge begin;  // the page as a run starts: the log emptied, Start off while a worker runs
+    TOptionenFolge begin;  // the page as a run starts: the log emptied, the state running
 };
 
 // How the dialog opens: with the tree, its first page selected, then the default page; or the
@@ -137,9 +165,9 @@ public:
     void MarkLoaded() { m_loaded = m_values; }
     QVariant Value(const QString& control) const { return m_values.value(control); }
     void SetValue(const QString& control, const QVariant& value) { m_values.insert(control, value); }
-    // A "Standard" button of the colours page (btnStdMainForm, btnStdKalender, btnStdTabelle)
-    // puts the values of its colour buttons back to the program's colours; false for another.
-    bool ResetColors(const QString& button);
+    // A "Standard" button of the colours page puts the values of its group's colour buttons
+    // back to the program's colours; false for no group.
+    bool ResetColors(TOptionFarben group);
     // A pause duration stepped by delta hours; empty when the text is no duration or the
     // result would be negative.
     static QString SteppedDuration(const QString& text, double delta);
@@ -157,10 +185,12 @@ public:
     QList<QPair<QString, bool>> Enabling() const;
 
     // ---- commands
-    // A command of a sheet's button or box (the values as the controls hold them); runDialog
-    // runs the named dialog and answers whether it ended with OK. The maintenance run's start
-    // and stop are the dialog's.
-    TOptionenFolge Aktion(TOptionAktion aktion, const QString& sender, const std::function<bool(const QString&)>& runDialog);
+    // A command of a sheet's button or box (the values as the controls hold them), value its
+    // argument. A command that needs a dialog names it; the dialog's end goes to DialogEnded.
+    // The maintenance run's start and stop are the dialog's.
+    TOptionenFolge Aktion(TOptionAktion aktion, int value = 0);
+    // The dialog a command named ended, with OK or not.
+    TOptionenFolge DialogEnded(const QString& dialog, bool ok);
     // Shows a page: runs its hook, reads the table list of the maintenance page.
     TOptionenPageOutcome ShowPage(TOptionPage* page);
     // OK: every page in scope converts first, so an invalid value writes nothing; pages the right
