@@ -28,13 +28,13 @@ public:
     bool calendar = false;
 
     void ReopenDatabase() override { calls << QStringLiteral("reopen"); }
-    bool AskYesNo(int textNo) override
+    bool AskYesNo(int textNumber) override
     {
-        calls << QStringLiteral("ask %1").arg(textNo);
+        calls << QStringLiteral("ask %1").arg(textNumber);
         return yes;
     }
     void EndProgram() override { calls << QStringLiteral("end"); }
-    void ShowText(int textNo) override { calls << QStringLiteral("text %1").arg(textNo); }
+    void ShowText(int textNumber) override { calls << QStringLiteral("text %1").arg(textNumber); }
     void SaveSortNumbers() override { calls << QStringLiteral("sort"); }
     bool CalendarOpen() const override { return calendar; }
     void CalendarReadFonts() override { calls << QStringLiteral("fonts"); }

@@ -188,7 +188,7 @@ void TstOptionenKern::save()
                           }});
     int fontWrites = 0;
     kern.SetWriteFonts([&fontWrites](const TOptionFonts&) { ++fontWrites; });
-    const TOptionenFolge loaded = kern.Load();
+    const TOptionenCommandOutcome loaded = kern.Load();
     // Only the pages in scope are read, and only their controls take the values.
     QCOMPARE(kern.Value(QStringLiteral("EditName")).toString(), onlyPageId < 0 ? QStringLiteral("Firma Alt") : QString());
     QStringList refreshed;
@@ -281,7 +281,7 @@ void TstOptionenKern::disabledSheets()
     QTEST(kern.DisabledSheets(), "tags");
     // What the dialog does with the right: every sheet enabled but those.
     QFETCH(QList<int>, tags);
-    const TOptionenFolge f = kern.RechtFolge();
+    const TOptionenCommandOutcome f = kern.RechtOutcome();
     for (const TOptionSheetDef& d : OptionSheetDefs())
         QVERIFY2(f.sheets.contains(qMakePair(d.tag, !tags.contains(d.tag))), d.caption);
     QCOMPARE(f.sheets.size(), OptionSheetDefs().size());
@@ -492,7 +492,7 @@ void TstOptionenKern::maintenanceEndLines()
     QFETCH(QString, error);
     QTEST(TOptionenKern::MaintenanceEndLines(cancelled, log, error), "lines");
     // The page at rest again, the same lines, a box only for an error.
-    const TOptionenFolge ended = TOptionenKern::MaintenanceEnded(cancelled, log, error);
+    const TOptionenCommandOutcome ended = TOptionenKern::MaintenanceEnded(cancelled, log, error);
     QTEST(ended.log, "lines");
     QCOMPARE(ended.progress, 0);
     QCOMPARE(ended.maintenance, TMaintenanceState::Rest);
@@ -571,7 +571,7 @@ void TstOptionenKern::aktion()
     TOptionenKern kern;
     for (const auto& [control, value] : edits)
         kern.SetValue(control, value);
-    TOptionenFolge f = kern.Aktion(aktion, value);
+    TOptionenCommandOutcome f = kern.Aktion(aktion, value);
     QTEST(f.dialog, "dialog");
     if (!f.dialog.isEmpty()) {
         // the window runs the dialog, which stores the switch itself

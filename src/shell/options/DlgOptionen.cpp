@@ -185,7 +185,7 @@ TDlgOptionen::~TDlgOptionen() = default;
 void TDlgOptionen::SetRecht(int value)
 {
     m_kern.SetRecht(value);
-    applyFolge(m_kern.RechtFolge());
+    applyOutcome(m_kern.RechtOutcome());
 }
 
 void TDlgOptionen::SetViewEntries(const QStringList& entries)
@@ -294,7 +294,7 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     {
         // A box ticked while loading must not read the controls not loaded yet.
         const QScopedValueRollback loading(m_loading, true);
-        applyFolge(m_kern.Load());
+        applyOutcome(m_kern.Load());
     }
     controlsToKern();
     m_kern.MarkLoaded();
@@ -356,49 +356,49 @@ void TDlgOptionen::done(int result)
     QDialog::done(result);
 }
 
-void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
+void TDlgOptionen::applyOutcome(const TOptionenCommandOutcome& what)
 {
     auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
-    if (folge.clearLog)
+    if (what.clearLog)
         memo->clear();
-    if (folge.progress >= 0)
-        findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(folge.progress);
-    for (const auto& [name, entries] : folge.cut)
+    if (what.progress >= 0)
+        findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(what.progress);
+    for (const auto& [name, entries] : what.cut)
         if (auto* c = findChild<QComboBox*>(name))
             while (c->count() > entries)
                 c->removeItem(entries);
-    for (const auto& [tag, on] : folge.sheets)
+    for (const auto& [tag, on] : what.sheets)
         if (QWidget* sheet = m_sheets.value(tag))
             sheet->setEnabled(on);
-    for (const auto& [name, on] : folge.enable) {
+    for (const auto& [name, on] : what.enable) {
         if (QWidget* w = Control(name))
             w->setEnabled(on);
         for (QWidget* picker : m_pickers.values(name))
             picker->setEnabled(on);
     }
-    if (folge.maintenance != TMaintenanceState::AsIs) {
-        const bool running = folge.maintenance != TMaintenanceState::Rest;
+    if (what.maintenance != TMaintenanceState::AsIs) {
+        const bool running = what.maintenance != TMaintenanceState::Rest;
         Control(QStringLiteral("ProgressBar"))->setEnabled(running);
-        if (folge.maintenance != TMaintenanceState::RunningHere) {
+        if (what.maintenance != TMaintenanceState::RunningHere) {
             Control(QStringLiteral("btnStart"))->setEnabled(!running);
             Control(QStringLiteral("btnStopMaint"))->setEnabled(running);
         }
     }
-    if (folge.projectColorsShown)
-        Control(QStringLiteral("btnPrjFarben"))->setVisible(*folge.projectColorsShown);
-    for (const QString& line : folge.log)
+    if (what.projectColorsShown)
+        Control(QStringLiteral("btnPrjFarben"))->setVisible(*what.projectColorsShown);
+    for (const QString& line : what.log)
         memo->appendPlainText(line);
-    for (const TOptionRow* row : folge.refresh)
+    for (const TOptionRow* row : what.refresh)
         if (QWidget* w = Control(row->control))
             optSetControlValue(w, *row, m_kern.Value(row->control));
     if (TShellHost* host = ShellHost())
-        for (const TOptionenSend& send : folge.sends)
+        for (const TOptionenSend& send : what.sends)
             host->send(send.message, send.wParam, send.lParam);
-    if (!folge.open.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folge.open));
-    ShowOutcome(openRefusedPage(folge.outcome));
-    if (!folge.dialog.isEmpty())
-        applyFolge(m_kern.DialogEnded(folge.dialog, RunDialog(folge.dialog, this) == mrOk));
+    if (!what.open.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(what.open));
+    ShowOutcome(openRefusedPage(what.outcome));
+    if (!what.dialog.isEmpty())
+        applyOutcome(m_kern.DialogEnded(what.dialog, RunDialog(what.dialog, this) == mrOk));
 }
 
 void TDlgOptionen::runMaintenance()
@@ -406,14 +406,14 @@ void TDlgOptionen::runMaintenance()
     auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
     auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"));
     // The radio boxes' values are the index of the checked choice, the scope in its order.
-    const TMaintenanceStart plan = TOptionenKern::MaintenanceStart(
+    const TMaintenanceStart start = TOptionenKern::MaintenanceStart(
         optControlValue(Control(QStringLiteral("rgAction")), {}).toInt() == 1,
         TMaintenanceScope(optControlValue(Control(QStringLiteral("rgScope")), {}).toInt()),
         list->currentItem() ? list->currentItem()->text() : QString(), m_maintenance && m_maintenance->Running());
-    if (!plan.run)
+    if (!start.run)
         return;
-    applyFolge(plan.begin);
-    if (plan.scope == TMaintenanceScope::ParamTables) {
+    applyOutcome(start.begin);
+    if (start.scope == TMaintenanceScope::ParamTables) {
         // the registry's own tables are few and small
         ShowOutcome(openRefusedPage(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); })));
         Control(QStringLiteral("ProgressBar"))->setEnabled(false);
@@ -426,8 +426,8 @@ void TDlgOptionen::runMaintenance()
         connect(m_maintenance, &TMaintenanceRun::progress, findChild<QProgressBar*>(QStringLiteral("ProgressBar")),
                 &QProgressBar::setValue);
         connect(m_maintenance, &TMaintenanceRun::finished, this, [this, memo](bool, bool cancelled, const QString& error) {
-            applyFolge(TOptionenKern::MaintenanceEnded(cancelled, memo->toPlainText(), error));
+            applyOutcome(TOptionenKern::MaintenanceEnded(cancelled, memo->toPlainText(), error));
         });
     }
-    m_maintenance->Start(plan.action, plan.scope, plan.table);
+    m_maintenance->Start(start.action, start.scope, start.table);
 }

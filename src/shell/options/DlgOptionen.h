@@ -77,7 +77,7 @@ private:
     // A refusal's page shown and its control focused; the outcome handed on to its box.
     const TOptionenPageOutcome& openRefusedPage(const TOptionenPageOutcome& outcome);
     // Applies what a command of the core leaves the controls to do.
-    void applyFolge(const TOptionenFolge& folge);
+    void applyOutcome(const TOptionenCommandOutcome& what);
     void onOk();
     void runMaintenance();
 

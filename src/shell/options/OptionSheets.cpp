@@ -112,5 +112,5 @@ void TDlgOptionen::aktion(TOptionAktion aktion, int value)
     else if (aktion == TOptionAktion::WartungStop && m_maintenance)
         m_maintenance->Cancel();
     controlsToKern();
-    applyFolge(m_kern.Aktion(aktion, value));
+    applyOutcome(m_kern.Aktion(aktion, value));
 }

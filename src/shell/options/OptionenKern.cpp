@@ -95,9 +95,9 @@ QList<int> TOptionenKern::DisabledSheets() const
     return tags;
 }
 
-TOptionenFolge TOptionenKern::RechtFolge() const
+TOptionenCommandOutcome TOptionenKern::RechtOutcome() const
 {
-    TOptionenFolge f;
+    TOptionenCommandOutcome f;
     if (m_recht.ohneUeberstunden)
         f.cut.append({QStringLiteral("cbCalStatusLine"), 2});
     const QList<int> disabled = DisabledSheets();
@@ -112,9 +112,9 @@ TOptionHeader TOptionenKern::ShownHeader() const
     return m_shown ? OptionPageHeader(*m_shown, m_recht.Recht) : TOptionHeader{};
 }
 
-TOptionenFolge TOptionenKern::Load()
+TOptionenCommandOutcome TOptionenKern::Load()
 {
-    TOptionenFolge loaded;
+    TOptionenCommandOutcome loaded;
     for (const TOptionPage* page : PagesInScope())
         for (const TOptionRow* row : optControlRows(page->Name)) {
             m_values.insert(row->control, OptionToControl(*row, row->get()));
@@ -177,9 +177,9 @@ TOptionenPageOutcome TOptionenKern::ShowPage(TOptionPage* page)
     return {};
 }
 
-TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, int value)
+TOptionenCommandOutcome TOptionenKern::Aktion(TOptionAktion aktion, int value)
 {
-    TOptionenFolge f;
+    TOptionenCommandOutcome f;
     switch (aktion) {
     case TOptionAktion::Keine:
     case TOptionAktion::WartungStart:
@@ -210,9 +210,9 @@ TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, int value)
     return f;
 }
 
-TOptionenFolge TOptionenKern::DialogEnded(const QString& dialog, bool ok)
+TOptionenCommandOutcome TOptionenKern::DialogEnded(const QString& dialog, bool ok)
 {
-    TOptionenFolge f;
+    TOptionenCommandOutcome f;
     if (dialog != QLatin1String("DlgProjektColor") || !ok)
         return f;
     // The dialog stores the colours and the switch itself; the calendar repaints with them.
@@ -401,9 +401,9 @@ QStringList TOptionenKern::MaintenanceEndLines(bool cancelled, const QString& lo
     return lines;
 }
 
-TOptionenFolge TOptionenKern::MaintenanceEnded(bool cancelled, const QString& logText, const QString& error)
+TOptionenCommandOutcome TOptionenKern::MaintenanceEnded(bool cancelled, const QString& logText, const QString& error)
 {
-    TOptionenFolge f;
+    TOptionenCommandOutcome f;
     f.progress = 0;
     f.maintenance = TMaintenanceState::Rest;
     f.log = MaintenanceEndLines(cancelled, logText, error);

@@ -62,7 +62,7 @@ struct TOptionenSend {
 // page's state, the project colours button shown or hidden, lines the log takes, controls that
 // take their core value again, messages to the main window, a file or folder the desktop opens,
 // a dialog to run (its end answered by DialogEnded), and last the box of the outcome.
-struct TOptionenFolge {
+struct TOptionenCommandOutcome {
     bool clearLog = false;
     int progress = -1;  // -1: as it is
     QList<QPair<QString, int>> cut;
@@ -85,7 +85,7 @@ struct TMaintenanceStart {
     TMaintenanceAction action = TMaintenanceAction::Check;
     TMaintenanceScope scope = TMaintenanceScope::OneTable;
     QString table;
-    TOptionenFolge begin;  // the page as a run starts: the log emptied, the state running
+    TOptionenCommandOutcome begin;  // the page as a run starts: the log emptied, the state running
 };
 
 // How the dialog opens: with the tree, its first page selected, then the default page; or the
@@ -155,12 +155,12 @@ public:
     // What the right does to the controls: the status line loses "mit Überstunden" without the
     // overtime right, the sheets it leaves unwritable are disabled (the others enabled), the
     // project colours button shows only with the full right.
-    TOptionenFolge RechtFolge() const;
+    TOptionenCommandOutcome RechtOutcome() const;
 
     // ---- the values: control values by control name
     // Reads the option objects into the values of every page in scope and keeps them as loaded;
     // every control of those pages takes its value.
-    TOptionenFolge Load();
+    TOptionenCommandOutcome Load();
     // The values as the controls took them count as loaded (a box drops a text it does not list).
     void MarkLoaded() { m_loaded = m_values; }
     QVariant Value(const QString& control) const { return m_values.value(control); }
@@ -178,7 +178,7 @@ public:
     static QStringList MaintenanceEndLines(bool cancelled, const QString& logText, const QString& error);
     // A worker's run ended: the progress bar back at rest, Start on again, the closing lines
     // and a box with the error that ended it.
-    static TOptionenFolge MaintenanceEnded(bool cancelled, const QString& logText, const QString& error);
+    static TOptionenCommandOutcome MaintenanceEnded(bool cancelled, const QString& logText, const QString& error);
     // The controls whose value differs from the one loaded.
     QStringList ChangedControls() const;
     // Which controls the values enable (a workday's start and pause, the other region, ...).
@@ -188,9 +188,9 @@ public:
     // A command of a sheet's button or box (the values as the controls hold them), value its
     // argument. A command that needs a dialog names it; the dialog's end goes to DialogEnded.
     // The maintenance run's start and stop are the dialog's.
-    TOptionenFolge Aktion(TOptionAktion aktion, int value = 0);
+    TOptionenCommandOutcome Aktion(TOptionAktion aktion, int value = 0);
     // The dialog a command named ended, with OK or not.
-    TOptionenFolge DialogEnded(const QString& dialog, bool ok);
+    TOptionenCommandOutcome DialogEnded(const QString& dialog, bool ok);
     // Shows a page: runs its hook, reads the table list of the maintenance page.
     TOptionenPageOutcome ShowPage(TOptionPage* page);
     // OK: every page in scope converts first, so an invalid value writes nothing; pages the right
