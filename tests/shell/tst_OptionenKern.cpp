@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -175,19 +176,27 @@ void TstOptionenKern::save()
         kern.SetOnlyDefaultPage(true);
     }
     const QSqlDatabase db = m_tdb.db();
-    kern.SetSaveOptions([db, store] {
-        if (store == KernStore::EngineRefuses)
-            ExecSql(db, QStringLiteral("INSERT INTO KeineSolcheTabelle (ID) VALUES (1)"));
-        SaveDBOptions();
-    });
     int hookSaves = 0;
-    kern.SetPageHook(25, {{}, [] { return true; }, [store, &hookSaves] {
-                              if (store == KernStore::HookRefuses)
-                                  throw VarodanError(QStringLiteral("Feiertage gesperrt"));
-                              ++hookSaves;
-                          }});
     int fontWrites = 0;
-    kern.SetWriteFonts([&fontWrites](const TOptionFonts&) { ++fontWrites; });
+    // The dialog's writes once the option objects hold the values: the changed holidays, the
+    // stores, the font file; the one that failed goes to Written.
+    const auto write = [&]() -> TOptionenPageOutcome {
+        TOptionenWrite step = TOptionenWrite::OutsidePages;
+        try {
+            if (store == KernStore::HookRefuses)
+                throw VarodanError(QStringLiteral("Feiertage gesperrt"));
+            ++hookSaves;
+            step = TOptionenWrite::Stores;
+            if (store == KernStore::EngineRefuses)
+                ExecSql(db, QStringLiteral("INSERT INTO KeineSolcheTabelle (ID) VALUES (1)"));
+            SaveDBOptions();
+            step = TOptionenWrite::Fonts;
+            ++fontWrites;
+        } catch (const std::exception&) {
+            return kern.Written(step, std::current_exception());
+        }
+        return kern.Written(TOptionenWrite::None);
+    };
     const TOptionenCommandOutcome loaded = kern.Load();
     // Only the pages in scope are read, and only their controls take the values.
     QCOMPARE(kern.Value(QStringLiteral("EditName")).toString(), onlyPageId < 0 ? QStringLiteral("Firma Alt") : QString());
@@ -199,7 +208,9 @@ void TstOptionenKern::save()
     for (const auto& [control, value] : edits)
         kern.SetValue(control, value);
 
-    const TOptionenPageOutcome o = kern.Save();
+    TOptionenPageOutcome o = kern.Save();
+    if (o.done())
+        o = write();
     QCOMPARE(o.kind, kind);
     QCOMPARE(o.textNumber, textNumber);
     QCOMPARE(o.page, page);
@@ -218,7 +229,8 @@ void TstOptionenKern::save()
     QCOMPARE(Global()->CalendarOptions.Start[1], startTueAfter);
     QCOMPARE(kern.CalRefresherf(), calRefresh);
     QCOMPARE(fontWrites, o.done() ? 1 : 0);
-    QCOMPARE(kern.HooksSaved(), hookSaves > 0);
+    // a refused value writes nothing, not the holidays either
+    QCOMPARE(hookSaves > 0, kind != TOptionenPageOutcome::Kind::Refused && store != KernStore::HookRefuses);
     // Whatever OK came to, the edits stay for another OK.
     for (const auto& [control, value] : edits)
         QCOMPARE(kern.Value(control), value);
@@ -319,14 +331,17 @@ void TstOptionenKern::showPage()
 
     TOptionenKern kern;
     kern.SetRecht(recht);
-    kern.SetPageHook(25, {[] { throw VarodanError(QStringLiteral("Feiertage nicht lesbar")); }, {}, {}});
     // the page as the dialog's tree offers it
     TOptionPage* page = nullptr;
     for (TOptionPage* p : OptionPagesPreOrder(kern.Pages()))
         if (!p->isHeader && p->Name == number)
             page = p;
     QVERIFY(page);
-    const TOptionenPageOutcome o = kern.ShowPage(page);
+    // the holiday frame fails to read as its sheet shows
+    std::exception_ptr readError;
+    if (sheetTag == 25)
+        readError = std::make_exception_ptr(VarodanError(QStringLiteral("Feiertage nicht lesbar")));
+    const TOptionenPageOutcome o = kern.ShowPage(page, readError);
     QCOMPARE(o.kind, kind);
     QCOMPARE(o.textNumber, textNumber);
     QCOMPARE(kern.ShownPageNumber(), number);

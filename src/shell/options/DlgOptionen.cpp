@@ -8,6 +8,7 @@
 #include "ExtIniFile.h"
 #include "FontButton.h"
 #include "FormPosition.h"
+#include "FrameFeiertg.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
@@ -41,6 +42,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -119,7 +122,6 @@ TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Optionen"));
     setAccessibleName(QStringLiteral("Optionen"));
     OptionFonts() = ReadFontSettings(FontsIniFileName());
-    m_kern.SetWriteFonts([](const TOptionFonts& fonts) { WriteFontSettings(FontsIniFileName(), fonts); });
 
     auto* main = new QVBoxLayout(this);
     m_split = new QSplitter(Qt::Horizontal, this);
@@ -236,7 +238,16 @@ void TDlgOptionen::showNode(TOptionPage* node)
 {
     const int tag = OptionSheetTagOf(*node);
     m_stack->setCurrentWidget(m_sheets.value(tag, m_sheets.value(kEmptySheetTag)));
-    const TOptionenPageOutcome shown = m_kern.ShowPage(node);
+    // the holidays are read on each showing of their sheet
+    std::exception_ptr readError;
+    if (tag == kHolidaySheetTag && m_holidays) {
+        try {
+            m_holidays->Show();
+        } catch (const std::exception&) {
+            readError = std::current_exception();
+        }
+    }
+    const TOptionenPageOutcome shown = m_kern.ShowPage(node, readError);
     if (node->Name == QLatin1String("3.03")) {
         if (auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"))) {
             list->clear();
@@ -334,12 +345,34 @@ void TDlgOptionen::controlsToKern()
 void TDlgOptionen::onOk()
 {
     controlsToKern();
-    const TOptionenPageOutcome saved = m_kern.Save();
+    TOptionenPageOutcome saved = m_kern.Save();
+    if (saved.done())
+        saved = writeOptions();
     if (!saved.done()) {
         ShowOutcome(openRefusedPage(saved));
         return;
     }
     accept();
+}
+
+TOptionenPageOutcome TDlgOptionen::writeOptions()
+{
+    // a refused write leaves the ones after it unwritten
+    TOptionenWrite step = TOptionenWrite::OutsidePages;
+    try {
+        if (m_holidays && m_holidays->Changed()) {
+            m_holidays->Save();
+            m_holidaysSaved = true;
+        }
+        step = TOptionenWrite::Stores;
+        if (m_saveOptions)
+            m_saveOptions();
+        step = TOptionenWrite::Fonts;
+        WriteFontSettings(FontsIniFileName(), OptionFonts());
+    } catch (const std::exception&) {
+        return m_kern.Written(step, std::current_exception());
+    }
+    return m_kern.Written(TOptionenWrite::None);
 }
 
 void TDlgOptionen::done(int result)

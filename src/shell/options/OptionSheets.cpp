@@ -40,9 +40,8 @@ void TDlgOptionen::buildSheets()
         auto* grid = new QGridLayout(sheet);
         if (d.tag == kHolidaySheetTag) {
             // the holidays page, loaded when first shown and saved on OK when changed
-            auto* frame = new TFrameFeiertage(sheet);
-            grid->addWidget(frame, 0, 0);
-            SetPageHook(d.tag, {[frame] { frame->Show(); }, [frame] { return frame->Changed(); }, [frame] { frame->Save(); }});
+            m_holidays = new TFrameFeiertage(sheet);
+            grid->addWidget(m_holidays, 0, 0);
             continue;
         }
         const TOptionSheetControls controls = OptionSheetControls(d.tag);

@@ -152,19 +152,13 @@ QList<QPair<QString, bool>> TOptionenKern::Enabling() const
     return out;
 }
 
-TOptionenPageOutcome TOptionenKern::ShowPage(TOptionPage* page)
+TOptionenPageOutcome TOptionenKern::ShowPage(TOptionPage* page, std::exception_ptr readError)
 {
     m_shown = page;
     if (!page)
         return {};
-    const int tag = OptionSheetTagOf(*page);
-    if (const auto hook = m_pageHooks.constFind(tag); hook != m_pageHooks.cend() && hook->show) {
-        try {
-            hook->show();
-        } catch (const std::exception&) {
-            return optFailed(14191, "Die Einstellungen dieser Seite konnten nicht gelesen werden.", std::current_exception());
-        }
-    }
+    if (readError)
+        return optFailed(14191, "Die Einstellungen dieser Seite konnten nicht gelesen werden.", std::move(readError));
     if (page->Name == QLatin1String("3.03")) {
         m_tables.clear();
         try {
@@ -267,51 +261,38 @@ TOptionenPageOutcome TOptionenKern::Save()
             return o;
     }
     const QStringList changed = ChangedControls();
-    bool calRefresh = false;
+    m_calRefreshPending = false;
     for (const auto& [row, value] : values)
         if (RowRefreshesCalendar(*row) && !row->control.isEmpty() && changed.contains(row->control))
-            calRefresh = true;
-    // Pages outside the option rows first: a refused write leaves everything else unwritten.
-    for (auto it = m_pageHooks.cbegin(); it != m_pageHooks.cend(); ++it) {
-        try {
-            if (!it->changed || !it->save || !it->changed())
-                continue;
-            it->save();
-        } catch (const std::exception&) {
-            return optFailed(14194, "Die Einstellungen dieser Seite konnten nicht gespeichert werden. Ihre Eingaben "
-                                    "bleiben im Dialog.",
-                             std::current_exception());
-        }
-        m_hooksSaved = true;
-    }
-    const TOptionFonts fontsBefore = OptionFonts();
-    QList<QPair<const TOptionRow*, QVariant>> before;
+            m_calRefreshPending = true;
+    m_fontsBefore = OptionFonts();
+    m_before.clear();
     for (const auto& [row, value] : values) {
-        before.append({row, row->get()});
+        m_before.append({row, row->get()});
         row->set(value);
     }
-    if (m_save) {
-        try {
-            m_save();
-        } catch (const std::exception&) {
-            // Nothing was stored: the option objects as before, the values stay for another OK.
-            for (const auto& [row, value] : before)
-                row->set(value);
-            OptionFonts() = fontsBefore;
-            return optFailed(14195, "Die Optionen konnten nicht gespeichert werden. Ihre Eingaben bleiben im Dialog.",
-                             std::current_exception());
-        }
+    return {};
+}
+
+TOptionenPageOutcome TOptionenKern::Written(TOptionenWrite failed, std::exception_ptr error)
+{
+    if (failed == TOptionenWrite::OutsidePages || failed == TOptionenWrite::Stores) {
+        // Nothing was stored: the option objects as before, the values stay for another OK.
+        for (const auto& [row, value] : m_before)
+            row->set(value);
+        OptionFonts() = m_fontsBefore;
+        m_before.clear();
+        return failed == TOptionenWrite::OutsidePages
+                   ? optFailed(14194, "Die Einstellungen dieser Seite konnten nicht gespeichert werden. Ihre Eingaben bleiben im Dialog.",
+                               std::move(error))
+                   : optFailed(14195, "Die Optionen konnten nicht gespeichert werden. Ihre Eingaben bleiben im Dialog.", std::move(error));
     }
-    m_calRefresherf = calRefresh;
-    if (OptionFonts().TabFont != fontsBefore.TabFont || OptionFonts().KalFont != fontsBefore.KalFont)
+    m_before.clear();
+    m_calRefresherf = m_calRefreshPending;
+    if (OptionFonts().TabFont != m_fontsBefore.TabFont || OptionFonts().KalFont != m_fontsBefore.KalFont)
         m_fontChanged = true;
-    if (m_writeFonts) {
-        try {
-            m_writeFonts(OptionFonts());
-        } catch (const std::exception&) {
-            return optFailed(14196, "Die Schriftarten konnten nicht gespeichert werden.", std::current_exception());
-        }
-    }
+    if (failed == TOptionenWrite::Fonts)
+        return optFailed(14196, "Die Schriftarten konnten nicht gespeichert werden.", std::move(error));
     return {};
 }
 

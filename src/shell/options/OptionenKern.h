@@ -99,13 +99,10 @@ struct TOptionenStart {
     bool firstSheet = false;
 };
 
-// A page kept outside the option rows (the holidays): show runs on each showing of its sheet,
-// save on OK when changed reports true.
-struct TOptionenPageHook {
-    std::function<void()> show;
-    std::function<bool()> changed;
-    std::function<void()> save;
-};
+// The writes of OK the dialog runs once the option objects hold the values, in this order: the
+// changed pages kept outside the option rows (the holidays), the stores (user file, database),
+// the font file. None: all written.
+enum class TOptionenWrite { None, OutsidePages, Stores, Fonts };
 
 // The options dialog without widgets: the page tree and the shown page, the user's right and
 // what it leaves writable, the control values as loaded and as edited, which controls are
@@ -129,11 +126,6 @@ public:
     int DefaultPageID() const { return m_defaultPageId; }
     void SetOnlyDefaultPage(bool on) { m_onlyDefaultPage = on; }
     bool OnlyDefaultPage() const { return m_onlyDefaultPage; }
-    void SetPageHook(int tag, TOptionenPageHook hook) { m_pageHooks.insert(tag, std::move(hook)); }
-    // Writes the option objects to their stores (user file, database); the opener's part of OK.
-    void SetSaveOptions(std::function<void()> save) { m_save = std::move(save); }
-    // Writes the font file; the dialog's part of OK after the stores.
-    void SetWriteFonts(std::function<void(const TOptionFonts&)> write) { m_writeFonts = std::move(write); }
 
     // ---- the pages
     const TOptionPage& Pages() const { return *m_pages; }
@@ -191,12 +183,16 @@ public:
     TOptionenCommandOutcome Aktion(TOptionAktion aktion, int value = 0);
     // The dialog a command named ended, with OK or not.
     TOptionenCommandOutcome DialogEnded(const QString& dialog, bool ok);
-    // Shows a page: runs its hook, reads the table list of the maintenance page.
-    TOptionenPageOutcome ShowPage(TOptionPage* page);
+    // Shows a page: reads the table list of the maintenance page. readError: what reading a page
+    // kept outside the option rows (the holidays) threw as its sheet showed; none when it read.
+    TOptionenPageOutcome ShowPage(TOptionPage* page, std::exception_ptr readError = {});
     // OK: every page in scope converts first, so an invalid value writes nothing; pages the right
-    // leaves unwritable keep their values; then the hooks, the option objects and their stores,
-    // the font file. A failed store puts the option objects back and keeps the values for another OK.
+    // leaves unwritable keep their values. Done: the option objects hold the values and the dialog runs the writes (TOptionenWrite),
+    // then hands what they came to to Written.
     TOptionenPageOutcome Save();
+    // The write that failed with its error, None when all were written. A failed write before
+    // the font file puts the option objects back; the values stay for another OK either way.
+    TOptionenPageOutcome Written(TOptionenWrite failed, std::exception_ptr error = {});
     // The catalogue's databases, offered by the picker of page 1.01.
     TOptionenPageOutcome ReadDatabaseNames(QStringList& names) const;
     // The folder of the active database ("" where the engine keeps none).
@@ -208,7 +204,6 @@ public:
     void NoteFontPicked() { m_fontChanged = true; }  // a font button was clicked
     bool FontChanged() const { return m_fontChanged; }
     bool CalRefresherf() const { return m_calRefresherf; }
-    bool HooksSaved() const { return m_hooksSaved; }
 
 private:
     TOptionenPageOutcome convertPage(const TOptionPage& page, QList<QPair<const TOptionRow*, QVariant>>& values) const;
@@ -218,13 +213,14 @@ private:
     TOptionenRecht m_recht;
     int m_defaultPageId = -1;
     bool m_onlyDefaultPage = false;
-    QMap<int, TOptionenPageHook> m_pageHooks;  // by sheet tag
-    std::function<void()> m_save;
-    std::function<void(const TOptionFonts&)> m_writeFonts;
     QMap<QString, QVariant> m_values;
     QMap<QString, QVariant> m_loaded;
     QStringList m_tables;
     bool m_fontChanged = false;
     bool m_calRefresherf = false;
-    bool m_hooksSaved = false;
+    // OK between Save and Written: the option objects' values before, the fonts before, and
+    // whether a changed value redraws the calendar.
+    QList<QPair<const TOptionRow*, QVariant>> m_before;
+    TOptionFonts m_fontsBefore;
+    bool m_calRefreshPending = false;
 };
