@@ -4,11 +4,16 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTest>
 #include <QToolButton>
@@ -136,6 +141,53 @@ private Q_SLOTS:
         actions[0]->trigger();
         actions[1]->trigger();
         QCOMPARE(started, (QStringList{"3:2:1", "4:0:0"}));
+    }
+
+    // A grid: cells and spans as described, a group box's controls in its own grid (radio
+    // buttons its direct children), a combo box's entries; a box or button with a command
+    // starts it, one without starts nothing.
+    void buildsGrid()
+    {
+        QWidget window;
+        auto* grid = new QGridLayout(&window);
+        QStringList started;
+        TControlBuilder builder(&window, &window, [&](const TControlDescription& c, bool on) {
+            started << QStringLiteral("%1:%2:%3").arg(c.command).arg(c.value).arg(on);
+        });
+        builder.Build({{.kind = CtlKind::GroupBox, .objectName = "scope", .caption = "Umfang", .row = 1, .columnSpan = 2},
+                       {.kind = CtlKind::RadioButton, .objectName = "one", .caption = "&Eine", .place = 1, .command = 5, .value = 0,
+                        .checked = true},
+                       {.kind = CtlKind::RadioButton, .objectName = "all", .caption = "&Alle", .place = 1, .command = 5, .value = 1,
+                        .row = 1},
+                       {.kind = CtlKind::CheckBox, .objectName = "log", .caption = "Protokoll", .column = 1},
+                       {.kind = CtlKind::ComboBox, .objectName = "unit", .row = 2, .alignLeft = true, .items = {"15 min", "30 min"}},
+                       {.kind = CtlKind::PushButton, .objectName = "start", .caption = "Start", .command = 6, .row = 3},
+                       {.kind = CtlKind::PushButton, .objectName = "idle", .caption = "Leer", .row = 3, .column = 1}},
+                      grid);
+        auto* scope = builder.Get<QGroupBox>(QStringLiteral("scope"));
+        auto* one = builder.Get<QRadioButton>(QStringLiteral("one"));
+        auto* all = builder.Get<QRadioButton>(QStringLiteral("all"));
+        auto* unit = builder.Get<QComboBox>(QStringLiteral("unit"));
+        QVERIFY(scope && one && all && unit);
+        QCOMPARE(scope->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly), (QList<QRadioButton*>{one, all}));
+        QVERIFY(one->isChecked() && !all->isChecked());
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(scope), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({1, 0, 1, 2}));
+        auto* inScope = qobject_cast<QGridLayout*>(scope->layout());
+        QVERIFY(inScope);
+        inScope->getItemPosition(inScope->indexOf(all), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column}), QList<int>({1, 0}));
+        grid->getItemPosition(grid->indexOf(builder.Get<QWidget>(QStringLiteral("log"))), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column}), QList<int>({0, 1}));
+        QCOMPARE(grid->itemAt(grid->indexOf(unit))->alignment(), Qt::AlignLeft);
+        QCOMPARE(unit->count(), 2);
+
+        all->setChecked(true);  // one goes off, all on
+        builder.Get<QCheckBox>(QStringLiteral("log"))->setChecked(true);
+        builder.Get<QPushButton>(QStringLiteral("start"))->click();
+        builder.Get<QPushButton>(QStringLiteral("idle"))->click();
+        QCOMPARE(started, (QStringList{"5:0:0", "5:1:1", "6:0:0"}));
     }
 };
 

@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void projectColours_data();
     void projectColours();
     void standardColoursOfOneGroup();
+    void regionPickerFollowsItsEdit();
 
 private:
     static void press(TDlgOptionen& dlg, const char* name);
@@ -500,6 +502,25 @@ void TstDlgOptionen::standardColoursOfOneGroup()
     QCOMPARE(prjFarben->isChecked(), prjFarbenEdited);
     press(dlg, "btnStdMainForm");
     QCOMPARE(main->Color(), TGlobalColors().clMainForm);
+    dlg.reject();
+}
+
+// The other region's edit and its picker go on and off with the choice of the radio buttons, also
+// once the dialog has been built a while.
+void TstDlgOptionen::regionPickerFollowsItsEdit()
+{
+    TDlgOptionen dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* edit = driver::Child<QWidget>(&dlg, "EditRegion");
+    auto* picker = driver::Child<QWidget>(&dlg, "PopFormBtnRegion");
+    QVERIFY(edit && picker);
+    for (const char* choice : {"rbHoliOther", "rbHoliNone", "rbHoliOther", "rbHoliAkt"}) {
+        driver::Child<QRadioButton>(&dlg, choice)->click();
+        const bool other = QByteArray(choice) == "rbHoliOther";
+        QCOMPARE(edit->isEnabled(), other);
+        QCOMPARE(picker->isEnabled(), other);
+    }
     dlg.reject();
 }
 

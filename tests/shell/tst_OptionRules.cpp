@@ -5,7 +5,7 @@
 #include "Global.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
-#include "OptionSheetLayout.h"
+#include "OptionSheetControls.h"
 #include "OptionenReactions.h"
 #include "SqlDialect.h"
 #include "TestMain.h"
@@ -16,6 +16,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -27,13 +28,13 @@ public:
     bool calendar = false;
 
     void ReopenDatabase() override { calls << QStringLiteral("reopen"); }
-    bool AskYesNo(int textNo) override
+    bool AskYesNo(int textNumber) override
     {
-        calls << QStringLiteral("ask %1").arg(textNo);
+        calls << QStringLiteral("ask %1").arg(textNumber);
         return yes;
     }
     void EndProgram() override { calls << QStringLiteral("end"); }
-    void ShowText(int textNo) override { calls << QStringLiteral("text %1").arg(textNo); }
+    void ShowText(int textNumber) override { calls << QStringLiteral("text %1").arg(textNumber); }
     void SaveSortNumbers() override { calls << QStringLiteral("sort"); }
     bool CalendarOpen() const override { return calendar; }
     void CalendarReadFonts() override { calls << QStringLiteral("fonts"); }
@@ -516,47 +517,52 @@ void TstOptionRules::sheetLayout_data()
 
 void TstOptionRules::sheetLayout()
 {
+    using Kind = TControlDescription::Kind;
     QFETCH(int, tag);
     QFETCH(QString, page);
-    const TOptionSheetLayout& layout = OptionSheetLayoutOf(tag);
-    QCOMPARE(layout.tag, tag);
-    QVERIFY(!layout.teile.empty());
+    const TOptionSheetControls sheet = OptionSheetControls(tag);
+    // the holidays' sheet is the holiday frame alone
+    QCOMPARE(sheet.controls.empty(), tag == kHolidaySheetTag);
     // names are unique over all sheets: the dialog finds a control by its name alone
-    QMap<QString, TOptionTeilArt> named;
+    QMap<QString, Kind> named;
     QSet<QString> elsewhere;
     for (const TOptionSheetDef& d : OptionSheetDefs())
-        for (const TOptionTeil& t : OptionSheetLayoutOf(d.tag).teile)
-            for (const QString& name : QStringList(t.name) + t.names)
-                if (!name.isEmpty()) {
-                    QVERIFY2(!named.contains(name) && !elsewhere.contains(name), qPrintable(name));
-                    if (d.tag == tag)
-                        named.insert(name, t.art);
-                    else
-                        elsewhere.insert(name);
-                }
+        for (const TControlDescription& c : OptionSheetControls(d.tag).controls)
+            if (!c.objectName.isEmpty()) {
+                QVERIFY2(!named.contains(c.objectName) && !elsewhere.contains(c.objectName), qPrintable(c.objectName));
+                if (d.tag == tag)
+                    named.insert(c.objectName, c.kind);
+                else
+                    elsewhere.insert(c.objectName);
+            }
     for (const TOptionRow* row : OptionRowsOfPage(page)) {
-        if (row->control.isEmpty())
+        if (row->control.isEmpty() || tag == kHolidaySheetTag)
             continue;
         QVERIFY2(named.contains(row->control), qPrintable(row->control));
+        // an index is a group of radio buttons' or a combo box's
         if (row->conv == TOptionConv::Index)
-            QVERIFY2(named.value(row->control) == TOptionTeilArt::Radios || named.value(row->control) == TOptionTeilArt::Combo,
-                     qPrintable(row->control));
+            QVERIFY2(named.value(row->control) == Kind::GroupBox || named.value(row->control) == Kind::ComboBox, qPrintable(row->control));
     }
-    for (size_t i = 0; i < layout.teile.size(); ++i) {
-        const TOptionTeil& t = layout.teile[i];
-        if (t.in >= 0) {
-            QVERIFY(size_t(t.in) < i);
-            QVERIFY(layout.teile[size_t(t.in)].art == TOptionTeilArt::Group || layout.teile[size_t(t.in)].art == TOptionTeilArt::Radios);
+    // a control sits in the sheet or in a box placed before it; a picker writes into an edit
+    // placed before it; a radio button's box is named (its value is the choice's index)
+    std::vector<const TControlDescription*> boxes{nullptr};
+    for (size_t i = 0; i < sheet.controls.size(); ++i) {
+        const TControlDescription& c = sheet.controls[i];
+        QVERIFY2(c.place >= 0 && size_t(c.place) < boxes.size(), qPrintable(c.objectName));
+        if (c.kind == Kind::RadioButton)
+            QVERIFY2(c.place > 0 && !boxes[size_t(c.place)]->objectName.isEmpty(), qPrintable(c.objectName));
+        if (c.kind == Kind::PopupButton) {
+            QVERIFY(TOptionWahl(c.value) != TOptionWahl::Keine);
+            const auto buddy = std::find_if(sheet.controls.begin(), sheet.controls.begin() + qint64(i),
+                                            [&](const TControlDescription& e) { return e.objectName == c.buddy && e.kind == Kind::LineEdit; });
+            QVERIFY2(buddy != sheet.controls.begin() + qint64(i), qPrintable(c.objectName));
         }
-        if (t.art == TOptionTeilArt::Picker) {
-            QVERIFY(t.wahl != TOptionWahl::Keine);
-            const auto buddy = std::find_if(layout.teile.begin(), layout.teile.begin() + qint64(i),
-                                            [&](const TOptionTeil& e) { return e.name == t.buddy && e.art == TOptionTeilArt::Edit; });
-            QVERIFY2(buddy != layout.teile.begin() + qint64(i), qPrintable(t.name));
-        }
-        if (t.art == TOptionTeilArt::Radios)
-            QCOMPARE(t.names.size(), t.items.size());
+        if (c.kind == Kind::GroupBox)
+            boxes.push_back(&c);
     }
+    // every value set once built names a control of the sheet
+    for (const TControlValue& v : sheet.values)
+        QVERIFY2(named.contains(v.objectName), qPrintable(v.objectName));
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstOptionRules)

@@ -8,7 +8,6 @@
 #include "Global.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
-#include "OptionSheetLayout.h"
 #include "OptionenKern.h"
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
@@ -23,6 +22,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -38,6 +38,7 @@ enum class KernStore { Works, EngineRefuses, HookRefuses };
 
 Q_DECLARE_METATYPE(KernStore)
 Q_DECLARE_METATYPE(TOptionAktion)
+Q_DECLARE_METATYPE(TOptionFarben)
 
 class TstOptionenKern : public QObject {
     Q_OBJECT
@@ -175,20 +176,28 @@ void TstOptionenKern::save()
         kern.SetOnlyDefaultPage(true);
     }
     const QSqlDatabase db = m_tdb.db();
-    kern.SetSaveOptions([db, store] {
-        if (store == KernStore::EngineRefuses)
-            ExecSql(db, QStringLiteral("INSERT INTO KeineSolcheTabelle (ID) VALUES (1)"));
-        SaveDBOptions();
-    });
     int hookSaves = 0;
-    kern.SetPageHook(25, {{}, [] { return true; }, [store, &hookSaves] {
-                              if (store == KernStore::HookRefuses)
-                                  throw VarodanError(QStringLiteral("Feiertage gesperrt"));
-                              ++hookSaves;
-                          }});
     int fontWrites = 0;
-    kern.SetWriteFonts([&fontWrites](const TOptionFonts&) { ++fontWrites; });
-    const TOptionenFolge loaded = kern.Load();
+    // The dialog's writes once the option objects hold the values: the changed holidays, the
+    // stores, the font file; the one that failed goes to Written.
+    const auto write = [&]() -> TOptionenPageOutcome {
+        TOptionenWrite step = TOptionenWrite::OutsidePages;
+        try {
+            if (store == KernStore::HookRefuses)
+                throw VarodanError(QStringLiteral("Feiertage gesperrt"));
+            ++hookSaves;
+            step = TOptionenWrite::Stores;
+            if (store == KernStore::EngineRefuses)
+                ExecSql(db, QStringLiteral("INSERT INTO KeineSolcheTabelle (ID) VALUES (1)"));
+            SaveDBOptions();
+            step = TOptionenWrite::Fonts;
+            ++fontWrites;
+        } catch (const std::exception&) {
+            return kern.Written(step, std::current_exception());
+        }
+        return kern.Written(TOptionenWrite::None);
+    };
+    const TOptionenCommandOutcome loaded = kern.Load();
     // Only the pages in scope are read, and only their controls take the values.
     QCOMPARE(kern.Value(QStringLiteral("EditName")).toString(), onlyPageId < 0 ? QStringLiteral("Firma Alt") : QString());
     QStringList refreshed;
@@ -199,7 +208,9 @@ void TstOptionenKern::save()
     for (const auto& [control, value] : edits)
         kern.SetValue(control, value);
 
-    const TOptionenPageOutcome o = kern.Save();
+    TOptionenPageOutcome o = kern.Save();
+    if (o.done())
+        o = write();
     QCOMPARE(o.kind, kind);
     QCOMPARE(o.textNumber, textNumber);
     QCOMPARE(o.page, page);
@@ -218,7 +229,8 @@ void TstOptionenKern::save()
     QCOMPARE(Global()->CalendarOptions.Start[1], startTueAfter);
     QCOMPARE(kern.CalRefresherf(), calRefresh);
     QCOMPARE(fontWrites, o.done() ? 1 : 0);
-    QCOMPARE(kern.HooksSaved(), hookSaves > 0);
+    // a refused value writes nothing, not the holidays either
+    QCOMPARE(hookSaves > 0, kind != TOptionenPageOutcome::Kind::Refused && store != KernStore::HookRefuses);
     // Whatever OK came to, the edits stay for another OK.
     for (const auto& [control, value] : edits)
         QCOMPARE(kern.Value(control), value);
@@ -281,12 +293,14 @@ void TstOptionenKern::disabledSheets()
     QTEST(kern.DisabledSheets(), "tags");
     // What the dialog does with the right: every sheet enabled but those.
     QFETCH(QList<int>, tags);
-    const TOptionenFolge f = kern.RechtFolge();
+    const TOptionenCommandOutcome f = kern.RechtOutcome();
     for (const TOptionSheetDef& d : OptionSheetDefs())
-        QVERIFY2(f.enable.contains(qMakePair(OptionSheetName(d.tag), !tags.contains(d.tag))), d.caption);
-    QCOMPARE(f.enable.size(), OptionSheetDefs().size());
+        QVERIFY2(f.sheets.contains(qMakePair(d.tag, !tags.contains(d.tag))), d.caption);
+    QCOMPARE(f.sheets.size(), OptionSheetDefs().size());
+    QVERIFY(f.enable.isEmpty());
     QTEST(f.cut.contains(qMakePair(QStringLiteral("cbCalStatusLine"), 2)), "overtimeCut");
-    QTEST(f.show.contains(qMakePair(QStringLiteral("btnPrjFarben"), true)), "prjColors");
+    QVERIFY(f.projectColorsShown.has_value());
+    QTEST(*f.projectColorsShown, "prjColors");
 }
 
 void TstOptionenKern::showPage_data()
@@ -317,14 +331,17 @@ void TstOptionenKern::showPage()
 
     TOptionenKern kern;
     kern.SetRecht(recht);
-    kern.SetPageHook(25, {[] { throw VarodanError(QStringLiteral("Feiertage nicht lesbar")); }, {}, {}});
     // the page as the dialog's tree offers it
     TOptionPage* page = nullptr;
     for (TOptionPage* p : OptionPagesPreOrder(kern.Pages()))
         if (!p->isHeader && p->Name == number)
             page = p;
     QVERIFY(page);
-    const TOptionenPageOutcome o = kern.ShowPage(page);
+    // the holiday frame fails to read as its sheet shows
+    std::exception_ptr readError;
+    if (sheetTag == 25)
+        readError = std::make_exception_ptr(VarodanError(QStringLiteral("Feiertage nicht lesbar")));
+    const TOptionenPageOutcome o = kern.ShowPage(page, readError);
     QCOMPARE(o.kind, kind);
     QCOMPARE(o.textNumber, textNumber);
     QCOMPARE(kern.ShownPageNumber(), number);
@@ -349,7 +366,7 @@ void TstOptionenKern::enabling_data()
     QTest::newRow("other region, blocks, named view, central unit")
         << TKernEdits{{QStringLiteral("rgHoliday"), 2}, {QStringLiteral("rgSort"), 1}, {QStringLiteral("rgDefaultView"), 2},
                       {QStringLiteral("cbCalendarUnit"), true}}
-        << QStringList{QStringLiteral("EditRegion"), QStringLiteral("PopFormBtnRegion"), QStringLiteral("EditSortAnz3"),
+        << QStringList{QStringLiteral("EditRegion"), QStringLiteral("EditSortAnz3"),
                        QStringLiteral("CBAnsicht"), QStringLiteral("CBUnit")}
         << QStringList{};
     QTest::newRow("own region, numeric sort, last view")
@@ -379,27 +396,27 @@ void TstOptionenKern::enabling()
 
 void TstOptionenKern::standardColors_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<TOptionFarben>("group");
     QTest::addColumn<QStringList>("reset");  // the colour buttons back at the program's colour
-    QTest::newRow("program window") << "btnStdMainForm" << QStringList{"ColorBtnMainForm"};
-    QTest::newRow("calendar") << "btnStdKalender"
+    QTest::newRow("program window") << TOptionFarben::Programmfenster << QStringList{"ColorBtnMainForm"};
+    QTest::newRow("calendar") << TOptionFarben::Kalender
                               << QStringList{"ColorBtn_KalAusserhalb", "ColorBtn_KalWeekend", "ColorBtn_KalHoliday",
                                              "ColorBtn_KalPausen", "ColorBtn_KalUeberst", "ColorBtn_KalSonst",
                                              "ColorBtn_KalUnbez"};
-    QTest::newRow("tables") << "btnStdTabelle" << QStringList{"ColorBtnDatWinC2", "ColorBtnDatWinC2Text"};
-    QTest::newRow("another button") << "btnPrjFarben" << QStringList();
+    QTest::newRow("tables") << TOptionFarben::Tabellen << QStringList{"ColorBtnDatWinC2", "ColorBtnDatWinC2Text"};
+    QTest::newRow("no group") << TOptionFarben::Keine << QStringList();
 }
 
 // A "Standard" button resets the colours of its group to the program's, the others keep the
 // user's colours.
 void TstOptionenKern::standardColors()
 {
-    QFETCH(QString, button);
+    QFETCH(TOptionFarben, group);
     QFETCH(QStringList, reset);
     TOptionenKern kern;
     for (const char* control : kColorButtons)
         kern.SetValue(QLatin1String(control), 0x123456);
-    QCOMPARE(kern.ResetColors(button), !reset.isEmpty());
+    QCOMPARE(kern.ResetColors(group), !reset.isEmpty());
     const TGlobalColors d;
     const QMap<QString, int> program = {
         {"ColorBtnMainForm", d.clMainForm},     {"ColorBtn_KalAusserhalb", d.clKalAusserhalb},
@@ -468,9 +485,7 @@ void TstOptionenKern::maintenanceStart()
     QCOMPARE(start.action, optimize ? TMaintenanceAction::Optimize : TMaintenanceAction::Check);
     QFETCH(bool, stoppable);
     QVERIFY(start.begin.clearLog);
-    QVERIFY(start.begin.enable.contains(qMakePair(QStringLiteral("ProgressBar"), true)));
-    QCOMPARE(start.begin.enable.contains(qMakePair(QStringLiteral("btnStart"), false)), stoppable);
-    QCOMPARE(start.begin.enable.contains(qMakePair(QStringLiteral("btnStopMaint"), true)), stoppable);
+    QCOMPARE(start.begin.maintenance, stoppable ? TMaintenanceState::Running : TMaintenanceState::RunningHere);
 }
 
 void TstOptionenKern::maintenanceEndLines_data()
@@ -492,12 +507,11 @@ void TstOptionenKern::maintenanceEndLines()
     QFETCH(QString, error);
     QTEST(TOptionenKern::MaintenanceEndLines(cancelled, log, error), "lines");
     // The page at rest again, the same lines, a box only for an error.
-    const TOptionenFolge ended = TOptionenKern::MaintenanceEnded(cancelled, log, error);
+    const TOptionenCommandOutcome ended = TOptionenKern::MaintenanceEnded(cancelled, log, error);
     QTEST(ended.log, "lines");
     QCOMPARE(ended.progress, 0);
-    QCOMPARE(ended.enable, (QList<QPair<QString, bool>>{{QStringLiteral("ProgressBar"), false},
-                                                        {QStringLiteral("btnStart"), true},
-                                                        {QStringLiteral("btnStopMaint"), false}}));
+    QCOMPARE(ended.maintenance, TMaintenanceState::Rest);
+    QVERIFY(ended.enable.isEmpty());
     QCOMPARE(ended.outcome.done(), error.isEmpty());
     QCOMPARE(ended.outcome.message, error);
 }
@@ -506,7 +520,7 @@ void TstOptionenKern::aktion_data()
 {
     using A = TOptionAktion;
     QTest::addColumn<TOptionAktion>("aktion");
-    QTest::addColumn<QString>("sender");
+    QTest::addColumn<int>("value");  // the command's argument
     QTest::addColumn<TKernEdits>("edits");
     QTest::addColumn<bool>("dialogOk");        // the answer of a dialog the command runs
     QTest::addColumn<QString>("dialog");       // the dialog it ran ("" none)
@@ -520,38 +534,38 @@ void TstOptionenKern::aktion_data()
     const auto msg = [](ShellMsg m, const char* params) -> QString { return QString::number(int(m)) + QLatin1Char(' ') + QLatin1String(params); };
     const QString pause = QStringLiteral("EditCalPauseDauer");
     const QString prj = QStringLiteral("cbPrjFarben");
-    QTest::newRow("new database") << A::NeueDatenbank << "BtnNeueDB" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+    QTest::newRow("new database") << A::NeueDatenbank << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
                                   << TKernEdits{} << QStringList{msg(ShellMsg::NewDatabase, "0 1")} << "" << false;
     QTest::newRow("a workday enables its start")
-        << A::Freigaben << "CbWorkday1" << TKernEdits{{"CbWorkday1", true}, {"rgHoliday", 0}} << true << "" << TKernEdits{}
+        << A::Freigaben << 0 << TKernEdits{{"CbWorkday1", true}, {"rgHoliday", 0}} << true << "" << TKernEdits{}
         << QStringList{} << TKernEdits{{"EditStart1", true}, {"EditRegion", false}} << QStringList{} << "" << false;
-    QTest::newRow("font picked") << A::SchriftGewaehlt << "FontBtnKal" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+    QTest::newRow("font picked") << A::SchriftGewaehlt << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
                                  << TKernEdits{} << QStringList{} << "" << true;
-    QTest::newRow("pause a quarter longer") << A::PauseHoch << "SpinBtnPauseUp" << TKernEdits{{pause, "00:30"}} << true << ""
+    QTest::newRow("pause a quarter longer") << A::PauseHoch << 0 << TKernEdits{{pause, "00:30"}} << true << ""
                                             << TKernEdits{{pause, "00:45"}} << QStringList{pause} << TKernEdits{}
                                             << QStringList{} << "" << false;
-    QTest::newRow("pause a quarter shorter") << A::PauseRunter << "SpinBtnPauseDown" << TKernEdits{{pause, "00:30"}} << true << ""
+    QTest::newRow("pause a quarter shorter") << A::PauseRunter << 0 << TKernEdits{{pause, "00:30"}} << true << ""
                                              << TKernEdits{{pause, "00:15"}} << QStringList{pause} << TKernEdits{}
                                              << QStringList{} << "" << false;
-    QTest::newRow("pause not below nothing") << A::PauseRunter << "SpinBtnPauseDown" << TKernEdits{{pause, "00:00"}} << true << ""
+    QTest::newRow("pause not below nothing") << A::PauseRunter << 0 << TKernEdits{{pause, "00:00"}} << true << ""
                                              << TKernEdits{{pause, "00:00"}} << QStringList{} << TKernEdits{}
                                              << QStringList{} << "" << false;
     QTest::newRow("project colours chosen")
-        << A::ProjektFarben << "btnPrjFarben" << TKernEdits{{prj, true}} << true << "DlgProjektColor" << TKernEdits{{prj, false}}
+        << A::ProjektFarben << 0 << TKernEdits{{prj, true}} << true << "DlgProjektColor" << TKernEdits{{prj, false}}
         << QStringList{prj} << TKernEdits{} << QStringList{msg(ShellMsg::ReloadDataWindow, "FrmKlnd 0")} << "" << false;
     QTest::newRow("project colours cancelled")
-        << A::ProjektFarben << "btnPrjFarben" << TKernEdits{{prj, true}} << false << "DlgProjektColor" << TKernEdits{{prj, true}}
+        << A::ProjektFarben << 0 << TKernEdits{{prj, true}} << false << "DlgProjektColor" << TKernEdits{{prj, true}}
         << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
     QTest::newRow("standard colours of the calendar")
-        << A::StandardFarben << "btnStdKalender" << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
+        << A::StandardFarben << int(TOptionFarben::Kalender) << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
         << TKernEdits{{"ColorBtn_KalPausen", TGlobalColors().clKalPausen}} << QStringList{"ColorBtn_KalPausen", "ColorBtnMainForm"}
         << TKernEdits{} << QStringList{} << "" << false;
     QTest::newRow("standard colours of no group")
-        << A::StandardFarben << "btnPrjFarben" << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
+        << A::StandardFarben << int(TOptionFarben::Keine) << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
         << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
-    QTest::newRow("calendar log") << A::Protokoll << "btnProtokoll" << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+    QTest::newRow("calendar log") << A::Protokoll << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
                                   << TKernEdits{} << QStringList{} << "LogZeiten.txt" << false;
-    QTest::newRow("maintenance is the dialog's") << A::WartungStart << "btnStart" << TKernEdits{} << true << "" << TKernEdits{}
+    QTest::newRow("maintenance is the dialog's") << A::WartungStart << 0 << TKernEdits{} << true << "" << TKernEdits{}
                                                  << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
 }
 
@@ -560,7 +574,7 @@ void TstOptionenKern::aktion_data()
 void TstOptionenKern::aktion()
 {
     QFETCH(TOptionAktion, aktion);
-    QFETCH(QString, sender);
+    QFETCH(int, value);
     QFETCH(TKernEdits, edits);
     QFETCH(bool, dialogOk);
     QFETCH(TKernEdits, after);
@@ -572,13 +586,15 @@ void TstOptionenKern::aktion()
     TOptionenKern kern;
     for (const auto& [control, value] : edits)
         kern.SetValue(control, value);
-    QString dialogRun;
-    const TOptionenFolge f = kern.Aktion(aktion, sender, [&](const QString& dialog) {
-        dialogRun = dialog;
-        Global()->Colors.UsePrjColors = !dialogOk;  // the dialog stores the switch itself
-        return dialogOk;
-    });
-    QTEST(dialogRun, "dialog");
+    TOptionenCommandOutcome f = kern.Aktion(aktion, value);
+    QTEST(f.dialog, "dialog");
+    if (!f.dialog.isEmpty()) {
+        // the window runs the dialog, which stores the switch itself
+        QVERIFY(f.refresh.isEmpty() && f.sends.isEmpty());
+        Global()->Colors.UsePrjColors = !dialogOk;
+        f = kern.DialogEnded(f.dialog, dialogOk);
+        QVERIFY(f.dialog.isEmpty());
+    }
     QVERIFY(f.outcome.done());
     for (const auto& [control, value] : after)
         QCOMPARE(kern.Value(control), value);

@@ -1,11 +1,25 @@
 #include "ControlDescription.h"
 
+#include "FontButton.h"
+#include "MyJvColorButton.h"
+#include "PopFormButton.h"
+#include "PopUpForm.h"
+
 #include <QAction>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -24,53 +38,91 @@ std::vector<std::size_t> ControlOrder(const std::vector<TControlDescription>& co
 
 TControlBuilder::TControlBuilder(QWidget* parent, QObject* context, Run run) : m_parent(parent), m_context(context), m_run(std::move(run)) {}
 
+QWidget* TControlBuilder::make(const TControlDescription& c, QWidget* parent)
+{
+    const auto run = [this, c](bool on) { m_run(c, on); };
+    QWidget* w = nullptr;
+    QAbstractButton* clicks = nullptr;  // a button whose click starts its command
+    switch (c.kind) {
+    case Kind::ToolButton: {
+        auto* b = new QToolButton(parent);
+        b->setText(c.caption);
+        b->setCheckable(c.checkable);
+        b->setChecked(c.checked);
+        // toggled, not clicked: a screen reader's toggle action changes the state without a click
+        QObject::connect(b, c.checkable && !c.clickOnly ? &QToolButton::toggled : &QToolButton::clicked, m_context, run);
+        w = b;
+        break;
+    }
+    case Kind::LineEdit: {
+        auto* e = new QLineEdit(parent);
+        e->setReadOnly(c.readOnly);
+        w = e;
+        break;
+    }
+    case Kind::Label:
+        w = new QLabel(c.caption, parent);
+        break;
+    case Kind::ComboBox: {
+        auto* box = new QComboBox(parent);
+        box->addItems(c.items);
+        w = box;
+        break;
+    }
+    case Kind::Stretch:
+    case Kind::MenuEntry:
+    case Kind::Separator:
+        break;
+    case Kind::CheckBox:
+    case Kind::RadioButton: {
+        QAbstractButton* b = c.kind == Kind::CheckBox ? static_cast<QAbstractButton*>(new QCheckBox(c.caption, parent))
+                                                      : new QRadioButton(c.caption, parent);
+        b->setChecked(c.checked);
+        if (c.command)
+            QObject::connect(b, &QAbstractButton::toggled, m_context, run);
+        w = b;
+        break;
+    }
+    case Kind::SpinBox: w = new QSpinBox(parent); break;
+    case Kind::PushButton: w = clicks = new QPushButton(c.caption, parent); break;
+    case Kind::GroupBox: w = new QGroupBox(c.caption, parent); break;
+    case Kind::ListBox: w = new QListWidget(parent); break;
+    case Kind::PlainTextEdit: {
+        auto* e = new QPlainTextEdit(parent);
+        e->setReadOnly(c.readOnly);
+        w = e;
+        break;
+    }
+    case Kind::ProgressBar: w = new QProgressBar(parent); break;
+    case Kind::ColorButton: w = clicks = new TMyJvColorButton(parent); break;
+    case Kind::FontButton: w = clicks = new TFontButton(parent); break;
+    case Kind::PopupButton: {
+        auto* b = new TPopFormButton(parent);
+        b->setText(c.caption);
+        w = clicks = b;
+        break;
+    }
+    }
+    if (clicks && c.command)
+        QObject::connect(clicks, &QAbstractButton::clicked, m_context, run);
+    if (!w)
+        return nullptr;
+    w->setObjectName(c.objectName);
+    if (!c.tip.isEmpty())
+        w->setToolTip(c.tip);
+    if (!c.accessibleName.isEmpty())
+        w->setAccessibleName(c.accessibleName);
+    if (c.hidden)
+        w->setVisible(false);
+    m_controls.insert(c.objectName, w);
+    return w;
+}
+
 void TControlBuilder::Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes)
 {
     std::vector<QWidget*> made(controls.size(), nullptr);
-    for (const std::size_t i : ControlOrder(controls)) {
-        const TControlDescription& c = controls[i];
-        const auto run = [this, c](bool on) { m_run(c, on); };
-        QWidget* w = nullptr;
-        switch (c.kind) {
-        case Kind::ToolButton: {
-            auto* b = new QToolButton(m_parent);
-            b->setText(c.caption);
-            b->setCheckable(c.checkable);
-            b->setChecked(c.checked);
-            // toggled, not clicked: a screen reader's toggle action changes the state without a click
-            QObject::connect(b, c.checkable && !c.clickOnly ? &QToolButton::toggled : &QToolButton::clicked, m_context, run);
-            w = b;
-            break;
-        }
-        case Kind::LineEdit: {
-            auto* e = new QLineEdit(m_parent);
-            e->setReadOnly(c.readOnly);
-            w = e;
-            break;
-        }
-        case Kind::Label:
-            w = new QLabel(c.caption, m_parent);
-            break;
-        case Kind::ComboBox:
-            w = new QComboBox(m_parent);
-            break;
-        case Kind::Stretch:
-        case Kind::MenuEntry:
-        case Kind::Separator:
-            break;
-        }
-        if (!w)
-            continue;
-        w->setObjectName(c.objectName);
-        if (!c.tip.isEmpty())
-            w->setToolTip(c.tip);
-        if (!c.accessibleName.isEmpty())
-            w->setAccessibleName(c.accessibleName);
-        if (c.hidden)
-            w->setVisible(false);
-        m_controls.insert(c.objectName, w);
-        made[i] = w;
-    }
+    for (const std::size_t i : ControlOrder(controls))
+        made[i] = make(controls[i], m_parent);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         QBoxLayout* box = boxes.at(std::size_t(controls[i].place));
         if (made[i])
@@ -79,6 +131,24 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, co
             box->addStretch();
         if (!controls[i].buddy.isEmpty())
             static_cast<QLabel*>(made[i])->setBuddy(Get<QWidget>(controls[i].buddy));
+    }
+}
+
+void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QGridLayout* grid)
+{
+    std::vector<QGridLayout*> grids{grid};
+    for (const std::size_t i : ControlOrder(controls)) {
+        const TControlDescription& c = controls[i];
+        QGridLayout* into = grids.at(std::size_t(c.place));
+        QWidget* w = make(c, into->parentWidget());
+        if (!w)
+            continue;
+        into->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan, c.alignLeft ? Qt::AlignLeft : Qt::Alignment());
+        if (c.kind == Kind::GroupBox)
+            grids.push_back(new QGridLayout(w));
+        if (!c.buddy.isEmpty())
+            if (auto* label = qobject_cast<QLabel*>(w))
+                label->setBuddy(Get<QWidget>(c.buddy));
     }
 }
 

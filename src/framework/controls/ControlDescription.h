@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QGridLayout;
 class QMenu;
 class QObject;
 class QWidget;
@@ -28,6 +30,17 @@ struct TControlDescription {
         Stretch,     // the stretch of its box
         MenuEntry,   // an entry of the menu built
         Separator,   // a separator of the menu built
+        CheckBox,
+        SpinBox,
+        PushButton,
+        GroupBox,       // a titled box: the controls of the next grid place go into it
+        RadioButton,    // checked: checked at first
+        ListBox,
+        PlainTextEdit,  // several lines; readOnly as the edit
+        ProgressBar,
+        ColorButton,    // a button that picks a colour
+        FontButton,     // a button that picks a font
+        PopupButton,    // a button that opens a picker (the window gives it the picker)
     };
     Kind kind = Kind::Label;
     QString objectName{};      // empty: none
@@ -44,6 +57,10 @@ struct TControlDescription {
     bool clickOnly = false;  // a checkable button the program sets too: the user's click alone starts it
     bool hidden = false;
     bool readOnly = false;
+    // In a grid: the cell and its spans; alignLeft keeps the control at its cell's left.
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    bool alignLeft = false;
+    QStringList items{};  // a combo box's entries
 };
 
 // A property set on a described control: its object name, the property, the value.
@@ -66,6 +83,9 @@ public:
 
     // The widgets in their order, put into boxes[place] in the order listed (stretches too).
     void Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes);
+    // The widgets in their order into grids: place 0 is grid (its widget their parent), each
+    // group box made opens the next place with its own grid. A group comes before its controls.
+    void Build(const std::vector<TControlDescription>& controls, QGridLayout* grid);
     // The entries and separators, added to the menu in their order.
     void Build(const std::vector<TControlDescription>& controls, QMenu* menu);
     // The control made under an object name; nullptr for none.
@@ -79,6 +99,9 @@ public:
     void Apply(const QList<TControlValue>& values) const;
 
 private:
+    // The widget of a description under parent, named and connected; nullptr for a stretch.
+    QWidget* make(const TControlDescription& c, QWidget* parent);
+
     QWidget* m_parent;
     QObject* m_context;
     Run m_run;

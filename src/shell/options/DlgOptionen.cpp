@@ -8,6 +8,7 @@
 #include "ExtIniFile.h"
 #include "FontButton.h"
 #include "FormPosition.h"
+#include "FrameFeiertg.h"
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
@@ -17,6 +18,7 @@
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "TableMaintenance.h"
+#include "WindowTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +42,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -118,7 +122,6 @@ TDlgOptionen::TDlgOptionen(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Optionen"));
     setAccessibleName(QStringLiteral("Optionen"));
     OptionFonts() = ReadFontSettings(FontsIniFileName());
-    m_kern.SetWriteFonts([](const TOptionFonts& fonts) { WriteFontSettings(FontsIniFileName(), fonts); });
 
     auto* main = new QVBoxLayout(this);
     m_split = new QSplitter(Qt::Horizontal, this);
@@ -184,7 +187,7 @@ TDlgOptionen::~TDlgOptionen() = default;
 void TDlgOptionen::SetRecht(int value)
 {
     m_kern.SetRecht(value);
-    applyFolge(m_kern.RechtFolge());
+    applyOutcome(m_kern.RechtOutcome());
 }
 
 void TDlgOptionen::SetViewEntries(const QStringList& entries)
@@ -235,7 +238,16 @@ void TDlgOptionen::showNode(TOptionPage* node)
 {
     const int tag = OptionSheetTagOf(*node);
     m_stack->setCurrentWidget(m_sheets.value(tag, m_sheets.value(kEmptySheetTag)));
-    const TOptionenPageOutcome shown = m_kern.ShowPage(node);
+    // the holidays are read on each showing of their sheet
+    std::exception_ptr readError;
+    if (tag == kHolidaySheetTag && m_holidays) {
+        try {
+            m_holidays->Show();
+        } catch (const std::exception&) {
+            readError = std::current_exception();
+        }
+    }
+    const TOptionenPageOutcome shown = m_kern.ShowPage(node, readError);
     if (node->Name == QLatin1String("3.03")) {
         if (auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"))) {
             list->clear();
@@ -293,11 +305,11 @@ void TDlgOptionen::showEvent(QShowEvent* event)
     {
         // A box ticked while loading must not read the controls not loaded yet.
         const QScopedValueRollback loading(m_loading, true);
-        applyFolge(m_kern.Load());
+        applyOutcome(m_kern.Load());
     }
     controlsToKern();
     m_kern.MarkLoaded();
-    aktion(TOptionAktion::Freigaben, QString());
+    aktion(TOptionAktion::Freigaben, 0);
     m_showDone = true;
 }
 
@@ -333,12 +345,34 @@ void TDlgOptionen::controlsToKern()
 void TDlgOptionen::onOk()
 {
     controlsToKern();
-    const TOptionenPageOutcome saved = m_kern.Save();
+    TOptionenPageOutcome saved = m_kern.Save();
+    if (saved.done())
+        saved = writeOptions();
     if (!saved.done()) {
         ShowOutcome(openRefusedPage(saved));
         return;
     }
     accept();
+}
+
+TOptionenPageOutcome TDlgOptionen::writeOptions()
+{
+    // a refused write leaves the ones after it unwritten
+    TOptionenWrite step = TOptionenWrite::OutsidePages;
+    try {
+        if (m_holidays && m_holidays->Changed()) {
+            m_holidays->Save();
+            m_holidaysSaved = true;
+        }
+        step = TOptionenWrite::Stores;
+        if (m_saveOptions)
+            m_saveOptions();
+        step = TOptionenWrite::Fonts;
+        WriteFontSettings(FontsIniFileName(), OptionFonts());
+    } catch (const std::exception&) {
+        return m_kern.Written(step, std::current_exception());
+    }
+    return m_kern.Written(TOptionenWrite::None);
 }
 
 void TDlgOptionen::done(int result)
@@ -355,34 +389,49 @@ void TDlgOptionen::done(int result)
     QDialog::done(result);
 }
 
-void TDlgOptionen::applyFolge(const TOptionenFolge& folge)
+void TDlgOptionen::applyOutcome(const TOptionenCommandOutcome& what)
 {
     auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
-    if (folge.clearLog)
+    if (what.clearLog)
         memo->clear();
-    if (folge.progress >= 0)
-        findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(folge.progress);
-    for (const auto& [name, entries] : folge.cut)
+    if (what.progress >= 0)
+        findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(what.progress);
+    for (const auto& [name, entries] : what.cut)
         if (auto* c = findChild<QComboBox*>(name))
             while (c->count() > entries)
                 c->removeItem(entries);
-    for (const auto& [name, on] : folge.enable)
+    for (const auto& [tag, on] : what.sheets)
+        if (QWidget* sheet = m_sheets.value(tag))
+            sheet->setEnabled(on);
+    for (const auto& [name, on] : what.enable) {
         if (QWidget* w = Control(name))
             w->setEnabled(on);
-    for (const auto& [name, on] : folge.show)
-        if (QWidget* w = Control(name))
-            w->setVisible(on);
-    for (const QString& line : folge.log)
+        for (QWidget* picker : m_pickers.values(name))
+            picker->setEnabled(on);
+    }
+    if (what.maintenance != TMaintenanceState::AsIs) {
+        const bool running = what.maintenance != TMaintenanceState::Rest;
+        Control(QStringLiteral("ProgressBar"))->setEnabled(running);
+        if (what.maintenance != TMaintenanceState::RunningHere) {
+            Control(QStringLiteral("btnStart"))->setEnabled(!running);
+            Control(QStringLiteral("btnStopMaint"))->setEnabled(running);
+        }
+    }
+    if (what.projectColorsShown)
+        Control(QStringLiteral("btnPrjFarben"))->setVisible(*what.projectColorsShown);
+    for (const QString& line : what.log)
         memo->appendPlainText(line);
-    for (const TOptionRow* row : folge.refresh)
+    for (const TOptionRow* row : what.refresh)
         if (QWidget* w = Control(row->control))
             optSetControlValue(w, *row, m_kern.Value(row->control));
     if (TShellHost* host = ShellHost())
-        for (const TOptionenSend& send : folge.sends)
+        for (const TOptionenSend& send : what.sends)
             host->send(send.message, send.wParam, send.lParam);
-    if (!folge.open.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folge.open));
-    ShowOutcome(openRefusedPage(folge.outcome));
+    if (!what.open.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(what.open));
+    ShowOutcome(openRefusedPage(what.outcome));
+    if (!what.dialog.isEmpty())
+        applyOutcome(m_kern.DialogEnded(what.dialog, RunDialog(what.dialog, this) == mrOk));
 }
 
 void TDlgOptionen::runMaintenance()
@@ -390,14 +439,14 @@ void TDlgOptionen::runMaintenance()
     auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
     auto* list = findChild<QListWidget*>(QStringLiteral("lbTables"));
     // The radio boxes' values are the index of the checked choice, the scope in its order.
-    const TMaintenanceStart plan = TOptionenKern::MaintenanceStart(
+    const TMaintenanceStart start = TOptionenKern::MaintenanceStart(
         optControlValue(Control(QStringLiteral("rgAction")), {}).toInt() == 1,
         TMaintenanceScope(optControlValue(Control(QStringLiteral("rgScope")), {}).toInt()),
         list->currentItem() ? list->currentItem()->text() : QString(), m_maintenance && m_maintenance->Running());
-    if (!plan.run)
+    if (!start.run)
         return;
-    applyFolge(plan.begin);
-    if (plan.scope == TMaintenanceScope::ParamTables) {
+    applyOutcome(start.begin);
+    if (start.scope == TMaintenanceScope::ParamTables) {
         // the registry's own tables are few and small
         ShowOutcome(openRefusedPage(m_kern.RunParamTables([memo](const QString& line) { memo->appendPlainText(line); })));
         Control(QStringLiteral("ProgressBar"))->setEnabled(false);
@@ -410,8 +459,8 @@ void TDlgOptionen::runMaintenance()
         connect(m_maintenance, &TMaintenanceRun::progress, findChild<QProgressBar*>(QStringLiteral("ProgressBar")),
                 &QProgressBar::setValue);
         connect(m_maintenance, &TMaintenanceRun::finished, this, [this, memo](bool, bool cancelled, const QString& error) {
-            applyFolge(TOptionenKern::MaintenanceEnded(cancelled, memo->toPlainText(), error));
+            applyOutcome(TOptionenKern::MaintenanceEnded(cancelled, memo->toPlainText(), error));
         });
     }
-    m_maintenance->Start(plan.action, plan.scope, plan.table);
+    m_maintenance->Start(start.action, start.scope, start.table);
 }

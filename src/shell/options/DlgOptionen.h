@@ -1,10 +1,11 @@
 #pragma once
 
-#include "OptionSheetLayout.h"
+#include "OptionSheetControls.h"
 #include "OptionenKern.h"
 
 #include <QDialog>
 #include <QMap>
+#include <QMultiMap>
 #include <QVariant>
 
 #include <functional>
@@ -15,6 +16,7 @@ class QSplitter;
 class QStackedWidget;
 class QTcpSocket;
 class QTreeWidget;
+class TFrameFeiertage;
 class TMaintenanceRun;
 class TPopUpForm;
 class QTreeWidgetItem;
@@ -40,17 +42,14 @@ public:
     bool OnlyDefaultPage() const { return m_kern.OnlyDefaultPage(); }
     bool FontChanged() const { return m_kern.FontChanged(); }
     bool CalRefresherf() const { return m_kern.CalRefresherf(); }
-    // A page kept outside the option rows (the holidays).
-    using PageHook = TOptionenPageHook;
-    void SetPageHook(int tag, PageHook hook) { m_kern.SetPageHook(tag, std::move(hook)); }
-    // OK saved a page hook's changes.
-    bool HolidaysChanged() const { return m_kern.HooksSaved(); }
+    // OK saved the holiday page's changes.
+    bool HolidaysChanged() const { return m_holidaysSaved; }
     // Writes the option objects to their stores (user file, database). Runs on OK once the
     // values are in the option objects; when it throws, its message shows, the option objects
     // get back their values from before OK and the dialog stays open with every input, so OK
     // can be pressed again (a server that was not reachable).
     using SaveOptions = std::function<void()>;
-    void SetSaveOptions(SaveOptions save) { m_kern.SetSaveOptions(std::move(save)); }
+    void SetSaveOptions(SaveOptions save) { m_saveOptions = std::move(save); }
     // The start-view entries of page 2.02 (the main window's views box).
     void SetViewEntries(const QStringList& entries);
 
@@ -65,10 +64,10 @@ protected:
 
 private:
     QWidget* Control(const QString& objectName) const;
-    // The sheets built from their layouts (OptionSheetLayoutOf); the parts' pickers and commands.
+    // The sheets built from their descriptions (OptionSheetControls); the pickers and commands.
     void buildSheets();
-    TPopUpForm* createPicker(TOptionWahl wahl, const QString& filter, QWidget* owner);
-    void aktion(TOptionAktion aktion, const QString& sender);
+    TPopUpForm* createPicker(TOptionWahl wahl, QWidget* owner);
+    void aktion(TOptionAktion aktion, int value);
     void buildTree();
     void fitTreeWidth();
     void showNode(TOptionPage* node);
@@ -76,8 +75,10 @@ private:
     // A refusal's page shown and its control focused; the outcome handed on to its box.
     const TOptionenPageOutcome& openRefusedPage(const TOptionenPageOutcome& outcome);
     // Applies what a command of the core leaves the controls to do.
-    void applyFolge(const TOptionenFolge& folge);
+    void applyOutcome(const TOptionenCommandOutcome& what);
     void onOk();
+    // OK's writes once the option objects hold the values; the one that failed and its error.
+    TOptionenPageOutcome writeOptions();
     void runMaintenance();
 
     TOptionenKern m_kern;
@@ -87,6 +88,11 @@ private:
     QStackedWidget* m_stack = nullptr;
     QLabel* m_header = nullptr;
     QMap<int, QWidget*> m_sheets;  // by tag
+    std::unique_ptr<TControlBuilder> m_builder;  // the sheets' controls; their connections run through it
+    QMultiMap<QString, QWidget*> m_pickers;  // by the object name of the edit they fill
+    TFrameFeiertage* m_holidays = nullptr;   // the holidays page, outside the option rows
+    SaveOptions m_saveOptions;
+    bool m_holidaysSaved = false;
     QMap<QTreeWidgetItem*, TOptionPage*> m_nodes;
     QTcpSocket* m_idTCPClient = nullptr;
     bool m_showDone = false;

@@ -95,15 +95,15 @@ QList<int> TOptionenKern::DisabledSheets() const
     return tags;
 }
 
-TOptionenFolge TOptionenKern::RechtFolge() const
+TOptionenCommandOutcome TOptionenKern::RechtOutcome() const
 {
-    TOptionenFolge f;
+    TOptionenCommandOutcome f;
     if (m_recht.ohneUeberstunden)
         f.cut.append({QStringLiteral("cbCalStatusLine"), 2});
     const QList<int> disabled = DisabledSheets();
     for (const TOptionSheetDef& d : OptionSheetDefs())
-        f.enable.append({OptionSheetName(d.tag), !disabled.contains(d.tag)});
-    f.show.append({QStringLiteral("btnPrjFarben"), !m_recht.prjColorsHidden});
+        f.sheets.append({d.tag, !disabled.contains(d.tag)});
+    f.projectColorsShown = !m_recht.prjColorsHidden;
     return f;
 }
 
@@ -112,9 +112,9 @@ TOptionHeader TOptionenKern::ShownHeader() const
     return m_shown ? OptionPageHeader(*m_shown, m_recht.Recht) : TOptionHeader{};
 }
 
-TOptionenFolge TOptionenKern::Load()
+TOptionenCommandOutcome TOptionenKern::Load()
 {
-    TOptionenFolge loaded;
+    TOptionenCommandOutcome loaded;
     for (const TOptionPage* page : PagesInScope())
         for (const TOptionRow* row : optControlRows(page->Name)) {
             m_values.insert(row->control, OptionToControl(*row, row->get()));
@@ -144,7 +144,6 @@ QList<QPair<QString, bool>> TOptionenKern::Enabling() const
     // The radio groups' values are the index of the checked choice.
     const bool otherRegion = Value(QStringLiteral("rgHoliday")).toInt() == 2;
     out.append({QStringLiteral("EditRegion"), otherRegion});
-    out.append({QStringLiteral("PopFormBtnRegion"), otherRegion});
     out.append({QStringLiteral("CBUnit"), Value(QStringLiteral("cbCalendarUnit")).toBool()});
     const bool blocks = Value(QStringLiteral("rgSort")).toInt() == 1;
     for (const char* n : {"EditSortAb1", "EditSortAnz1", "EditSortAb2", "EditSortAnz2", "EditSortAb3", "EditSortAnz3"})
@@ -153,19 +152,13 @@ QList<QPair<QString, bool>> TOptionenKern::Enabling() const
     return out;
 }
 
-TOptionenPageOutcome TOptionenKern::ShowPage(TOptionPage* page)
+TOptionenPageOutcome TOptionenKern::ShowPage(TOptionPage* page, std::exception_ptr readError)
 {
     m_shown = page;
     if (!page)
         return {};
-    const int tag = OptionSheetTagOf(*page);
-    if (const auto hook = m_pageHooks.constFind(tag); hook != m_pageHooks.cend() && hook->show) {
-        try {
-            hook->show();
-        } catch (const std::exception&) {
-            return optFailed(14191, "Die Einstellungen dieser Seite konnten nicht gelesen werden.", std::current_exception());
-        }
-    }
+    if (readError)
+        return optFailed(14191, "Die Einstellungen dieser Seite konnten nicht gelesen werden.", std::move(readError));
     if (page->Name == QLatin1String("3.03")) {
         m_tables.clear();
         try {
@@ -178,10 +171,9 @@ TOptionenPageOutcome TOptionenKern::ShowPage(TOptionPage* page)
     return {};
 }
 
-TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, const QString& sender,
-                                     const std::function<bool(const QString&)>& runDialog)
+TOptionenCommandOutcome TOptionenKern::Aktion(TOptionAktion aktion, int value)
 {
-    TOptionenFolge f;
+    TOptionenCommandOutcome f;
     switch (aktion) {
     case TOptionAktion::Keine:
     case TOptionAktion::WartungStart:
@@ -199,16 +191,9 @@ TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, const QString& sender
         }
         break;
     }
-    case TOptionAktion::ProjektFarben:
-        // The dialog stores the colours and the switch itself; the calendar repaints with them.
-        if (!runDialog || !runDialog(QStringLiteral("DlgProjektColor")))
-            break;
-        m_values.insert(QStringLiteral("cbPrjFarben"), Global()->Colors.UsePrjColors);
-        f.refresh.append(FindOptionRow(QStringLiteral("cbPrjFarben")));
-        f.sends.append({ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0});
-        break;
+    case TOptionAktion::ProjektFarben: f.dialog = QStringLiteral("DlgProjektColor"); break;
     case TOptionAktion::StandardFarben:
-        if (ResetColors(sender))
+        if (ResetColors(TOptionFarben(value)))
             f.refresh = optControlRows(QStringLiteral("2.04"));
         break;
     case TOptionAktion::Datenordner:
@@ -216,6 +201,18 @@ TOptionenFolge TOptionenKern::Aktion(TOptionAktion aktion, const QString& sender
         break;
     case TOptionAktion::Protokoll: f.open = QDir(SettingsDir()).filePath(QStringLiteral("LogZeiten.txt")); break;
     }
+    return f;
+}
+
+TOptionenCommandOutcome TOptionenKern::DialogEnded(const QString& dialog, bool ok)
+{
+    TOptionenCommandOutcome f;
+    if (dialog != QLatin1String("DlgProjektColor") || !ok)
+        return f;
+    // The dialog stores the colours and the switch itself; the calendar repaints with them.
+    m_values.insert(QStringLiteral("cbPrjFarben"), Global()->Colors.UsePrjColors);
+    f.refresh.append(FindOptionRow(QStringLiteral("cbPrjFarben")));
+    f.sends.append({ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0});
     return f;
 }
 
@@ -264,51 +261,38 @@ TOptionenPageOutcome TOptionenKern::Save()
             return o;
     }
     const QStringList changed = ChangedControls();
-    bool calRefresh = false;
+    m_calRefreshPending = false;
     for (const auto& [row, value] : values)
         if (RowRefreshesCalendar(*row) && !row->control.isEmpty() && changed.contains(row->control))
-            calRefresh = true;
-    // Pages outside the option rows first: a refused write leaves everything else unwritten.
-    for (auto it = m_pageHooks.cbegin(); it != m_pageHooks.cend(); ++it) {
-        try {
-            if (!it->changed || !it->save || !it->changed())
-                continue;
-            it->save();
-        } catch (const std::exception&) {
-            return optFailed(14194, "Die Einstellungen dieser Seite konnten nicht gespeichert werden. Ihre Eingaben "
-                                    "bleiben im Dialog.",
-                             std::current_exception());
-        }
-        m_hooksSaved = true;
-    }
-    const TOptionFonts fontsBefore = OptionFonts();
-    QList<QPair<const TOptionRow*, QVariant>> before;
+            m_calRefreshPending = true;
+    m_fontsBefore = OptionFonts();
+    m_before.clear();
     for (const auto& [row, value] : values) {
-        before.append({row, row->get()});
+        m_before.append({row, row->get()});
         row->set(value);
     }
-    if (m_save) {
-        try {
-            m_save();
-        } catch (const std::exception&) {
-            // Nothing was stored: the option objects as before, the values stay for another OK.
-            for (const auto& [row, value] : before)
-                row->set(value);
-            OptionFonts() = fontsBefore;
-            return optFailed(14195, "Die Optionen konnten nicht gespeichert werden. Ihre Eingaben bleiben im Dialog.",
-                             std::current_exception());
-        }
+    return {};
+}
+
+TOptionenPageOutcome TOptionenKern::Written(TOptionenWrite failed, std::exception_ptr error)
+{
+    if (failed == TOptionenWrite::OutsidePages || failed == TOptionenWrite::Stores) {
+        // Nothing was stored: the option objects as before, the values stay for another OK.
+        for (const auto& [row, value] : m_before)
+            row->set(value);
+        OptionFonts() = m_fontsBefore;
+        m_before.clear();
+        return failed == TOptionenWrite::OutsidePages
+                   ? optFailed(14194, "Die Einstellungen dieser Seite konnten nicht gespeichert werden. Ihre Eingaben bleiben im Dialog.",
+                               std::move(error))
+                   : optFailed(14195, "Die Optionen konnten nicht gespeichert werden. Ihre Eingaben bleiben im Dialog.", std::move(error));
     }
-    m_calRefresherf = calRefresh;
-    if (OptionFonts().TabFont != fontsBefore.TabFont || OptionFonts().KalFont != fontsBefore.KalFont)
+    m_before.clear();
+    m_calRefresherf = m_calRefreshPending;
+    if (OptionFonts().TabFont != m_fontsBefore.TabFont || OptionFonts().KalFont != m_fontsBefore.KalFont)
         m_fontChanged = true;
-    if (m_writeFonts) {
-        try {
-            m_writeFonts(OptionFonts());
-        } catch (const std::exception&) {
-            return optFailed(14196, "Die Schriftarten konnten nicht gespeichert werden.", std::current_exception());
-        }
-    }
+    if (failed == TOptionenWrite::Fonts)
+        return optFailed(14196, "Die Schriftarten konnten nicht gespeichert werden.", std::move(error));
     return {};
 }
 
@@ -347,18 +331,18 @@ TOptionenPageOutcome TOptionenKern::RunParamTables(const std::function<void(cons
     return {};
 }
 
-bool TOptionenKern::ResetColors(const QString& button)
+bool TOptionenKern::ResetColors(TOptionFarben group)
 {
     const TGlobalColors d;
     QList<QPair<QString, int>> colors;
-    if (button == QLatin1String("btnStdMainForm"))
+    if (group == TOptionFarben::Programmfenster)
         colors = {{QStringLiteral("ColorBtnMainForm"), d.clMainForm}};
-    else if (button == QLatin1String("btnStdKalender"))
+    else if (group == TOptionFarben::Kalender)
         colors = {{QStringLiteral("ColorBtn_KalAusserhalb"), d.clKalAusserhalb}, {QStringLiteral("ColorBtn_KalWeekend"), d.clKalWeekend},
                   {QStringLiteral("ColorBtn_KalHoliday"), d.clKalHoliday},       {QStringLiteral("ColorBtn_KalPausen"), d.clKalPausen},
                   {QStringLiteral("ColorBtn_KalUeberst"), d.clKalUeberst},       {QStringLiteral("ColorBtn_KalSonst"), d.clKalSonst},
                   {QStringLiteral("ColorBtn_KalUnbez"), d.clKalUnbez}};
-    else if (button == QLatin1String("btnStdTabelle"))
+    else if (group == TOptionFarben::Tabellen)
         colors = {{QStringLiteral("ColorBtnDatWinC2"), d.clDatWinC2}, {QStringLiteral("ColorBtnDatWinC2Text"), 0}};
     for (const auto& [control, color] : colors)
         m_values.insert(control, color);
@@ -383,10 +367,8 @@ TMaintenanceStart TOptionenKern::MaintenanceStart(bool optimize, TMaintenanceSco
     if (scope == TMaintenanceScope::OneTable)
         start.table = table;
     start.begin.clearLog = true;
-    start.begin.enable = {{QStringLiteral("ProgressBar"), true}};
     // The parameter tables run before the dialog answers again: nothing to stop.
-    if (scope != TMaintenanceScope::ParamTables)
-        start.begin.enable += {{QStringLiteral("btnStart"), false}, {QStringLiteral("btnStopMaint"), true}};
+    start.begin.maintenance = scope == TMaintenanceScope::ParamTables ? TMaintenanceState::RunningHere : TMaintenanceState::Running;
     return start;
 }
 
@@ -400,11 +382,11 @@ QStringList TOptionenKern::MaintenanceEndLines(bool cancelled, const QString& lo
     return lines;
 }
 
-TOptionenFolge TOptionenKern::MaintenanceEnded(bool cancelled, const QString& logText, const QString& error)
+TOptionenCommandOutcome TOptionenKern::MaintenanceEnded(bool cancelled, const QString& logText, const QString& error)
 {
-    TOptionenFolge f;
+    TOptionenCommandOutcome f;
     f.progress = 0;
-    f.enable = {{QStringLiteral("ProgressBar"), false}, {QStringLiteral("btnStart"), true}, {QStringLiteral("btnStopMaint"), false}};
+    f.maintenance = TMaintenanceState::Rest;
     f.log = MaintenanceEndLines(cancelled, logText, error);
     if (!error.isEmpty()) {
         f.outcome.kind = TOptionenPageOutcome::Kind::Failed;

@@ -3,7 +3,6 @@
 #include "OptionPages.h"
 #include "Outcome.h"
 #include "OptionRows.h"
-#include "OptionSheetLayout.h"
 #include "ShellMsg.h"
 #include "TableMaintenance.h"
 
@@ -17,6 +16,31 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+
+// What a sheet's button or box starts when clicked or toggled.
+enum class TOptionAktion {
+    Keine,
+    NeueDatenbank,   // the main window creates a database
+    Freigaben,       // the enabled controls follow the values
+    SchriftGewaehlt, // a font button was clicked
+    PauseHoch,       // the pause duration a quarter hour longer
+    PauseRunter,     // ... shorter
+    ProjektFarben,   // the project colours dialog
+    StandardFarben,  // a group's colours back to the program's (the value: its TOptionFarben)
+    WartungStart,
+    WartungStop,
+    Datenordner,     // the folder of the active database
+    Protokoll,       // the calendar log file
+};
+
+// The colour groups of the colours page, each with its "Standard" button.
+enum class TOptionFarben { Keine, Programmfenster, Kalender, Tabellen };
+
+// The maintenance page's Start and Abbrechen buttons and its progress bar: at rest (Start on,
+// the others off), while a worker runs (Start off, the others on), while the parameter tables
+// run before the dialog answers again (the bar on, nothing to stop).
+enum class TMaintenanceState { AsIs, Rest, Running, RunningHere };
 
 // What an options command came to: done unless it says otherwise; a refusal also names the
 // page to show (its field the control it is about).
@@ -33,20 +57,24 @@ struct TOptionenSend {
 };
 
 // What a command leaves the dialog to do with its controls, in this order: the maintenance log
-// emptied, the value of its progress bar, combo boxes cut to a number of entries, controls
-// enabled or disabled, controls shown or hidden, lines the log takes, controls that take their
-// core value again, messages to the main window, a file or folder the desktop opens, and last
-// the box of the outcome.
-struct TOptionenFolge {
+// emptied, the value of its progress bar, combo boxes cut to a number of entries, sheets (by
+// tag) and controls enabled or disabled (a picker with the edit it fills), the maintenance
+// page's state, the project colours button shown or hidden, lines the log takes, controls that
+// take their core value again, messages to the main window, a file or folder the desktop opens,
+// a dialog to run (its end answered by DialogEnded), and last the box of the outcome.
+struct TOptionenCommandOutcome {
     bool clearLog = false;
     int progress = -1;  // -1: as it is
     QList<QPair<QString, int>> cut;
+    QList<QPair<int, bool>> sheets;
     QList<QPair<QString, bool>> enable;
-    QList<QPair<QString, bool>> show;
+    TMaintenanceState maintenance = TMaintenanceState::AsIs;
+    std::optional<bool> projectColorsShown;
     QStringList log;
     QList<const TOptionRow*> refresh;
     QList<TOptionenSend> sends;
     QString open;
+    QString dialog;  // "DlgProjektColor"; empty: none
     TOptionenPageOutcome outcome;
 };
 
@@ -57,7 +85,7 @@ struct TMaintenanceStart {
     TMaintenanceAction action = TMaintenanceAction::Check;
     TMaintenanceScope scope = TMaintenanceScope::OneTable;
     QString table;
-    TOptionenFolge begin;  // the page as a run starts: the log emptied, Start off while a worker runs
+    TOptionenCommandOutcome begin;  // the page as a run starts: the log emptied, the state running
 };
 
 // How the dialog opens: with the tree, its first page selected, then the default page; or the
@@ -71,13 +99,10 @@ struct TOptionenStart {
     bool firstSheet = false;
 };
 
-// A page kept outside the option rows (the holidays): show runs on each showing of its sheet,
-// save on OK when changed reports true.
-struct TOptionenPageHook {
-    std::function<void()> show;
-    std::function<bool()> changed;
-    std::function<void()> save;
-};
+// The writes of OK the dialog runs once the option objects hold the values, in this order: the
+// changed pages kept outside the option rows (the holidays), the stores (user file, database),
+// the font file. None: all written.
+enum class TOptionenWrite { None, OutsidePages, Stores, Fonts };
 
 // The options dialog without widgets: the page tree and the shown page, the user's right and
 // what it leaves writable, the control values as loaded and as edited, which controls are
@@ -101,11 +126,6 @@ public:
     int DefaultPageID() const { return m_defaultPageId; }
     void SetOnlyDefaultPage(bool on) { m_onlyDefaultPage = on; }
     bool OnlyDefaultPage() const { return m_onlyDefaultPage; }
-    void SetPageHook(int tag, TOptionenPageHook hook) { m_pageHooks.insert(tag, std::move(hook)); }
-    // Writes the option objects to their stores (user file, database); the opener's part of OK.
-    void SetSaveOptions(std::function<void()> save) { m_save = std::move(save); }
-    // Writes the font file; the dialog's part of OK after the stores.
-    void SetWriteFonts(std::function<void(const TOptionFonts&)> write) { m_writeFonts = std::move(write); }
 
     // ---- the pages
     const TOptionPage& Pages() const { return *m_pages; }
@@ -127,19 +147,19 @@ public:
     // What the right does to the controls: the status line loses "mit Überstunden" without the
     // overtime right, the sheets it leaves unwritable are disabled (the others enabled), the
     // project colours button shows only with the full right.
-    TOptionenFolge RechtFolge() const;
+    TOptionenCommandOutcome RechtOutcome() const;
 
     // ---- the values: control values by control name
     // Reads the option objects into the values of every page in scope and keeps them as loaded;
     // every control of those pages takes its value.
-    TOptionenFolge Load();
+    TOptionenCommandOutcome Load();
     // The values as the controls took them count as loaded (a box drops a text it does not list).
     void MarkLoaded() { m_loaded = m_values; }
     QVariant Value(const QString& control) const { return m_values.value(control); }
     void SetValue(const QString& control, const QVariant& value) { m_values.insert(control, value); }
-    // A "Standard" button of the colours page (btnStdMainForm, btnStdKalender, btnStdTabelle)
-    // puts the values of its colour buttons back to the program's colours; false for another.
-    bool ResetColors(const QString& button);
+    // A "Standard" button of the colours page puts the values of its group's colour buttons
+    // back to the program's colours; false for no group.
+    bool ResetColors(TOptionFarben group);
     // A pause duration stepped by delta hours; empty when the text is no duration or the
     // result would be negative.
     static QString SteppedDuration(const QString& text, double delta);
@@ -150,23 +170,29 @@ public:
     static QStringList MaintenanceEndLines(bool cancelled, const QString& logText, const QString& error);
     // A worker's run ended: the progress bar back at rest, Start on again, the closing lines
     // and a box with the error that ended it.
-    static TOptionenFolge MaintenanceEnded(bool cancelled, const QString& logText, const QString& error);
+    static TOptionenCommandOutcome MaintenanceEnded(bool cancelled, const QString& logText, const QString& error);
     // The controls whose value differs from the one loaded.
     QStringList ChangedControls() const;
     // Which controls the values enable (a workday's start and pause, the other region, ...).
     QList<QPair<QString, bool>> Enabling() const;
 
     // ---- commands
-    // A command of a sheet's button or box (the values as the controls hold them); runDialog
-    // runs the named dialog and answers whether it ended with OK. The maintenance run's start
-    // and stop are the dialog's.
-    TOptionenFolge Aktion(TOptionAktion aktion, const QString& sender, const std::function<bool(const QString&)>& runDialog);
-    // Shows a page: runs its hook, reads the table list of the maintenance page.
-    TOptionenPageOutcome ShowPage(TOptionPage* page);
+    // A command of a sheet's button or box (the values as the controls hold them), value its
+    // argument. A command that needs a dialog names it; the dialog's end goes to DialogEnded.
+    // The maintenance run's start and stop are the dialog's.
+    TOptionenCommandOutcome Aktion(TOptionAktion aktion, int value = 0);
+    // The dialog a command named ended, with OK or not.
+    TOptionenCommandOutcome DialogEnded(const QString& dialog, bool ok);
+    // Shows a page: reads the table list of the maintenance page. readError: what reading a page
+    // kept outside the option rows (the holidays) threw as its sheet showed; none when it read.
+    TOptionenPageOutcome ShowPage(TOptionPage* page, std::exception_ptr readError = {});
     // OK: every page in scope converts first, so an invalid value writes nothing; pages the right
-    // leaves unwritable keep their values; then the hooks, the option objects and their stores,
-    // the font file. A failed store puts the option objects back and keeps the values for another OK.
+    // leaves unwritable keep their values. Done: the option objects hold the values and the dialog runs the writes (TOptionenWrite),
+    // then hands what they came to to Written.
     TOptionenPageOutcome Save();
+    // The write that failed with its error, None when all were written. A failed write before
+    // the font file puts the option objects back; the values stay for another OK either way.
+    TOptionenPageOutcome Written(TOptionenWrite failed, std::exception_ptr error = {});
     // The catalogue's databases, offered by the picker of page 1.01.
     TOptionenPageOutcome ReadDatabaseNames(QStringList& names) const;
     // The folder of the active database ("" where the engine keeps none).
@@ -178,7 +204,6 @@ public:
     void NoteFontPicked() { m_fontChanged = true; }  // a font button was clicked
     bool FontChanged() const { return m_fontChanged; }
     bool CalRefresherf() const { return m_calRefresherf; }
-    bool HooksSaved() const { return m_hooksSaved; }
 
 private:
     TOptionenPageOutcome convertPage(const TOptionPage& page, QList<QPair<const TOptionRow*, QVariant>>& values) const;
@@ -188,13 +213,14 @@ private:
     TOptionenRecht m_recht;
     int m_defaultPageId = -1;
     bool m_onlyDefaultPage = false;
-    QMap<int, TOptionenPageHook> m_pageHooks;  // by sheet tag
-    std::function<void()> m_save;
-    std::function<void(const TOptionFonts&)> m_writeFonts;
     QMap<QString, QVariant> m_values;
     QMap<QString, QVariant> m_loaded;
     QStringList m_tables;
     bool m_fontChanged = false;
     bool m_calRefresherf = false;
-    bool m_hooksSaved = false;
+    // OK between Save and Written: the option objects' values before, the fonts before, and
+    // whether a changed value redraws the calendar.
+    QList<QPair<const TOptionRow*, QVariant>> m_before;
+    TOptionFonts m_fontsBefore;
+    bool m_calRefreshPending = false;
 };

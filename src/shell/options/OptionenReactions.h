@@ -34,9 +34,9 @@ class TOptionenOpener {
 public:
     virtual ~TOptionenOpener() = default;
     virtual void ReopenDatabase() = 0;                 // OpenDatabase with login
-    virtual bool AskYesNo(int textNo) = 0;             // true: Yes
+    virtual bool AskYesNo(int textNumber) = 0;             // true: Yes
     virtual void EndProgram() = 0;
-    virtual void ShowText(int textNo) = 0;
+    virtual void ShowText(int textNumber) = 0;
     virtual void SaveSortNumbers() = 0;                // sort numbers to the database, tree reloads
     virtual bool CalendarOpen() const = 0;
     virtual void CalendarReadFonts() = 0;              // FontEinlesen and reload

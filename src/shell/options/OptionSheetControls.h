@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ControlDescription.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// The sheets of the options dialog as control descriptions: every control with its object name
+// (the one its option row names), caption, cell in its box's grid and command. A command is a
+// TOptionAktion, its value the colour group of a "Standard" button; a picker's value is the
+// TOptionWahl it opens and its buddy the edit its choice goes into.
+
+// The picker a sheet's popup button opens.
+enum class TOptionWahl { Keine, Datenbank, UrlaubProjekt, KrankProjekt, Region, Uhrzeit };
+
+struct TOptionSheetControls {
+    std::vector<TControlDescription> controls;  // boxes before the controls they hold
+    QList<TControlValue> values;                // set once built: masks, widths, ranges, states
+    int stretchRow = -1;                        // the sheet's row that takes the room left
+};
+
+// The sheet of a tag (OptionSheetDefs); none for another tag and for the holidays' sheet, which
+// is the holiday frame alone.
+TOptionSheetControls OptionSheetControls(int tag);
+constexpr int kHolidaySheetTag = 25;
+// The object name of the sheet of a tag ("Sheet14").
+QString OptionSheetName(int tag);
