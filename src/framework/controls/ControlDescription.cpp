@@ -1,11 +1,17 @@
 #include "ControlDescription.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -24,12 +30,13 @@ std::vector<std::size_t> ControlOrder(const std::vector<TControlDescription>& co
 
 TControlBuilder::TControlBuilder(QWidget* parent, QObject* context, Run run) : m_parent(parent), m_context(context), m_run(std::move(run)) {}
 
-void TControlBuilder::Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes)
+std::vector<QWidget*> TControlBuilder::make(const std::vector<TControlDescription>& controls)
 {
     std::vector<QWidget*> made(controls.size(), nullptr);
     for (const std::size_t i : ControlOrder(controls)) {
         const TControlDescription& c = controls[i];
-        const auto run = [this, c](bool on) { m_run(c, on); };
+        // a copy of run: the connections outlive a builder that goes after Build
+        const auto run = [r = m_run, c](bool on) { r(c, on); };
         QWidget* w = nullptr;
         switch (c.kind) {
         case Kind::ToolButton: {
@@ -43,11 +50,34 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, co
             break;
         }
         case Kind::LineEdit: {
-            auto* e = new QLineEdit(m_parent);
+            auto* e = new QLineEdit(c.text, m_parent);
             e->setReadOnly(c.readOnly);
             w = e;
             break;
         }
+        case Kind::PlainTextEdit: {
+            auto* e = new QPlainTextEdit(m_parent);
+            e->setReadOnly(c.readOnly);
+            if (!c.text.isEmpty())
+                e->setPlainText(c.text);
+            w = e;
+            break;
+        }
+        case Kind::CheckBox:
+        case Kind::RadioButton:
+        case Kind::PushButton: {
+            QAbstractButton* b = c.kind == Kind::CheckBox      ? static_cast<QAbstractButton*>(new QCheckBox(c.caption, m_parent))
+                                 : c.kind == Kind::RadioButton ? static_cast<QAbstractButton*>(new QRadioButton(c.caption, m_parent))
+                                                               : new QPushButton(c.caption, m_parent);
+            if (c.checked)
+                b->setChecked(true);
+            QObject::connect(b, c.kind == Kind::PushButton ? &QAbstractButton::clicked : &QAbstractButton::toggled, m_context, run);
+            w = b;
+            break;
+        }
+        case Kind::Own:
+            w = m_make ? m_make(c, m_parent) : nullptr;
+            break;
         case Kind::Label:
             w = new QLabel(c.caption, m_parent);
             break;
@@ -68,9 +98,17 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, co
             w->setAccessibleName(c.accessibleName);
         if (c.hidden)
             w->setVisible(false);
+        if (c.disabled)
+            w->setEnabled(false);
         m_controls.insert(c.objectName, w);
         made[i] = w;
     }
+    return made;
+}
+
+std::vector<QWidget*> TControlBuilder::Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes)
+{
+    const std::vector<QWidget*> made = make(controls);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         QBoxLayout* box = boxes.at(std::size_t(controls[i].place));
         if (made[i])
@@ -80,6 +118,16 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, co
         if (!controls[i].buddy.isEmpty())
             static_cast<QLabel*>(made[i])->setBuddy(Get<QWidget>(controls[i].buddy));
     }
+    return made;
+}
+
+std::vector<QWidget*> TControlBuilder::Build(const std::vector<TControlDescription>& controls, QGridLayout* grid)
+{
+    const std::vector<QWidget*> made = make(controls);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (grid && made[i] && controls[i].column >= 0)
+            grid->addWidget(made[i], controls[i].row, controls[i].column, 1, controls[i].span);
+    return made;
 }
 
 void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QMenu* menu)
@@ -89,7 +137,7 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QM
         QAction* a = c.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(c.caption);
         a->setObjectName(c.objectName);
         a->setCheckable(c.checkable);
-        QObject::connect(a, &QAction::triggered, m_context, [this, c](bool on) { m_run(c, on); });
+        QObject::connect(a, &QAction::triggered, m_context, [r = m_run, c](bool on) { r(c, on); });
         m_controls.insert(c.objectName, a);
     }
 }

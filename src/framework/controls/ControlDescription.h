@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
+class QGridLayout;
 class QMenu;
 class QObject;
 class QWidget;
@@ -28,6 +30,11 @@ struct TControlDescription {
         Stretch,     // the stretch of its box
         MenuEntry,   // an entry of the menu built
         Separator,   // a separator of the menu built
+        CheckBox,
+        RadioButton,
+        PushButton,
+        PlainTextEdit,
+        Own,         // a control of the window's own kind (own says which), made by the builder's make
     };
     Kind kind = Kind::Label;
     QString objectName{};      // empty: none
@@ -44,6 +51,10 @@ struct TControlDescription {
     bool clickOnly = false;  // a checkable button the program sets too: the user's click alone starts it
     bool hidden = false;
     bool readOnly = false;
+    QString text{};  // the starting text of a line edit or a plain text edit
+    int row = -1, column = -1, span = 1;  // the cell of a grid and the columns it spans (column -1: none)
+    bool disabled = false;
+    int own = 0;  // Kind::Own: the window's own kind of control
 };
 
 // A property set on a described control: its object name, the property, the value.
@@ -59,13 +70,21 @@ std::vector<std::size_t> ControlOrder(const std::vector<TControlDescription>& co
 // Makes described controls and finds them again by object name.
 class TControlBuilder {
 public:
-    // run: what a control's click, toggle or trigger starts, with the new checked state.
+    // run: what a control's click, toggle or trigger starts, with the new checked state (the
+    // connections keep a copy: the builder may go once it has built).
     // parent: the controls' parent widget; context: the object the connections live with.
     using Run = std::function<void(const TControlDescription& control, bool on)>;
     TControlBuilder(QWidget* parent, QObject* context, Run run);
+    // make: the window's own kinds of control, made under parent.
+    using Make = std::function<QWidget*(const TControlDescription& control, QWidget* parent)>;
+    void SetMake(Make make) { m_make = std::move(make); }
 
-    // The widgets in their order, put into boxes[place] in the order listed (stretches too).
-    void Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes);
+    // The widgets in their order, put into boxes[place] in the order listed (stretches too);
+    // answered as listed (nullptr for a stretch).
+    std::vector<QWidget*> Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes);
+    // The widgets in their order, those with a column put into the grid at their cells; the
+    // others (grid nullptr: all) lie over their parent. Answered as listed.
+    std::vector<QWidget*> Build(const std::vector<TControlDescription>& controls, QGridLayout* grid);
     // The entries and separators, added to the menu in their order.
     void Build(const std::vector<TControlDescription>& controls, QMenu* menu);
     // The control made under an object name; nullptr for none.
@@ -79,8 +98,11 @@ public:
     void Apply(const QList<TControlValue>& values) const;
 
 private:
+    std::vector<QWidget*> make(const std::vector<TControlDescription>& controls);
+
     QWidget* m_parent;
     QObject* m_context;
     Run m_run;
+    Make m_make;
     QHash<QString, QObject*> m_controls;
 };
