@@ -122,7 +122,7 @@ TDlgReportBenutzer::TDlgReportBenutzer(const QString& name, const QString& capti
     buildPreviewPage();
     for (int i = 0; i < 4; ++i)
         groupToggled(i);
-    for (const TTranslationItem& t : TReportBenutzerKern::TranslationItems())
+    for (const TTranslationItem& t : DesignPages::TranslationItems())
         AddTranslationItem(t.Compo, t.Prop, t.HasTableName, t.abk, t.typ);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::okClicked, Qt::UniqueConnection);
     FrameTables->SetReportSQL(&m_kern.ReportSQL());
@@ -188,7 +188,7 @@ void TDlgReportBenutzer::RefreshTree()
 
 void TDlgReportBenutzer::updateButtons()
 {
-    applyStates(DesignPages::ColumnButtonStates(xg->ColCount(), m_kern.HasColumn(), cbPositionen->isChecked()));
+    applyStates(DesignStates::ColumnButtonStates(xg->ColCount(), m_kern.HasColumn(), cbPositionen->isChecked()));
 }
 
 QString TDlgReportBenutzer::nodePath(const QTreeWidgetItem* node) const
@@ -354,7 +354,7 @@ void TDlgReportBenutzer::RefreshSortBoxes()
         box->addItems(items);
         box->setCurrentIndex(std::max(0, SortBoxReselect(items, remembered)));
         box->blockSignals(false);
-        applyStates(DesignPages::SortLevelStates(i, box->currentIndex() > 0));
+        applyStates(DesignStates::SortLevelStates(i, box->currentIndex() > 0));
     }
     const QString remembered = cbFieldGrp->currentText();
     cbFieldGrp->clear();
@@ -365,7 +365,7 @@ void TDlgReportBenutzer::RefreshSortBoxes()
 void TDlgReportBenutzer::sortChanged(int level)
 {
     const bool chosen = ComboBoxSort[size_t(level)]->currentIndex() > 0;
-    applyStates(DesignPages::SortLevelStates(level, chosen));
+    applyStates(DesignStates::SortLevelStates(level, chosen));
     const TOutcome q = TReportBenutzerKern::AskGroupTexts(level, chosen);
     if (q.kind != TOutcome::Kind::Question || AskYesNo(q.message, mrYes) != mrYes)
         return;
@@ -376,7 +376,7 @@ void TDlgReportBenutzer::sortChanged(int level)
 
 void TDlgReportBenutzer::groupToggled(int level)
 {
-    applyStates(DesignPages::GroupLevelStates(level, CBGrp[size_t(level)]->isChecked()));
+    applyStates(DesignStates::GroupLevelStates(level, CBGrp[size_t(level)]->isChecked()));
 }
 
 void TDlgReportBenutzer::insertVariable(int index, bool ask)

@@ -1,32 +1,42 @@
-#include "ReportBenutzerSeiten.h"
+#include "DlgRepBenutzerControls.h"
 
+#include "ConnectionFactory.h"
+#include "FilterConditions.h"
+#include "FilterFrame.h"
+#include "FontButton.h"
+#include "MyJvColorButton.h"
+#include "PopFormButton.h"
+#include "PopUpForm.h"
 #include "ReportBenutzerKern.h"
 #include "ReportDesignSpalte.h"
+#include "ReportPreviewGrid.h"
+#include "SqlDialect.h"
+#include "StringgridExt.h"
+#include "VroTypes.h"
+#include "ZahlEdit.h"
 
+#include <QAbstractItemView>
+#include <QFont>
+#include <QTreeWidget>
 #include <QtMath>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace DesignPages {
 
-using K = TDesignCtlKind;
+using K = TControlDescription::Kind;
+using W = TDesignWidget;
 
 namespace {
 
 // Labels in row 0 of a grid, from column first on.
-std::vector<TDesignCtl> headLabels(const QStringList& heads, int first)
+std::vector<TControlDescription> headLabels(const QStringList& heads, int first)
 {
-    std::vector<TDesignCtl> c;
+    std::vector<TControlDescription> c;
     for (int i = 0; i < heads.size(); ++i)
         c.push_back({.kind = K::Label, .caption = heads[i], .row = 0, .column = first + i});
     return c;
-}
-
-// The states of the named controls: all enabled (or visible) alike.
-void put(QList<TDesignCtlState>& states, const QStringList& names, bool enabled, bool hides = false, bool shaded = false)
-{
-    for (const QString& name : names)
-        states.push_back({name, enabled, hides, shaded});
 }
 
 // The names of a band row's controls that show its values (not its caption or its frame's edit).
@@ -35,42 +45,90 @@ QStringList bandValueNames(const TDesignBandSpec& b)
     return {QStringLiteral("EditH") + b.suffix, b.fontName, QStringLiteral("pfBtnRahm") + b.suffix, b.colourName};
 }
 
+// The band row of band on the layout or header page; nullptr for none.
+const TDesignBandSpec* bandSpecOf(const std::vector<TDesignBandSpec>& specs, int band)
+{
+    for (const TDesignBandSpec& b : specs)
+        if (b.band == band)
+            return &b;
+    return nullptr;
+}
+
+// The names of the controls that show a field of level (a sort level or a band).
+QStringList namesOf(TDesignField field, int level, const std::vector<TDesignBandSpec>& specs)
+{
+    const QString n = QString::number(level + 1);
+    switch (field) {
+    case TDesignField::DeleteColumn: return {QStringLiteral("BtnSpalteLoeschen")};
+    case TDesignField::EditColumn: return {QStringLiteral("BtnFeldBearbeiten")};
+    case TDesignField::AdjustPositions: return {QStringLiteral("BtnSpalten")};
+    case TDesignField::Descending: return {QStringLiteral("cbAufAb") + n};
+    case TDesignField::Grouped: return {QStringLiteral("CBGrp") + n};
+    case TDesignField::GroupTitle: return {QStringLiteral("EditGrpTitel") + n};
+    case TDesignField::SumText: return {QStringLiteral("EditSumm") + n};
+    case TDesignField::GroupPosition: return {QStringLiteral("EditPosGrp") + n};
+    case TDesignField::BandRow: {
+        const TDesignBandSpec* b = bandSpecOf(specs, level);
+        if (!b)
+            return {};
+        QStringList names = QStringList{QStringLiteral("Label") + b->suffix} + bandValueNames(*b);
+        if (b->newPage)
+            names << QStringLiteral("CBNeuPage") + b->suffix;
+        return names;
+    }
+    case TDesignField::BandValues: {
+        const TDesignBandSpec* b = bandSpecOf(specs, level);
+        return b ? bandValueNames(*b) : QStringList();
+    }
+    case TDesignField::Sections: return SectionNames();
+    case TDesignField::FirstPageHeader: return {QStringLiteral("cbHeaderPage1")};
+    case TDesignField::Variables: {
+        QStringList names;
+        for (int i = 1; i <= VariableCaptions().size(); ++i)
+            names << QStringLiteral("VariButtons%1").arg(i);
+        return names << QStringLiteral("cbVari") << QStringLiteral("BtnGrafik");
+    }
+    case TDesignField::GlobalSetting: return {QStringLiteral("cbGlobEinst")};
+    case TDesignField::GlobalEdit: return {QStringLiteral("BtnGlobBearbeiten")};
+    }
+    return {};
+}
+
 }  // namespace
 
-std::vector<TDesignCtl> TitleControls()
+std::vector<TControlDescription> TitleControls()
 {
     return {
         {.kind = K::Label, .caption = QStringLiteral("Titel:"), .row = 0, .column = 0},
-        {.kind = K::Edit, .name = QStringLiteral("EditTitel"), .accessible = QStringLiteral("Titel"), .row = 0, .column = 1},
+        {.kind = K::LineEdit, .objectName = QStringLiteral("EditTitel"), .accessibleName = QStringLiteral("Titel"), .row = 0, .column = 1},
         {.kind = K::Label, .caption = QStringLiteral("Untertitel:"), .row = 1, .column = 0},
-        {.kind = K::Memo, .name = QStringLiteral("MemoTitel"), .accessible = QStringLiteral("Untertitel"), .row = 1, .column = 1,
-         .maxHeight = 40},
+        {.kind = K::PlainTextEdit, .objectName = QStringLiteral("MemoTitel"), .accessibleName = QStringLiteral("Untertitel"), .row = 1,
+         .column = 1},
     };
 }
 
-std::vector<TDesignCtl> TreeControls()
+std::vector<TControlDescription> TreeControls()
 {
     return {{.kind = K::Label, .caption = QStringLiteral("verfügbar")},
-            {.kind = K::Tree, .name = QStringLiteral("TreeView"), .accessible = QStringLiteral("verfügbar")}};
+            {.kind = K::Own, .objectName = QStringLiteral("TreeView"), .accessibleName = QStringLiteral("verfügbar"), .own = int(W::Tree)}};
 }
 
-std::vector<TDesignCtl> CellEditors()
+std::vector<TControlDescription> CellEditors()
 {
     return {
-        {.kind = K::Combo, .accessible = QStringLiteral("Auswahl der Zelle"), .hidden = true},
-        {.kind = K::PopButton, .name = QStringLiteral("CellPopBtn"), .caption = QStringLiteral("..."),
-         .accessible = QStringLiteral("Auswahl der Zelle öffnen"), .hidden = true},
-        {.kind = K::Button, .name = QStringLiteral("CellDlgBtn"), .caption = QStringLiteral("..."),
-         .accessible = QStringLiteral("Zelle bearbeiten"), .hidden = true},
+        {.kind = K::ComboBox, .accessibleName = QStringLiteral("Auswahl der Zelle"), .hidden = true},
+        {.kind = K::Own, .objectName = QStringLiteral("CellPopBtn"), .accessibleName = QStringLiteral("Auswahl der Zelle öffnen"),
+         .caption = QStringLiteral("..."), .hidden = true, .own = int(W::PopButton)},
+        {.kind = K::PushButton, .objectName = QStringLiteral("CellDlgBtn"), .accessibleName = QStringLiteral("Zelle bearbeiten"),
+         .caption = QStringLiteral("..."), .hidden = true},
     };
 }
 
-std::vector<TDesignCtl> FieldGridControls()
+std::vector<TControlDescription> FieldGridControls()
 {
     return {
         {.kind = K::Label, .caption = QStringLiteral("in Report")},
-        {.kind = K::Grid, .name = QStringLiteral("xg"), .accessible = QStringLiteral("in Report"), .editable = true,
-         .columns = 2, .rows = drRowCount, .fixedColumns = 1, .titleWidth = 130},
+        {.kind = K::Own, .objectName = QStringLiteral("xg"), .accessibleName = QStringLiteral("in Report"), .own = int(W::Grid)},
     };
 }
 
@@ -81,25 +139,20 @@ QList<TDesignMenuEntry> FieldGridMenu()
             {QStringLiteral("berechnetes Feld hinzufügen"), QStringLiteral("BtnBerechnet")}};
 }
 
-QList<TDesignCtlState> ColumnButtonStates(int gridColumns, bool hasColumn, bool autoPositions)
+std::vector<TControlDescription> ColumnButtons()
 {
-    return {{QStringLiteral("BtnSpalteLoeschen"), gridColumns > 2 || hasColumn},
-            {QStringLiteral("BtnFeldBearbeiten"), hasColumn},
-            {QStringLiteral("BtnSpalten"), !autoPositions}};
-}
-
-std::vector<TDesignCtl> ColumnButtons()
-{
-    // tab order as created; the box shows "Feld löschen" after the edit buttons
+    // made (and so in the tab order) as ordered; the box shows "Feld löschen" after the edit buttons
     return {
-        {.kind = K::Button, .name = QStringLiteral("BtnSpalteHinzu"), .caption = QStringLiteral("Feld einfügen"), .enabled = false, .row = 0},
-        {.kind = K::Button, .name = QStringLiteral("BtnSpalteLoeschen"), .caption = QStringLiteral("Feld löschen"), .row = 3},
-        {.kind = K::Button, .name = QStringLiteral("BtnBerechnet"), .caption = QStringLiteral("berechn. Feld"), .row = 1},
-        {.kind = K::Button, .name = QStringLiteral("BtnFeldBearbeiten"), .caption = QStringLiteral("Feld bearbeiten"), .row = 2},
-        {.kind = K::Button, .name = QStringLiteral("BtnSpalten"), .caption = QStringLiteral("Spaltenpositionen anpassen"),
-         .enabled = false, .row = 4},
-        {.kind = K::Check, .name = QStringLiteral("cbPositionen"), .caption = QStringLiteral("Spaltenpositionen automatisch anpassen"),
-         .checked = true, .row = 5},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnSpalteHinzu"), .caption = QStringLiteral("Feld einfügen"), .order = 0,
+         .disabled = true},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnBerechnet"), .caption = QStringLiteral("berechn. Feld"), .order = 2},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnFeldBearbeiten"), .caption = QStringLiteral("Feld bearbeiten"), .order = 3},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnSpalteLoeschen"), .caption = QStringLiteral("Feld löschen"), .order = 1},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnSpalten"), .caption = QStringLiteral("Spaltenpositionen anpassen"),
+         .order = 4, .disabled = true},
+        {.kind = K::CheckBox, .objectName = QStringLiteral("cbPositionen"), .caption = QStringLiteral("Spaltenpositionen automatisch anpassen"),
+         .order = 5, .checked = true},
+        {.kind = K::Stretch, .order = 6},
     };
 }
 
@@ -109,107 +162,85 @@ QStringList SortHeads()
             QStringLiteral("Gruppentitel"), QStringLiteral("Summentext"), QStringLiteral("Position (mm)")};
 }
 
-std::vector<TDesignCtl> SortHeadLabels() { return headLabels(SortHeads(), 0); }
+std::vector<TControlDescription> SortHeadLabels() { return headLabels(SortHeads(), 0); }
 
-std::vector<TDesignCtl> SortLevel(int level)
+std::vector<TControlDescription> SortLevel(int level)
 {
     const QString n = QString::number(level + 1);
     const QString caption = QStringLiteral("%1. Ebene").arg(level + 1);
     const int row = level + 1;
-    std::vector<TDesignCtl> c{
+    std::vector<TControlDescription> c{
         {.kind = K::Label, .caption = caption, .row = row, .column = 0},
-        {.kind = K::Combo, .name = QStringLiteral("ComboBoxSort") + n, .accessible = QStringLiteral("Sortierung ") + caption,
+        {.kind = K::ComboBox, .objectName = QStringLiteral("ComboBoxSort") + n, .accessibleName = QStringLiteral("Sortierung ") + caption,
          .row = row, .column = 1},
-        {.kind = K::Check, .name = QStringLiteral("cbAufAb") + n, .caption = QStringLiteral("absteigend"),
-         .accessible = QStringLiteral("absteigend ") + caption, .enabled = false, .row = row, .column = 2},
+        {.kind = K::CheckBox, .objectName = QStringLiteral("cbAufAb") + n, .accessibleName = QStringLiteral("absteigend ") + caption,
+         .caption = QStringLiteral("absteigend"), .row = row, .column = 2, .disabled = true},
     };
     if (level == 4)  // the last level neither groups nor sums
         return c;
-    c.push_back({.kind = K::Check, .name = QStringLiteral("CBGrp") + n, .caption = QStringLiteral("gruppiert"),
-                 .accessible = QStringLiteral("gruppiert ") + caption, .enabled = false, .row = row, .column = 3});
-    c.push_back({.kind = K::Edit, .name = QStringLiteral("EditGrpTitel") + n, .accessible = QStringLiteral("Gruppentitel ") + caption,
-                 .row = row, .column = 4});
-    c.push_back({.kind = K::Edit, .name = QStringLiteral("EditSumm") + n, .accessible = QStringLiteral("Summentext ") + caption,
+    c.push_back({.kind = K::CheckBox, .objectName = QStringLiteral("CBGrp") + n, .accessibleName = QStringLiteral("gruppiert ") + caption,
+                 .caption = QStringLiteral("gruppiert"), .row = row, .column = 3, .disabled = true});
+    c.push_back({.kind = K::LineEdit, .objectName = QStringLiteral("EditGrpTitel") + n,
+                 .accessibleName = QStringLiteral("Gruppentitel ") + caption, .row = row, .column = 4});
+    c.push_back({.kind = K::LineEdit, .objectName = QStringLiteral("EditSumm") + n, .accessibleName = QStringLiteral("Summentext ") + caption,
                  .row = row, .column = 5});
-    c.push_back({.kind = K::Edit, .name = QStringLiteral("EditPosGrp") + n, .accessible = QStringLiteral("Position ") + caption,
+    c.push_back({.kind = K::LineEdit, .objectName = QStringLiteral("EditPosGrp") + n, .accessibleName = QStringLiteral("Position ") + caption,
                  .text = QStringLiteral("0"), .row = row, .column = 6});
     return c;
 }
 
-std::vector<TDesignCtl> SortFooter()
+std::vector<TControlDescription> SortFooter()
 {
     return {
         {.kind = K::Label, .caption = QStringLiteral("Feld einfügen:"), .row = 6, .column = 4},
-        {.kind = K::Combo, .name = QStringLiteral("cbFieldGrp"), .accessible = QStringLiteral("Feld einfügen"), .row = 6, .column = 5},
-        {.kind = K::Check, .name = QStringLiteral("CBGesSum"), .caption = QStringLiteral("Gesamtsumme:"), .row = 7, .column = 0, .span = 4},
-        {.kind = K::Edit, .name = QStringLiteral("EditSummGes"), .accessible = QStringLiteral("Summentext Gesamtsumme"), .row = 7, .column = 5},
-        {.kind = K::Edit, .name = QStringLiteral("EditPosGes"), .accessible = QStringLiteral("Position Gesamtsumme"),
+        {.kind = K::ComboBox, .objectName = QStringLiteral("cbFieldGrp"), .accessibleName = QStringLiteral("Feld einfügen"), .row = 6,
+         .column = 5},
+        {.kind = K::CheckBox, .objectName = QStringLiteral("CBGesSum"), .caption = QStringLiteral("Gesamtsumme:"), .row = 7, .column = 0,
+         .span = 4},
+        {.kind = K::LineEdit, .objectName = QStringLiteral("EditSummGes"), .accessibleName = QStringLiteral("Summentext Gesamtsumme"),
+         .row = 7, .column = 5},
+        {.kind = K::LineEdit, .objectName = QStringLiteral("EditPosGes"), .accessibleName = QStringLiteral("Position Gesamtsumme"),
          .text = QStringLiteral("0"), .row = 7, .column = 6},
     };
 }
 
-QList<TDesignCtlState> SortLevelStates(int level, bool chosen)
+TControlDescription ConditionGrid()
 {
-    const QString n = QString::number(level + 1);
-    QList<TDesignCtlState> states{{QStringLiteral("cbAufAb") + n, chosen}};
-    if (level < 4)
-        states.push_back({QStringLiteral("CBGrp") + n, chosen});
-    return states;
+    return {.kind = K::Own, .accessibleName = QStringLiteral("Filter"), .own = int(W::Conditions)};
 }
 
-QList<TDesignCtlState> GroupLevelStates(int level, bool grouped)
+std::vector<TControlDescription> FilterRowButtons()
 {
-    QList<TDesignCtlState> states;
-    for (const TLayoutBand band : {TLayoutBand(lbGrp1 + level), TLayoutBand(lbSum1 + level)})
-        for (const TDesignBandSpec& b : LayoutBands())
-            if (b.band == band) {
-                put(states, {QStringLiteral("Label") + b.suffix}, grouped, true);
-                put(states, bandValueNames(b), grouped, true);
-                if (b.newPage)
-                    put(states, {QStringLiteral("CBNeuPage") + b.suffix}, grouped, true);
-            }
-    const QString n = QString::number(level + 1);
-    put(states, {QStringLiteral("EditGrpTitel") + n, QStringLiteral("EditSumm") + n, QStringLiteral("EditPosGrp") + n}, grouped,
-        false, true);
-    return states;
+    return {{.kind = K::PushButton, .caption = QStringLiteral("Zeile einfügen")},
+            {.kind = K::PushButton, .caption = QStringLiteral("Zeile löschen")},
+            {.kind = K::Stretch}};
 }
 
-TDesignCtl ConditionGrid()
+std::vector<TControlDescription> FilterSetButtons()
 {
-    return {.kind = K::Conditions, .accessible = QStringLiteral("Filter"), .fieldsInValues = true, .symbolOffset = 40};
+    return {{.kind = K::PushButton, .objectName = QStringLiteral("BtnFilterEinstSpeichern"), .accessibleName = QStringLiteral("Filter speichern"),
+             .caption = QStringLiteral("Speichern")},
+            {.kind = K::PushButton, .objectName = QStringLiteral("BtnFilterEinstLoeschen"), .accessibleName = QStringLiteral("Filter löschen"),
+             .caption = QStringLiteral("Löschen")}};
 }
 
-std::vector<TDesignCtl> FilterRowButtons()
+std::vector<TControlDescription> ValuePickerButtons()
 {
-    return {{.kind = K::Button, .caption = QStringLiteral("Zeile einfügen")},
-            {.kind = K::Button, .caption = QStringLiteral("Zeile löschen")}};
+    return {{.kind = K::Own, .objectName = QStringLiteral("PopFormBtnWert"), .accessibleName = QStringLiteral("anderer Feldwert"),
+             .caption = QStringLiteral("{}"), .tip = QStringLiteral("anderer Feldwert"), .hidden = true, .own = int(W::PopButton)},
+            {.kind = K::Own, .objectName = QStringLiteral("PopFormBtnXg"), .accessibleName = QStringLiteral("Kostante"),
+             .caption = QStringLiteral("..."), .tip = QStringLiteral("Kostante"), .hidden = true, .own = int(W::PopButton)}};
 }
 
-std::vector<TDesignCtl> FilterSetButtons()
+std::vector<TControlDescription> FilterSetControls()
 {
-    return {{.kind = K::Button, .name = QStringLiteral("BtnFilterEinstSpeichern"), .caption = QStringLiteral("Speichern"),
-             .accessible = QStringLiteral("Filter speichern")},
-            {.kind = K::Button, .name = QStringLiteral("BtnFilterEinstLoeschen"), .caption = QStringLiteral("Löschen"),
-             .accessible = QStringLiteral("Filter löschen")}};
-}
-
-std::vector<TDesignCtl> ValuePickerButtons()
-{
-    return {{.kind = K::PopButton, .name = QStringLiteral("PopFormBtnWert"), .caption = QStringLiteral("{}"),
-             .accessible = QStringLiteral("anderer Feldwert"), .hidden = true, .tip = true},
-            {.kind = K::PopButton, .name = QStringLiteral("PopFormBtnXg"), .caption = QStringLiteral("..."),
-             .accessible = QStringLiteral("Kostante"), .hidden = true, .tip = true}};
-}
-
-std::vector<TDesignCtl> FilterSetControls()
-{
-    std::vector<TDesignCtl> c{
+    std::vector<TControlDescription> c{
         {.kind = K::Label, .caption = QStringLiteral("Filter:")},
-        {.kind = K::Combo, .name = QStringLiteral("EditFilterEinst"), .accessible = QStringLiteral("Name des Filters"),
-         .minWidth = 200, .editable = true},
+        {.kind = K::ComboBox, .objectName = QStringLiteral("EditFilterEinst"), .accessibleName = QStringLiteral("Name des Filters")},
     };
-    for (const TDesignCtl& b : FilterSetButtons())
+    for (const TControlDescription& b : FilterSetButtons())
         c.push_back(b);
+    c.push_back({.kind = K::Stretch});
     return c;
 }
 
@@ -224,25 +255,25 @@ std::vector<TDesignGroup> LayoutGroups()
 {
     return {
         {QStringLiteral("Wiederholung Gruppenüberschriften"), false,
-         {{.kind = K::Check, .name = QStringLiteral("CBSeiteEb1"), .caption = QStringLiteral("1. Ebene auf jeder Seite wiederholen"),
+         {{.kind = K::CheckBox, .objectName = QStringLiteral("CBSeiteEb1"), .caption = QStringLiteral("1. Ebene auf jeder Seite wiederholen"),
            .checked = true},
-          {.kind = K::Check, .name = QStringLiteral("CBSeiteEb2"), .caption = QStringLiteral("2. Ebene auf jeder Seite wiederholen")}}},
+          {.kind = K::CheckBox, .objectName = QStringLiteral("CBSeiteEb2"), .caption = QStringLiteral("2. Ebene auf jeder Seite wiederholen")}}},
         {QStringLiteral("Ausrichtung"), true,
-         {{.kind = K::Radio, .name = QStringLiteral("RbHoch"), .caption = QStringLiteral("Hochformat"), .checked = true},
-          {.kind = K::Radio, .name = QStringLiteral("RbQuer"), .caption = QStringLiteral("Querformat")}}},
+         {{.kind = K::RadioButton, .objectName = QStringLiteral("RbHoch"), .caption = QStringLiteral("Hochformat"), .checked = true},
+          {.kind = K::RadioButton, .objectName = QStringLiteral("RbQuer"), .caption = QStringLiteral("Querformat")}}},
         {QStringLiteral("Linien und Schattierungen"), true,
-         {{.kind = K::Radio, .name = QStringLiteral("rbLinienAussen"), .caption = QStringLiteral("bis zum rechten Seitenrand"),
+         {{.kind = K::RadioButton, .objectName = QStringLiteral("rbLinienAussen"), .caption = QStringLiteral("bis zum rechten Seitenrand"),
            .checked = true},
-          {.kind = K::Radio, .name = QStringLiteral("rbLinienSpalten"), .caption = QStringLiteral("bis zur äußersten Spalte")}}},
+          {.kind = K::RadioButton, .objectName = QStringLiteral("rbLinienSpalten"), .caption = QStringLiteral("bis zur äußersten Spalte")}}},
     };
 }
 
-std::vector<TDesignCtl> BaseRowChecks()
+std::vector<TControlDescription> BaseRowChecks()
 {
-    return {{.kind = K::Check, .name = QStringLiteral("CBNeuPageDetail"), .caption = QStringLiteral("Neue Seite"),
-             .accessible = QStringLiteral("Neue Seite Daten"), .row = 1, .column = 6},
-            {.kind = K::Check, .name = QStringLiteral("CBNeuPageGrp1"), .caption = QStringLiteral("Neue Seite"),
-             .accessible = QStringLiteral("Neue Seite Ebene 1"), .row = 2, .column = 6}};
+    return {{.kind = K::CheckBox, .objectName = QStringLiteral("CBNeuPageDetail"), .accessibleName = QStringLiteral("Neue Seite Daten"),
+             .caption = QStringLiteral("Neue Seite"), .row = 1, .column = 6},
+            {.kind = K::CheckBox, .objectName = QStringLiteral("CBNeuPageGrp1"), .accessibleName = QStringLiteral("Neue Seite Ebene 1"),
+             .caption = QStringLiteral("Neue Seite"), .row = 2, .column = 6}};
 }
 
 std::vector<TDesignBandSpec> LayoutBands()
@@ -269,34 +300,29 @@ QStringList LayoutHeads()
     return {QStringLiteral("Höhe (mm)"), QStringLiteral("Schriftart"), QStringLiteral("Rahmen"), QStringLiteral("Farbe")};
 }
 
-std::vector<TDesignCtl> LayoutHeadLabels() { return headLabels(LayoutHeads(), 1); }
+std::vector<TControlDescription> LayoutHeadLabels() { return headLabels(LayoutHeads(), 1); }
 
-std::vector<TDesignCtl> BandControls(const TDesignBandSpec& spec, int row)
+std::vector<TControlDescription> BandControls(const TDesignBandSpec& spec, int row)
 {
     const QString& caption = spec.caption;
-    std::vector<TDesignCtl> c{
-        {.kind = K::Label, .name = QStringLiteral("Label") + spec.suffix, .caption = spec.label.isEmpty() ? caption : spec.label,
+    std::vector<TControlDescription> c{
+        {.kind = K::Label, .objectName = QStringLiteral("Label") + spec.suffix, .caption = spec.label.isEmpty() ? caption : spec.label,
          .row = row, .column = 0},
-        {.kind = K::Number, .name = QStringLiteral("EditH") + spec.suffix, .accessible = QStringLiteral("Höhe ") + caption,
-         .text = spec.height, .row = row, .column = 1, .maxWidth = 90},
-        {.kind = K::FontButton, .name = spec.fontName, .accessible = QStringLiteral("Schriftart ") + caption, .row = row, .column = 2},
-        {.kind = K::Edit, .name = QStringLiteral("EditRi") + spec.suffix, .text = spec.frame, .row = row, .hidden = true},
-        {.kind = K::PopButton, .name = QStringLiteral("pfBtnRahm") + spec.suffix, .accessible = QStringLiteral("Rahmen ") + caption,
-         .row = row, .column = 3},
-        {.kind = K::ColourButton, .name = spec.colourName, .accessible = QStringLiteral("Farbe ") + caption, .row = row, .column = 4},
+        {.kind = K::Own, .objectName = QStringLiteral("EditH") + spec.suffix, .accessibleName = QStringLiteral("Höhe ") + caption,
+         .text = spec.height, .row = row, .column = 1, .own = int(W::Number)},
+        {.kind = K::Own, .objectName = spec.fontName, .accessibleName = QStringLiteral("Schriftart ") + caption, .row = row, .column = 2,
+         .own = int(W::FontButton)},
+        {.kind = K::LineEdit, .objectName = QStringLiteral("EditRi") + spec.suffix, .hidden = true, .text = spec.frame, .row = row},
+        {.kind = K::Own, .objectName = QStringLiteral("pfBtnRahm") + spec.suffix, .accessibleName = QStringLiteral("Rahmen ") + caption,
+         .row = row, .column = 3, .own = int(W::PopButton)},
+        {.kind = K::Own, .objectName = spec.colourName, .accessibleName = QStringLiteral("Farbe ") + caption, .row = row, .column = 4,
+         .own = int(W::ColourButton)},
     };
     if (spec.newPage)
-        c.push_back({.kind = K::Check, .name = QStringLiteral("CBNeuPage") + spec.suffix, .caption = QStringLiteral("Neue Seite"),
-                     .accessible = QStringLiteral("Neue Seite ") + caption, .row = row, .column = 5});
+        c.push_back({.kind = K::CheckBox, .objectName = QStringLiteral("CBNeuPage") + spec.suffix,
+                     .accessibleName = QStringLiteral("Neue Seite ") + caption, .caption = QStringLiteral("Neue Seite"), .row = row,
+                     .column = 5});
     return c;
-}
-
-QList<QPair<TLayoutBand, TLayoutBand>> ColourFollows()
-{
-    QList<QPair<TLayoutBand, TLayoutBand>> pairs;
-    for (int level = 2; level <= 4; ++level)
-        pairs.push_back({TLayoutBand(lbGrp1 + level - 1), TLayoutBand(lbSum1 + level - 1)});
-    return pairs;
 }
 
 TDesignBandSpec HeaderBand(int part)
@@ -325,100 +351,170 @@ QStringList VariableCaptions()
             QStringLiteral("Uhrzeit"), QStringLiteral("Firmenname"), QStringLiteral("Benutzer")};
 }
 
-std::vector<TDesignCtl> HeaderSections(int part)
+std::vector<TControlDescription> HeaderSections(int part)
 {
     const QStringList captions = SectionCaptions(), names = SectionNames();
-    std::vector<TDesignCtl> c;
+    std::vector<TControlDescription> c;
     for (int s = 0; s < captions.size(); ++s) {
         c.push_back({.kind = K::Label, .caption = captions[s], .row = 0, .column = s});
         // the footer starts with the print date left, the company in the middle, the page number right
-        c.push_back({.kind = K::Memo, .name = names[part * 3 + s],
-                     .accessible = HeaderBand(part).caption + QLatin1Char(' ') + captions[s].chopped(1),
-                     .text = part == 1 ? TReportBenutzerKern::DefaultFooterTexts()[size_t(s)] : QString(), .row = 1,
-                     .column = s, .maxHeight = 60});
+        c.push_back({.kind = K::PlainTextEdit, .objectName = names[part * 3 + s],
+                     .accessibleName = HeaderBand(part).caption + QLatin1Char(' ') + captions[s].chopped(1),
+                     .text = part == 1 ? TReportBenutzerKern::DefaultFooterTexts()[size_t(s)] : QString(), .row = 1, .column = s});
     }
     return c;
 }
 
-std::vector<TDesignCtl> HeaderPartChecks(int part)
+std::vector<TControlDescription> HeaderPartChecks(int part)
 {
     if (part != 0)
         return {};
-    return {{.kind = K::Check, .name = QStringLiteral("cbHeaderPage1"), .caption = QStringLiteral("auf 1. Seite"), .checked = true,
+    return {{.kind = K::CheckBox, .objectName = QStringLiteral("cbHeaderPage1"), .caption = QStringLiteral("auf 1. Seite"), .checked = true,
              .row = 0, .column = 6}};
 }
 
-std::vector<TDesignCtl> VariableControls()
+std::vector<TControlDescription> VariableControls()
 {
+    // the list is made first and shown after the buttons
     const QStringList captions = VariableCaptions();
-    std::vector<TDesignCtl> c{{.kind = K::Combo, .name = QStringLiteral("cbVari"), .accessible = QStringLiteral("Variable"),
-                               .row = int(captions.size()), .placeholder = QStringLiteral("Variable")}};
-    for (int i = 0; i < captions.size(); ++i) {
-        c[0].items << DesignText(3030 + i, captions[i].toUtf8().constData());
-        c.push_back({.kind = K::Button, .name = QStringLiteral("VariButtons%1").arg(i + 1), .caption = captions[i], .row = i,
-                     .noFocus = true, .tag = 1000 + i});
-    }
-    c.push_back({.kind = K::Button, .name = QStringLiteral("BtnGrafik"), .caption = QStringLiteral("Grafik einfügen"),
-                 .row = int(captions.size()) + 1, .noFocus = true});
+    std::vector<TControlDescription> c;
+    for (int i = 0; i < captions.size(); ++i)
+        c.push_back({.kind = K::PushButton, .objectName = QStringLiteral("VariButtons%1").arg(i + 1), .caption = captions[i],
+                     .order = 1});
+    c.push_back({.kind = K::ComboBox, .objectName = QStringLiteral("cbVari"), .accessibleName = QStringLiteral("Variable")});
+    c.push_back({.kind = K::PushButton, .objectName = QStringLiteral("BtnGrafik"), .caption = QStringLiteral("Grafik einfügen"),
+                 .order = 1});
     return c;
 }
 
-std::vector<TDesignCtl> GlobalHeaderControls()
+std::vector<TControlDescription> GlobalHeaderControls()
 {
     return {
-        {.kind = K::Check, .name = QStringLiteral("cbGlobVerw"), .caption = QStringLiteral("verwenden")},
+        {.kind = K::CheckBox, .objectName = QStringLiteral("cbGlobVerw"), .caption = QStringLiteral("verwenden")},
         {.kind = K::Label, .caption = QStringLiteral("Einstellung:")},
-        {.kind = K::Combo, .name = QStringLiteral("cbGlobEinst"), .accessible = QStringLiteral("Einstellung"), .minWidth = 160},
-        {.kind = K::Button, .name = QStringLiteral("BtnGlobBearbeiten"), .caption = QStringLiteral("Bearbeiten"),
-         .accessible = QStringLiteral("globale Kopf-/Fußzeile bearbeiten")},
+        {.kind = K::ComboBox, .objectName = QStringLiteral("cbGlobEinst"), .accessibleName = QStringLiteral("Einstellung")},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnGlobBearbeiten"),
+         .accessibleName = QStringLiteral("globale Kopf-/Fußzeile bearbeiten"), .caption = QStringLiteral("Bearbeiten")},
     };
 }
 
 std::vector<TDesignGroup> HeaderGroups()
 {
-    return {{QStringLiteral("Variablen einfügen"), true, VariableControls()},
-            {QStringLiteral("globale Kopf-/Fußzeile"), true, GlobalHeaderControls(), true}};
+    std::vector<TControlDescription> global = GlobalHeaderControls();
+    global.push_back({.kind = K::Stretch});
+    return {{QStringLiteral("Variablen einfügen"), true, VariableControls()}, {QStringLiteral("globale Kopf-/Fußzeile"), true, global}};
 }
 
-QList<TDesignCtlState> GlobalHeaderStates(bool used)
-{
-    QList<TDesignCtlState> states{{QStringLiteral("cbGlobEinst"), used}, {QStringLiteral("BtnGlobBearbeiten"), used}};
-    put(states, bandValueNames(HeaderBand(0)) + bandValueNames(HeaderBand(1)) + SectionNames(), !used);
-    put(states, {QStringLiteral("cbHeaderPage1")}, !used);
-    for (int i = 1; i <= VariableCaptions().size(); ++i)
-        put(states, {QStringLiteral("VariButtons%1").arg(i)}, !used);
-    put(states, {QStringLiteral("cbVari"), QStringLiteral("BtnGrafik")}, !used);
-    return states;
-}
-
-std::vector<TDesignCtl> PreviewButtons()
+std::vector<TControlDescription> PreviewButtons()
 {
     return {
-        {.kind = K::Button, .name = QStringLiteral("BtnErster"), .caption = QStringLiteral("Erster")},
-        {.kind = K::Button, .name = QStringLiteral("BtnVoriger"), .caption = QStringLiteral("Voriger")},
-        {.kind = K::Button, .name = QStringLiteral("BtnNaechster"), .caption = QStringLiteral("Nächster")},
-        {.kind = K::Button, .name = QStringLiteral("BtnLetzter"), .caption = QStringLiteral("Letzter")},
-        {.kind = K::Button, .name = QStringLiteral("BtnMehr"), .caption = QStringLiteral("weitere Datensätze"), .enabled = false},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnErster"), .caption = QStringLiteral("Erster")},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnVoriger"), .caption = QStringLiteral("Voriger")},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnNaechster"), .caption = QStringLiteral("Nächster")},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnLetzter"), .caption = QStringLiteral("Letzter")},
+        {.kind = K::PushButton, .objectName = QStringLiteral("BtnMehr"), .caption = QStringLiteral("weitere Datensätze"), .disabled = true},
     };
 }
 
-int PagedRow(int button, int current, int count)
+TControlDescription PreviewGrid()
 {
-    switch (button) {
-    case 0: return 0;
-    case 1: return current - 1;
-    case 2: return current + 1;
-    default: return count - 1;
+    return {.kind = K::Own, .objectName = QStringLiteral("DBGrid1"), .accessibleName = QStringLiteral("Vorschau"), .own = int(W::RowsView)};
+}
+
+TControlDescription RowCountLabel() { return {.kind = K::Label, .objectName = QStringLiteral("LabelAnzahl")}; }
+
+TControlDescription StatementMemo() { return {.kind = K::PlainTextEdit, .accessibleName = QStringLiteral("SQL"), .readOnly = true}; }
+
+QList<TTranslationItem> TranslationItems()
+{
+    QList<TTranslationItem> items;
+    const auto add = [&items](const QString& compo, const QString& prop, bool stored, TTranslateType typ) {
+        items << TTranslationItem{compo, prop, stored, stored, typ};
+    };
+    const QString xg = QStringLiteral("xg");
+    add(xg, QStringLiteral("CELLS[>0,0]"), true, tt_normal);
+    add(xg, QStringLiteral("CELLS[>0,2]"), true, tt_formel);
+    for (int stored : {6, 7, 8, 10})
+        add(xg, QStringLiteral("CELLS[>0,%1]").arg(stored), false, tt_index);
+    for (int i = 1; i <= 5; ++i) {
+        add(QStringLiteral("ComboBoxSort%1").arg(i), QStringLiteral("ITEM*"), true, tt_normal);
+        add(QStringLiteral("ComboBoxSort%1").arg(i), QStringLiteral("TEXT"), true, tt_normal);
     }
+    for (const char* memo : {"mKopfLinks", "mKopfMitte", "mKopfRechts", "mFussLinks", "mFussMitte", "mFussRechts"})
+        add(QLatin1String(memo), QStringLiteral("LINE*"), false, tt_variable);
+    for (const char* ignored : {"cbVari", "cbFieldGrp"})
+        for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
+            add(QLatin1String(ignored), QLatin1String(prop), false, tt_ignore);
+    add(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, tt_ignore);
+    for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
+        add(QStringLiteral("EditFilterEinst"), QLatin1String(prop), false, tt_ignore);
+    for (const char* ignored : {"DBGrid1", "xgTables"})
+        add(QLatin1String(ignored), QString(), false, tt_ignore);
+    return items;
 }
 
-TDesignCtl PreviewGrid()
+QList<TDesignCtlState> NamedStates(const QList<TDesignFieldState>& states)
 {
-    return {.kind = K::RowsView, .name = QStringLiteral("DBGrid1"), .accessible = QStringLiteral("Vorschau")};
+    std::vector<TDesignBandSpec> specs = LayoutBands();
+    specs.push_back(HeaderBand(0));
+    specs.push_back(HeaderBand(1));
+    QList<TDesignCtlState> named;
+    for (const TDesignFieldState& s : states)
+        for (const QString& name : namesOf(s.field, s.index, specs))
+            named.push_back({name, s.enabled, s.hides, s.shaded});
+    return named;
 }
-
-TDesignCtl RowCountLabel() { return {.kind = K::Label, .name = QStringLiteral("LabelAnzahl")}; }
-
-TDesignCtl StatementMemo() { return {.kind = K::Memo, .accessible = QStringLiteral("SQL"), .readOnly = true}; }
 
 }  // namespace DesignPages
+
+QWidget* MakeOwnDesignControl(const TControlDescription& c, QWidget* parent)
+{
+    switch (TDesignWidget(c.own)) {
+    case TDesignWidget::Tree: {
+        auto* tree = new QTreeWidget(parent);
+        tree->setHeaderHidden(true);
+        return tree;
+    }
+    case TDesignWidget::PopButton: {
+        auto* pop = new TPopFormButton(parent);
+        pop->setText(c.caption);
+        return pop;
+    }
+    case TDesignWidget::Number: {
+        auto* number = new TZahlEdit(parent);
+        number->SetZNachkomma(1);
+        number->setText(c.text);
+        return number;
+    }
+    case TDesignWidget::FontButton: {
+        auto* font = new TFontButton(parent);
+        font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
+        return font;
+    }
+    case TDesignWidget::ColourButton: {
+        auto* colour = new TMyJvColorButton(parent);
+        colour->SetColor(0xFFFFFF);
+        return colour;
+    }
+    case TDesignWidget::Grid: {
+        // a column of row titles beside one field column to start, a row each of a column's values
+        auto* grid = new TStringgridExt(2, drRowCount, true, parent);
+        grid->SetFixed(1, 0);
+        return grid;
+    }
+    case TDesignWidget::RowsView: {
+        auto* rows = new TReportPreviewGrid(parent);
+        rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+        return rows;
+    }
+    case TDesignWidget::Conditions: {
+        auto* conditions = new TFilterFrame(parent);
+        conditions->Conditions().CheckDBFieldsInValues = true;  // a condition's value may name a field
+        conditions->Conditions().Dialect = &SqlDialect::of(DatabaseConnection());
+        return conditions;
+    }
+    case TDesignWidget::None: break;
+    }
+    return nullptr;
+}

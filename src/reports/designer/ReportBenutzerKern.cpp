@@ -665,34 +665,6 @@ bool TReportBenutzerKern::TakeStoredLine(const QString& compo, const QString& pr
     return compo == QLatin1String("xg") && prop.startsWith(QLatin1String("cells[0,"), Qt::CaseInsensitive);
 }
 
-QList<TTranslationItem> TReportBenutzerKern::TranslationItems()
-{
-    QList<TTranslationItem> items;
-    const auto add = [&items](const QString& compo, const QString& prop, bool stored, TTranslateType typ) {
-        items << TTranslationItem{compo, prop, stored, stored, typ};
-    };
-    const QString xg = QStringLiteral("xg");
-    add(xg, QStringLiteral("CELLS[>0,0]"), true, tt_normal);
-    add(xg, QStringLiteral("CELLS[>0,2]"), true, tt_formel);
-    for (int stored : {6, 7, 8, 10})
-        add(xg, QStringLiteral("CELLS[>0,%1]").arg(stored), false, tt_index);
-    for (int i = 1; i <= 5; ++i) {
-        add(QStringLiteral("ComboBoxSort%1").arg(i), QStringLiteral("ITEM*"), true, tt_normal);
-        add(QStringLiteral("ComboBoxSort%1").arg(i), QStringLiteral("TEXT"), true, tt_normal);
-    }
-    for (const char* memo : {"mKopfLinks", "mKopfMitte", "mKopfRechts", "mFussLinks", "mFussMitte", "mFussRechts"})
-        add(QLatin1String(memo), QStringLiteral("LINE*"), false, tt_variable);
-    for (const char* ignored : {"cbVari", "cbFieldGrp"})
-        for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
-            add(QLatin1String(ignored), QLatin1String(prop), false, tt_ignore);
-    add(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, tt_ignore);
-    for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
-        add(QStringLiteral("EditFilterEinst"), QLatin1String(prop), false, tt_ignore);
-    for (const char* ignored : {"DBGrid1", "xgTables"})
-        add(QLatin1String(ignored), QString(), false, tt_ignore);
-    return items;
-}
-
 void TReportBenutzerKern::FinishRead()
 {
     if (m_oldForm.table1Read && TableList())

@@ -277,11 +277,6 @@ public:
     // A stored line of control compo's property prop the core takes: the tables' lines and the
     // field grid's row titles (the language's, never the stored ones).
     bool TakeStoredLine(const QString& compo, const QString& prop, const QString& value);
-    // How the stored design's lines are translated, in the order they are looked up: the field
-    // grid's field and formula rows in database form, its list cells as numbers, the sort
-    // fields and the header variables; the pickers, the preview and the tables grid are not
-    // stored.
-    static QList<TTranslationItem> TranslationItems();
     // After reading: a design of the older three-table form gets its tables.
     void FinishRead();
     QStringList TableLines() const;
