@@ -385,6 +385,27 @@ private Q_SLOTS:
         }
     }
 
+    // Where the editors sit over a cell: a list covers the cell, a button its right end, at most
+    // 22 px wide; the value pickers side by side at the value cell's right end, wider on a
+    // denser screen, never lower than 8 px.
+    void editorPlaces_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QRect>("cell");
+        QTest::addColumn<QRect>("place");
+        using E = TDesignCellEditor::Kind;
+        QTest::newRow("list") << int(E::List) << QRect(100, 20, 80, 30) << QRect(100, 20, 80, 30);
+        QTest::newRow("popup in a high cell") << int(E::Popup) << QRect(100, 20, 80, 30) << QRect(158, 20, 22, 30);
+        QTest::newRow("dialog in a low cell") << int(E::Dialog) << QRect(100, 20, 80, 18) << QRect(162, 20, 18, 18);
+    }
+    void editorPlaces()
+    {
+        QFETCH(int, kind);
+        QFETCH(QRect, cell);
+        TDesignCellEditor e;
+        e.kind = TDesignCellEditor::Kind(kind);
+        QTEST(DesignPages::CellEditorPlace(e, cell), "place");
+    }
     void valuePickerPlaces()
     {
         const QRect valueCell(100, 20, 80, 24);  // right edge at x 179

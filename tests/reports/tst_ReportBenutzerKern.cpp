@@ -1211,27 +1211,6 @@ private Q_SLOTS:
         QTEST(DesignStates::PagedRow(button, current, count), "row");
     }
 
-    // Where the editors sit over a cell: a list covers the cell, a button its right end, at most
-    // 22 px wide; the value pickers side by side at the value cell's right end, wider on a
-    // denser screen, never lower than 8 px.
-    void editorPlaces_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QRect>("cell");
-        QTest::addColumn<QRect>("place");
-        using K = TDesignCellEditor::Kind;
-        QTest::newRow("list") << int(K::List) << QRect(100, 20, 80, 30) << QRect(100, 20, 80, 30);
-        QTest::newRow("popup in a high cell") << int(K::Popup) << QRect(100, 20, 80, 30) << QRect(158, 20, 22, 30);
-        QTest::newRow("dialog in a low cell") << int(K::Dialog) << QRect(100, 20, 80, 18) << QRect(162, 20, 18, 18);
-    }
-    void editorPlaces()
-    {
-        QFETCH(int, kind);
-        QFETCH(QRect, cell);
-        TDesignCellEditor e;
-        e.kind = TDesignCellEditor::Kind(kind);
-        QTEST(TReportBenutzerKern::CellEditorPlace(e, cell), "place");
-    }
 
     // The band rows go into the layout before the global header replaces the header's and
     // footer's; "Neue Seite" of levels 2 to 4 follows each level's own row and is off for a level

@@ -258,7 +258,7 @@ void TDlgReportBenutzer::placeCellEditors()
     CellPopBtn->hide();
     CellDlgBtn->hide();
     const TDesignCellEditor e = m_kern.CellEditorOf(xg->Col(), xg->Row());
-    const QRect place = m_kern.CellEditorPlace(e, xg->visualRect(xg->model()->index(xg->Row(), xg->Col())));
+    const QRect place = DesignPages::CellEditorPlace(e, xg->visualRect(xg->model()->index(xg->Row(), xg->Col())));
     using K = TDesignCellEditor::Kind;
     if (e.kind == K::List) {
         CellCombo->clear();

@@ -244,6 +244,14 @@ std::vector<TControlDescription> FilterSetControls()
     return c;
 }
 
+QRect CellEditorPlace(const TDesignCellEditor& e, const QRect& cell)
+{
+    if (e.kind == TDesignCellEditor::Kind::List)
+        return cell;
+    const int w = std::min(cell.height(), 22);
+    return {cell.right() - w + 1, cell.top(), w, cell.height()};
+}
+
 QPair<QRect, QRect> ValuePickerPlaces(const QRect& cell, int dpiX)
 {
     const int w = qRound(20 * dpiX / 96.0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlDescription.h"
+#include "ReportBenutzerKern.h"
 #include "ReportDesignStates.h"
 #include "ReportLayout.h"
 #include "VroTypes.h"
@@ -80,6 +81,9 @@ std::vector<TControlDescription> TitleControls();
 std::vector<TControlDescription> TreeControls();
 std::vector<TControlDescription> ColumnButtons();
 std::vector<TControlDescription> CellEditors();
+// Where an editor sits over its cell: a list covers it, a button takes its right end (at most
+// 22 px wide).
+QRect CellEditorPlace(const TDesignCellEditor& e, const QRect& cell);
 // the field grid under its caption: one column a field, one row each of its values (an edit in
 // the cell), the rows' titles in a fixed first column
 std::vector<TControlDescription> FieldGridControls();

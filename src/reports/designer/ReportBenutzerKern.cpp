@@ -406,14 +406,6 @@ TDesignCellEditor TReportBenutzerKern::CellEditorOf(int col, int row) const
     return e;
 }
 
-QRect TReportBenutzerKern::CellEditorPlace(const TDesignCellEditor& e, const QRect& cell)
-{
-    if (e.kind == TDesignCellEditor::Kind::List)
-        return cell;
-    const int w = std::min(cell.height(), 22);
-    return {cell.right() - w + 1, cell.top(), w, cell.height()};
-}
-
 QList<TSortColumn> TReportBenutzerKern::SortColumns() const
 {
     QList<TSortColumn> sort;

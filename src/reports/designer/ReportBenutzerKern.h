@@ -188,9 +188,6 @@ public:
     // The editor over a cell: a list (alignments, title place, details of "first value of a
     // group"), a popup (frame, group function), a dialog (formula, format), or none.
     TDesignCellEditor CellEditorOf(int col, int row) const;
-    // Where an editor sits over its cell: a list covers it, a button takes its right end (at
-    // most 22 px wide).
-    static QRect CellEditorPlace(const TDesignCellEditor& e, const QRect& cell);
     // What the column dialog starts with for the tree node at path (node: its shown text); false
     // when the path names no field (a calculated column is offered instead).
     bool NewColumnValues(const QString& path, const QString& node, TDesignColumnValues& v) const;
