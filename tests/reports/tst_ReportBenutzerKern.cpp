@@ -211,7 +211,7 @@ private Q_SLOTS:
         if (!filter.isEmpty())
             in.filterBinds = {{QStringLiteral(":f"), QString::fromLatin1(kHostile)}};
         if (immerRefuses)
-            in.immer = [] () -> TReportCondition { throw VarodanError(QStringLiteral("Das Datum fehlt.")); };
+            in.immerRefusal = QStringLiteral("Das Datum fehlt.");
         in.allRecords = allRecords;
         in.previewRows = previewRows;
 

@@ -1,4 +1,5 @@
 #include "DlgRepBenutzer.h"
+#include "VarodanError.h"
 
 #include "CalcFieldFrame.h"
 #include "DialogFormat.h"
@@ -435,7 +436,11 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows, bool readR
         // the core takes the condition only from a grid that passed the check
         in.filterText = FilterFrame->Conditions().FilterSql.Text;
         in.filterBinds = FilterFrame->Conditions().FilterSql.BindsFor(QDate::currentDate());
-        in.immer = [this] { return GetImmerFilter(); };
+        try {
+            in.immer = GetImmerFilter();
+        } catch (const VarodanError& e) {  // a date that is none: the core refuses after the formulas' check
+            in.immerRefusal = e.message();
+        }
         in.reportRechteFilter = ReportRechteFilter();
         in.prjRechteFilter = PrjRechteFilter();
         in.einstId = AktEinstDBID();

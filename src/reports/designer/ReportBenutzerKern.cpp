@@ -688,8 +688,9 @@ TOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& in)
         return TOutcome::Refuse(133, DesignText(133, "Fehler bei und/oder."), {}, TOutcome::Severity::Info);
     try {
         sql.CheckFormeln();
-        const TReportCondition immer = in.immer ? in.immer() : TReportCondition();  // a date that is none throws
-        sql.CreateSQL(in.filterText, in.filterBinds, immer.Text, immer.Binds, in.reportRechteFilter, in.prjRechteFilter,
+        if (!in.immerRefusal.isEmpty())
+            return TOutcome::Refuse(0, in.immerRefusal);
+        sql.CreateSQL(in.filterText, in.filterBinds, in.immer.Text, in.immer.Binds, in.reportRechteFilter, in.prjRechteFilter,
                       in.einstId, in.allRecords);
     } catch (const VarodanError& e) {
         return TOutcome::Refuse(0, e.message());

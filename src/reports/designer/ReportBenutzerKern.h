@@ -85,7 +85,8 @@ struct TDesignQueryInput {
     int filterCheck = -1;           // the condition grid's check: 0 parentheses, 1 and/or, else sound
     QString filterText;
     SqlBinds filterBinds;
-    std::function<TReportCondition()> immer;  // the report's fixed condition; may refuse
+    TReportCondition immer;  // the report's fixed condition
+    QString immerRefusal;    // why the window could not give it (a date that is none); empty: none
     QString reportRechteFilter;
     QString prjRechteFilter;
     int einstId = -1;
