@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -118,6 +120,51 @@ private Q_SLOTS:
         QVERIFY(!builder.Control(QStringLiteral("none")));
     }
 
+    // A grid: the controls with a column in their cells over the columns they span, one without
+    // over the parent; buttons, checks and radios with their captions and starting states, edits
+    // with their starting texts, a control of the window's own kind by its make, disabled ones.
+    void buildsGridCells()
+    {
+        QWidget window;
+        auto* grid = new QGridLayout(&window);
+        QStringList started;
+        TControlBuilder builder(&window, &window, [&](const TControlDescription& c, bool on) {
+            started << QStringLiteral("%1:%2").arg(c.command).arg(on);
+        });
+        builder.SetMake([](const TControlDescription& c, QWidget* parent) -> QWidget* {
+            return c.own == 5 ? new QLabel(QStringLiteral("eigen"), parent) : nullptr;
+        });
+        const std::vector<QWidget*> made = builder.Build(
+            {{.kind = CtlKind::PushButton, .objectName = "go", .caption = "Los", .command = 1, .row = 0, .column = 0, .columnSpan = 2},
+             {.kind = CtlKind::CheckBox, .objectName = "on", .caption = "an", .command = 2, .checked = true, .row = 1, .column = 0},
+             {.kind = CtlKind::RadioButton, .objectName = "r", .caption = "hoch", .row = 1, .column = 1, .disabled = true},
+             {.kind = CtlKind::LineEdit, .objectName = "e", .text = "0", .row = 2, .column = 1},
+             {.kind = CtlKind::PlainTextEdit, .objectName = "m", .readOnly = true, .text = "Zeile", .row = 2},
+             {.kind = CtlKind::Own, .objectName = "own", .row = 3, .column = 0, .own = 5},
+             {.kind = CtlKind::Own, .objectName = "none", .own = 6}},
+            grid);
+        QCOMPARE(made.size(), size_t(7));
+        auto* go = qobject_cast<QPushButton*>(made[0]);
+        auto* on = qobject_cast<QCheckBox*>(made[1]);
+        auto* radio = qobject_cast<QRadioButton*>(made[2]);
+        auto* memo = qobject_cast<QPlainTextEdit*>(made[4]);
+        QVERIFY(go && on && radio && memo && !made[6]);
+        QCOMPARE(go->text(), QStringLiteral("Los"));
+        QVERIFY(on->isChecked() && !radio->isChecked() && !radio->isEnabled());
+        QCOMPARE(qobject_cast<QLineEdit*>(made[3])->text(), QStringLiteral("0"));
+        QVERIFY(memo->isReadOnly() && memo->toPlainText() == QStringLiteral("Zeile"));
+        QCOMPARE(qobject_cast<QLabel*>(made[5])->text(), QStringLiteral("eigen"));
+        QCOMPARE(builder.Get<QWidget>(QStringLiteral("own")), made[5]);
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(go), &row, &column, &rows, &columns);
+        QCOMPARE(QList<int>({row, column, rows, columns}), QList<int>({0, 0, 1, 2}));
+        QCOMPARE(grid->indexOf(memo), -1);
+        QCOMPARE(grid->count(), 5);
+        on->setChecked(false);
+        go->click();
+        QCOMPARE(started, (QStringList{"2:0", "1:0"}));
+    }
+
     // Menu entries and separators in their order; an entry's trigger starts its command.
     void buildsMenu()
     {
@@ -146,7 +193,7 @@ private Q_SLOTS:
     // A grid: cells and spans as described, a group box's controls in its own grid (radio
     // buttons its direct children), a combo box's entries; a box or button with a command
     // starts it, one without starts nothing.
-    void buildsGrid()
+    void buildsGridGroups()
     {
         QWidget window;
         auto* grid = new QGridLayout(&window);
@@ -154,14 +201,14 @@ private Q_SLOTS:
         TControlBuilder builder(&window, &window, [&](const TControlDescription& c, bool on) {
             started << QStringLiteral("%1:%2:%3").arg(c.command).arg(c.value).arg(on);
         });
-        builder.Build({{.kind = CtlKind::GroupBox, .objectName = "scope", .caption = "Umfang", .row = 1, .columnSpan = 2},
+        builder.Build({{.kind = CtlKind::GroupBox, .objectName = "scope", .caption = "Umfang", .row = 1, .column = 0, .columnSpan = 2},
                        {.kind = CtlKind::RadioButton, .objectName = "one", .caption = "&Eine", .place = 1, .command = 5, .value = 0,
-                        .checked = true},
+                        .checked = true, .row = 0, .column = 0},
                        {.kind = CtlKind::RadioButton, .objectName = "all", .caption = "&Alle", .place = 1, .command = 5, .value = 1,
-                        .row = 1},
-                       {.kind = CtlKind::CheckBox, .objectName = "log", .caption = "Protokoll", .column = 1},
-                       {.kind = CtlKind::ComboBox, .objectName = "unit", .row = 2, .alignLeft = true, .items = {"15 min", "30 min"}},
-                       {.kind = CtlKind::PushButton, .objectName = "start", .caption = "Start", .command = 6, .row = 3},
+                        .row = 1, .column = 0},
+                       {.kind = CtlKind::CheckBox, .objectName = "log", .caption = "Protokoll", .row = 0, .column = 1},
+                       {.kind = CtlKind::ComboBox, .objectName = "unit", .row = 2, .column = 0, .alignLeft = true, .items = {"15 min", "30 min"}},
+                       {.kind = CtlKind::PushButton, .objectName = "start", .caption = "Start", .command = 6, .row = 3, .column = 0},
                        {.kind = CtlKind::PushButton, .objectName = "idle", .caption = "Leer", .row = 3, .column = 1}},
                       grid);
         auto* scope = builder.Get<QGroupBox>(QStringLiteral("scope"));

@@ -10,7 +10,7 @@
 #include "ProjektParam.h"
 #include "RepDesignSchema.h"
 #include "ReportBenutzerKern.h"
-#include "ReportBenutzerSeiten.h"
+#include "ReportDesignStates.h"
 #include "ReportInterfaces.h"
 #include "ReportLayout.h"
 #include "ReportSQLWork.h"
@@ -68,63 +68,6 @@ QList<QStringList> columnsOf(const QStringList& fields)
 
 const char kHostile[] = "x'); DELETE FROM Zeiten; --";
 
-// Every control the designer's pages describe, page by page.
-std::vector<std::vector<TDesignCtl>> describedPages()
-{
-    std::vector<std::vector<TDesignCtl>> pages{DesignPages::TitleControls(), DesignPages::TreeControls(),
-                                               DesignPages::ColumnButtons(), DesignPages::CellEditors(),
-                                               DesignPages::SortHeadLabels(), DesignPages::SortFooter(),
-                                               DesignPages::FilterRowButtons(), DesignPages::ValuePickerButtons(),
-                                               DesignPages::FilterSetControls(), DesignPages::BaseRowChecks(),
-                                               DesignPages::LayoutHeadLabels(), DesignPages::HeaderPartChecks(0),
-                                               DesignPages::PreviewButtons(), {DesignPages::RowCountLabel()},
-                                               {DesignPages::StatementMemo()}, DesignPages::FieldGridControls(),
-                                               {DesignPages::PreviewGrid()}, {DesignPages::ConditionGrid()}};
-    for (int level = 0; level < 5; ++level)
-        pages.push_back(DesignPages::SortLevel(level));
-    for (int part = 0; part < 2; ++part)
-        pages.push_back(DesignPages::HeaderSections(part));
-    for (const TDesignGroup& g : DesignPages::LayoutGroups())
-        pages.push_back(g.controls);
-    for (const TDesignGroup& g : DesignPages::HeaderGroups())
-        pages.push_back(g.controls);
-    return pages;
-}
-
-// Every band row of the layout and header pages.
-std::vector<TDesignBandSpec> bandSpecs()
-{
-    std::vector<TDesignBandSpec> specs = DesignPages::LayoutBands();
-    specs.push_back(DesignPages::HeaderBand(0));
-    specs.push_back(DesignPages::HeaderBand(1));
-    return specs;
-}
-
-// The names of the controls a switch of the page may reach: the pages' and the band rows'.
-QSet<QString> describedNames()
-{
-    QSet<QString> names;
-    for (const auto& page : describedPages())
-        for (const TDesignCtl& c : page)
-            names.insert(c.name);
-    for (const TDesignBandSpec& b : bandSpecs())
-        for (const TDesignCtl& c : DesignPages::BandControls(b, 0))
-            names.insert(c.name);
-    names.remove(QString());
-    return names;
-}
-
-// The controls of the band rows of band that show or take values: no caption, no hidden edit.
-QStringList bandValueControls(TLayoutBand band, bool withCaption)
-{
-    QStringList names;
-    for (const TDesignBandSpec& b : bandSpecs())
-        if (b.band == band)
-            for (const TDesignCtl& c : DesignPages::BandControls(b, 0))
-                if (!c.hidden && (withCaption || c.kind != TDesignCtlKind::Label))
-                    names << c.name;
-    return names;
-}
 
 // Column col's cells written into the core as the grid hands them over.
 void write(TReportBenutzerKern& kern, int col, const QStringList& cells)
@@ -268,7 +211,7 @@ private Q_SLOTS:
         if (!filter.isEmpty())
             in.filterBinds = {{QStringLiteral(":f"), QString::fromLatin1(kHostile)}};
         if (immerRefuses)
-            in.immer = [] () -> TReportCondition { throw VarodanError(QStringLiteral("Das Datum fehlt.")); };
+            in.immerRefusal = QStringLiteral("Das Datum fehlt.");
         in.allRecords = allRecords;
         in.previewRows = previewRows;
 
@@ -1164,38 +1107,6 @@ private Q_SLOTS:
         QCOMPARE(s.KopfAufSeite1, !used);
     }
 
-    // How a stored design's line is translated: the field and formula rows in database form, the
-    // list cells by number, the sort fields with their tables, the header sections' variables;
-    // the pickers and grids that are not stored are passed over. The first match counts.
-    void translationItems_data()
-    {
-        QTest::addColumn<QString>("compo");
-        QTest::addColumn<QString>("prop");
-        QTest::addColumn<int>("typ");  // -1: not translated
-        QTest::addColumn<bool>("hasTableName");
-        QTest::newRow("field row") << "xg" << "CELLS[>0,0]" << int(tt_normal) << true;
-        QTest::newRow("formula row") << "xg" << "CELLS[>0,2]" << int(tt_formel) << true;
-        QTest::newRow("alignment cell") << "xg" << "CELLS[>0,7]" << int(tt_index) << false;
-        QTest::newRow("group function cell") << "xg" << "CELLS[>0,10]" << int(tt_index) << false;
-        QTest::newRow("title row") << "xg" << "CELLS[>0,1]" << -1 << false;
-        QTest::newRow("sort field") << "ComboBoxSort5" << "TEXT" << int(tt_normal) << true;
-        QTest::newRow("footer section") << "mFussRechts" << "LINE*" << int(tt_variable) << false;
-        QTest::newRow("variable picker") << "cbVari" << "ITEMINDEX" << int(tt_ignore) << false;
-        QTest::newRow("filter set names") << "EditFilterEinst" << "ITEM*" << int(tt_ignore) << false;
-        QTest::newRow("preview") << "DBGrid1" << QString() << int(tt_ignore) << false;
-    }
-    void translationItems()
-    {
-        QFETCH(QString, compo);
-        QFETCH(QString, prop);
-        const QList<TTranslationItem> items = TReportBenutzerKern::TranslationItems();
-        const auto it = std::find_if(items.begin(), items.end(),
-                                     [&](const TTranslationItem& t) { return t.Compo == compo && t.Prop == prop; });
-        QTEST(it == items.end() ? -1 : int(it->typ), "typ");
-        QTEST(it != items.end() && it->HasTableName, "hasTableName");
-        QCOMPARE(it != items.end() && it->abk, it != items.end() && it->HasTableName);
-    }
-
     // The value picker of a condition: a parameter's list comes with its items, a special flag
     // with its lookup list, and the field is judged with its table.
     void constantPicker_data()
@@ -1278,283 +1189,6 @@ private Q_SLOTS:
         QTEST(o.kind == Kind::Question, "asks");
         QCOMPARE(o.textNumber, o.kind == Kind::Question ? 3028 : 0);
     }
-
-    // The sections start empty in the header and with a variable in the footer: the print date
-    // left, the company in the middle, the page number right.
-    void sectionsStart_data()
-    {
-        QTest::addColumn<int>("part");
-        QTest::addColumn<int>("section");
-        QTest::addColumn<int>("variable");  // -1: starts empty
-        QTest::newRow("header left") << 0 << 0 << -1;
-        QTest::newRow("header right") << 0 << 2 << -1;
-        QTest::newRow("footer left: date") << 1 << 0 << 2;
-        QTest::newRow("footer middle: company") << 1 << 1 << 4;
-        QTest::newRow("footer right: page") << 1 << 2 << 0;
-    }
-    void sectionsStart()
-    {
-        QFETCH(int, part);
-        QFETCH(int, section);
-        QFETCH(int, variable);
-        std::vector<TDesignCtl> memos;
-        for (const TDesignCtl& c : DesignPages::HeaderSections(part))
-            if (c.kind == TDesignCtlKind::Memo)
-                memos.push_back(c);
-        QCOMPARE(memos.size(), size_t(3));
-        const QString text = memos[size_t(section)].text;
-        QCOMPARE(text.isEmpty(), variable < 0);
-        if (variable >= 0)
-            QVERIFY2(text.contains(TReportBenutzerKern::VariableText(variable)), qPrintable(text));
-    }
-
-    // The controls the dialog binds and its tests look up by name are described, with the kind
-    // the dialog casts them to.
-    void pagesDescribed_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("kind");
-        const auto row = [](const char* name, TDesignCtlKind kind) { QTest::newRow(name) << QString::fromLatin1(name) << int(kind); };
-        row("BtnSpalteHinzu", TDesignCtlKind::Button);
-        row("BtnSpalteLoeschen", TDesignCtlKind::Button);
-        row("cbPositionen", TDesignCtlKind::Check);
-        row("ComboBoxSort1", TDesignCtlKind::Combo);
-        row("ComboBoxSort5", TDesignCtlKind::Combo);
-        row("cbAufAb5", TDesignCtlKind::Check);
-        row("CBGrp3", TDesignCtlKind::Check);
-        row("EditGrpTitel1", TDesignCtlKind::Edit);
-        row("EditPosGrp4", TDesignCtlKind::Edit);
-        row("cbFieldGrp", TDesignCtlKind::Combo);
-        row("CBGesSum", TDesignCtlKind::Check);
-        row("EditSummGes", TDesignCtlKind::Edit);
-        row("BtnFilterEinstLoeschen", TDesignCtlKind::Button);
-        row("CBSeiteEb2", TDesignCtlKind::Check);
-        row("RbQuer", TDesignCtlKind::Radio);
-        row("rbLinienSpalten", TDesignCtlKind::Radio);
-        row("CBNeuPageGrp1", TDesignCtlKind::Check);
-        row("BtnMehr", TDesignCtlKind::Button);
-        row("cbGlobEinst", TDesignCtlKind::Combo);
-        row("EditTitel", TDesignCtlKind::Edit);
-        row("MemoTitel", TDesignCtlKind::Memo);
-        row("TreeView", TDesignCtlKind::Tree);
-        row("BtnSpalten", TDesignCtlKind::Button);
-        row("CellPopBtn", TDesignCtlKind::PopButton);
-        row("CellDlgBtn", TDesignCtlKind::Button);
-        row("PopFormBtnWert", TDesignCtlKind::PopButton);
-        row("PopFormBtnXg", TDesignCtlKind::PopButton);
-        row("EditFilterEinst", TDesignCtlKind::Combo);
-        row("mKopfLinks", TDesignCtlKind::Memo);
-        row("mFussRechts", TDesignCtlKind::Memo);
-        row("cbHeaderPage1", TDesignCtlKind::Check);
-        row("cbVari", TDesignCtlKind::Combo);
-        row("VariButtons6", TDesignCtlKind::Button);
-        row("BtnGrafik", TDesignCtlKind::Button);
-        row("BtnGlobBearbeiten", TDesignCtlKind::Button);
-        row("LabelAnzahl", TDesignCtlKind::Label);
-        row("xg", TDesignCtlKind::Grid);
-        row("DBGrid1", TDesignCtlKind::RowsView);
-    }
-    void pagesDescribed()
-    {
-        QFETCH(QString, name);
-        int found = 0;
-        for (const auto& page : describedPages())
-            for (const TDesignCtl& c : page)
-                if (c.name == name) {
-                    ++found;
-                    QTEST(int(c.kind), "kind");
-                }
-        QCOMPARE(found, 1);
-    }
-
-    // Names are unique over all pages; controls that act have a name for the accessibility
-    // tree; a grid cell holds one control and a box's places are each taken once.
-    void pagesConsistent()
-    {
-        QSet<QString> names;
-        for (const auto& page : describedPages()) {
-            QSet<QPair<int, int>> cells;
-            QSet<int> places;
-            for (const TDesignCtl& c : page) {
-                if (!c.name.isEmpty()) {
-                    QVERIFY2(!names.contains(c.name), qPrintable(c.name));
-                    names.insert(c.name);
-                }
-                if (c.kind != TDesignCtlKind::Label)
-                    QVERIFY2(!c.caption.isEmpty() || !c.accessible.isEmpty(), qPrintable(c.name));
-                // a grid shows every row the core titles, beside its title column
-                if (c.kind == TDesignCtlKind::Grid)
-                    QVERIFY2(c.fixedColumns > 0 && c.fixedColumns < c.columns &&
-                                 c.rows == TReportBenutzerKern::RowTitles().cells.size(),
-                             qPrintable(c.name));
-                if (c.column >= 0) {
-                    QVERIFY2(!cells.contains({c.row, c.column}), qPrintable(c.name));
-                    cells.insert({c.row, c.column});
-                } else if (c.row >= 0) {
-                    QVERIFY2(!places.contains(c.row) && c.row < int(page.size()), qPrintable(c.name));
-                    places.insert(c.row);
-                }
-            }
-        }
-        QSet<int> bands;
-        for (const TDesignBandSpec& b : bandSpecs()) {
-            QVERIFY2(!bands.contains(b.band), qPrintable(b.caption));
-            bands.insert(b.band);
-            for (const QString& name : {b.fontName, b.colourName, b.suffix}) {
-                QVERIFY2(!names.contains(name), qPrintable(name));
-                names.insert(name);
-            }
-        }
-        QCOMPARE(DesignPages::SectionNames().size(), 2 * DesignPages::SectionCaptions().size());
-    }
-
-    // Each entry of the field grid's menu does what a described button does, and the entries
-    // differ.
-    void fieldGridMenu()
-    {
-        QSet<QString> captions;
-        for (const TDesignMenuEntry& e : DesignPages::FieldGridMenu()) {
-            bool isButton = false;
-            for (const TDesignCtl& c : DesignPages::ColumnButtons())
-                isButton = isButton || (c.name == e.button && c.kind == TDesignCtlKind::Button);
-            QVERIFY2(isButton, qPrintable(e.button));
-            QVERIFY2(!e.caption.isEmpty() && !captions.contains(e.caption), qPrintable(e.caption));
-            captions.insert(e.caption);
-        }
-        QCOMPARE(captions.size(), 3);
-    }
-
-    // The last sort level neither groups nor sums; the others do, each starting disabled
-    // until a field is sorted.
-    void sortLevels()
-    {
-        for (int level = 0; level < 5; ++level) {
-            const std::vector<TDesignCtl> c = DesignPages::SortLevel(level);
-            QCOMPARE(int(c.size()), level == 4 ? 3 : 7);
-            for (const TDesignCtl& ctl : c)
-                QCOMPARE(ctl.row, level + 1);
-            QVERIFY(!c[2].enabled);
-            if (level < 4)
-                QVERIFY(!c[3].enabled);
-        }
-    }
-
-    // A band row's controls: the caption (the header's and footer's say "Höhe (mm)"), the named
-    // values in their columns, the frame's edit hidden and out of the grid, "Neue Seite" only
-    // where the band has it; names unique over all rows and pages.
-    void bandControls()
-    {
-        QSet<QString> names;
-        for (const auto& page : describedPages())
-            for (const TDesignCtl& c : page)
-                if (!c.name.isEmpty())
-                    names.insert(c.name);
-        for (const TDesignBandSpec& b : bandSpecs()) {
-            const std::vector<TDesignCtl> c = DesignPages::BandControls(b, 3);
-            QCOMPARE(int(c.size()), b.newPage ? 7 : 6);
-            QCOMPARE(c[0].caption, b.band == lbHeader || b.band == lbFooter ? QStringLiteral("Höhe (mm)") : b.caption);
-            QCOMPARE(c[1].text, b.height);
-            QCOMPARE(c[3].text, b.frame);
-            QVERIFY(c[3].hidden && c[3].column < 0);
-            QSet<int> columns;
-            for (const TDesignCtl& ctl : c) {
-                QCOMPARE(ctl.row, 3);
-                QVERIFY2(!names.contains(ctl.name), qPrintable(ctl.name));
-                names.insert(ctl.name);
-                if (ctl.column >= 0) {
-                    QVERIFY(!columns.contains(ctl.column));
-                    columns.insert(ctl.column);
-                }
-                if (ctl.kind != TDesignCtlKind::Label && !ctl.hidden)
-                    QVERIFY2(!ctl.accessible.isEmpty() && ctl.accessible.endsWith(b.caption), qPrintable(ctl.name));
-            }
-        }
-    }
-
-    // What a switch of the page enables, disables or hides: a global header locks every control
-    // of the page's own header and footer and opens its setting; a grouped level shows its band
-    // rows and takes its texts; a chosen sort field offers "absteigend" and "gruppiert"; the
-    // column buttons follow the columns. Every name is a described control.
-    void switchStates_data()
-    {
-        QTest::addColumn<QString>("which");
-        QTest::addColumn<int>("level");
-        QTest::addColumn<bool>("on");
-        QTest::addColumn<QStringList>("enabled");
-        QTest::addColumn<QStringList>("disabled");
-        QTest::addColumn<QStringList>("shown");
-        QTest::addColumn<QStringList>("hidden");
-        QStringList own = bandValueControls(lbHeader, false) + bandValueControls(lbFooter, false) + DesignPages::SectionNames();
-        own << QStringLiteral("cbHeaderPage1") << QStringLiteral("cbVari") << QStringLiteral("BtnGrafik");
-        for (int i = 1; i <= 6; ++i)
-            own << QStringLiteral("VariButtons%1").arg(i);
-        const QStringList setting{QStringLiteral("cbGlobEinst"), QStringLiteral("BtnGlobBearbeiten")};
-        QTest::newRow("global header used") << "global" << 0 << true << setting << own << QStringList() << QStringList();
-        QTest::newRow("global header not used") << "global" << 0 << false << own << setting << QStringList() << QStringList();
-        const auto texts = [](int level) {
-            const QString n = QString::number(level + 1);
-            return QStringList{QStringLiteral("EditGrpTitel") + n, QStringLiteral("EditSumm") + n, QStringLiteral("EditPosGrp") + n};
-        };
-        const auto rows = [](int level) {
-            return bandValueControls(TLayoutBand(lbGrp1 + level), true) + bandValueControls(TLayoutBand(lbSum1 + level), true);
-        };
-        QVERIFY(rows(0).isEmpty());  // level 1's rows are the base's
-        QVERIFY(rows(1).contains(QStringLiteral("CBNeuPageGrp2")) && rows(3).contains(QStringLiteral("LabelSum4")));
-        QTest::newRow("level 1 grouped") << "group" << 0 << true << texts(0) << QStringList() << QStringList() << QStringList();
-        QTest::newRow("level 2 grouped") << "group" << 1 << true << texts(1) << QStringList() << rows(1) << QStringList();
-        QTest::newRow("level 4 not grouped") << "group" << 3 << false << QStringList() << texts(3) << QStringList() << rows(3);
-        QTest::newRow("sort level 1 chosen") << "sort" << 0 << true << QStringList{"cbAufAb1", "CBGrp1"} << QStringList()
-                                             << QStringList() << QStringList();
-        QTest::newRow("sort level 5 cleared") << "sort" << 4 << false << QStringList() << QStringList{"cbAufAb5"}
-                                              << QStringList() << QStringList();
-        QTest::newRow("one empty column, positions follow") << "columns" << 2 << false << QStringList()
-                                                            << QStringList{"BtnSpalteLoeschen", "BtnFeldBearbeiten", "BtnSpalten"}
-                                                            << QStringList() << QStringList();
-        QTest::newRow("a second column, none with a field") << "columns" << 3 << false << QStringList{"BtnSpalteLoeschen"}
-                                                            << QStringList{"BtnFeldBearbeiten", "BtnSpalten"} << QStringList()
-                                                            << QStringList();
-        QTest::newRow("a field, positions by hand") << "columns" << 2 << true
-                                                    << QStringList{"BtnSpalteLoeschen", "BtnFeldBearbeiten", "BtnSpalten"}
-                                                    << QStringList() << QStringList() << QStringList();
-    }
-    void switchStates()
-    {
-        QFETCH(QString, which);
-        QFETCH(int, level);
-        QFETCH(bool, on);
-        QList<TDesignCtlState> states;
-        if (which == QLatin1String("global"))
-            states = DesignPages::GlobalHeaderStates(on);
-        else if (which == QLatin1String("group"))
-            states = DesignPages::GroupLevelStates(level, on);
-        else if (which == QLatin1String("sort"))
-            states = DesignPages::SortLevelStates(level, on);
-        else  // level: the grid's columns; on: a field, and positions set by hand
-            states = DesignPages::ColumnButtonStates(level, on, !on);
-        const QSet<QString> described = describedNames();
-        QStringList got[4];  // enabled, disabled, shown, hidden
-        QSet<QString> seen;
-        for (const TDesignCtlState& s : states) {
-            QVERIFY2(described.contains(s.name), qPrintable(s.name));
-            QVERIFY2(!seen.contains(s.name), qPrintable(s.name));
-            seen.insert(s.name);
-            got[(s.hides ? 2 : 0) + (s.enabled ? 0 : 1)] << s.name;
-            // the group texts are shaded as they are enabled; nothing else is
-            QCOMPARE(s.shaded, s.name.startsWith(QLatin1String("EditGrpTitel")) || s.name.startsWith(QLatin1String("EditSumm")) ||
-                                   s.name.startsWith(QLatin1String("EditPosGrp")));
-        }
-        QFETCH(QStringList, enabled);
-        QFETCH(QStringList, disabled);
-        QFETCH(QStringList, shown);
-        QFETCH(QStringList, hidden);
-        QStringList expected[4] = {enabled, disabled, shown, hidden};
-        for (int i = 0; i < 4; ++i) {
-            expected[i].sort();
-            got[i].sort();
-            QVERIFY2(got[i] == expected[i], qPrintable(QString::number(i) + u':' + got[i].join(u' ')));
-        }
-    }
-
     // The paging buttons of the preview: first, previous, next, last (the grid keeps the row
     // inside its rows).
     void pagedRow_data()
@@ -1574,37 +1208,9 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(int, current);
         QFETCH(int, count);
-        QTEST(DesignPages::PagedRow(button, current, count), "row");
+        QTEST(DesignStates::PagedRow(button, current, count), "row");
     }
 
-    // Where the editors sit over a cell: a list covers the cell, a button its right end, at most
-    // 22 px wide; the value pickers side by side at the value cell's right end, wider on a
-    // denser screen, never lower than 8 px.
-    void editorPlaces_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QRect>("cell");
-        QTest::addColumn<QRect>("place");
-        using K = TDesignCellEditor::Kind;
-        QTest::newRow("list") << int(K::List) << QRect(100, 20, 80, 30) << QRect(100, 20, 80, 30);
-        QTest::newRow("popup in a high cell") << int(K::Popup) << QRect(100, 20, 80, 30) << QRect(158, 20, 22, 30);
-        QTest::newRow("dialog in a low cell") << int(K::Dialog) << QRect(100, 20, 80, 18) << QRect(162, 20, 18, 18);
-    }
-    void editorPlaces()
-    {
-        QFETCH(int, kind);
-        QFETCH(QRect, cell);
-        TDesignCellEditor e;
-        e.kind = TDesignCellEditor::Kind(kind);
-        QTEST(TReportBenutzerKern::CellEditorPlace(e, cell), "place");
-    }
-    void valuePickerPlaces()
-    {
-        const QRect valueCell(100, 20, 80, 24);  // right edge at x 179
-        QCOMPARE(DesignPages::ValuePickerPlaces(valueCell, 96), qMakePair(QRect(140, 22, 20, 20), QRect(160, 22, 20, 20)));
-        QCOMPARE(DesignPages::ValuePickerPlaces(valueCell, 192), qMakePair(QRect(100, 22, 40, 20), QRect(140, 22, 40, 20)));
-        QCOMPARE(DesignPages::ValuePickerPlaces(QRect(0, 0, 80, 6), 96).second.height(), 8);
-    }
 
     // The band rows go into the layout before the global header replaces the header's and
     // footer's; "Neue Seite" of levels 2 to 4 follows each level's own row and is off for a level

@@ -5,6 +5,7 @@
 #include "PopFormButton.h"
 #include "PopUpForm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -40,7 +41,8 @@ TControlBuilder::TControlBuilder(QWidget* parent, QObject* context, Run run) : m
 
 QWidget* TControlBuilder::make(const TControlDescription& c, QWidget* parent)
 {
-    const auto run = [this, c](bool on) { m_run(c, on); };
+    // a copy of run: the connections outlive a builder that goes after Build
+    const auto run = [r = m_run, c](bool on) { r(c, on); };
     QWidget* w = nullptr;
     QAbstractButton* clicks = nullptr;  // a button whose click starts its command
     switch (c.kind) {
@@ -55,7 +57,7 @@ QWidget* TControlBuilder::make(const TControlDescription& c, QWidget* parent)
         break;
     }
     case Kind::LineEdit: {
-        auto* e = new QLineEdit(parent);
+        auto* e = new QLineEdit(c.text, parent);
         e->setReadOnly(c.readOnly);
         w = e;
         break;
@@ -69,9 +71,15 @@ QWidget* TControlBuilder::make(const TControlDescription& c, QWidget* parent)
         w = box;
         break;
     }
+    case Kind::Own:
+        w = m_make ? m_make(c, parent) : nullptr;
+        break;
     case Kind::Stretch:
     case Kind::MenuEntry:
     case Kind::Separator:
+    case Kind::Menu:
+    case Kind::ToolBar:
+    case Kind::Action:
         break;
     case Kind::CheckBox:
     case Kind::RadioButton: {
@@ -90,6 +98,8 @@ QWidget* TControlBuilder::make(const TControlDescription& c, QWidget* parent)
     case Kind::PlainTextEdit: {
         auto* e = new QPlainTextEdit(parent);
         e->setReadOnly(c.readOnly);
+        if (!c.text.isEmpty())
+            e->setPlainText(c.text);
         w = e;
         break;
     }
@@ -114,11 +124,13 @@ QWidget* TControlBuilder::make(const TControlDescription& c, QWidget* parent)
         w->setAccessibleName(c.accessibleName);
     if (c.hidden)
         w->setVisible(false);
+    if (c.disabled)
+        w->setEnabled(false);
     m_controls.insert(c.objectName, w);
     return w;
 }
 
-void TControlBuilder::Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes)
+std::vector<QWidget*> TControlBuilder::Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes)
 {
     std::vector<QWidget*> made(controls.size(), nullptr);
     for (const std::size_t i : ControlOrder(controls))
@@ -132,24 +144,30 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, co
         if (!controls[i].buddy.isEmpty())
             static_cast<QLabel*>(made[i])->setBuddy(Get<QWidget>(controls[i].buddy));
     }
+    return made;
 }
 
-void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QGridLayout* grid)
+std::vector<QWidget*> TControlBuilder::Build(const std::vector<TControlDescription>& controls, QGridLayout* grid)
 {
+    std::vector<QWidget*> made(controls.size(), nullptr);
     std::vector<QGridLayout*> grids{grid};
     for (const std::size_t i : ControlOrder(controls)) {
         const TControlDescription& c = controls[i];
         QGridLayout* into = grids.at(std::size_t(c.place));
-        QWidget* w = make(c, into->parentWidget());
+        // made where its grid lies, so that the focus follows the order made
+        QWidget* w = make(c, into && into->parentWidget() ? into->parentWidget() : m_parent);
+        made[i] = w;
         if (!w)
             continue;
-        into->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan, c.alignLeft ? Qt::AlignLeft : Qt::Alignment());
+        if (into && c.column >= 0)
+            into->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan, c.alignLeft ? Qt::AlignLeft : Qt::Alignment());
         if (c.kind == Kind::GroupBox)
             grids.push_back(new QGridLayout(w));
         if (!c.buddy.isEmpty())
             if (auto* label = qobject_cast<QLabel*>(w))
                 label->setBuddy(Get<QWidget>(c.buddy));
     }
+    return made;
 }
 
 void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QMenu* menu)
@@ -159,7 +177,7 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QM
         QAction* a = c.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(c.caption);
         a->setObjectName(c.objectName);
         a->setCheckable(c.checkable);
-        QObject::connect(a, &QAction::triggered, m_context, [this, c](bool on) { m_run(c, on); });
+        QObject::connect(a, &QAction::triggered, m_context, [r = m_run, c](bool on) { r(c, on); });
         m_controls.insert(c.objectName, a);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
@@ -41,6 +42,15 @@ struct TControlDescription {
         ColorButton,    // a button that picks a colour
         FontButton,     // a button that picks a font
         PopupButton,    // a button that opens a picker (the window gives it the picker)
+        Own,            // a control of the window's own kind (own says which): made by the
+                        // builder's make, or by the window itself where no make is set
+        // A main window's menus and tool bars (parent: the object name of the menu or bar it
+        // goes into). A menu's own object name is objectName + "Menu", its menu action's is
+        // objectName.
+        Menu,        // a menu of the menu bar (parent empty), else a submenu of the parent menu
+        ToolBar,     // a tool bar (parent empty); caption: its title
+        Action,      // an action of the window itself (parent empty: its key works while no
+                     // bar shows it), else the one made before, shown again in the parent
     };
     Kind kind = Kind::Label;
     QString objectName{};      // empty: none
@@ -57,10 +67,21 @@ struct TControlDescription {
     bool clickOnly = false;  // a checkable button the program sets too: the user's click alone starts it
     bool hidden = false;
     bool readOnly = false;
-    // In a grid: the cell and its spans; alignLeft keeps the control at its cell's left.
-    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    QString text{};  // the starting text of a line edit or a plain text edit
+    // In a grid: the cell and its spans (column -1: in no cell, it lies over its parent);
+    // alignLeft keeps the control at its cell's left.
+    int row = -1, column = -1, rowSpan = 1, columnSpan = 1;
     bool alignLeft = false;
     QStringList items{};  // a combo box's entries
+    bool disabled = false;
+    int own = 0;  // Kind::Own: the window's own kind of control
+    // Menus and tool bars: where it goes, its symbol, its key, what it shows, its texts' numbers.
+    QString parent{};  // the object name of the menu or tool bar it goes into; empty: none
+    QString icon{};    // the symbol's resource name without folder and suffix; empty: none
+    QString key{};     // a standard key's name ("Cut") or a key in portable text ("Ctrl+Ins")
+    QString target{};  // what it shows: a menu button's submenu, a toggle entry's tool bar
+    int textNumber = 0;  // a language text replacing the caption when the file has it
+    int tag = 0;         // the number the program's messages and language file know it by
 };
 
 // A property set on a described control: its object name, the property, the value.
@@ -76,16 +97,22 @@ std::vector<std::size_t> ControlOrder(const std::vector<TControlDescription>& co
 // Makes described controls and finds them again by object name.
 class TControlBuilder {
 public:
-    // run: what a control's click, toggle or trigger starts, with the new checked state.
+    // run: what a control's click, toggle or trigger starts, with the new checked state (the
+    // connections keep a copy: the builder may go once it has built).
     // parent: the controls' parent widget; context: the object the connections live with.
     using Run = std::function<void(const TControlDescription& control, bool on)>;
     TControlBuilder(QWidget* parent, QObject* context, Run run);
+    // make: the window's own kinds of control, made under parent.
+    using Make = std::function<QWidget*(const TControlDescription& control, QWidget* parent)>;
+    void SetMake(Make make) { m_make = std::move(make); }
 
-    // The widgets in their order, put into boxes[place] in the order listed (stretches too).
-    void Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes);
-    // The widgets in their order into grids: place 0 is grid (its widget their parent), each
-    // group box made opens the next place with its own grid. A group comes before its controls.
-    void Build(const std::vector<TControlDescription>& controls, QGridLayout* grid);
+    // The widgets in their order, put into boxes[place] in the order listed (stretches too);
+    // answered as listed (nullptr for a stretch).
+    std::vector<QWidget*> Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes);
+    // The widgets in their order into grids at their cells: place 0 is grid (nullptr: none),
+    // each group box made opens the next place with its own grid; a group comes before its
+    // controls. A control in no cell (column -1) lies over its parent. Answered as listed.
+    std::vector<QWidget*> Build(const std::vector<TControlDescription>& controls, QGridLayout* grid);
     // The entries and separators, added to the menu in their order.
     void Build(const std::vector<TControlDescription>& controls, QMenu* menu);
     // The control made under an object name; nullptr for none.
@@ -105,5 +132,6 @@ private:
     QWidget* m_parent;
     QObject* m_context;
     Run m_run;
+    Make m_make;
     QHash<QString, QObject*> m_controls;
 };

@@ -1,4 +1,5 @@
 #include "DlgRepBenutzer.h"
+#include "VarodanError.h"
 
 #include "CalcFieldFrame.h"
 #include "DialogFormat.h"
@@ -122,7 +123,7 @@ TDlgReportBenutzer::TDlgReportBenutzer(const QString& name, const QString& capti
     buildPreviewPage();
     for (int i = 0; i < 4; ++i)
         groupToggled(i);
-    for (const TTranslationItem& t : TReportBenutzerKern::TranslationItems())
+    for (const TTranslationItem& t : DesignPages::TranslationItems())
         AddTranslationItem(t.Compo, t.Prop, t.HasTableName, t.abk, t.typ);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgReportBenutzer::okClicked, Qt::UniqueConnection);
     FrameTables->SetReportSQL(&m_kern.ReportSQL());
@@ -188,7 +189,7 @@ void TDlgReportBenutzer::RefreshTree()
 
 void TDlgReportBenutzer::updateButtons()
 {
-    applyStates(DesignPages::ColumnButtonStates(xg->ColCount(), m_kern.HasColumn(), cbPositionen->isChecked()));
+    applyStates(DesignStates::ColumnButtonStates(xg->ColCount(), m_kern.HasColumn(), cbPositionen->isChecked()));
 }
 
 QString TDlgReportBenutzer::nodePath(const QTreeWidgetItem* node) const
@@ -258,7 +259,7 @@ void TDlgReportBenutzer::placeCellEditors()
     CellPopBtn->hide();
     CellDlgBtn->hide();
     const TDesignCellEditor e = m_kern.CellEditorOf(xg->Col(), xg->Row());
-    const QRect place = m_kern.CellEditorPlace(e, xg->visualRect(xg->model()->index(xg->Row(), xg->Col())));
+    const QRect place = DesignPages::CellEditorPlace(e, xg->visualRect(xg->model()->index(xg->Row(), xg->Col())));
     using K = TDesignCellEditor::Kind;
     if (e.kind == K::List) {
         CellCombo->clear();
@@ -354,7 +355,7 @@ void TDlgReportBenutzer::RefreshSortBoxes()
         box->addItems(items);
         box->setCurrentIndex(std::max(0, SortBoxReselect(items, remembered)));
         box->blockSignals(false);
-        applyStates(DesignPages::SortLevelStates(i, box->currentIndex() > 0));
+        applyStates(DesignStates::SortLevelStates(i, box->currentIndex() > 0));
     }
     const QString remembered = cbFieldGrp->currentText();
     cbFieldGrp->clear();
@@ -365,7 +366,7 @@ void TDlgReportBenutzer::RefreshSortBoxes()
 void TDlgReportBenutzer::sortChanged(int level)
 {
     const bool chosen = ComboBoxSort[size_t(level)]->currentIndex() > 0;
-    applyStates(DesignPages::SortLevelStates(level, chosen));
+    applyStates(DesignStates::SortLevelStates(level, chosen));
     const TOutcome q = TReportBenutzerKern::AskGroupTexts(level, chosen);
     if (q.kind != TOutcome::Kind::Question || AskYesNo(q.message, mrYes) != mrYes)
         return;
@@ -376,7 +377,7 @@ void TDlgReportBenutzer::sortChanged(int level)
 
 void TDlgReportBenutzer::groupToggled(int level)
 {
-    applyStates(DesignPages::GroupLevelStates(level, CBGrp[size_t(level)]->isChecked()));
+    applyStates(DesignStates::GroupLevelStates(level, CBGrp[size_t(level)]->isChecked()));
 }
 
 void TDlgReportBenutzer::insertVariable(int index, bool ask)
@@ -435,7 +436,11 @@ void TDlgReportBenutzer::BuildQuery(bool allRecords, int previewRows, bool readR
         // the core takes the condition only from a grid that passed the check
         in.filterText = FilterFrame->Conditions().FilterSql.Text;
         in.filterBinds = FilterFrame->Conditions().FilterSql.BindsFor(QDate::currentDate());
-        in.immer = [this] { return GetImmerFilter(); };
+        try {
+            in.immer = GetImmerFilter();
+        } catch (const VarodanError& e) {  // a date that is none: the core refuses after the formulas' check
+            in.immerRefusal = e.message();
+        }
         in.reportRechteFilter = ReportRechteFilter();
         in.prjRechteFilter = PrjRechteFilter();
         in.einstId = AktEinstDBID();

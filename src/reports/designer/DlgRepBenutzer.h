@@ -2,7 +2,7 @@
 
 #include "DialogReportCustom.h"
 #include "ReportBenutzerKern.h"
-#include "ReportBenutzerSeiten.h"
+#include "DlgRepBenutzerControls.h"
 #include "ReportImmerFilter.h"
 #include "ReportPreviewGrid.h"
 #include "ReportDesignRules.h"
@@ -209,8 +209,8 @@ private:
     TPopUpForm* createBandFramePopup(QWidget* owner);
     void grafikClicked();
     void globVerwToggled();
-    // the named controls as a switch of the page leaves them
-    void applyStates(const QList<TDesignCtlState>& states);
+    // the controls of the fields as a switch of the page leaves them
+    void applyStates(const QList<TDesignFieldState>& states);
     void globBearbeitenClicked();
     void done(int r) override;
     void sortChanged(int level);

@@ -2,8 +2,7 @@
 #include "DlgRepBenutzer.h"
 
 #include "PopFormButton.h"
-#include "ConnectionFactory.h"
-#include "FilterConditions.h"
+#include "ControlDescription.h"
 #include "FilterFrame.h"
 #include "FrameDialogs.h"
 #include "FrameRepTables.h"
@@ -12,16 +11,16 @@
 #include "FontButton.h"
 #include "MyJvColorButton.h"
 #include "MessageDlg.h"
-#include "ReportBenutzerSeiten.h"
+#include "DlgRepBenutzerControls.h"
 #include "ReportDialogRules.h"
 #include "ReportPreviewGrid.h"
-#include "SqlDialect.h"
 #include "StringgridExt.h"
 #include "ZahlEdit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -60,108 +60,41 @@ W* named(W* w, const QString& name, const QString& accessible)
     return w;
 }
 
-// A described control, named and started as its description says.
-QWidget* makeCtl(const TDesignCtl& c, QWidget* parent)
+// The builder of described controls under parent: the designer's own kinds too. The dialog
+// wires the controls itself.
+TControlBuilder builderFor(QWidget* parent, QObject* context)
 {
-    QWidget* w = nullptr;
-    switch (c.kind) {
-    case TDesignCtlKind::Label: w = new QLabel(c.caption, parent); break;
-    case TDesignCtlKind::Edit: w = new QLineEdit(c.text, parent); break;
-    case TDesignCtlKind::Check: w = new QCheckBox(c.caption, parent); break;
-    case TDesignCtlKind::Radio: w = new QRadioButton(c.caption, parent); break;
-    case TDesignCtlKind::Button: w = new QPushButton(c.caption, parent); break;
-    case TDesignCtlKind::Combo: w = new QComboBox(parent); break;
-    case TDesignCtlKind::Memo: w = new QPlainTextEdit(parent); break;
-    case TDesignCtlKind::Tree: w = new QTreeWidget(parent); break;
-    case TDesignCtlKind::PopButton: w = new TPopFormButton(parent); break;
-    case TDesignCtlKind::Number: w = new TZahlEdit(parent); break;
-    case TDesignCtlKind::FontButton: w = new TFontButton(parent); break;
-    case TDesignCtlKind::ColourButton: w = new TMyJvColorButton(parent); break;
-    case TDesignCtlKind::Grid: w = new TStringgridExt(c.columns, c.rows, c.editable, parent); break;
-    case TDesignCtlKind::RowsView: w = new TReportPreviewGrid(parent); break;
-    case TDesignCtlKind::Conditions: w = new TFilterFrame(parent); break;
-    }
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && c.readOnly)
-        memo->setReadOnly(true);
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && !c.text.isEmpty())
-        memo->setPlainText(c.text);
-    if (auto* tree = qobject_cast<QTreeWidget*>(w))
-        tree->setHeaderHidden(true);
-    if (auto* pop = qobject_cast<TPopFormButton*>(w))
-        pop->setText(c.caption);
-    if (auto* number = qobject_cast<TZahlEdit*>(w)) {
-        number->SetZNachkomma(1);
-        number->setText(c.text);
-    }
-    if (c.kind == TDesignCtlKind::Grid) {
-        auto* grid = static_cast<TStringgridExt*>(w);
-        grid->SetFixed(c.fixedColumns, 0);
-        if (c.titleWidth > 0)
-            grid->setColumnWidth(0, c.titleWidth);
-    }
-    if (auto* rows = dynamic_cast<TReportPreviewGrid*>(w)) {
-        rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        rows->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
-    if (auto* conditions = qobject_cast<TFilterFrame*>(w)) {
-        conditions->Conditions().CheckDBFieldsInValues = c.fieldsInValues;
-        conditions->Conditions().Dialect = &SqlDialect::of(DatabaseConnection());
-        conditions->SetSubProjSymbolOffset(c.symbolOffset);
-    }
-    if (auto* font = qobject_cast<TFontButton*>(w))
-        font->SetSelectedFont(QFont(QStringLiteral("Arial"), 10));
-    if (auto* colour = qobject_cast<TMyJvColorButton*>(w))
-        colour->SetColor(0xFFFFFF);
-    if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (c.editable) {
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
-        }
-        combo->setPlaceholderText(c.placeholder);
-        combo->addItems(c.items);
-        combo->setCurrentIndex(-1);
-    }
-    auto* button = qobject_cast<QAbstractButton*>(w);
-    if (button && c.checked)
-        button->setChecked(true);
-    if (button && c.noFocus)
-        button->setFocusPolicy(Qt::NoFocus);
-    if (c.tag != 0)
-        w->setProperty("tag", c.tag);
-    named(w, c.name, !c.accessible.isEmpty() || !button ? c.accessible : c.caption);
-    if (c.tip)
-        w->setToolTip(w->accessibleName());
-    if (c.maxHeight > 0)
-        w->setMaximumHeight(c.maxHeight);
-    if (c.maxWidth > 0)
-        w->setMaximumWidth(c.maxWidth);
-    if (c.minWidth > 0)
-        w->setMinimumWidth(c.minWidth);
-    if (c.hidden)
-        w->hide();
-    w->setEnabled(c.enabled);
-    return w;
+    TControlBuilder b(parent, context, [](const TControlDescription&, bool) {});
+    b.SetMake(MakeOwnDesignControl);
+    return b;
 }
 
-// Described controls in a grid at their places (none without a column), or in a box by their
-// rows (else in order), or without a layout (over another control); created in the order
-// described, which is the tab order.
-std::vector<QWidget*> makeCtls(QLayout* layout, const std::vector<TDesignCtl>& ctls, QWidget* parent)
+// Buttons without a name of their own for the accessibility tree are named by their captions.
+std::vector<QWidget*> namedButtons(std::vector<QWidget*> made)
 {
-    auto* grid = qobject_cast<QGridLayout*>(layout);
-    std::vector<QWidget*> made;
-    std::vector<size_t> order;
-    for (const TDesignCtl& c : ctls) {
-        made.push_back(makeCtl(c, parent));
-        order.push_back(order.size());
-        if (grid && c.column >= 0)
-            grid->addWidget(made.back(), c.row, c.column, 1, c.span);
-    }
-    std::stable_sort(order.begin(), order.end(), [&ctls](size_t a, size_t b) { return ctls[a].row < ctls[b].row; });
-    if (layout && !grid)
-        for (size_t i : order)
-            layout->addWidget(made[i]);
+    for (QWidget* w : made)
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->accessibleName().isEmpty())
+            button->setAccessibleName(button->text());
     return made;
+}
+
+// Described controls in a grid at their cells (none without a column), or over another control
+// (grid nullptr); made in the order described, which is the tab order.
+std::vector<QWidget*> makeCtls(QGridLayout* grid, const std::vector<TControlDescription>& ctls, QWidget* parent)
+{
+    return namedButtons(builderFor(parent, parent).Build(ctls, grid));
+}
+
+// Described controls in a box as listed, made in their order.
+std::vector<QWidget*> makeCtls(QBoxLayout* box, const std::vector<TControlDescription>& ctls, QWidget* parent)
+{
+    return namedButtons(builderFor(parent, parent).Build(ctls, std::vector<QBoxLayout*>{box}));
+}
+
+// One described control, not laid out.
+QWidget* makeCtl(const TControlDescription& c, QWidget* parent)
+{
+    return makeCtls(static_cast<QGridLayout*>(nullptr), {c}, parent).front();
 }
 
 // Described groups, each a group box of its controls in a row or a column; boxes gets the group
@@ -174,8 +107,6 @@ std::vector<QWidget*> makeGroups(const std::vector<TDesignGroup>& groups, QWidge
         QBoxLayout* box = d.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(boxes.back())) : new QVBoxLayout(boxes.back());
         for (QWidget* c : makeCtls(box, d.controls, boxes.back()))
             made.push_back(c);
-        if (d.stretch)
-            box->addStretch();
     }
     return made;
 }
@@ -194,6 +125,7 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     auto* top = new QGridLayout;
     const std::vector<QWidget*> t = makeCtls(top, DesignPages::TitleControls(), page);
     EditTitel = as<QLineEdit>(t[1]), MemoTitel = as<QPlainTextEdit>(t[3]);
+    MemoTitel->setMaximumHeight(40);
     l->addLayout(top);
     l->addWidget(FrameTables = named(new TFrameReportTables(page), QStringLiteral("FrameTables"), {}));
     FrameTables->setMaximumHeight(130);
@@ -204,12 +136,12 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
     mid->addLayout(treeBox, 1);
     auto* buttons = new QVBoxLayout;
     const std::vector<QWidget*> b = makeCtls(buttons, DesignPages::ColumnButtons(), page);
-    BtnSpalteHinzu = as<QPushButton>(b[0]), BtnSpalteLoeschen = as<QPushButton>(b[1]), BtnBerechnet = as<QPushButton>(b[2]);
-    BtnFeldBearbeiten = as<QPushButton>(b[3]), BtnSpalten = as<QPushButton>(b[4]), cbPositionen = as<QCheckBox>(b[5]);
-    buttons->addStretch();
+    BtnSpalteHinzu = as<QPushButton>(b[0]), BtnBerechnet = as<QPushButton>(b[1]), BtnFeldBearbeiten = as<QPushButton>(b[2]);
+    BtnSpalteLoeschen = as<QPushButton>(b[3]), BtnSpalten = as<QPushButton>(b[4]), cbPositionen = as<QCheckBox>(b[5]);
     mid->addLayout(buttons);
     auto* gridBox = new QVBoxLayout;
     xg = as<TStringgridExt>(makeCtls(gridBox, DesignPages::FieldGridControls(), page)[1]);
+    xg->setColumnWidth(0, 130);
     applyColumns(TReportBenutzerKern::RowTitles());
     // the core holds the columns typed: it sees every cell written and every column added or removed
     connect(xg, &QTableWidget::itemChanged, this,
@@ -243,7 +175,7 @@ void TDlgReportBenutzer::buildDataPage(QWidget* page)
         menu.exec(xg->viewport()->mapToGlobal(pos));
     });
     // the cell editors sit over the current cell of the grid
-    const std::vector<QWidget*> e = makeCtls(nullptr, DesignPages::CellEditors(), xg->viewport());
+    const std::vector<QWidget*> e = makeCtls(static_cast<QGridLayout*>(nullptr), DesignPages::CellEditors(), xg->viewport());
     CellCombo = as<QComboBox>(e[0]), CellPopBtn = as<TPopFormButton>(e[1]), CellDlgBtn = as<QPushButton>(e[2]);
     connect(CellCombo, &QComboBox::activated, this, [this](int i) { cellEditorChosen(CellCombo->itemText(i)); });
     CellPopBtn->OnCreatePopUpForm = [this](QWidget* owner) { return createCellPopup(owner); };
@@ -300,11 +232,12 @@ void TDlgReportBenutzer::buildFilterPage()
     auto* page = new QWidget(Pages);
     auto* l = new QVBoxLayout(page);
     l->addWidget(FilterFrame = as<TFilterFrame>(makeCtl(DesignPages::ConditionGrid(), page)));
+    FilterFrame->SetSubProjSymbolOffset(40);
     auto* row = new QHBoxLayout;
     const std::vector<QWidget*> rowButtons = makeCtls(row, DesignPages::FilterRowButtons(), page);
-    row->addStretch();
     l->addLayout(row);
-    const std::vector<QWidget*> pickers = makeCtls(nullptr, DesignPages::ValuePickerButtons(), FilterFrame->viewport());
+    const std::vector<QWidget*> pickers =
+        makeCtls(static_cast<QGridLayout*>(nullptr), DesignPages::ValuePickerButtons(), FilterFrame->viewport());
     PopFormBtnWert = as<TPopFormButton>(pickers[0]), PopFormBtnXg = as<TPopFormButton>(pickers[1]);
     PopFormBtnWert->OnCreatePopUpForm = [this](QWidget* owner) { return createFieldValuePicker(owner); };
     PopFormBtnXg->OnCreatePopUpForm = [this](QWidget* owner) { return createConstantPicker(owner); };
@@ -314,7 +247,10 @@ void TDlgReportBenutzer::buildFilterPage()
     const std::vector<QWidget*> setCtls = makeCtls(sets, DesignPages::FilterSetControls(), page);
     EditFilterEinst = as<QComboBox>(setCtls[1]), BtnFilterEinstSpeichern = as<QPushButton>(setCtls[2]);
     BtnFilterEinstLoeschen = as<QPushButton>(setCtls[3]);
-    sets->addStretch();
+    // what the user types names a filter to save; it is not added to the list
+    EditFilterEinst->setEditable(true);
+    EditFilterEinst->setInsertPolicy(QComboBox::NoInsert);
+    EditFilterEinst->setMinimumWidth(200);
     l->addLayout(sets);
     connect(EditFilterEinst, &QComboBox::activated, this,
             [this](int i) { FilterEinstWaehlen(EditFilterEinst->itemText(i)); });
@@ -347,7 +283,7 @@ void TDlgReportBenutzer::buildLayoutAdditions()
     int row = 1;
     for (const TDesignBandSpec& band : DesignPages::LayoutBands())
         makeBandRow(mg, row++, band);
-    for (const auto& [from, to] : DesignPages::ColourFollows()) {
+    for (const auto& [from, to] : DesignStates::ColourFollows()) {
         TMyJvColorButton *head = BandRow(from)->colour, *sum = BandRow(to)->colour;
         head->OnChange = [head, sum](QObject*) { sum->SetColor(head->Color()); };
     }
@@ -364,6 +300,7 @@ TDesignBandRow TDlgReportBenutzer::makeBandRow(QGridLayout* grid, int row, const
     const std::vector<QWidget*> w = makeCtls(grid, DesignPages::BandControls(spec, row), grid->parentWidget());
     const TDesignBandRow r{spec.band, as<QLabel>(w[0]), as<TZahlEdit>(w[1]), as<QLineEdit>(w[3]), as<TPopFormButton>(w[4]),
                            as<TFontButton>(w[2]), as<TMyJvColorButton>(w[5]), spec.newPage ? as<QCheckBox>(w[6]) : nullptr};
+    r.height->setMaximumWidth(90);
     r.frameButton->setIconSize(QSize(36, 13));
     r.frameButton->setIcon(QIcon(FrameButtonPicture(FrameOfText(spec.frame))));
     r.frameButton->OnCreatePopUpForm = [this](QWidget* owner) { return createBandFramePopup(owner); };
@@ -413,6 +350,7 @@ void TDlgReportBenutzer::buildHeaderPage()
         const std::vector<QWidget*> sections = makeCtls(memos, DesignPages::HeaderSections(part), box);
         for (size_t s = 0; s < 3; ++s) {
             QPlainTextEdit* m = Memos[size_t(part) * 3 + s] = as<QPlainTextEdit>(sections[2 * s + 1]);
+            m->setMaximumHeight(60);
             m->installEventFilter(this);
             connect(m, &QPlainTextEdit::cursorPositionChanged, this, [this, m] { m_lastMemo = m; });
         }
@@ -423,12 +361,21 @@ void TDlgReportBenutzer::buildHeaderPage()
     }
     std::vector<QGroupBox*> boxes;
     const std::vector<QWidget*> v = makeGroups(DesignPages::HeaderGroups(), page, boxes);
-    cbVari = as<QComboBox>(v[0]), BtnGrafik = as<QPushButton>(v[7]);
+    cbVari = as<QComboBox>(v[6]), BtnGrafik = as<QPushButton>(v[7]);
     cbGlobVerw = as<QCheckBox>(v[8]), cbGlobEinst = as<QComboBox>(v[10]), BtnGlobBearbeiten = as<QPushButton>(v[11]);
+    cbGlobEinst->setMinimumWidth(160);
+    // the variable buttons and "Grafik einfügen" leave the caret in the section
+    const QStringList variables = DesignPages::VariableCaptions();
     for (int i = 0; i < 6; ++i) {
-        VariButtons[size_t(i)] = as<QPushButton>(v[size_t(i) + 1]);
+        VariButtons[size_t(i)] = as<QPushButton>(v[size_t(i)]);
+        VariButtons[size_t(i)]->setFocusPolicy(Qt::NoFocus);
+        VariButtons[size_t(i)]->setProperty("tag", 1000 + i);
+        cbVari->addItem(DesignText(3030 + i, variables[i].toUtf8().constData()));
         connect(VariButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { insertVariable(i); });
     }
+    BtnGrafik->setFocusPolicy(Qt::NoFocus);
+    cbVari->setPlaceholderText(QStringLiteral("Variable"));
+    cbVari->setCurrentIndex(-1);
     connect(cbVari, &QComboBox::activated, this, [this](int i) {
         insertVariable(i, false);
         cbVari->setCurrentIndex(-1);
@@ -444,11 +391,11 @@ void TDlgReportBenutzer::buildHeaderPage()
     PageControl->insertTab(4, QStringLiteral("Kopfzeile/Fußzeile"));
 }
 
-void TDlgReportBenutzer::globVerwToggled() { applyStates(DesignPages::GlobalHeaderStates(cbGlobVerw->isChecked())); }
+void TDlgReportBenutzer::globVerwToggled() { applyStates(DesignStates::GlobalHeaderStates(cbGlobVerw->isChecked())); }
 
-void TDlgReportBenutzer::applyStates(const QList<TDesignCtlState>& states)
+void TDlgReportBenutzer::applyStates(const QList<TDesignFieldState>& states)
 {
-    for (const TDesignCtlState& s : states) {
+    for (const TDesignCtlState& s : DesignPages::NamedStates(states)) {
         auto* w = findChild<QWidget*>(s.name);
         if (!w)
             continue;
@@ -512,7 +459,7 @@ void TDlgReportBenutzer::buildPreviewPage()
     l->addLayout(row);
     for (int i = 0; i < 4; ++i)
         connect(as<QPushButton>(b[size_t(i)]), &QPushButton::clicked, this, [this, i] {
-            DBGrid1->SetCurrentRow(DesignPages::PagedRow(i, DBGrid1->currentRow(), DBGrid1->rowCount()));
+            DBGrid1->SetCurrentRow(DesignStates::PagedRow(i, DBGrid1->currentRow(), DBGrid1->rowCount()));
         });
     Pages->addWidget(page);
     PageControl->addTab(QStringLiteral("Vorschau"));

@@ -406,14 +406,6 @@ TDesignCellEditor TReportBenutzerKern::CellEditorOf(int col, int row) const
     return e;
 }
 
-QRect TReportBenutzerKern::CellEditorPlace(const TDesignCellEditor& e, const QRect& cell)
-{
-    if (e.kind == TDesignCellEditor::Kind::List)
-        return cell;
-    const int w = std::min(cell.height(), 22);
-    return {cell.right() - w + 1, cell.top(), w, cell.height()};
-}
-
 QList<TSortColumn> TReportBenutzerKern::SortColumns() const
 {
     QList<TSortColumn> sort;
@@ -665,34 +657,6 @@ bool TReportBenutzerKern::TakeStoredLine(const QString& compo, const QString& pr
     return compo == QLatin1String("xg") && prop.startsWith(QLatin1String("cells[0,"), Qt::CaseInsensitive);
 }
 
-QList<TTranslationItem> TReportBenutzerKern::TranslationItems()
-{
-    QList<TTranslationItem> items;
-    const auto add = [&items](const QString& compo, const QString& prop, bool stored, TTranslateType typ) {
-        items << TTranslationItem{compo, prop, stored, stored, typ};
-    };
-    const QString xg = QStringLiteral("xg");
-    add(xg, QStringLiteral("CELLS[>0,0]"), true, tt_normal);
-    add(xg, QStringLiteral("CELLS[>0,2]"), true, tt_formel);
-    for (int stored : {6, 7, 8, 10})
-        add(xg, QStringLiteral("CELLS[>0,%1]").arg(stored), false, tt_index);
-    for (int i = 1; i <= 5; ++i) {
-        add(QStringLiteral("ComboBoxSort%1").arg(i), QStringLiteral("ITEM*"), true, tt_normal);
-        add(QStringLiteral("ComboBoxSort%1").arg(i), QStringLiteral("TEXT"), true, tt_normal);
-    }
-    for (const char* memo : {"mKopfLinks", "mKopfMitte", "mKopfRechts", "mFussLinks", "mFussMitte", "mFussRechts"})
-        add(QLatin1String(memo), QStringLiteral("LINE*"), false, tt_variable);
-    for (const char* ignored : {"cbVari", "cbFieldGrp"})
-        for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
-            add(QLatin1String(ignored), QLatin1String(prop), false, tt_ignore);
-    add(QStringLiteral("cbGlobEinst"), QStringLiteral("ITEM*"), false, tt_ignore);
-    for (const char* prop : {"ITEM*", "TEXT", "ITEMINDEX"})
-        add(QStringLiteral("EditFilterEinst"), QLatin1String(prop), false, tt_ignore);
-    for (const char* ignored : {"DBGrid1", "xgTables"})
-        add(QLatin1String(ignored), QString(), false, tt_ignore);
-    return items;
-}
-
 void TReportBenutzerKern::FinishRead()
 {
     if (m_oldForm.table1Read && TableList())
@@ -724,8 +688,9 @@ TOutcome TReportBenutzerKern::BuildQuery(const TDesignQueryInput& in)
         return TOutcome::Refuse(133, DesignText(133, "Fehler bei und/oder."), {}, TOutcome::Severity::Info);
     try {
         sql.CheckFormeln();
-        const TReportCondition immer = in.immer ? in.immer() : TReportCondition();  // a date that is none throws
-        sql.CreateSQL(in.filterText, in.filterBinds, immer.Text, immer.Binds, in.reportRechteFilter, in.prjRechteFilter,
+        if (!in.immerRefusal.isEmpty())
+            return TOutcome::Refuse(0, in.immerRefusal);
+        sql.CreateSQL(in.filterText, in.filterBinds, in.immer.Text, in.immer.Binds, in.reportRechteFilter, in.prjRechteFilter,
                       in.einstId, in.allRecords);
     } catch (const VarodanError& e) {
         return TOutcome::Refuse(0, e.message());

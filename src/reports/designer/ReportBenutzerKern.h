@@ -85,7 +85,8 @@ struct TDesignQueryInput {
     int filterCheck = -1;           // the condition grid's check: 0 parentheses, 1 and/or, else sound
     QString filterText;
     SqlBinds filterBinds;
-    std::function<TReportCondition()> immer;  // the report's fixed condition; may refuse
+    TReportCondition immer;  // the report's fixed condition
+    QString immerRefusal;    // why the window could not give it (a date that is none); empty: none
     QString reportRechteFilter;
     QString prjRechteFilter;
     int einstId = -1;
@@ -188,9 +189,6 @@ public:
     // The editor over a cell: a list (alignments, title place, details of "first value of a
     // group"), a popup (frame, group function), a dialog (formula, format), or none.
     TDesignCellEditor CellEditorOf(int col, int row) const;
-    // Where an editor sits over its cell: a list covers it, a button takes its right end (at
-    // most 22 px wide).
-    static QRect CellEditorPlace(const TDesignCellEditor& e, const QRect& cell);
     // What the column dialog starts with for the tree node at path (node: its shown text); false
     // when the path names no field (a calculated column is offered instead).
     bool NewColumnValues(const QString& path, const QString& node, TDesignColumnValues& v) const;
@@ -277,11 +275,6 @@ public:
     // A stored line of control compo's property prop the core takes: the tables' lines and the
     // field grid's row titles (the language's, never the stored ones).
     bool TakeStoredLine(const QString& compo, const QString& prop, const QString& value);
-    // How the stored design's lines are translated, in the order they are looked up: the field
-    // grid's field and formula rows in database form, its list cells as numbers, the sort
-    // fields and the header variables; the pickers, the preview and the tables grid are not
-    // stored.
-    static QList<TTranslationItem> TranslationItems();
     // After reading: a design of the older three-table form gets its tables.
     void FinishRead();
     QStringList TableLines() const;
