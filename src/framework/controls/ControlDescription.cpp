@@ -57,6 +57,10 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, co
         case Kind::Stretch:
         case Kind::MenuEntry:
         case Kind::Separator:
+        case Kind::Menu:
+        case Kind::ToolBar:
+        case Kind::Action:
+        case Kind::OwnControl:
             break;
         }
         if (!w)

@@ -28,6 +28,14 @@ struct TControlDescription {
         Stretch,     // the stretch of its box
         MenuEntry,   // an entry of the menu built
         Separator,   // a separator of the menu built
+        // A main window's menus and tool bars (parent: the object name of the menu or bar it
+        // goes into). A menu's own object name is objectName + "Menu", its menu action's is
+        // objectName.
+        Menu,        // a menu of the menu bar (parent empty), else a submenu of the parent menu
+        ToolBar,     // a tool bar (parent empty); caption: its title
+        Action,      // an action of the window itself (parent empty: its key works while no
+                     // bar shows it), else the one made before, shown again in the parent
+        OwnControl,  // a control the window makes itself at this place; objectName says which
     };
     Kind kind = Kind::Label;
     QString objectName{};      // empty: none
@@ -44,6 +52,13 @@ struct TControlDescription {
     bool clickOnly = false;  // a checkable button the program sets too: the user's click alone starts it
     bool hidden = false;
     bool readOnly = false;
+    // Menus and tool bars: where it goes, its symbol, its key, what it shows, its texts' numbers.
+    QString parent{};  // the object name of the menu or tool bar it goes into; empty: none
+    QString icon{};    // the symbol's resource name without folder and suffix; empty: none
+    QString key{};     // a standard key's name ("Cut") or a key in portable text ("Ctrl+Ins")
+    QString target{};  // what it shows: a menu button's submenu, a toggle entry's tool bar
+    int textNumber = 0;  // a language text replacing the caption when the file has it
+    int tag = 0;         // the number the program's messages and language file know it by
 };
 
 // A property set on a described control: its object name, the property, the value.
