@@ -1,6 +1,8 @@
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainKern.h"
+#include "MainLayout.h"
+#include "MainLogin.h"
 
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
@@ -119,7 +121,7 @@ TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget
     m_dispatcher = std::make_unique<TWindowDispatcher>(
         *m_dispatcherRights, [](const QString& t) { ShowMessageDlg(t, mtWarning, mbOK); },
         [this](QWidget* w, const QString& n) { dockWindow(w, n); }, [this](QWidget* w) { raiseWindow(w); });
-    const QString computer = TMainKern::ComputerName();
+    const QString computer = ComputerName();
     m_messages.ThisComputer = RefreshComputerName(computer);
     TServerLink::Env link;
     link.computerName = [computer] { return computer; };
@@ -614,7 +616,7 @@ bool TVarodanMainForm::Login()
 
 void TVarodanMainForm::AfterLogin()
 {
-    const TAfterLoginPlan plan = m_kern->LoginCompleted(m_serverLink->NetworkMode());
+    const TAfterLoginOutcome plan = m_kern->LoginCompleted(ProgramLoginFacts(m_serverLink->NetworkMode()));
     // A server that fails is reported and the program goes on without it.
     guardedCall([this, &plan] {
         if (plan.connectServer)
@@ -651,7 +653,7 @@ void TVarodanMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    const TClosePlan plan = m_kern->ClosePlan(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
+    const TCloseOutcome plan = m_kern->CloseOutcome(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
     if (plan.lastView)
         guardedCall([this] { SaveView(LastViewName(), false); });
     CloseAllWindows();

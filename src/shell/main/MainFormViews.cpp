@@ -5,6 +5,7 @@
 #include "ExtIniFile.h"
 #include "FormList.h"
 #include "FormPosition.h"
+#include "MainLayout.h"
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainKern.h"
@@ -137,7 +138,7 @@ void TVarodanMainForm::AnsichtenManager()
 {
     TDialogAnsicht dlg(ViewsFolder(), this);
     RunDialog(dlg);
-    const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(dlg.Action()));
+    const TViewsManagerOutcome plan = ViewsManagerOutcome(TViewsChoice(dlg.Action()));
     if (plan.load)
         LoadView(dlg.AnsichtName());
     if (const int i = m_kern->ViewBoxIndex(dlg.AnsichtName()); plan.load && i > 0)
