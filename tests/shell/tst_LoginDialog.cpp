@@ -251,7 +251,7 @@ TLoginLoop::Env startEnv(TShellRights& rights, const QString& account, QStringLi
 {
     TLoginLoop::Env env;
     env.showDialog = [&rights] { return ShowLoginDialog(rights, nullptr); };
-    env.accountName = [account] { return account; };
+    env.account = account;
     env.mapAccount = [](const QString& a, QString& k) { return StaffByAccount(a, k); };
     env.showMessage = [&shownMessages](int nr, const QString& arg) {
         shownMessages << SprachStrings()->GetMsgString(nr, arg);

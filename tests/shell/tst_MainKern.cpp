@@ -2,6 +2,7 @@
 // outcomes, the filter commands, the command groups through login and busy phases, the
 // rights checks of the extras commands, the windows a window command opens, the start view and
 // what is kept at the end.
+#include "CommandStates.h"
 #include "MainDatabase.h"
 #include "MainExtras.h"
 #include "MainKern.h"
@@ -61,6 +62,16 @@ private:
 };
 
 using Kind = TOutcome::Kind;
+
+// The command table's windows the dispatcher makes, all but one.
+QSet<QString> registeredWindowsBut(const QString& missing)
+{
+    QSet<QString> windows;
+    for (const QString& window : CommandTargets(TCmdNeed::Window))
+        if (window != missing)
+            windows.insert(window);
+    return windows;
+}
 
 }  // namespace
 
@@ -300,7 +311,8 @@ void TstMainKern::rightsInContext()
     TCommandContext env;
     env.rechteAusblenden = true;
     env.formListNames = {QStringLiteral("FrmPers"), QStringLiteral("FrmKlnd"), QStringLiteral("FrmSync")};
-    env.windowRegistered = [](const QString&) { return true; };
+    for (const QString& window : CommandTargets(TCmdNeed::Window))
+        env.windows.insert(window);
     kern.LoginSucceeded();
     QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).visible);  // rights not read
     kern.RightsApplied();
@@ -308,7 +320,7 @@ void TstMainKern::rightsInContext()
     QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).visible);
     QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).enabled);
     QVERIFY(!CommandState(QStringLiteral("Tb_Kalender"), ctx).visible);  // right "none"
-    QCOMPARE(ctx.right(QStringLiteral("FrmSync")), -1);                   // no row
+    QCOMPARE(ctx.rights.value(QStringLiteral("FrmSync")), -1);            // no row
     QVERIFY(!CommandState(QStringLiteral("tb_Sync"), ctx).visible);
     kern.SetBusy(true);
     QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).enabled);
@@ -870,7 +882,7 @@ void TstMainKern::states()
     TCommandContext env;
     env.formListNames = {"FrmKlnd", "FrmPers", "FrmKsGr", "FrmTaet", "FrmTlst", "FrmStdVorg",
                          "FrmStd1", "FrmSync", "FrmProj", "FrmPrj1"};
-    env.windowRegistered = [](const QString& window) { return window != QLatin1String("FrmSync"); };
+    env.windows = registeredWindowsBut(QStringLiteral("FrmSync"));
     const QStringList names{"Tb_Kalender", "Tb_Personal"};
     QVERIFY(!kern.States(kern.CommandContext(env), names).controls);  // busy until the start ends
     kern.LoginSucceeded();
@@ -918,7 +930,7 @@ void TstMainKern::tableStates()
     kern.RightsApplied();
     kern.SetBusy(busy);
     TCommandContext env;
-    env.windowRegistered = [](const QString& window) { return window != QLatin1String("FrmSync"); };
+    env.windows = registeredWindowsBut(QStringLiteral("FrmSync"));
     const QMap<QString, QString> hints{{"Synchronisieren1", "Synchronisieren ..."}, {"Tb_Kalender", "Kalender öffnen"},
                                        {"Beenden1", "Beenden"}};
     QVERIFY(kern.AddTableCommand(QStringLiteral("Tb_Personal"), QStringLiteral("Personal")));

@@ -252,7 +252,7 @@ void TstStartup::loginLoop()
         }
         return r;
     };
-    env.accountName = [&] { return account; };
+    env.account = account;
     env.mapAccount = [&](const QString& a, QString& k) {
         seen << QStringLiteral("map ") + a;
         if (matches < 0)

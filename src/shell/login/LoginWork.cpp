@@ -61,7 +61,7 @@ bool TLoginLoop::Run()
             continue;
         }
         // ltWindows: any failure of the lookup brings the dialog, never the end of the program
-        const QString account = m_env.accountName();
+        const QString& account = m_env.account;
         QString kuerzel;
         int matches = 0;
         try {

@@ -61,9 +61,9 @@ class TLoginLoop final {
 public:
     struct Env {
         std::function<TLoginDialogResult()> showDialog;
-        std::function<QString()> accountName;
+        QString account;  // this computer's account (ltWindows); empty: none
         std::function<int(const QString& account, QString& kuerzel)> mapAccount;
-        std::function<void(int textNr, const QString& arg)> showMessage;
+        std::function<void(int textNumber, const QString& arg)> showMessage;
     };
 
     TLoginLoop(TShellRights& rights, Env env) : m_rights(rights), m_env(std::move(env)) {}

@@ -599,7 +599,7 @@ bool TVarodanMainForm::Login()
     m_statusUser->clear();
     TLoginLoop::Env env;
     env.showDialog = [this] { return ShowLoginDialog(*m_rights, this); };
-    env.accountName = [] { return GetWindowsUserName(); };
+    env.account = GetWindowsUserName();
     env.mapAccount = [](const QString& account, QString& kuerzel) { return StaffByAccount(account, kuerzel); };
     env.showMessage = [](int nr, const QString& arg) {
         if (SprachStrings())

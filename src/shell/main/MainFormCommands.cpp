@@ -346,10 +346,16 @@ TCommandContext TVarodanMainForm::CommandContext() const
         for (int i = 0; i < list->Count(); ++i)
             if (const TFormItem* item = list->GetItem(i); item && !item->Name.isEmpty())
                 ctx.formListNames << item->Name;
-    ctx.windowRegistered = [](const QString& name) { return HasWindowFactory(name); };
-    ctx.dialogRegistered = [](const QString& name) { return HasDialog(name); };
-    ctx.reportReady = [this](const QString& report) { return m_reportCommands->ReportReady(report); };
-    ctx.lastReportSet = [this] { return m_reportCommands->LastReportSet(); };
+    for (const QString& window : CommandTargets(TCmdNeed::Window))
+        if (HasWindowFactory(window))
+            ctx.windows.insert(window);
+    for (const QString& dialog : CommandTargets(TCmdNeed::Dialog))
+        if (HasDialog(dialog))
+            ctx.dialogs.insert(dialog);
+    for (const QString& report : CommandTargets(TCmdNeed::Report))
+        if (m_reportCommands->ReportReady(report))
+            ctx.readyReports.insert(report);
+    ctx.lastReportSet = m_reportCommands->LastReportSet();
     ctx.activeWindow = activeChild() != nullptr;
     ctx.anyWindow = WindowList() && WindowList()->Count() > 0;
     return m_kern->CommandContext(std::move(ctx));

@@ -58,11 +58,12 @@ TCommandContext TMainKern::CommandContext(TCommandContext env) const
     env.pellixLayout = m_pellixLayout;
     env.rightsLoaded = m_rightsLoaded;
     env.busy = m_busy;
-    env.right = [this](const QString& area) { return Right(area, -1); };
-    if (!env.addressSet)
-        env.addressSet = [](const QString& what) {
-            return what == QLatin1String("Homepage") && MainHelpRoad(THelpCommand::Homepage).url.isValid();
-        };
+    // asked only where the states read them
+    if (m_rightsLoaded && env.rechteAusblenden)
+        for (const QString& area : CommandRightAreas())
+            env.rights.insert(area, Right(area, -1));
+    if (env.addresses.isEmpty() && MainHelpRoad(THelpCommand::Homepage).url.isValid())
+        env.addresses.insert(QStringLiteral("Homepage"));
     return env;
 }
 

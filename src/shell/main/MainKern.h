@@ -97,7 +97,8 @@ public:
     // report's (OptionenRechtOf).
     int OptionenRecht() const;
     // The context of the command states: env brings the registries and the open windows,
-    // the core adds the edition, login, rights and busy state.
+    // the core adds the edition, login, rights and busy state (and the home page, unless env
+    // names the addresses set).
     TCommandContext CommandContext(TCommandContext env) const;
 
     // The states of the table's commands (tableNames) and of the window's own controls.
