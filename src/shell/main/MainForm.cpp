@@ -23,7 +23,9 @@
 #include "PrgData.h"
 #include "ProgramInfo.h"
 #include "ServerLink.h"
+#include "LoginWork.h"
 #include "Sprache.h"
+#include "VarodanError.h"
 #include "TableList.h"
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
@@ -597,16 +599,33 @@ bool TVarodanMainForm::OpenDatabase(bool login, bool keepUserOnCancel)
 bool TVarodanMainForm::Login()
 {
     m_statusUser->clear();
-    TLoginLoop::Env env;
-    env.showDialog = [this] { return ShowLoginDialog(*m_rights, this); };
-    env.account = GetWindowsUserName();
-    env.mapAccount = [](const QString& account, QString& kuerzel) { return StaffByAccount(account, kuerzel); };
-    env.showMessage = [](int nr, const QString& arg) {
-        if (SprachStrings())
-            SprachStrings()->MsgBox(nr, arg);
-    };
-    if (!TLoginLoop(*m_rights, env).Run())
-        return false;
+    TLoginLoop loop(*m_rights, GetWindowsUserName());
+    using Kind = TLoginLoopOutcome::Kind;
+    for (TLoginLoopOutcome o = loop.Start(); o.kind != Kind::LoggedIn;) {
+        switch (o.kind) {
+        case Kind::ShowDialog:
+            o = loop.DialogAnswered(ShowLoginDialog(*m_rights, this));
+            break;
+        case Kind::MapAccount:
+            try {
+                QString kuerzel;
+                const int matches = StaffByAccount(o.arg, kuerzel);
+                o = loop.AccountMapped(matches, kuerzel);
+            } catch (const VarodanError& e) {
+                o = loop.AccountLookupFailed(e.message());
+            }
+            break;
+        case Kind::Tell:
+            if (SprachStrings())
+                SprachStrings()->MsgBox(o.textNumber, o.arg);
+            o = loop.Told();
+            break;
+        case Kind::Cancelled:
+            return false;
+        case Kind::LoggedIn:
+            break;
+        }
+    }
     m_kern->LoginSucceeded();
     m_statusUser->setText(UserStatusText());
     applyCommandGroups();
