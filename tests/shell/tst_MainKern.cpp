@@ -418,12 +418,12 @@ void TstMainKern::openCommand()
     QFETCH(QStringList, windows);
     QFETCH(QString, sectionAsked);
     QString asked;
-    const TOpenOutcome plan = OpenCommand(window, adrSource, [&](const QString& section) {
+    const TOpenOutcome outcome = OpenCommand(window, adrSource, [&](const QString& section) {
         asked = section;
         return stored != 0;
     });
-    QCOMPARE(plan.refusal, refusal);
-    QCOMPARE(plan.windows, windows);
+    QCOMPARE(outcome.refusal, refusal);
+    QCOMPARE(outcome.windows, windows);
     QCOMPARE(asked, sectionAsked);
 }
 
@@ -477,11 +477,11 @@ void TstMainKern::closePlan()
         kern.AfterLogin();
         kern.LayoutApplied();
     }
-    const TCloseOutcome plan = kern.CloseOutcome(option, aborted);
+    const TCloseOutcome outcome = kern.CloseOutcome(option, aborted);
     QString shown;
-    shown += plan.lastView ? QLatin1Char('v') : QLatin1Char('-');
-    shown += plan.layout ? QLatin1Char('l') : QLatin1Char('-');
-    shown += plan.geometry ? QLatin1Char('g') : QLatin1Char('-');
+    shown += outcome.lastView ? QLatin1Char('v') : QLatin1Char('-');
+    shown += outcome.layout ? QLatin1Char('l') : QLatin1Char('-');
+    shown += outcome.geometry ? QLatin1Char('g') : QLatin1Char('-');
     QCOMPARE(shown, kept);
 }
 
@@ -612,8 +612,8 @@ void TstMainKern::filterProjectsStored()
         reg.UpdateFile();
     }
     const TMainLayoutStore store(withFile ? file : QString(), QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
-    const TOpenOutcome plan = OpenCommand(QStringLiteral("FrmAufw"), store);
-    QCOMPARE(plan.windows, windows);
+    const TOpenOutcome outcome = OpenCommand(QStringLiteral("FrmAufw"), store);
+    QCOMPARE(outcome.windows, windows);
 }
 
 void TstMainKern::eraseWindowKeys_data()
@@ -794,13 +794,13 @@ void TstMainKern::viewsManagerPlan_data()
 void TstMainKern::viewsManagerPlan()
 {
     QFETCH(int, choice);
-    const TViewsManagerOutcome plan = ViewsManagerOutcome(TViewsChoice(choice));
+    const TViewsManagerOutcome outcome = ViewsManagerOutcome(TViewsChoice(choice));
     QStringList steps;
-    if (plan.load)
+    if (outcome.load)
         steps << QStringLiteral("load");
-    if (plan.save)
+    if (outcome.save)
         steps << QStringLiteral("save");
-    if (plan.refill)
+    if (outcome.refill)
         steps << QStringLiteral("refill");
     QTEST(steps.join(QLatin1Char(' ')), "plan");
 }
@@ -1001,11 +1001,11 @@ void TstMainKern::loginCompleted()
     const TLoginFacts f{facts.contains(QLatin1Char('n')), facts.contains(QLatin1Char('s')),
                         facts.contains(QLatin1Char('a')), defaultView, QStringLiteral("Woche")};
     QVERIFY(!kern.CloseOutcome(0, false).layout);
-    const TAfterLoginOutcome plan = kern.LoginCompleted(f);
-    QCOMPARE(plan.connectServer, connect);
-    QCOMPARE(plan.note.isEmpty(), !note);
-    QCOMPARE(plan.view.name, view);
-    QVERIFY(plan.buildReportMenu);
+    const TAfterLoginOutcome outcome = kern.LoginCompleted(f);
+    QCOMPARE(outcome.connectServer, connect);
+    QCOMPARE(outcome.note.isEmpty(), !note);
+    QCOMPARE(outcome.view.name, view);
+    QVERIFY(outcome.buildReportMenu);
     QVERIFY(!kern.Groups().record && !kern.Groups().filter && kern.Groups().clipboard);
     QVERIFY(kern.CloseOutcome(0, false).layout);
     QVERIFY(!kern.LoginCompleted(f).buildReportMenu);  // a second user's login

@@ -635,25 +635,25 @@ bool TVarodanMainForm::Login()
 
 void TVarodanMainForm::AfterLogin()
 {
-    const TAfterLoginOutcome plan = m_kern->LoginCompleted(ProgramLoginFacts(m_serverLink->NetworkMode()));
+    const TAfterLoginOutcome outcome = m_kern->LoginCompleted(ProgramLoginFacts(m_serverLink->NetworkMode()));
     // A server that fails is reported and the program goes on without it.
-    guardedCall([this, &plan] {
-        if (plan.connectServer)
+    guardedCall([this, &outcome] {
+        if (outcome.connectServer)
             m_serverLink->Connect(ServerHost());
         m_serverLink->Register();
     });
     GlobalVars().UserRegion = GetKuerzelRegion(CurrentUserName());
-    if (!plan.note.isEmpty())
-        statusBar()->showMessage(plan.note, 5000);
+    if (!outcome.note.isEmpty())
+        statusBar()->showMessage(outcome.note, 5000);
     applyCommandGroups();
-    if (plan.buildReportMenu)
+    if (outcome.buildReportMenu)
         guardedCall([this] { m_reportCommands->BuildReportMenu(GlobalVars().RechteAusblenden); });
     guardedCall([this] { m_reportCommands->BuildUserReportMenu(); });
     ApplyMenuRights();
-    if (const int i = m_comboAnsicht->findText(plan.view.name); i > 0 && plan.view.kind == TStartView::Kind::Named)
+    if (const int i = m_comboAnsicht->findText(outcome.view.name); i > 0 && outcome.view.kind == TStartView::Kind::Named)
         m_comboAnsicht->setCurrentIndex(i);
-    if (plan.view.kind != TStartView::Kind::None)
-        guardedCall([this, &plan] { LoadView(plan.view.name); });
+    if (outcome.view.kind != TStartView::Kind::None)
+        guardedCall([this, &outcome] { LoadView(outcome.view.name); });
     // A new mobile account has no projects yet: the user is sent to the synchronisation.
     guardedCall([this] {
         if (HasWindowFactory(QStringLiteral("FrmSync")) && FirstSyncDue(PrgData())) {
@@ -672,15 +672,15 @@ void TVarodanMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    const TCloseOutcome plan = m_kern->CloseOutcome(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
-    if (plan.lastView)
+    const TCloseOutcome outcome = m_kern->CloseOutcome(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
+    if (outcome.lastView)
         guardedCall([this] { SaveView(LastViewName(), false); });
     CloseAllWindows();
-    if (plan.layout) {
+    if (outcome.layout) {
         guardedCall([this] { SaveToolBarLayout(); });
         guardedCall([this] { SaveToolPanelState(); });
     }
-    if (plan.geometry)
+    if (outcome.geometry)
         guardedCall([this] { SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, true, true); });
     QMainWindow::closeEvent(event);
 }

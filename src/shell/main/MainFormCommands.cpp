@@ -502,15 +502,15 @@ void TVarodanMainForm::fitToPanel(const QString& name)
 void TVarodanMainForm::RunTask(int id)
 {
     guardedCall([this, id] {
-        const TTaskOutcome plan = TaskOutcome(id);
-        if (!plan.dialog.isEmpty())
-            runDialogCommand(plan.dialog);
-        if (!plan.keepOnly.isEmpty())
-            closeAllBut(plan.keepOnly);
-        if (!plan.open.isEmpty())
-            openCommand(plan.open);
-        if (plan.fit)
-            fitToPanel(plan.open);
+        const TTaskOutcome outcome = TaskOutcome(id);
+        if (!outcome.dialog.isEmpty())
+            runDialogCommand(outcome.dialog);
+        if (!outcome.keepOnly.isEmpty())
+            closeAllBut(outcome.keepOnly);
+        if (!outcome.open.isEmpty())
+            openCommand(outcome.open);
+        if (outcome.fit)
+            fitToPanel(outcome.open);
     });
 }
 

@@ -251,12 +251,12 @@ bool TVarodanMainForm::extrasRefused(const QString& command)
 
 void TVarodanMainForm::openCommand(const QString& windowName)
 {
-    const TOpenOutcome plan = OpenCommand(windowName, layoutStore());
-    if (plan.refusal) {
-        ShowMessageDlg(extrasMsg(plan.refusal), mtInformation, mbOK);
+    const TOpenOutcome outcome = OpenCommand(windowName, layoutStore());
+    if (outcome.refusal) {
+        ShowMessageDlg(extrasMsg(outcome.refusal), mtInformation, mbOK);
         return;
     }
-    for (const QString& name : plan.windows)
+    for (const QString& name : outcome.windows)
         OpenWindow(name);
 }
 

@@ -52,8 +52,9 @@ struct TBarChanges {
 };
 
 // The main window's state and rules without widgets: the login and busy state, which command
-// groups are enabled, the rights behind the commands, what a window command, a task or an
-// extras command does, and the typed commands sent to the active child window.
+// groups are enabled, the rights behind the commands and the extras commands, the views box,
+// and the typed commands sent to the active child window. The rights are looked up per area as
+// the states ask (TRight: the rights service's answer for the logged-in user).
 class TMainKern final {
 public:
     // right: the logged-in user's right on an area (defaultRight when there is no row).
