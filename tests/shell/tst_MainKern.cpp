@@ -63,6 +63,16 @@ private:
 
 using Kind = TOutcome::Kind;
 
+// The rights' bars by the names the cases give them (the window's object names).
+QString rightsBarName(TRightsBar bar)
+{
+    return bar == TRightsBar::Standard ? QStringLiteral("atbStandard") : QStringLiteral("atbBasicData");
+}
+TRightsBar rightsBarOf(const QString& name)
+{
+    return name == QLatin1String("atbStandard") ? TRightsBar::Standard : TRightsBar::BasicData;
+}
+
 // The command table's windows the dispatcher makes, all but one.
 QSet<QString> registeredWindowsBut(const QString& missing)
 {
@@ -850,27 +860,32 @@ void TstMainKern::barRights()
             const QString bar = step.mid(7);
             if (!hidden.remove(bar))
                 hidden.insert(bar);
-            kern.BarChosen(bar);
+            kern.BarChosen(rightsBarOf(bar));
             continue;
         }
         right = step == QLatin1String("allow") || step == QLatin1String("calendar") ? 3 : 2;
         only = step == QLatin1String("calendar") ? QStringLiteral("FrmKlnd") : QString();
         env.rechteAusblenden = step != QLatin1String("off");
-        const TBarChanges changes =
-            kern.BarRights(kern.CommandContext(env), QStringList(hidden.begin(), hidden.end()));
+        TRightsBars hiddenBars;
+        for (const QString& bar : std::as_const(hidden))
+            hiddenBars << rightsBarOf(bar);
+        const TBarChanges changes = kern.BarRights(kern.CommandContext(env), hiddenBars);
         QStringList entry;
-        for (const QString& bar : changes.hide) {
-            entry << QLatin1Char('-') + bar;
-            hidden.insert(bar);
+        for (const TRightsBar bar : changes.hide) {
+            entry << QLatin1Char('-') + rightsBarName(bar);
+            hidden.insert(rightsBarName(bar));
         }
-        for (const QString& bar : changes.show) {
-            entry << QLatin1Char('+') + bar;
-            hidden.remove(bar);
+        for (const TRightsBar bar : changes.show) {
+            entry << QLatin1Char('+') + rightsBarName(bar);
+            hidden.remove(rightsBarName(bar));
         }
         got << entry.join(QLatin1Char(' '));
     }
     QCOMPARE(got, log);
-    QCOMPARE(kern.HiddenByRights(), kept);
+    QStringList keptNames;
+    for (const TRightsBar bar : kern.HiddenByRights())
+        keptNames << rightsBarName(bar);
+    QCOMPARE(keptNames, kept);
 }
 
 // The states of the window's own controls: the busy phase takes their input, the Stammdaten

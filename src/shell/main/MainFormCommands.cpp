@@ -265,7 +265,8 @@ void TVarodanMainForm::toggleBar(const QString& name)
     if (!t)
         return;
     t->setVisible(t->isHidden());
-    m_kern->BarChosen(name);
+    if (const std::optional<TRightsBar> bar = RightsBarOf(name))
+        m_kern->BarChosen(*bar);
     if (!t->isHidden())
         SetLargeSymbols(m_largeSymbols);  // a bar shown again takes the current size
     updateSymbolChecks();
@@ -402,15 +403,15 @@ void TVarodanMainForm::ApplyMenuRights()
 {
     m_kern->RightsApplied();
     ApplyCommandStates();
-    QStringList hidden;
+    TRightsBars hidden;
     for (const QToolBar* t : m_toolBars)
-        if (t->isHidden())
-            hidden << t->objectName();
+        if (const std::optional<TRightsBar> bar = RightsBarOf(t->objectName()); bar && t->isHidden())
+            hidden << *bar;
     const TBarChanges bars = m_kern->BarRights(CommandContext(), hidden);
-    for (const QString& bar : bars.hide)
-        ToolBar(bar)->hide();
-    for (const QString& bar : bars.show)
-        ToolBar(bar)->show();  // shown again only when the rights had hidden it
+    for (const TRightsBar bar : bars.hide)
+        ToolBar(RightsBarName(bar))->hide();
+    for (const TRightsBar bar : bars.show)
+        ToolBar(RightsBarName(bar))->show();  // shown again only when the rights had hidden it
     guardedCall([this] { LoadToolPanelState(); });
     FillViewCombo();
 }
@@ -435,8 +436,8 @@ void TVarodanMainForm::SaveToolBarLayout()
 {
     // Bars the rights hid are kept as the user left them.
     if (layoutStore().Active())
-        for (const QString& bar : m_kern->HiddenByRights())
-            ToolBar(bar)->show();
+        for (const TRightsBar bar : m_kern->HiddenByRights())
+            ToolBar(RightsBarName(bar))->show();
     layoutStore().WriteToolBarState(saveState(kToolBarStateVersion));
 }
 

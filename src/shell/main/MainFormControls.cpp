@@ -296,6 +296,19 @@ const std::vector<TControlDescription>& MainSymbolControls()
     return entries;
 }
 
+QString RightsBarName(TRightsBar bar)
+{
+    return bar == TRightsBar::Standard ? QStringLiteral("atbStandard") : QStringLiteral("atbBasicData");
+}
+
+std::optional<TRightsBar> RightsBarOf(const QString& name)
+{
+    for (const TRightsBar bar : {TRightsBar::Standard, TRightsBar::BasicData})
+        if (name == RightsBarName(bar))
+            return bar;
+    return std::nullopt;
+}
+
 std::vector<TMainBuildStep> MainBuildSteps(const std::function<QString(int)>& text)
 {
     const std::vector<TControlDescription>& controls = MainFormControls();

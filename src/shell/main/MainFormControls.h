@@ -2,10 +2,12 @@
 
 #include "CommandStates.h"
 #include "ControlDescription.h"
+#include "MainKern.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The main window's menus and tool bars as control descriptions, in the order they are built:
@@ -20,6 +22,11 @@ const std::vector<TControlDescription>& MainFormControls();
 // bar); they follow the submenu in MainFormControls, then a separator and "große Symbole"
 // (symbGross1, LargeSymbols). The tool bars' pop-up menu shows the same entries.
 const std::vector<TControlDescription>& MainSymbolControls();
+
+// The object names of the tool bars the rights hide.
+QString RightsBarName(TRightsBar bar);
+// The bar the rights hide by its object name; none for the others.
+std::optional<TRightsBar> RightsBarOf(const QString& name);
 
 // An entry as the window builds it: its texts resolved, the place it goes, whether its state
 // follows the command table and what the table routes it to.

@@ -109,14 +109,14 @@ TMainStates TMainKern::States(const TCommandContext& ctx) const
     return st;
 }
 
-TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const QStringList& hidden)
+TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const TRightsBars& hidden)
 {
     TBarChanges changes;
     if (!ctx.rechteAusblenden)
         return changes;
-    const std::pair<QString, QStringList> bars[] = {
-        {QStringLiteral("atbStandard"), StandardBarCommands()},
-        {QStringLiteral("atbBasicData"), BasicDataBarCommands()},
+    const std::pair<TRightsBar, QStringList> bars[] = {
+        {TRightsBar::Standard, StandardBarCommands()},
+        {TRightsBar::BasicData, BasicDataBarCommands()},
     };
     for (const auto& [bar, names] : bars) {
         if (!AnyVisible(names, ctx)) {

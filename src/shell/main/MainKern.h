@@ -7,6 +7,7 @@
 #include "Outcome.h"
 #include "ViewsWork.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,10 +46,13 @@ struct TMainStates {
     TCommandState firstView;           // the views box's predefined view
 };
 
-// The tool bars a rights change hides or shows again.
+// The tool bars the rights hide while none of their commands shows (StandardBarCommands,
+// BasicDataBarCommands), and those a rights change hides or shows again.
+enum class TRightsBar { Standard, BasicData };
+using TRightsBars = QList<TRightsBar>;
 struct TBarChanges {
-    QStringList hide;
-    QStringList show;
+    TRightsBars hide;
+    TRightsBars show;
 };
 
 // The main window's state and rules without widgets: the login and busy state, which command
@@ -114,11 +118,11 @@ public:
     // While the rights hide commands, a tool bar without a visible command is hidden (hidden:
     // whether a bar is hidden now); one the rights hid shows again when a command returns. The
     // user's own choice stays.
-    TBarChanges BarRights(const TCommandContext& ctx, const QStringList& hidden);
+    TBarChanges BarRights(const TCommandContext& ctx, const TRightsBars& hidden);
     // The user showed or hid the bar: it is no longer the rights' doing.
-    void BarChosen(const QString& bar) { m_hiddenByRights.removeAll(bar); }
+    void BarChosen(TRightsBar bar) { m_hiddenByRights.removeAll(bar); }
     // The bars the rights hide now; they are kept as the user left them.
-    QStringList HiddenByRights() const { return m_hiddenByRights; }
+    TRightsBars HiddenByRights() const { return m_hiddenByRights; }
 
     // ---- the views box
     // Its entries (ViewBoxOf), kept for the commands that offer or select them.
@@ -159,7 +163,7 @@ private:
     bool m_reportMenuBuilt = false;
     bool m_activationDue = true;
     TCommandGroups m_groups;
-    QStringList m_hiddenByRights;
+    TRightsBars m_hiddenByRights;
     TViewBox m_viewBox;
     QStringList m_tableNames;
     QStringList m_tableHints;
