@@ -32,13 +32,19 @@ TCommandContext makeContext(const TstCtx& c)
     ctx.pellixLayout = c.pellix;
     ctx.rechteAusblenden = c.option;
     ctx.rightsLoaded = c.loaded;
-    ctx.right = [c](const QString& area) { return c.rights.value(area, c.right); };
+    for (const QString& area : CommandRightAreas())
+        ctx.rights.insert(area, c.rights.value(area, c.right));
     ctx.formListNames = {QStringLiteral("FrmKlnd"), QStringLiteral("FrmSync"), QStringLiteral("FrmPers"),
                          QStringLiteral("FrmKsGr"), QStringLiteral("FrmStd1"), QStringLiteral("FrmImport")};
     const bool reg = c.registered;
-    ctx.windowRegistered = [reg](const QString&) { return reg; };
-    ctx.dialogRegistered = [reg](const QString&) { return reg; };
-    ctx.addressSet = [reg](const QString&) { return reg; };
+    if (reg) {
+        for (const QString& window : CommandTargets(TCmdNeed::Window))
+            ctx.windows.insert(window);
+        for (const QString& dialog : CommandTargets(TCmdNeed::Dialog))
+            ctx.dialogs.insert(dialog);
+        for (const QString& address : CommandTargets(TCmdNeed::Address))
+            ctx.addresses.insert(address);
+    }
     ctx.busy = c.busy;
     return ctx;
 }
@@ -560,31 +566,22 @@ void TstCommandStates::programFiles()
     QVERIFY(QFile::link(exe, dir.filePath(QStringLiteral("link.exe"))));
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
 
-    QStringList started;
-    QList<QUrl> opened;
-    TOpenEnv env;
-    env.start = [&](const QString& p) {
-        started << p;
-        return true;
-    };
-    env.openUrl = [&](const QUrl& u) {
-        opened << u;
-        return true;
-    };
     TContactData withSupport;
     withSupport.support = QStringLiteral("https://varodan.example/support");
     const TContactData none;
 
-    QCOMPARE(OpenProgramFile(dir.path(), QStringLiteral("AnyDesk.exe"), withSupport, env), TOpenResult::Started);
-    QCOMPARE(started, QStringList{exe});
+    const TProgramFileRoad road = ProgramFileRoad(dir.path(), QStringLiteral("AnyDesk.exe"), withSupport);
+    QCOMPARE(road.Result(), TOpenResult::Started);
+    QCOMPARE(road.program, exe);
+    QCOMPARE(road.support, QUrl(withSupport.support));  // opened should the start fail
     // Neither missing, non-executable, linked, folder nor outside files are started.
     for (const char* name : {"Fehlt.exe", "liesmich.txt", "link.exe", "sub", "../AnyDesk.exe", "/bin/sh", ""}) {
-        QCOMPARE(OpenProgramFile(dir.path(), QString::fromUtf8(name), withSupport, env), TOpenResult::SupportPage);
-        QCOMPARE(OpenProgramFile(dir.path(), QString::fromUtf8(name), none, env), TOpenResult::NotAvailable);
+        const TProgramFileRoad other = ProgramFileRoad(dir.path(), QString::fromUtf8(name), withSupport);
+        QCOMPARE(other.Result(), TOpenResult::SupportPage);
+        QCOMPARE(other.program, QString());
+        QCOMPARE(other.support, QUrl(withSupport.support));
+        QCOMPARE(ProgramFileRoad(dir.path(), QString::fromUtf8(name), none).Result(), TOpenResult::NotAvailable);
     }
-    QCOMPARE(started.size(), 1);
-    QCOMPARE(opened.size(), 7);
-    QCOMPARE(opened.first(), QUrl(withSupport.support));
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstCommandStates)

@@ -22,6 +22,7 @@
 #include "TestMain.h"
 #include "TestPasswordHash.h"
 #include "TestSupport.h"
+#include "VarodanError.h"
 #include "WidgetDriver.h"
 
 #include <QApplication>
@@ -246,17 +247,35 @@ void TstLoginDialog::firstEmployeeAndLogin()
 
 namespace {
 
-// One start's login loop with the real rights service; the dialog goes to the responder.
-TLoginLoop::Env startEnv(TShellRights& rights, const QString& account, QStringList& shownMessages)
+// One start's login loop with the real rights service and staff; the dialog goes to the
+// responder, the texts told are kept. True when a user logged in.
+bool runStartLogin(TShellRights& rights, const QString& account, QStringList& shownMessages)
 {
-    TLoginLoop::Env env;
-    env.showDialog = [&rights] { return ShowLoginDialog(rights, nullptr); };
-    env.accountName = [account] { return account; };
-    env.mapAccount = [](const QString& a, QString& k) { return StaffByAccount(a, k); };
-    env.showMessage = [&shownMessages](int nr, const QString& arg) {
-        shownMessages << SprachStrings()->GetMsgString(nr, arg);
-    };
-    return env;
+    TLoginLoop loop(rights, account);
+    for (TLoginLoopOutcome o = loop.Start();;) {
+        switch (o.kind) {
+        case TLoginLoopOutcome::Kind::ShowDialog:
+            o = loop.DialogAnswered(ShowLoginDialog(rights, nullptr));
+            break;
+        case TLoginLoopOutcome::Kind::MapAccount:
+            try {
+                QString kuerzel;
+                const int matches = StaffByAccount(o.arg, kuerzel);
+                o = loop.AccountMapped(matches, kuerzel);
+            } catch (const VarodanError& e) {
+                o = loop.AccountLookupFailed(e.message());
+            }
+            break;
+        case TLoginLoopOutcome::Kind::Tell:
+            shownMessages << SprachStrings()->GetMsgString(o.textNumber, o.arg);
+            o = loop.Told();
+            break;
+        case TLoginLoopOutcome::Kind::LoggedIn:
+            return true;
+        case TLoginLoopOutcome::Kind::Cancelled:
+            return false;
+        }
+    }
 }
 
 }  // namespace
@@ -284,7 +303,7 @@ void TstLoginDialog::rememberedLoginStart()
         QTest::mouseClick(d.AutoLoginBox(), Qt::LeftButton, {}, QPoint(5, d.AutoLoginBox()->height() / 2));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     });
-    QVERIFY(TLoginLoop(rights, startEnv(rights, {}, shown)).Run());
+    QVERIFY(runStartLogin(rights, {}, shown));
     QCOMPARE(dialogs, 1);
     QVERIFY(m_messages.isEmpty() && shown.isEmpty());
     QCOMPARE(int(Global()->LoginType), int(ltLast));
@@ -294,7 +313,7 @@ void TstLoginDialog::rememberedLoginStart()
 
     // The next start logs in silently.
     SetCurrentUserName(QStringLiteral("RL"));
-    QVERIFY(TLoginLoop(rights, startEnv(rights, {}, shown)).Run());
+    QVERIFY(runStartLogin(rights, {}, shown));
     QCOMPARE(dialogs, 1);
     QCOMPARE(CurrentUserName(), QStringLiteral("RL"));
     QCOMPARE(UserPassword(), token);
@@ -307,7 +326,7 @@ void TstLoginDialog::rememberedLoginStart()
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
         QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
-    QVERIFY(!TLoginLoop(rights, startEnv(rights, {}, shown)).Run());
+    QVERIFY(!runStartLogin(rights, {}, shown));
     QCOMPARE(dialogs, 2);
     QVERIFY(m_messages.isEmpty() && shown.isEmpty());
 }
@@ -368,7 +387,7 @@ void TstLoginDialog::systemAccountStart()
         ++dialogs;
         QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
-    QCOMPARE(TLoginLoop(rights, startEnv(rights, account, shown)).Run(), silent);
+    QCOMPARE(runStartLogin(rights, account, shown), silent);
     QCOMPARE(dialogs, silent ? 0 : 1);
     shown << m_messages;
     if (silent) {

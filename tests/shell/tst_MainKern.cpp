@@ -1,8 +1,10 @@
 // The main window's core without widgets: typed commands on a fake child window and their
 // outcomes, the filter commands, the command groups through login and busy phases, the
 // rights checks of the extras commands, the windows a window command opens, the start view and
-// what is kept at the end, and the command surface the window builds.
-#include "MainCommandSurface.h"
+// what is kept at the end.
+#include "CommandStates.h"
+#include "MainDatabase.h"
+#include "MainExtras.h"
 #include "MainKern.h"
 #include "TestMain.h"
 #include "ExtIniFile.h"
@@ -61,6 +63,26 @@ private:
 
 using Kind = TOutcome::Kind;
 
+// The rights' bars by the names the cases give them (the window's object names).
+QString rightsBarName(TRightsBar bar)
+{
+    return bar == TRightsBar::Standard ? QStringLiteral("atbStandard") : QStringLiteral("atbBasicData");
+}
+TRightsBar rightsBarOf(const QString& name)
+{
+    return name == QLatin1String("atbStandard") ? TRightsBar::Standard : TRightsBar::BasicData;
+}
+
+// The command table's windows the dispatcher makes, all but one.
+QSet<QString> registeredWindowsBut(const QString& missing)
+{
+    QSet<QString> windows;
+    for (const QString& window : CommandTargets(TCmdNeed::Window))
+        if (window != missing)
+            windows.insert(window);
+    return windows;
+}
+
 }  // namespace
 
 
@@ -87,8 +109,6 @@ private Q_SLOTS:
     void closePlan_data();
     void closePlan();
     void activationOnce();
-    void commandSurface_data();
-    void commandSurface();
     void layoutStore_data();
     void layoutStore();
     void toolPanelPlace_data();
@@ -105,8 +125,6 @@ private Q_SLOTS:
     void viewBoxKept();
     void viewsManagerPlan_data();
     void viewsManagerPlan();
-    void buildSteps_data();
-    void buildSteps();
     void barRights_data();
     void barRights();
     void states();
@@ -303,7 +321,8 @@ void TstMainKern::rightsInContext()
     TCommandContext env;
     env.rechteAusblenden = true;
     env.formListNames = {QStringLiteral("FrmPers"), QStringLiteral("FrmKlnd"), QStringLiteral("FrmSync")};
-    env.windowRegistered = [](const QString&) { return true; };
+    for (const QString& window : CommandTargets(TCmdNeed::Window))
+        env.windows.insert(window);
     kern.LoginSucceeded();
     QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).visible);  // rights not read
     kern.RightsApplied();
@@ -311,7 +330,7 @@ void TstMainKern::rightsInContext()
     QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).visible);
     QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).enabled);
     QVERIFY(!CommandState(QStringLiteral("Tb_Kalender"), ctx).visible);  // right "none"
-    QCOMPARE(ctx.right(QStringLiteral("FrmSync")), -1);                   // no row
+    QCOMPARE(ctx.rights.value(QStringLiteral("FrmSync")), -1);            // no row
     QVERIFY(!CommandState(QStringLiteral("tb_Sync"), ctx).visible);
     kern.SetBusy(true);
     QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).enabled);
@@ -374,7 +393,7 @@ void TstMainKern::extrasCommands()
     QFETCH(int, refusal);
     QFETCH(bool, inUseAsked);
     const TMainKern kern([&](const QString& a, int def) { return a == area && right != -99 ? right : def; });
-    const bool asked = TMainKern::ExtrasAsksParamDefs(command, childOpen);
+    const bool asked = ExtrasAsksParamDefs(command, childOpen);
     const TOutcome o = kern.ExtrasCommand(command, childOpen, asked && inUse);
     QCOMPARE(o.kind, refusal ? Kind::Refused : Kind::Done);
     QCOMPARE(o.textNumber, refusal);
@@ -409,12 +428,12 @@ void TstMainKern::openCommand()
     QFETCH(QStringList, windows);
     QFETCH(QString, sectionAsked);
     QString asked;
-    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(window, adrSource, [&](const QString& section) {
+    const TOpenOutcome outcome = OpenCommand(window, adrSource, [&](const QString& section) {
         asked = section;
         return stored != 0;
     });
-    QCOMPARE(plan.refusal, refusal);
-    QCOMPARE(plan.windows, windows);
+    QCOMPARE(outcome.refusal, refusal);
+    QCOMPARE(outcome.windows, windows);
     QCOMPARE(asked, sectionAsked);
 }
 
@@ -438,7 +457,7 @@ void TstMainKern::startView()
     QFETCH(QString, name);
     QFETCH(int, kind);
     QFETCH(QString, opened);
-    const TStartView view = TMainKern::StartView(option, name);
+    const TStartView view = StartView(option, name);
     QCOMPARE(int(view.kind), kind);
     QCOMPARE(view.name, opened);
 }
@@ -468,11 +487,11 @@ void TstMainKern::closePlan()
         kern.AfterLogin();
         kern.LayoutApplied();
     }
-    const TClosePlan plan = kern.ClosePlan(option, aborted);
+    const TCloseOutcome outcome = kern.CloseOutcome(option, aborted);
     QString shown;
-    shown += plan.lastView ? QLatin1Char('v') : QLatin1Char('-');
-    shown += plan.layout ? QLatin1Char('l') : QLatin1Char('-');
-    shown += plan.geometry ? QLatin1Char('g') : QLatin1Char('-');
+    shown += outcome.lastView ? QLatin1Char('v') : QLatin1Char('-');
+    shown += outcome.layout ? QLatin1Char('l') : QLatin1Char('-');
+    shown += outcome.geometry ? QLatin1Char('g') : QLatin1Char('-');
     QCOMPARE(shown, kept);
 }
 
@@ -485,70 +504,6 @@ void TstMainKern::activationOnce()
     kern.ArmActivation();
     QVERIFY(kern.TakeActivation());
     QVERIFY(!kern.TakeActivation());
-}
-
-void TstMainKern::commandSurface_data()
-{
-    QTest::addColumn<QString>("rule");
-    QTest::newRow("a place is made before what it holds") << "parent";
-    QTest::newRow("a shared entry shows an action made before") << "shared";
-    QTest::newRow("object names are unique") << "unique";
-    QTest::newRow("the record group holds the record commands") << "record";
-    QTest::newRow("the clipboard group holds the clipboard commands") << "clipboard";
-    QTest::newRow("a child entry names its command") << "child";
-    QTest::newRow("the symbol menus name tool bars") << "symbols";
-    QTest::newRow("a menu button shows a submenu made before") << "shows";
-}
-
-// The window builds its surface from these rows without checking them: a row that names a
-// place or an action not made yet would leave it without the control.
-void TstMainKern::commandSurface()
-{
-    QFETCH(QString, rule);
-    QStringList places, actions, names, submenus, faults;
-    TChildCommands record, clipboard;
-    for (const TMainItem& item : MainCommandItems()) {
-        const QString name = QString::fromUtf8(item.name), parent = QString::fromUtf8(item.parent);
-        if (rule == QLatin1String("parent") && !parent.isEmpty() && !places.contains(parent))
-            faults << name + QStringLiteral(" in ") + parent;
-        if (rule == QLatin1String("shared") && item.kind == TMainItemKind::Shared && !actions.contains(name))
-            faults << name;
-        if (rule == QLatin1String("child") && item.verb == TMainVerb::Child && item.child == TChildCommand::Reload)
-            faults << name;
-        if (rule == QLatin1String("shows") && *item.shows && !submenus.contains(QString::fromUtf8(item.shows)))
-            faults << name;
-        if (item.kind == TMainItemKind::SubMenu)
-            submenus << name;
-        if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu || item.kind == TMainItemKind::ToolBar)
-            places << name;
-        if (item.kind == TMainItemKind::Action)
-            actions << name;
-        if (item.kind != TMainItemKind::Shared && item.kind != TMainItemKind::Separator) {
-            if (rule == QLatin1String("unique") && names.contains(name))
-                faults << name;
-            names << name;
-        }
-        if (item.group == TMainGroup::Record)
-            record |= item.child;
-        if (item.group == TMainGroup::Clipboard)
-            clipboard |= item.child;
-    }
-    if (rule == QLatin1String("record")
-        && record != (TChildCommand::Append | TChildCommand::Post | TChildCommand::Delete | TChildCommand::Cancel))
-        faults << QString::number(record.toInt(), 16);
-    if (rule == QLatin1String("clipboard")
-        && clipboard != (TChildCommand::CutToClipboard | TChildCommand::CopyToClipBoard | TChildCommand::PasteFromClipBoard))
-        faults << QString::number(clipboard.toInt(), 16);
-    // every symbol entry is a row of the submenu that names a tool bar
-    if (rule == QLatin1String("symbols"))
-        for (const TMainSymbolEntry& e : MainSymbolEntries())
-            if (std::none_of(MainCommandItems().cbegin(), MainCommandItems().cend(), [&](const TMainItem& item) {
-                    return QLatin1String(item.name) == QLatin1String(e.name) && item.verb == TMainVerb::ToggleBar
-                           && QLatin1String(item.parent) == QLatin1String("Symbolleisten1")
-                           && QLatin1String(item.bar) == QLatin1String(e.bar) && places.contains(QString::fromUtf8(e.bar));
-                }))
-                faults << QString::fromUtf8(e.name);
-    QCOMPARE(faults, QStringList());
 }
 
 void TstMainKern::layoutStore_data()
@@ -667,8 +622,8 @@ void TstMainKern::filterProjectsStored()
         reg.UpdateFile();
     }
     const TMainLayoutStore store(withFile ? file : QString(), QStringLiteral("Pellix"), QStringLiteral("VarodanMainForm"));
-    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(QStringLiteral("FrmAufw"), store);
-    QCOMPARE(plan.windows, windows);
+    const TOpenOutcome outcome = OpenCommand(QStringLiteral("FrmAufw"), store);
+    QCOMPARE(outcome.windows, windows);
 }
 
 void TstMainKern::eraseWindowKeys_data()
@@ -849,70 +804,15 @@ void TstMainKern::viewsManagerPlan_data()
 void TstMainKern::viewsManagerPlan()
 {
     QFETCH(int, choice);
-    const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(choice));
+    const TViewsManagerOutcome outcome = ViewsManagerOutcome(TViewsChoice(choice));
     QStringList steps;
-    if (plan.load)
+    if (outcome.load)
         steps << QStringLiteral("load");
-    if (plan.save)
+    if (outcome.save)
         steps << QStringLiteral("save");
-    if (plan.refill)
+    if (outcome.refill)
         steps << QStringLiteral("refill");
     QTEST(steps.join(QLatin1Char(' ')), "plan");
-}
-
-void TstMainKern::buildSteps_data()
-{
-    QTest::addColumn<QString>("entry");  // "parent/name"
-    QTest::addColumn<bool>("texts");     // the language file has the caption texts
-    // caption | menu | bar | hint ("~" none) | tool tip | joins the table | route | icon
-    QTest::addColumn<QString>("step");
-    QTest::newRow("window command of the table")
-        << "Extras1/Synchronisieren1" << true
-        << "Synchronisieren ...|Extras1Menu||Synchronisieren ...|Synchronisieren ...|table|window:FrmSync|:/icons/TB_SYNC.svg";
-    QTest::newRow("dialog command of the table")
-        << "Extras1/Optionen1" << true << "&Optionen ...|Extras1Menu||Optionen ...|Optionen ...|table|dialog:DlgOptionen|";
-    QTest::newRow("table command that routes nothing")
-        << "Projekte1/ProjekteBearbeiten1" << true << "&Bearbeiten|Projekte1Menu||Bearbeiten|Bearbeiten|table||";
-    QTest::newRow("command outside the table") << "Datei1/Beenden1" << true << "&Beenden|Datei1Menu||Beenden|Beenden|||";
-    QTest::newRow("command with its own tool tip")
-        << "atbSync/tb_Warning" << true << "!||atbSync|Zeiten nicht gesendet|Zeiten nicht gesendet|||:/icons/TB_WARNING.svg";
-    QTest::newRow("symbol menu entry") << "Symbolleisten1/symbFilter1" << true << "&Filter|Symbolleisten1Menu||Filter||||";
-    QTest::newRow("own trigger with its language text")
-        << "Ansicht1/PreDefAnsicht1" << true << "Kalender&ansicht|Ansicht1Menu||Kalenderansicht||table||";
-    QTest::newRow("language file without the text")
-        << "Ansicht1/PreDefAnsicht1" << false << "&Kalenderansicht|Ansicht1Menu||Kalenderansicht||table||";
-    QTest::newRow("stateful submenu")
-        << "Datei1/Projekte1" << true << "&Projekte|Datei1Menu||Projekte||table||:/icons/TB_PROJEKT.svg";
-    QTest::newRow("plain submenu") << "Datei1/Stammdaten1" << true << "&Stammdaten|Datei1Menu||Stammdaten||||";
-    QTest::newRow("top menu") << "/Datei1" << true << "&Datei|||~||||";
-    QTest::newRow("shared in a menu joins the table")
-        << "Auswertungen1/Drucken1" << true << "|Auswertungen1Menu||~||table||";
-    QTest::newRow("shared in a tool bar stays out") << "atbReport/Drucken1" << true << "||atbReport|~||||:/icons/TB_PRINT.svg";
-    QTest::newRow("shared outside the table") << "Bearbeiten1/Filterdefinieren1" << true << "|Bearbeiten1Menu||~||||";
-    QTest::newRow("action of the main window") << "/TB_ApplyFilter" << true << "Filter setzen|||~|Filter anwenden|||";
-}
-
-// How the window builds an entry: its caption, where it goes, the hint kept for the table's
-// tool tips, whether its state follows the table and which window or dialog it opens.
-void TstMainKern::buildSteps()
-{
-    QFETCH(QString, entry);
-    QFETCH(bool, texts);
-    QFETCH(QString, step);
-    const std::vector<TMainBuildStep> steps = MainBuildSteps([texts](int nr) {
-        return texts && nr == 5305 ? QStringLiteral("Kalender&ansicht") : QString();
-    });
-    QCOMPARE(steps.size(), MainCommandItems().size());
-    const auto it = std::find_if(steps.cbegin(), steps.cend(), [&entry](const TMainBuildStep& s) -> bool {
-        return QString::fromUtf8(s.item->parent) + QLatin1Char('/') + s.name == entry;
-    });
-    QVERIFY(it != steps.cend());
-    const QString route = it->route == TCmdNeed::Window   ? QStringLiteral("window:") + it->target
-                          : it->route == TCmdNeed::Dialog ? QStringLiteral("dialog:") + it->target
-                                                          : QString();
-    const QStringList got{it->caption, it->menu, it->bar, it->hint.isNull() ? QStringLiteral("~") : it->hint,
-                          it->toolTip, it->table ? QStringLiteral("table") : QString(), route, it->icon};
-    QCOMPARE(got.join(QLatin1Char('|')), step);
 }
 
 void TstMainKern::barRights_data()
@@ -960,27 +860,32 @@ void TstMainKern::barRights()
             const QString bar = step.mid(7);
             if (!hidden.remove(bar))
                 hidden.insert(bar);
-            kern.BarChosen(bar);
+            kern.BarChosen(rightsBarOf(bar));
             continue;
         }
         right = step == QLatin1String("allow") || step == QLatin1String("calendar") ? 3 : 2;
         only = step == QLatin1String("calendar") ? QStringLiteral("FrmKlnd") : QString();
         env.rechteAusblenden = step != QLatin1String("off");
-        const TBarChanges changes =
-            kern.BarRights(kern.CommandContext(env), QStringList(hidden.begin(), hidden.end()));
+        TRightsBars hiddenBars;
+        for (const QString& bar : std::as_const(hidden))
+            hiddenBars << rightsBarOf(bar);
+        const TBarChanges changes = kern.BarRights(kern.CommandContext(env), hiddenBars);
         QStringList entry;
-        for (const QString& bar : changes.hide) {
-            entry << QLatin1Char('-') + bar;
-            hidden.insert(bar);
+        for (const TRightsBar bar : changes.hide) {
+            entry << QLatin1Char('-') + rightsBarName(bar);
+            hidden.insert(rightsBarName(bar));
         }
-        for (const QString& bar : changes.show) {
-            entry << QLatin1Char('+') + bar;
-            hidden.remove(bar);
+        for (const TRightsBar bar : changes.show) {
+            entry << QLatin1Char('+') + rightsBarName(bar);
+            hidden.remove(rightsBarName(bar));
         }
         got << entry.join(QLatin1Char(' '));
     }
     QCOMPARE(got, log);
-    QCOMPARE(kern.HiddenByRights(), kept);
+    QStringList keptNames;
+    for (const TRightsBar bar : kern.HiddenByRights())
+        keptNames << rightsBarName(bar);
+    QCOMPARE(keptNames, kept);
 }
 
 // The states of the window's own controls: the busy phase takes their input, the Stammdaten
@@ -992,7 +897,7 @@ void TstMainKern::states()
     TCommandContext env;
     env.formListNames = {"FrmKlnd", "FrmPers", "FrmKsGr", "FrmTaet", "FrmTlst", "FrmStdVorg",
                          "FrmStd1", "FrmSync", "FrmProj", "FrmPrj1"};
-    env.windowRegistered = [](const QString& window) { return window != QLatin1String("FrmSync"); };
+    env.windows = registeredWindowsBut(QStringLiteral("FrmSync"));
     const QStringList names{"Tb_Kalender", "Tb_Personal"};
     QVERIFY(!kern.States(kern.CommandContext(env), names).controls);  // busy until the start ends
     kern.LoginSucceeded();
@@ -1040,7 +945,7 @@ void TstMainKern::tableStates()
     kern.RightsApplied();
     kern.SetBusy(busy);
     TCommandContext env;
-    env.windowRegistered = [](const QString& window) { return window != QLatin1String("FrmSync"); };
+    env.windows = registeredWindowsBut(QStringLiteral("FrmSync"));
     const QMap<QString, QString> hints{{"Synchronisieren1", "Synchronisieren ..."}, {"Tb_Kalender", "Kalender öffnen"},
                                        {"Beenden1", "Beenden"}};
     QVERIFY(kern.AddTableCommand(QStringLiteral("Tb_Personal"), QStringLiteral("Personal")));
@@ -1073,15 +978,11 @@ void TstMainKern::createDatabaseRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const TNewDatabase input{QStringLiteral("Neu"), QString(), folder, false};
-    QCOMPARE(TMainKern::CreateDatabaseRefusal(input), NewDbFolderRefusal(folder));
-    QVERIFY(!TMainKern::CreateDatabaseRefusal(input).isEmpty());
-    QString refusal;
-    try {
-        TMainKern::CreateDatabase(input, QStringLiteral("Bitte warten"));
-    } catch (const VarodanError& e) {
-        refusal = e.message();
-    }
-    QCOMPARE(refusal, NewDbFolderRefusal(folder));
+    QCOMPARE(CreateDatabaseRefusal(input), NewDbFolderRefusal(folder));
+    QVERIFY(!CreateDatabaseRefusal(input).isEmpty());
+    const TOutcome outcome = CreateDatabase(input, QStringLiteral("Bitte warten"));
+    QVERIFY(outcome.refused());
+    QCOMPARE(outcome.message, NewDbFolderRefusal(folder));
 }
 
 void TstMainKern::loginCompleted_data()
@@ -1114,14 +1015,14 @@ void TstMainKern::loginCompleted()
     kern.LoginSucceeded();
     const TLoginFacts f{facts.contains(QLatin1Char('n')), facts.contains(QLatin1Char('s')),
                         facts.contains(QLatin1Char('a')), defaultView, QStringLiteral("Woche")};
-    QVERIFY(!kern.ClosePlan(0, false).layout);
-    const TAfterLoginPlan plan = kern.LoginCompleted(f);
-    QCOMPARE(plan.connectServer, connect);
-    QCOMPARE(plan.note.isEmpty(), !note);
-    QCOMPARE(plan.view.name, view);
-    QVERIFY(plan.buildReportMenu);
+    QVERIFY(!kern.CloseOutcome(0, false).layout);
+    const TAfterLoginOutcome outcome = kern.LoginCompleted(f);
+    QCOMPARE(outcome.connectServer, connect);
+    QCOMPARE(outcome.note.isEmpty(), !note);
+    QCOMPARE(outcome.view.name, view);
+    QVERIFY(outcome.buildReportMenu);
     QVERIFY(!kern.Groups().record && !kern.Groups().filter && kern.Groups().clipboard);
-    QVERIFY(kern.ClosePlan(0, false).layout);
+    QVERIFY(kern.CloseOutcome(0, false).layout);
     QVERIFY(!kern.LoginCompleted(f).buildReportMenu);  // a second user's login
 }
 
@@ -1130,8 +1031,8 @@ void TstMainKern::loginCompleted()
 void TstMainKern::optionViews()
 {
     const QStringList box{"Kalenderansicht", "", "Woche"};
-    QCOMPARE(TMainKern::OptionViews(box, true), box);
-    QCOMPARE(TMainKern::OptionViews(box, false), (QStringList{"Kalenderansicht", "Woche"}));
+    QCOMPARE(OptionViews(box, true), box);
+    QCOMPARE(OptionViews(box, false), (QStringList{"Kalenderansicht", "Woche"}));
 }
 
 namespace {
@@ -1217,7 +1118,7 @@ void TstMainKern::exportTable()
     target.log = &got;
     // the window's road: tell the refusal, ask for the file, export, offer to open a picked file
     const auto run = [&] {
-        const TTableExportStart start = TMainKern::ExportTableStart(window ? &target : nullptr, chosen);
+        const TTableExportStart start = ExportTableStart(window ? &target : nullptr, chosen);
         if (!start.refusal.isEmpty())
             got << QStringLiteral("tell ") + start.refusal;
         if (!start.ok)
@@ -1232,7 +1133,7 @@ void TstMainKern::exportTable()
         }
         if (file.isEmpty())
             return false;
-        if (TMainKern::ExportTableTo(target, file, bool(start.dialog))) {
+        if (ExportTableTo(target, file, bool(start.dialog))) {
             got << QStringLiteral("ask ") + target.Caption();
             if (openIt)
                 got << QStringLiteral("open ") + file;

@@ -239,30 +239,42 @@ void TstStartup::loginLoop()
     if (account == QLatin1String("ausgetreten"))
         rights.refused << QStringLiteral("MU");
     QStringList seen;
-    TLoginLoop::Env env;
-    env.showDialog = [&] {
-        seen << QStringLiteral("dialog");
-        TLoginDialogResult r;
-        const int answer = dialogAnswers.isEmpty() ? 0 : dialogAnswers.takeFirst();
-        r.ok = answer > 0;
-        r.autoLogin = answer == 2;
-        if (r.ok) {
-            SetCurrentUserName(QStringLiteral("MU"));
-            SetUserPassword(QStringLiteral("#1#2"));
+    // The window's part: the dialog answers in turn, the staff knows "MU" by the account
+    // (matches < 0: the lookup fails), the texts told are logged.
+    TLoginLoop loop(rights, account);
+    bool done = false, ok = false;
+    for (TLoginLoopOutcome o = loop.Start(); !done;) {
+        switch (o.kind) {
+        case TLoginLoopOutcome::Kind::ShowDialog: {
+            seen << QStringLiteral("dialog");
+            TLoginDialogResult r;
+            const int answer = dialogAnswers.isEmpty() ? 0 : dialogAnswers.takeFirst();
+            r.ok = answer > 0;
+            r.autoLogin = answer == 2;
+            if (r.ok) {
+                SetCurrentUserName(QStringLiteral("MU"));
+                SetUserPassword(QStringLiteral("#1#2"));
+            }
+            o = loop.DialogAnswered(r);
+            break;
         }
-        return r;
-    };
-    env.accountName = [&] { return account; };
-    env.mapAccount = [&](const QString& a, QString& k) {
-        seen << QStringLiteral("map ") + a;
-        if (matches < 0)
-            throw VarodanError(QStringLiteral("no such column: WindowsUser"));
-        if (matches == 1)
-            k = QStringLiteral("MU");
-        return matches;
-    };
-    env.showMessage = [&](int nr, const QString& arg) { seen << QStringLiteral("message %1 %2").arg(nr).arg(arg); };
-    QCOMPARE(TLoginLoop(rights, env).Run(), loggedIn);
+        case TLoginLoopOutcome::Kind::MapAccount:
+            seen << QStringLiteral("map ") + o.arg;
+            o = matches < 0 ? loop.AccountLookupFailed(QStringLiteral("no such column: WindowsUser"))
+                            : loop.AccountMapped(matches, matches == 1 ? QStringLiteral("MU") : QString());
+            break;
+        case TLoginLoopOutcome::Kind::Tell:
+            seen << QStringLiteral("message %1 %2").arg(o.textNumber).arg(o.arg);
+            o = loop.Told();
+            break;
+        case TLoginLoopOutcome::Kind::LoggedIn:
+        case TLoginLoopOutcome::Kind::Cancelled:
+            ok = o.kind == TLoginLoopOutcome::Kind::LoggedIn;
+            done = true;
+            break;
+        }
+    }
+    QCOMPARE(ok, loggedIn);
     for (const QString& c : rights.checks)
         seen.insert(seen.indexOf(QStringLiteral("dialog")) < 0 ? seen.size() : seen.indexOf(QStringLiteral("dialog")),
                     QStringLiteral("check ") + c);

@@ -112,7 +112,7 @@ bool shownByEdition(TCmdEdition e, bool pellixLayout)
     return false;
 }
 
-int rightOf(const TCommandContext& ctx, const QString& area) { return ctx.right ? ctx.right(area) : -1; }
+int rightOf(const TCommandContext& ctx, const QString& area) { return ctx.rights.value(area, -1); }
 
 // Reduced mode: before the login nothing bound to a window shows, afterwards what the right
 // allows. Only windows of the registry are bound.
@@ -162,6 +162,24 @@ QString NoLastReportToolTip()
 
 const std::vector<TCommandDef>& CommandDefs() { return commandTable(); }
 
+QStringList CommandTargets(TCmdNeed need)
+{
+    QStringList targets;
+    for (const TCommandDef& d : commandTable())
+        if (d.need == need && !targets.contains(QString::fromUtf8(d.target)))
+            targets << QString::fromUtf8(d.target);
+    return targets;
+}
+
+QStringList CommandRightAreas()
+{
+    QStringList areas{QStringLiteral("FrmProj"), QStringLiteral("FrmPrj1")};
+    for (const TCommandDef& d : commandTable())
+        if (*d.binding && !areas.contains(QLatin1String(d.binding)))
+            areas << QLatin1String(d.binding);
+    return areas;
+}
+
 const TCommandDef* FindCommand(const QString& name)
 {
     for (const TCommandDef& d : commandTable())
@@ -179,18 +197,18 @@ TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx)
     case TCmdNeed::Nothing:
         break;
     case TCmdNeed::Window:
-        s.enabled = ctx.windowRegistered && ctx.windowRegistered(target);
+        s.enabled = ctx.windows.contains(target);
         break;
     case TCmdNeed::Dialog:
-        s.enabled = ctx.dialogRegistered && ctx.dialogRegistered(target);
+        s.enabled = ctx.dialogs.contains(target);
         break;
     case TCmdNeed::Report:
-        s.enabled = ctx.reportReady && ctx.reportReady(target);
-        if (!s.enabled && target.isEmpty() && ctx.lastReportSet && !ctx.lastReportSet())
+        s.enabled = ctx.readyReports.contains(target);
+        if (!s.enabled && target.isEmpty() && !ctx.lastReportSet)
             s.toolTip = NoLastReportToolTip();
         break;
     case TCmdNeed::Address:
-        s.enabled = ctx.addressSet && ctx.addressSet(target);
+        s.enabled = ctx.addresses.contains(target);
         if (!s.enabled)
             s.toolTip = QStringLiteral("Keine Adresse hinterlegt");
         break;

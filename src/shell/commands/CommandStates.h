@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 // Where a command sits: the busy phase reaches every place but the filter and sync bars.
@@ -33,18 +34,20 @@ struct TCommandDef {
     TCmdEdition edition;
 };
 
-// Everything the state of a command depends on.
+// Everything the state of a command depends on. The sets hold the targets of the table's commands
+// (CommandTargets) that are there now; the rights, the user's right on each area the states ask
+// (CommandRightAreas), read once a user logged in while commands without right are hidden.
 struct TCommandContext {
     bool pellixLayout = true;       // this program's edition layout
     bool rechteAusblenden = true;   // commands without right are hidden
     bool rightsLoaded = false;      // a user logged in
-    std::function<int(const QString& area)> right;  // the user's right, -1 when none
+    QHash<QString, int> rights;     // the user's right by area; an area without one: -1
     QStringList formListNames;      // windows of the window registry: only they are hidden by right
-    std::function<bool(const QString&)> windowRegistered;
-    std::function<bool(const QString&)> dialogRegistered;
-    std::function<bool(const QString&)> addressSet;
-    std::function<bool(const QString&)> reportReady;
-    std::function<bool()> lastReportSet;  // the last-report button has a report to repeat
+    QSet<QString> windows;          // window targets the dispatcher's factory table makes
+    QSet<QString> dialogs;          // dialog targets of the dispatcher's dialog table
+    QSet<QString> addresses;        // address targets of the contact data that are set
+    QSet<QString> readyReports;     // report targets whose settings dialog can run ("" the last report)
+    bool lastReportSet = false;     // the last-report button has a report to repeat
     bool busy = false;
     bool activeWindow = false;  // a child window is active
     bool anyWindow = false;     // a child window is open
@@ -63,6 +66,10 @@ QString NoWindowToolTip();
 QString NoLastReportToolTip();  // the last-report button before the first report ran  // a command on the active (or every open) window without one
 
 const std::vector<TCommandDef>& CommandDefs();
+// The targets the table's commands of one need name, each once, in table order.
+QStringList CommandTargets(TCmdNeed need);
+// The areas whose rights the commands' states ask, each once.
+QStringList CommandRightAreas();
 const TCommandDef* FindCommand(const QString& name);  // none for names outside the table
 
 TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx);

@@ -56,16 +56,9 @@ QString ProgramFileToStart(const QString& programDir, const QString& fileName)
     return info.absoluteFilePath();
 }
 
-TOpenResult OpenProgramFile(const QString& programDir, const QString& fileName, const TContactData& contact,
-                            const TOpenEnv& env)
+TProgramFileRoad ProgramFileRoad(const QString& programDir, const QString& fileName, const TContactData& contact)
 {
-    const QString program = ProgramFileToStart(programDir, fileName);
-    if (!program.isEmpty() && env.start && env.start(program))
-        return TOpenResult::Started;
-    const QUrl support = WebLinkOf(contact.support);
-    if (support.isValid() && env.openUrl && env.openUrl(support))
-        return TOpenResult::SupportPage;
-    return TOpenResult::NotAvailable;
+    return {ProgramFileToStart(programDir, fileName), WebLinkOf(contact.support)};
 }
 
 QString RemoteSupportNotAvailableText()

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 // The project's own contact data, shown in the about box and behind the help menu. An empty
 // address switches its command off.
 struct TContactData {
@@ -36,15 +34,19 @@ QString ManualFileName(const QString& programDir, const QString& product, TManua
 // existing executable file directly in programDir. Empty otherwise.
 QString ProgramFileToStart(const QString& programDir, const QString& fileName);
 
-// What OpenProgramFile did.
+// What opening a file of the program folder comes to: the file is started (program), else the
+// support page is opened (support; also when the start fails), else it is not available.
 enum class TOpenResult { Started, SupportPage, NotAvailable };
-struct TOpenEnv {
-    std::function<bool(const QString& program)> start;  // starts without a shell
-    std::function<bool(const QUrl& url)> openUrl;
+struct TProgramFileRoad {
+    QString program;  // the file to start without a shell (ProgramFileToStart); empty: none
+    QUrl support;     // the support page; invalid: none
+    // What it comes to when the start and the page open as asked.
+    TOpenResult Result() const
+    {
+        return !program.isEmpty() ? TOpenResult::Started : support.isValid() ? TOpenResult::SupportPage : TOpenResult::NotAvailable;
+    }
 };
-// Starts a file of the program folder, else opens the support page, else says it cannot.
-TOpenResult OpenProgramFile(const QString& programDir, const QString& fileName, const TContactData& contact,
-                            const TOpenEnv& env);
+TProgramFileRoad ProgramFileRoad(const QString& programDir, const QString& fileName, const TContactData& contact);
 
 QString RemoteSupportNotAvailableText();
 

@@ -36,54 +36,76 @@ bool TShellRights::FinishLoginCheck(const TLoginCheck& check, bool login, TLogin
     return ok;
 }
 
-bool TLoginLoop::Run()
+TLoginLoopOutcome TLoginLoop::next()
 {
     TGlobal& g = *Global();
-    QString token;
     for (;;) {
-        if (g.LoginType == ltVro || g.PflichtLogin) {
-            const TLoginDialogResult r = m_env.showDialog();
-            if (!r.ok)
-                return false;
-            if (r.autoLogin) {
-                g.LoginType = ltLast;
-                token = newLoginToken();
-            }
-            break;
-        }
+        if (g.LoginType == ltVro || g.PflichtLogin)
+            return {TLoginLoopOutcome::Kind::ShowDialog, 0, {}};
         if (g.LoginType == ltLast) {
             // silent: a token that no longer fits only brings the dialog
-            token = UserPassword();
-            if (checkLoginToken(token))
-                break;
-            token.clear();
+            m_token = UserPassword();
+            if (checkLoginToken(m_token))
+                return loggedIn();
+            m_token.clear();
             g.LoginType = ltVro;
             continue;
         }
         // ltWindows: any failure of the lookup brings the dialog, never the end of the program
-        const QString account = m_env.accountName();
-        QString kuerzel;
-        int matches = 0;
-        try {
-            matches = account.isEmpty() ? 0 : m_env.mapAccount(account, kuerzel);
-            if (matches == 1 && m_rights.CheckLoginAllowed(kuerzel)) {
-                SetCurrentUserName(kuerzel);
-                break;
-            }
-        } catch (const VarodanError& e) {
-            qWarning("Anmeldung über das Benutzerkonto nicht möglich: %s", qUtf8Printable(e.message()));
-        }
-        if (matches != 1)
-            m_env.showMessage(matches > 1 ? 2171 : 2170, account);
-        g.LoginType = ltVro;
+        if (m_account.isEmpty())
+            return accountRefused(0);
+        return {TLoginLoopOutcome::Kind::MapAccount, 0, m_account};
     }
+}
+
+TLoginLoopOutcome TLoginLoop::DialogAnswered(const TLoginDialogResult& result)
+{
+    if (!result.ok)
+        return {TLoginLoopOutcome::Kind::Cancelled, 0, {}};
+    if (result.autoLogin) {
+        Global()->LoginType = ltLast;
+        m_token = newLoginToken();
+    }
+    return loggedIn();
+}
+
+TLoginLoopOutcome TLoginLoop::AccountMapped(int matches, const QString& kuerzel)
+{
+    try {
+        if (matches == 1 && m_rights.CheckLoginAllowed(kuerzel)) {
+            SetCurrentUserName(kuerzel);
+            return loggedIn();
+        }
+    } catch (const VarodanError& e) {
+        qWarning("Anmeldung über das Benutzerkonto nicht möglich: %s", qUtf8Printable(e.message()));
+    }
+    return accountRefused(matches);
+}
+
+TLoginLoopOutcome TLoginLoop::AccountLookupFailed(const QString& message)
+{
+    qWarning("Anmeldung über das Benutzerkonto nicht möglich: %s", qUtf8Printable(message));
+    return accountRefused(0);
+}
+
+// No single employee (told) or a refused one: the dialog follows.
+TLoginLoopOutcome TLoginLoop::accountRefused(int matches)
+{
+    Global()->LoginType = ltVro;
+    if (matches != 1)
+        return {TLoginLoopOutcome::Kind::Tell, matches > 1 ? 2171 : 2170, m_account};
+    return next();
+}
+
+TLoginLoopOutcome TLoginLoop::loggedIn()
+{
     // Only the remembered login keeps its token in the settings file; a dialog that
     // PflichtLogin forced leaves the remembered one as it was.
-    if (g.LoginType != ltLast || m_rights.AlwaysAdmin())
+    if (Global()->LoginType != ltLast || m_rights.AlwaysAdmin())
         SetUserPassword(QString());
-    else if (!token.isEmpty())
-        SetUserPassword(token);
-    return true;
+    else if (!m_token.isEmpty())
+        SetUserPassword(m_token);
+    return {TLoginLoopOutcome::Kind::LoggedIn, 0, {}};
 }
 
 QString TLoginLoop::newLoginToken()

@@ -57,25 +57,37 @@ struct TLoginDialogResult {
 //   to ltVro.
 // On success the current user is set. UserPassword holds only the token (never a password),
 // and only for ltLast, never after a master login.
+// The loop answers what the window does next, and the window answers back: it shows the login
+// dialog (DialogAnswered), maps the account through the staff (StaffByAccount: AccountMapped, or
+// AccountLookupFailed when the lookup throws), tells a language text with its argument (Told),
+// until a user is logged in or the dialog was cancelled.
+struct TLoginLoopOutcome {
+    enum class Kind { ShowDialog, MapAccount, Tell, LoggedIn, Cancelled };
+    Kind kind = Kind::ShowDialog;
+    int textNumber = 0;  // Tell: the language text
+    QString arg;         // Tell: its argument; MapAccount: the account
+};
 class TLoginLoop final {
 public:
-    struct Env {
-        std::function<TLoginDialogResult()> showDialog;
-        std::function<QString()> accountName;
-        std::function<int(const QString& account, QString& kuerzel)> mapAccount;
-        std::function<void(int textNr, const QString& arg)> showMessage;
-    };
-
-    TLoginLoop(TShellRights& rights, Env env) : m_rights(rights), m_env(std::move(env)) {}
-    // True when a user is logged in, false when the dialog was cancelled.
-    bool Run();
+    // account: this computer's account (ltWindows); empty: none.
+    TLoginLoop(TShellRights& rights, QString account) : m_rights(rights), m_account(std::move(account)) {}
+    TLoginLoopOutcome Start() { return next(); }
+    TLoginLoopOutcome DialogAnswered(const TLoginDialogResult& result);
+    // matches: the employees the account maps to; kuerzel: the one when it is one.
+    TLoginLoopOutcome AccountMapped(int matches, const QString& kuerzel);
+    TLoginLoopOutcome AccountLookupFailed(const QString& message);
+    TLoginLoopOutcome Told() { return next(); }
 
 private:
+    TLoginLoopOutcome next();
+    TLoginLoopOutcome loggedIn();
+    TLoginLoopOutcome accountRefused(int matches);
     QString newLoginToken();
     bool checkLoginToken(const QString& token);
 
     TShellRights& m_rights;
-    Env m_env;
+    QString m_account;
+    QString m_token;
 };
 
 // The start-up login with the account of the mobile service: the local check first (silent,

@@ -1,6 +1,8 @@
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainKern.h"
+#include "MainLayout.h"
+#include "MainLogin.h"
 
 #include "ConnectionGlobals.h"
 #include "DialogPassword.h"
@@ -21,7 +23,9 @@
 #include "PrgData.h"
 #include "ProgramInfo.h"
 #include "ServerLink.h"
+#include "LoginWork.h"
 #include "Sprache.h"
+#include "VarodanError.h"
 #include "TableList.h"
 #include "VroChildForm.h"
 #include "WindowDispatcher.h"
@@ -119,7 +123,7 @@ TVarodanMainForm::TVarodanMainForm(std::unique_ptr<TShellRights> rights, QWidget
     m_dispatcher = std::make_unique<TWindowDispatcher>(
         *m_dispatcherRights, [](const QString& t) { ShowMessageDlg(t, mtWarning, mbOK); },
         [this](QWidget* w, const QString& n) { dockWindow(w, n); }, [this](QWidget* w) { raiseWindow(w); });
-    const QString computer = TMainKern::ComputerName();
+    const QString computer = ComputerName();
     m_messages.ThisComputer = RefreshComputerName(computer);
     TServerLink::Env link;
     link.computerName = [computer] { return computer; };
@@ -595,16 +599,33 @@ bool TVarodanMainForm::OpenDatabase(bool login, bool keepUserOnCancel)
 bool TVarodanMainForm::Login()
 {
     m_statusUser->clear();
-    TLoginLoop::Env env;
-    env.showDialog = [this] { return ShowLoginDialog(*m_rights, this); };
-    env.accountName = [] { return GetWindowsUserName(); };
-    env.mapAccount = [](const QString& account, QString& kuerzel) { return StaffByAccount(account, kuerzel); };
-    env.showMessage = [](int nr, const QString& arg) {
-        if (SprachStrings())
-            SprachStrings()->MsgBox(nr, arg);
-    };
-    if (!TLoginLoop(*m_rights, env).Run())
-        return false;
+    TLoginLoop loop(*m_rights, GetWindowsUserName());
+    using Kind = TLoginLoopOutcome::Kind;
+    for (TLoginLoopOutcome o = loop.Start(); o.kind != Kind::LoggedIn;) {
+        switch (o.kind) {
+        case Kind::ShowDialog:
+            o = loop.DialogAnswered(ShowLoginDialog(*m_rights, this));
+            break;
+        case Kind::MapAccount:
+            try {
+                QString kuerzel;
+                const int matches = StaffByAccount(o.arg, kuerzel);
+                o = loop.AccountMapped(matches, kuerzel);
+            } catch (const VarodanError& e) {
+                o = loop.AccountLookupFailed(e.message());
+            }
+            break;
+        case Kind::Tell:
+            if (SprachStrings())
+                SprachStrings()->MsgBox(o.textNumber, o.arg);
+            o = loop.Told();
+            break;
+        case Kind::Cancelled:
+            return false;
+        case Kind::LoggedIn:
+            break;
+        }
+    }
     m_kern->LoginSucceeded();
     m_statusUser->setText(UserStatusText());
     applyCommandGroups();
@@ -614,25 +635,25 @@ bool TVarodanMainForm::Login()
 
 void TVarodanMainForm::AfterLogin()
 {
-    const TAfterLoginPlan plan = m_kern->LoginCompleted(m_serverLink->NetworkMode());
+    const TAfterLoginOutcome outcome = m_kern->LoginCompleted(ProgramLoginFacts(m_serverLink->NetworkMode()));
     // A server that fails is reported and the program goes on without it.
-    guardedCall([this, &plan] {
-        if (plan.connectServer)
+    guardedCall([this, &outcome] {
+        if (outcome.connectServer)
             m_serverLink->Connect(ServerHost());
         m_serverLink->Register();
     });
     GlobalVars().UserRegion = GetKuerzelRegion(CurrentUserName());
-    if (!plan.note.isEmpty())
-        statusBar()->showMessage(plan.note, 5000);
+    if (!outcome.note.isEmpty())
+        statusBar()->showMessage(outcome.note, 5000);
     applyCommandGroups();
-    if (plan.buildReportMenu)
+    if (outcome.buildReportMenu)
         guardedCall([this] { m_reportCommands->BuildReportMenu(GlobalVars().RechteAusblenden); });
     guardedCall([this] { m_reportCommands->BuildUserReportMenu(); });
     ApplyMenuRights();
-    if (const int i = m_comboAnsicht->findText(plan.view.name); i > 0 && plan.view.kind == TStartView::Kind::Named)
+    if (const int i = m_comboAnsicht->findText(outcome.view.name); i > 0 && outcome.view.kind == TStartView::Kind::Named)
         m_comboAnsicht->setCurrentIndex(i);
-    if (plan.view.kind != TStartView::Kind::None)
-        guardedCall([this, &plan] { LoadView(plan.view.name); });
+    if (outcome.view.kind != TStartView::Kind::None)
+        guardedCall([this, &outcome] { LoadView(outcome.view.name); });
     // A new mobile account has no projects yet: the user is sent to the synchronisation.
     guardedCall([this] {
         if (HasWindowFactory(QStringLiteral("FrmSync")) && FirstSyncDue(PrgData())) {
@@ -651,15 +672,15 @@ void TVarodanMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    const TClosePlan plan = m_kern->ClosePlan(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
-    if (plan.lastView)
+    const TCloseOutcome outcome = m_kern->CloseOutcome(Global() ? Global()->DefaultView : 0, GlobalVars().StartAborted);
+    if (outcome.lastView)
         guardedCall([this] { SaveView(LastViewName(), false); });
     CloseAllWindows();
-    if (plan.layout) {
+    if (outcome.layout) {
         guardedCall([this] { SaveToolBarLayout(); });
         guardedCall([this] { SaveToolPanelState(); });
     }
-    if (plan.geometry)
+    if (outcome.geometry)
         guardedCall([this] { SaveFormPosition(TExtIniTyp::teRegistry, QString(), this, nullptr, true, true); });
     QMainWindow::closeEvent(event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ChildCommands.h"
-#include "MainCommandSurface.h"
+#include "HelpWork.h"
+#include "ControlDescription.h"
+#include "MainFormControls.h"
 #include "LoginWork.h"
 #include "ShellMessages.h"
 #include "ShellMsg.h"
@@ -168,8 +170,8 @@ private:
     bool extrasRefused(const QString& command);
     // MainFormCommands.cpp
     void buildItem(const TMainBuildStep& step);
-    void buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar);
-    void runVerb(const TMainItem& item);
+    void buildSpecial(const TControlDescription& item, QMenu* menu, QToolBar* bar);
+    void runVerb(const TControlDescription& item);
     void defineFilter();
     void createToolPanel();
     void toggleBar(const QString& name);
@@ -183,7 +185,7 @@ private:
     void runDialogCommand(const QString& name);
     void closeAllBut(const QString& name);
     void fitToPanel(const QString& name);
-    void openHelp(TMainVerb verb);
+    void openHelp(THelpCommand command);
     void benutzerWechseln();
     // MainFormReports.cpp
     void createReportCommands();

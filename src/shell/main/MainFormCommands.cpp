@@ -10,8 +10,10 @@
 #include "Global.h"
 #include "HelpSystem.h"
 #include "MainForm.h"
+#include "MainFormControls.h"
 #include "MainGuard.h"
-#include "MainCommandSurface.h"
+#include "MainCommands.h"
+#include "MainExtras.h"
 #include "MainKern.h"
 #include "MessageDlg.h"
 #include "MyComboBox.h"
@@ -44,12 +46,11 @@ const char* const kHint = "hint";
 QString withoutAmp(QString text) { return text.remove(QLatin1Char('&')); }
 
 // A standard key by its name ("Cut"), else a key in portable text ("Ctrl+Ins").
-QKeySequence keyOf(const char* key)
+QKeySequence keyOf(const QString& key)
 {
     bool standard = false;
-    const int value = QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(key, &standard);
-    return standard ? QKeySequence(QKeySequence::StandardKey(value))
-                    : QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText);
+    const int value = QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(key.toLatin1().constData(), &standard);
+    return standard ? QKeySequence(QKeySequence::StandardKey(value)) : QKeySequence(key, QKeySequence::PortableText);
 }
 
 }  // namespace
@@ -79,22 +80,23 @@ void TVarodanMainForm::createActions()
 // returns before the dialog's own event loop starts.
 void TVarodanMainForm::buildItem(const TMainBuildStep& step)
 {
-    const TMainItem& item = *step.item;
+    const TControlDescription& item = *step.control;
+    using Kind = TControlDescription::Kind;
+    const auto verb = TMainVerb(item.command);
     QMenu* menu = step.menu.isEmpty() ? nullptr : findChild<QMenu*>(step.menu);
     QToolBar* bar = step.bar.isEmpty() ? nullptr : ToolBar(step.bar);
     QAction* a = nullptr;
     switch (item.kind) {
-    case TMainItemKind::Menu:
-    case TMainItemKind::SubMenu: {
-        QMenu* m = item.kind == TMainItemKind::Menu ? menuBar()->addMenu(step.caption) : new QMenu(step.caption, menu);
+    case Kind::Menu: {
+        QMenu* m = !menu ? menuBar()->addMenu(step.caption) : new QMenu(step.caption, menu);
         m->setObjectName(step.name + QStringLiteral("Menu"));
         m->setToolTipsVisible(true);
-        if (item.kind == TMainItemKind::SubMenu)
+        if (menu)
             menu->addMenu(m);
         a = m->menuAction();
         break;
     }
-    case TMainItemKind::ToolBar: {
+    case Kind::ToolBar: {
         auto* t = new QToolBar(step.caption, this);
         t->setObjectName(step.name);
         t->setAccessibleName(step.caption);
@@ -105,62 +107,70 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
         addToolBar(Qt::TopToolBarArea, t);
         m_toolBars.append(t);
         connect(t, &QToolBar::visibilityChanged, this, [this] { updateSymbolChecks(); });
-        if (item.flags & MainHidden)
+        if (item.hidden)
             t->hide();
         return;
     }
-    case TMainItemKind::Separator:
+    case Kind::Separator:
         menu->addSeparator();
         return;
-    case TMainItemKind::Special:
+    case Kind::Own:
         buildSpecial(item, menu, bar);
         return;
-    case TMainItemKind::Shared:
-        a = Action(step.name);
-        break;
-    case TMainItemKind::Action:
-    case TMainItemKind::Command:
+    case Kind::Action:
+    case Kind::MenuEntry:
+        if (step.shared) {
+            a = Action(step.name);
+            break;
+        }
         a = new QAction(step.caption, this);
-        if (item.kind == TMainItemKind::Action)
+        if (item.kind == Kind::Action)
             addAction(a);
         break;
+    case Kind::ToolButton:
+    case Kind::Label:
+    case Kind::LineEdit:
+    case Kind::ComboBox:
+    case Kind::Stretch:
+        return;
     }
     a->setObjectName(step.name);
     if (!step.hint.isNull())
         a->setProperty(kHint, step.hint);
     if (!step.toolTip.isEmpty())
         a->setToolTip(step.toolTip);
-    if (step.table && m_kern->AddTableCommand(step.name, item.kind == TMainItemKind::Shared ? a->toolTip() : step.hint)) {
-        if (item.kind == TMainItemKind::Shared)
+    if (step.table && m_kern->AddTableCommand(step.name, step.shared ? a->toolTip() : step.hint)) {
+        if (step.shared)
             a->setProperty(kHint, a->toolTip());
         m_tableCommands.append(a);
     }
     if (!step.icon.isEmpty())
         a->setIcon(QIcon(step.icon));
-    if (item.kind == TMainItemKind::Menu || item.kind == TMainItemKind::SubMenu)
+    if (item.kind == Kind::Menu)
         return;
-    if (*item.shows)
-        a->setMenu(findChild<QMenu*>(QString::fromUtf8(item.shows) + QStringLiteral("Menu")));
+    const bool showsMenu = item.kind == Kind::MenuEntry && !item.target.isEmpty() && verb != TMainVerb::ToggleBar;
+    if (showsMenu)
+        a->setMenu(findChild<QMenu*>(item.target + QStringLiteral("Menu")));
     if (menu)
         menu->addAction(a);
     else if (bar)
         bar->addAction(a);
-    if (auto* button = *item.shows && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr) {
+    if (auto* button = showsMenu && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr) {
         button->setPopupMode(QToolButton::InstantPopup);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
-    if (item.kind == TMainItemKind::Shared)
+    if (step.shared)
         return;
-    if (item.group != TMainGroup::None)
-        (item.group == TMainGroup::Record ? m_recordActions
-         : item.group == TMainGroup::Filter ? m_filterActions
-                                            : m_clipboardActions)
+    // the window's own actions follow the groups of the active window's requests
+    if (const TMainGroup group = item.kind == Kind::Action ? MainGroupOf(verb, TChildCommand(item.value)) : TMainGroup::None;
+        group != TMainGroup::None)
+        (group == TMainGroup::Record ? m_recordActions : group == TMainGroup::Filter ? m_filterActions : m_clipboardActions)
             .append(a);
-    if (*item.key)
+    if (!item.key.isEmpty())
         a->setShortcut(keyOf(item.key));
-    if (item.flags & MainCheckable) {
+    if (item.checkable) {
         a->setCheckable(true);
-        a->setChecked(item.flags & MainChecked);
+        a->setChecked(item.checked);
     }
     if (item.tag)
         a->setProperty("tag", item.tag);
@@ -178,8 +188,8 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
             if (!CommandsHeld())
                 QMetaObject::invokeMethod(this, [this, target] { runDialogCommand(target); }, Qt::QueuedConnection);
         });
-    if (item.verb != TMainVerb::None)
-        connect(a, &QAction::triggered, this, [this, entry = step.item, queued = item.queued] {
+    if (verb != TMainVerb::None)
+        connect(a, &QAction::triggered, this, [this, entry = step.control, queued = MainVerbQueued(verb)] {
             if (CommandsHeld())
                 return;
             if (queued)
@@ -189,9 +199,9 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
         });
 }
 
-void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar* bar)
+void TVarodanMainForm::buildSpecial(const TControlDescription& item, QMenu* menu, QToolBar* bar)
 {
-    const QString name = QString::fromUtf8(item.name);
+    const QString& name = item.objectName;
     if (name == QLatin1String("ReportMenuItems")) {
         m_reportCommands->AddMenuItems(menu);
     } else if (name == QLatin1String("ReportToolBar")) {
@@ -214,12 +224,12 @@ void TVarodanMainForm::buildSpecial(const TMainItem& item, QMenu* menu, QToolBar
     }
 }
 
-void TVarodanMainForm::runVerb(const TMainItem& item)
+void TVarodanMainForm::runVerb(const TControlDescription& item)
 {
     guardedCall([&] {
-        switch (item.verb) {
+        switch (TMainVerb(item.command)) {
         case TMainVerb::None: break;
-        case TMainVerb::Child: runOnActive(item.child); break;
+        case TMainVerb::Child: runOnActive(TChildCommand(item.value)); break;
         case TMainVerb::CalendarAppend:
             if (QWidget* cal = m_dispatcher->Instance(QStringLiteral("FrmKlnd")))
                 runOn(cal, TChildCommand::Append);
@@ -235,14 +245,14 @@ void TVarodanMainForm::runVerb(const TMainItem& item)
         case TMainVerb::CloseAll: CloseAllWindows(); break;
         case TMainVerb::SwitchUser: benutzerWechseln(); break;
         case TMainVerb::HelpContents: ShowHelpContext(100); break;
-        case TMainVerb::Manual:
-        case TMainVerb::FirstSteps:
-        case TMainVerb::RemoteSupport:
-        case TMainVerb::Homepage: openHelp(item.verb); break;
+        case TMainVerb::Manual: openHelp(THelpCommand::Manual); break;
+        case TMainVerb::FirstSteps: openHelp(THelpCommand::FirstSteps); break;
+        case TMainVerb::RemoteSupport: openHelp(THelpCommand::RemoteSupport); break;
+        case TMainVerb::Homepage: openHelp(THelpCommand::Homepage); break;
         case TMainVerb::About:
             ShowAboutBox(nullptr, QStringLiteral("2023"), QStringLiteral("02"), QString(), QString(), this);
             break;
-        case TMainVerb::ToggleBar: toggleBar(QString::fromUtf8(item.bar)); break;
+        case TMainVerb::ToggleBar: toggleBar(item.target); break;
         case TMainVerb::LargeSymbols: SetLargeSymbols(!m_largeSymbols); break;
         case TMainVerb::SyncWarning: OpenWindow(QStringLiteral("FrmSync")); break;
         }
@@ -255,7 +265,8 @@ void TVarodanMainForm::toggleBar(const QString& name)
     if (!t)
         return;
     t->setVisible(t->isHidden());
-    m_kern->BarChosen(name);
+    if (const std::optional<TRightsBar> bar = RightsBarOf(name))
+        m_kern->BarChosen(*bar);
     if (!t->isHidden())
         SetLargeSymbols(m_largeSymbols);  // a bar shown again takes the current size
     updateSymbolChecks();
@@ -272,9 +283,10 @@ QMenu* TVarodanMainForm::createPopupMenu()
 
 void TVarodanMainForm::updateSymbolChecks()
 {
-    for (const TMainItem& item : MainCommandItems()) {
-        QAction* a = *item.bar || item.verb == TMainVerb::LargeSymbols ? Action(QString::fromUtf8(item.name)) : nullptr;
-        if (QToolBar* t = ToolBar(QString::fromUtf8(item.bar)); a && *item.bar)
+    for (const TControlDescription& item : MainFormControls()) {
+        const auto verb = TMainVerb(item.command);
+        QAction* a = verb == TMainVerb::ToggleBar || verb == TMainVerb::LargeSymbols ? Action(item.objectName) : nullptr;
+        if (QToolBar* t = ToolBar(item.target); a && verb == TMainVerb::ToggleBar)
             a->setChecked(t && !t->isHidden());
         else if (a)
             a->setChecked(m_largeSymbols);
@@ -335,10 +347,16 @@ TCommandContext TVarodanMainForm::CommandContext() const
         for (int i = 0; i < list->Count(); ++i)
             if (const TFormItem* item = list->GetItem(i); item && !item->Name.isEmpty())
                 ctx.formListNames << item->Name;
-    ctx.windowRegistered = [](const QString& name) { return HasWindowFactory(name); };
-    ctx.dialogRegistered = [](const QString& name) { return HasDialog(name); };
-    ctx.reportReady = [this](const QString& report) { return m_reportCommands->ReportReady(report); };
-    ctx.lastReportSet = [this] { return m_reportCommands->LastReportSet(); };
+    for (const QString& window : CommandTargets(TCmdNeed::Window))
+        if (HasWindowFactory(window))
+            ctx.windows.insert(window);
+    for (const QString& dialog : CommandTargets(TCmdNeed::Dialog))
+        if (HasDialog(dialog))
+            ctx.dialogs.insert(dialog);
+    for (const QString& report : CommandTargets(TCmdNeed::Report))
+        if (m_reportCommands->ReportReady(report))
+            ctx.readyReports.insert(report);
+    ctx.lastReportSet = m_reportCommands->LastReportSet();
     ctx.activeWindow = activeChild() != nullptr;
     ctx.anyWindow = WindowList() && WindowList()->Count() > 0;
     return m_kern->CommandContext(std::move(ctx));
@@ -385,15 +403,15 @@ void TVarodanMainForm::ApplyMenuRights()
 {
     m_kern->RightsApplied();
     ApplyCommandStates();
-    QStringList hidden;
+    TRightsBars hidden;
     for (const QToolBar* t : m_toolBars)
-        if (t->isHidden())
-            hidden << t->objectName();
+        if (const std::optional<TRightsBar> bar = RightsBarOf(t->objectName()); bar && t->isHidden())
+            hidden << *bar;
     const TBarChanges bars = m_kern->BarRights(CommandContext(), hidden);
-    for (const QString& bar : bars.hide)
-        ToolBar(bar)->hide();
-    for (const QString& bar : bars.show)
-        ToolBar(bar)->show();  // shown again only when the rights had hidden it
+    for (const TRightsBar bar : bars.hide)
+        ToolBar(RightsBarName(bar))->hide();
+    for (const TRightsBar bar : bars.show)
+        ToolBar(RightsBarName(bar))->show();  // shown again only when the rights had hidden it
     guardedCall([this] { LoadToolPanelState(); });
     FillViewCombo();
 }
@@ -418,8 +436,8 @@ void TVarodanMainForm::SaveToolBarLayout()
 {
     // Bars the rights hid are kept as the user left them.
     if (layoutStore().Active())
-        for (const QString& bar : m_kern->HiddenByRights())
-            ToolBar(bar)->show();
+        for (const TRightsBar bar : m_kern->HiddenByRights())
+            ToolBar(RightsBarName(bar))->show();
     layoutStore().WriteToolBarState(saveState(kToolBarStateVersion));
 }
 
@@ -485,15 +503,15 @@ void TVarodanMainForm::fitToPanel(const QString& name)
 void TVarodanMainForm::RunTask(int id)
 {
     guardedCall([this, id] {
-        const TTaskPlan plan = TMainKern::TaskPlan(id);
-        if (!plan.dialog.isEmpty())
-            runDialogCommand(plan.dialog);
-        if (!plan.keepOnly.isEmpty())
-            closeAllBut(plan.keepOnly);
-        if (!plan.open.isEmpty())
-            openCommand(plan.open);
-        if (plan.fit)
-            fitToPanel(plan.open);
+        const TTaskOutcome outcome = TaskOutcome(id);
+        if (!outcome.dialog.isEmpty())
+            runDialogCommand(outcome.dialog);
+        if (!outcome.keepOnly.isEmpty())
+            closeAllBut(outcome.keepOnly);
+        if (!outcome.open.isEmpty())
+            openCommand(outcome.open);
+        if (outcome.fit)
+            fitToPanel(outcome.open);
     });
 }
 
@@ -507,9 +525,9 @@ void TVarodanMainForm::benutzerWechseln()
 
 // ---- help
 
-void TVarodanMainForm::openHelp(TMainVerb verb)
+void TVarodanMainForm::openHelp(THelpCommand command)
 {
-    const THelpRoad road = TMainKern::HelpRoad(verb);
+    const THelpRoad road = MainHelpRoad(command);
     if (road.url.isValid() && OpenUrl(road.url))
         return;
     if (road.url.isValid() ? road.tellWhenNotOpened : !road.missing.isEmpty())

@@ -18,7 +18,10 @@
 #include "Global.h"
 #include "MainForm.h"
 #include "MainGuard.h"
+#include "MainDatabase.h"
+#include "MainExtras.h"
 #include "MainKern.h"
+#include "MainLayout.h"
 #include "VarodanError.h"
 #include "OptionPages.h"
 #include "OptionenReactions.h"
@@ -36,6 +39,8 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QUrl>
+
+#include <exception>
 
 using mainform::guardedCall;
 
@@ -90,12 +95,12 @@ public:
         if (m_form.OpenDatabase(true))
             m_form.ApplyMenuRights();
     }
-    bool AskYesNo(int textNo) override { return ShowMessageDlg(extrasMsg(textNo), mtConfirmation, mbYes | mbNo) == mrYes; }
+    bool AskYesNo(int textNumber) override { return ShowMessageDlg(extrasMsg(textNumber), mtConfirmation, mbYes | mbNo) == mrYes; }
     void EndProgram() override
     {
         QMetaObject::invokeMethod(&m_form, [form = &m_form] { form->close(); }, Qt::QueuedConnection);
     }
-    void ShowText(int textNo) override { ShowMessageDlg(extrasMsg(textNo), mtInformation, mbOK); }
+    void ShowText(int textNumber) override { ShowMessageDlg(extrasMsg(textNumber), mtInformation, mbOK); }
     void SaveSortNumbers() override
     {
         SavePrjSortNrToDB(Global()->PrjSortParams(), QString());
@@ -184,7 +189,7 @@ int TVarodanMainForm::OptionenCommand(int pageId, bool onlyThatPage, bool reacti
         dlg.SetIdTCPClient(IdTCPClient());
         dlg.SetViewEntries(m_kern->OptionViews(reactions));
         // Saved while the dialog shows: a failed save (server not reachable) keeps its input.
-        dlg.SetSaveOptions([&before] { TMainKern::SaveOptions(before.database); });
+        dlg.SetSaveOptions([&before] { SaveOptions(before.database); });
         outcome.ok = RunDialog(dlg) == QDialog::Accepted;
         outcome.fontChanged = dlg.FontChanged();
         outcome.calRefresh = dlg.CalRefresherf();
@@ -211,10 +216,15 @@ void TVarodanMainForm::CreateNewDatabase()
     // reachable) keeps the input for another OK.
     dlg.SetCreate([this, &dlg] {
         const TNewDatabase input{dlg.NewDBName(), dlg.NewDBDescription(), dlg.NewDBPath(), dlg.CreateData()};
-        if (const QString refusal = TMainKern::CreateDatabaseRefusal(input); !refusal.isEmpty())
+        if (const QString refusal = CreateDatabaseRefusal(input); !refusal.isEmpty())
             throw VarodanError(refusal);  // before anything closes
         CloseAllWindows();
-        TMainKern::CreateDatabase(input, extrasMsg(231));
+        // the dialog keeps its input while the creation is not done
+        if (const TOutcome outcome = CreateDatabase(input, extrasMsg(231)); !outcome.done()) {
+            if (outcome.error)
+                std::rethrow_exception(outcome.error);
+            throw VarodanError(outcome.message);
+        }
     });
     RunDialog(dlg);
 }
@@ -233,7 +243,7 @@ bool TVarodanMainForm::extrasRefused(const QString& command)
 {
     const bool anyChildOpen = !openChildren().isEmpty();
     // the database is asked only when the answer matters
-    const bool inUse = TMainKern::ExtrasAsksParamDefs(command, anyChildOpen) && TMainKern::ParamDefsInUse();
+    const bool inUse = ExtrasAsksParamDefs(command, anyChildOpen) && ParamDefsInUse();
     const TOutcome outcome = m_kern->ExtrasCommand(command, anyChildOpen, inUse);
     ShowOutcome(outcome);
     return !outcome.done();
@@ -241,12 +251,12 @@ bool TVarodanMainForm::extrasRefused(const QString& command)
 
 void TVarodanMainForm::openCommand(const QString& windowName)
 {
-    const TMainKern::TOpenPlan plan = TMainKern::OpenCommand(windowName, layoutStore());
-    if (plan.refusal) {
-        ShowMessageDlg(extrasMsg(plan.refusal), mtInformation, mbOK);
+    const TOpenOutcome outcome = OpenCommand(windowName, layoutStore());
+    if (outcome.refusal) {
+        ShowMessageDlg(extrasMsg(outcome.refusal), mtInformation, mbOK);
         return;
     }
-    for (const QString& name : plan.windows)
+    for (const QString& name : outcome.windows)
         OpenWindow(name);
 }
 
@@ -256,7 +266,7 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
         return false;
     auto* data = qobject_cast<TDatenFormular*>(activeChild());
     TableExportTarget target(data);
-    const TTableExportStart start = TMainKern::ExportTableStart(data ? &target : nullptr, chosenFile);
+    const TTableExportStart start = ExportTableStart(data ? &target : nullptr, chosenFile);
     if (!start.refusal.isEmpty())
         ShowMessageDlg(start.refusal, mtInformation, mbOK);
     if (!start.ok)
@@ -264,7 +274,7 @@ bool TVarodanMainForm::ExportActiveTable(const QString& chosenFile)
     const QString file = start.dialog ? chooseExportFile(this, *start.dialog) : chosenFile;
     if (file.isEmpty())
         return false;
-    if (TMainKern::ExportTableTo(target, file, bool(start.dialog)) &&
+    if (ExportTableTo(target, file, bool(start.dialog)) &&
         ShowMessageDlg(extrasMsg(130, target.Caption()), mtConfirmation, mbYes | mbNo) == mrYes)
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     return true;

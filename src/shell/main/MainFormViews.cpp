@@ -5,6 +5,7 @@
 #include "ExtIniFile.h"
 #include "FormList.h"
 #include "FormPosition.h"
+#include "MainLayout.h"
 #include "MainForm.h"
 #include "MainGuard.h"
 #include "MainKern.h"
@@ -137,14 +138,14 @@ void TVarodanMainForm::AnsichtenManager()
 {
     TDialogAnsicht dlg(ViewsFolder(), this);
     RunDialog(dlg);
-    const TViewsManagerPlan plan = TMainKern::ViewsManagerPlan(TViewsChoice(dlg.Action()));
-    if (plan.load)
+    const TViewsManagerOutcome outcome = ViewsManagerOutcome(TViewsChoice(dlg.Action()));
+    if (outcome.load)
         LoadView(dlg.AnsichtName());
-    if (const int i = m_kern->ViewBoxIndex(dlg.AnsichtName()); plan.load && i > 0)
+    if (const int i = m_kern->ViewBoxIndex(dlg.AnsichtName()); outcome.load && i > 0)
         m_comboAnsicht->setCurrentIndex(i);
-    if (plan.save)
+    if (outcome.save)
         SaveView(dlg.AnsichtName(), dlg.SaveMainForm());
-    if (plan.refill)
+    if (outcome.refill)
         FillViewCombo();
 }
 

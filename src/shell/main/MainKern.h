@@ -2,20 +2,16 @@
 
 #include "ChildCommands.h"
 #include "CommandStates.h"
-#include "HelpWork.h"
-#include "MainCommandSurface.h"
+#include "MainLayout.h"
+#include "MainLogin.h"
 #include "Outcome.h"
 #include "ViewsWork.h"
 
-#include <QByteArray>
-#include <QPoint>
-#include <QRect>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,72 +37,6 @@ struct TCommandGroups {
     bool menus = false;      // the top menus, the views box and the task panel
 };
 
-// The windows a task of the task panel closes, opens and fits, or the dialog it runs.
-struct TTaskPlan {
-    QString keepOnly;  // every other window is closed first; empty: none is
-    QString open;      // opened through its window command
-    bool fit = false;  // the opened window fills the windows area
-    QString dialog;    // a dialog command instead
-};
-
-// The view the program opens after the login (option "Standardansicht").
-struct TStartView {
-    enum class Kind { None, Last, Named };
-    Kind kind = Kind::None;
-    QString name;  // the view's name; LastViewName() for Last
-};
-
-// What the session knows when a login succeeded.
-struct TLoginFacts {
-    bool networkMode = false;
-    bool serverSet = false;   // a server host is configured
-    bool attendance = false;  // the attendance program is switched on
-    int defaultView = 0;      // option "Standardansicht" (see StartView)
-    QString defaultViewName;
-};
-
-// How the views manager was closed (its action's numbers) and what follows, in this order: the
-// chosen view is loaded and selected in the views box, or the view is saved, then the box is
-// filled again.
-enum class TViewsChoice { Nothing = 0, Open = 1, Save = 2, ListChanged = 3 };
-struct TViewsManagerPlan {
-    bool load = false;
-    bool save = false;
-    bool refill = false;
-};
-
-// What follows a successful login, in its order.
-struct TAfterLoginPlan {
-    bool connectServer = false;    // the server link goes up before the session registers
-    QString note;                  // for the status bar; empty: none
-    bool buildReportMenu = false;  // only the first login builds the report menu
-    TStartView view;
-};
-
-// What the main window keeps when it closes.
-struct TClosePlan {
-    bool lastView = false;  // the open windows as the view of the next start
-    bool layout = false;    // tool bars and task panel
-    bool geometry = false;  // the main window's own place and size
-};
-
-// What the main window keeps of its layout between sessions.
-struct TMainLayout {
-    TToolPanelDock dock;  // the task panel
-    int lastReport = 701;
-    bool largeSymbols = false;
-};
-
-// Where the task panel goes: docked at its kept width (-1 keeps the current one), or floating
-// over the top left of the windows area, as high as the area but at least 200.
-struct TToolPanelPlace {
-    bool floating = false;
-    QRect geometry;  // floating only
-    int width = -1;  // docked only
-};
-// areaTopLeft: the windows area's top left on the screen.
-TToolPanelPlace ToolPanelPlaceOf(const TToolPanelDock& dock, QPoint areaTopLeft, int currentWidth, int areaHeight);
-
 // What the command states come to for the window's own controls.
 struct TMainStates {
     std::vector<TCommandState> table;  // of the names asked for, in their order
@@ -116,80 +46,19 @@ struct TMainStates {
     TCommandState firstView;           // the views box's predefined view
 };
 
-// The status bar's count of time entries not yet sent, and its colours (RGB).
-struct TUnsyncDisplay {
-    QString text;
-    bool warning = false;  // the warning button shows
-    int textColor = -1;    // -1: the window's own
-    int background = 0x00FF00;
-};
-TUnsyncDisplay UnsyncDisplay(int count);
-
-// The tool bars a rights change hides or shows again.
+// The tool bars the rights hide while none of their commands shows (StandardBarCommands,
+// BasicDataBarCommands), and those a rights change hides or shows again.
+enum class TRightsBar { Standard, BasicData };
+using TRightsBars = QList<TRightsBar>;
 struct TBarChanges {
-    QStringList hide;
-    QStringList show;
-};
-
-// The active data window as the table export sees it.
-class TTableExportTarget {
-public:
-    virtual ~TTableExportTarget() = default;
-    virtual QString Caption() const = 0;
-    // False when the window has nothing to export now; why says so.
-    virtual bool Available(QString& why) = 0;
-    virtual void Export(const QString& file) = 0;
-};
-
-// The save dialog of the table export.
-struct TExportFileDialog {
-    QString folder;
-    QString filter;          // every format the windows write
-    QString selectedFilter;  // CSV first
-    QString suffix;
-    QString file;            // proposed from the window's caption
-};
-
-// The table export's first answer: the window's refusal to tell, or the save dialog to show
-// when no file was given; ok when the export goes on.
-struct TTableExportStart {
-    bool ok = false;
-    QString refusal;                          // told; empty: nothing to tell
-    std::optional<TExportFileDialog> dialog;  // the file is asked first
-};
-
-// What the new-database dialog was confirmed with.
-struct TNewDatabase {
-    QString name;
-    QString description;
-    QString folder;  // empty: on the database server
-    bool defaultData = false;
-};
-
-// The main window's layout in the registry file: the tool bars' state under the product's key,
-// the task panel, the last report and the symbol size in the window's section of its
-// "Windows" key. Without a registry file nothing is read or kept. A damaged value reads as its
-// default.
-class TMainLayoutStore {
-public:
-    // file: the registry file; product: the product's name in its keys; section: the window's
-    TMainLayoutStore(QString file, QString product, QString section);
-    bool Active() const { return !m_file.isEmpty(); }
-    QByteArray ReadToolBarState() const;  // empty: none stored or no base64
-    void WriteToolBarState(const QByteArray& state) const;
-    TMainLayout ReadLayout() const;
-    void WriteLayout(const TMainLayout& layout) const;
-    // Whether the window of the section starts filtered by projects (FilterProjects, on when
-    // nothing readable is stored).
-    bool FilterProjects(const QString& section) const;
-
-private:
-    QString m_file, m_product, m_section;
+    TRightsBars hide;
+    TRightsBars show;
 };
 
 // The main window's state and rules without widgets: the login and busy state, which command
-// groups are enabled, the rights behind the commands, what a window command, a task or an
-// extras command does, and the typed commands sent to the active child window.
+// groups are enabled, the rights behind the commands and the extras commands, the views box,
+// and the typed commands sent to the active child window. The rights are looked up per area as
+// the states ask (TRight: the rights service's answer for the logged-in user).
 class TMainKern final {
 public:
     // right: the logged-in user's right on an area (defaultRight when there is no row).
@@ -213,13 +82,9 @@ public:
     // After the login the record and filter commands wait for a window that asks for them.
     void AfterLogin();
     // A login succeeded and the windows are about to be offered: the record and filter commands
-    // wait for a window (AfterLogin), the layout is kept from now on, and the plan says the rest.
-    TAfterLoginPlan LoginCompleted(const TLoginFacts& facts);
-    // The same with this program's facts (server host, options); networkMode: the server link's.
-    TAfterLoginPlan LoginCompleted(bool networkMode);
-    // This computer's short name; empty when the system has none (then only forced refresh
-    // lines reach it).
-    static QString ComputerName();
+    // wait for a window (AfterLogin), the layout is kept from now on, and the outcome says the
+    // rest (facts: ProgramLoginFacts in the program).
+    TAfterLoginOutcome LoginCompleted(const TLoginFacts& facts);
     // The user's layout is read after the login: from now on it is kept at the end.
     void LayoutApplied() { m_keepLayout = true; }
     void RightsApplied() { m_rightsLoaded = true; }
@@ -237,7 +102,8 @@ public:
     // report's (OptionenRechtOf).
     int OptionenRecht() const;
     // The context of the command states: env brings the registries and the open windows,
-    // the core adds the edition, login, rights and busy state.
+    // the core adds the edition, login, rights and busy state (and the home page, unless env
+    // names the addresses set).
     TCommandContext CommandContext(TCommandContext env) const;
 
     // The states of the table's commands (tableNames) and of the window's own controls.
@@ -252,17 +118,17 @@ public:
     // While the rights hide commands, a tool bar without a visible command is hidden (hidden:
     // whether a bar is hidden now); one the rights hid shows again when a command returns. The
     // user's own choice stays.
-    TBarChanges BarRights(const TCommandContext& ctx, const QStringList& hidden);
+    TBarChanges BarRights(const TCommandContext& ctx, const TRightsBars& hidden);
     // The user showed or hid the bar: it is no longer the rights' doing.
-    void BarChosen(const QString& bar) { m_hiddenByRights.removeAll(bar); }
+    void BarChosen(TRightsBar bar) { m_hiddenByRights.removeAll(bar); }
     // The bars the rights hide now; they are kept as the user left them.
-    QStringList HiddenByRights() const { return m_hiddenByRights; }
+    TRightsBars HiddenByRights() const { return m_hiddenByRights; }
 
     // ---- the views box
     // Its entries (ViewBoxOf), kept for the commands that offer or select them.
     TViewBox FillViewBox(const QString& preDefCaption, const QStringList& names, const QString& shown);
     // The views the options dialog offers as start view (OptionViews over the box's entries).
-    QStringList OptionViews(bool command) const { return OptionViews(m_viewBox.entries, command); }
+    QStringList OptionViews(bool command) const;
     // The entry that shows a named view; -1 none.
     int ViewBoxIndex(const QString& name) const { return ::ViewBoxIndex(m_viewBox.entries, name); }
 
@@ -283,50 +149,9 @@ public:
     // refusal with its language text; paramDefsInUse (ParamDefsInUse) counts only where
     // ExtrasAsksParamDefs, and is asked of the database only then.
     TOutcome ExtrasCommand(const QString& command, bool anyChildOpen, bool paramDefsInUse = false) const;
-    static bool ExtrasAsksParamDefs(const QString& command, bool anyChildOpen);
-    // Whether the parameter definitions are in use (the partial services' list says so; none:
-    // not), asked for the definitions' command.
-    static bool ParamDefsInUse();
-    // The views the options dialog offers as start view: the views box's entries; the options
-    // command keeps the box's separator entry, message 2043's road leaves empty entries out.
-    static QStringList OptionViews(const QStringList& boxEntries, bool command);
-    // Saves the options dialog's values: the database's only while the database it opened on is
-    // still the active one, then the user's (so a refused save leaves the user file alone).
-    static void SaveOptions(const QString& databaseBefore);
-    // A window command: the address window is refused with an outside address source; the
-    // windows that start filtered by projects open the project window first while the value
-    // stored in their section is on (filterProjectsOf is asked only for those).
-    struct TOpenPlan {
-        int refusal = 0;  // language text; 0 opens
-        QStringList windows;
-    };
-    static TOpenPlan OpenCommand(const QString& windowName, int adrSource,
-                                 const std::function<bool(const QString& section)>& filterProjectsOf);
-    // The same with the program's address source and the values the layout store keeps.
-    static TOpenPlan OpenCommand(const QString& windowName, const TMainLayoutStore& store);
-    static TTaskPlan TaskPlan(int taskId);
-    static TViewsManagerPlan ViewsManagerPlan(TViewsChoice choice);
-    // What a help verb (Manual, FirstSteps, RemoteSupport, Homepage) opens in this program's
-    // folder and language.
-    static THelpRoad HelpRoad(TMainVerb verb);
-    // "aktive Tabelle" on the active data window (none: nothing happens): what the window
-    // refuses is told; an empty chosenFile asks for the file (the dialog), and only such a file
-    // is offered to open once written (ExportTableTo answers true). The export folder follows
-    // the file.
-    static TTableExportStart ExportTableStart(TTableExportTarget* target, const QString& chosenFile);
-    static bool ExportTableTo(TTableExportTarget& target, const QString& file, bool picked);
-    // "Neue Datenbank" confirmed: why its folder is refused (empty: it is not), asked before the
-    // windows close; then, the windows closed, the database made while the wait window shows
-    // waitText (a refused folder thrown as its text). Engine errors are thrown; the dialog keeps
-    // its input for another OK either way.
-    static QString CreateDatabaseRefusal(const TNewDatabase& input);
-    static void CreateDatabase(const TNewDatabase& input, const QString& waitText);
-    // defaultView: 0 none, 1 the layout of the last end, 2 the named view (an invalid name opens
-    // none).
-    static TStartView StartView(int defaultView, const QString& defaultViewName);
     // A session that never got past the login keeps neither the last view nor the layout; an
     // aborted start leaves the stored geometry alone.
-    TClosePlan ClosePlan(int defaultView, bool startAborted) const;
+    TCloseOutcome CloseOutcome(int defaultView, bool startAborted) const;
 
 private:
     TRight m_right;
@@ -338,7 +163,7 @@ private:
     bool m_reportMenuBuilt = false;
     bool m_activationDue = true;
     TCommandGroups m_groups;
-    QStringList m_hiddenByRights;
+    TRightsBars m_hiddenByRights;
     TViewBox m_viewBox;
     QStringList m_tableNames;
     QStringList m_tableHints;
