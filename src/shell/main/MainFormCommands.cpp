@@ -127,11 +127,7 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
         if (item.kind == Kind::Action)
             addAction(a);
         break;
-    case Kind::ToolButton:
-    case Kind::Label:
-    case Kind::LineEdit:
-    case Kind::ComboBox:
-    case Kind::Stretch:
+    default:  // the controls of a page: none in a menu or a bar
         return;
     }
     a->setObjectName(step.name);
