@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -57,6 +61,10 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, co
         case Kind::Stretch:
         case Kind::MenuEntry:
         case Kind::Separator:
+        case Kind::GroupBox:
+        case Kind::PushButton:
+        case Kind::CheckBox:
+        case Kind::Own:
             break;
         }
         if (!w)
@@ -80,6 +88,72 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, co
         if (!controls[i].buddy.isEmpty())
             static_cast<QLabel*>(made[i])->setBuddy(Get<QWidget>(controls[i].buddy));
     }
+}
+
+std::vector<QWidget*> TControlBuilder::Build(const std::vector<TControlDescription>& controls, QGridLayout* grid, const Own& own)
+{
+    std::vector<QGridLayout*> grids{grid};
+    std::vector<QWidget*> made(controls.size(), nullptr);
+    for (const std::size_t i : ControlOrder(controls)) {
+        const TControlDescription& c = controls[i];
+        QWidget* parent = grids.at(std::size_t(c.place))->parentWidget();
+        const auto run = [this, c](bool on) { m_run(c, on); };
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case Kind::GroupBox:
+            w = new QGroupBox(c.caption, parent);
+            grids.push_back(new QGridLayout(w));
+            break;
+        case Kind::PushButton: {
+            auto* b = new QPushButton(c.caption, parent);
+            QObject::connect(b, &QPushButton::clicked, m_context, run);
+            w = b;
+            break;
+        }
+        case Kind::CheckBox: {
+            auto* b = new QCheckBox(c.caption, parent);
+            b->setChecked(c.checked);
+            QObject::connect(b, &QCheckBox::toggled, m_context, run);
+            w = b;
+            break;
+        }
+        case Kind::Label: w = new QLabel(c.caption, parent); break;
+        case Kind::LineEdit: {
+            auto* e = new QLineEdit(parent);
+            e->setReadOnly(c.readOnly);
+            w = e;
+            break;
+        }
+        case Kind::Own: w = own(c, parent); break;
+        case Kind::ToolButton:
+        case Kind::ComboBox:
+        case Kind::Stretch:
+        case Kind::MenuEntry:
+        case Kind::Separator:
+            break;
+        }
+        if (!w)
+            continue;
+        w->setObjectName(c.objectName);
+        if (!c.tip.isEmpty())
+            w->setToolTip(c.tip);
+        if (!c.accessibleName.isEmpty())
+            w->setAccessibleName(c.accessibleName);
+        if (!c.objectName.isEmpty())
+            m_controls.insert(c.objectName, w);
+        made[i] = w;
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const TControlDescription& c = controls[i];
+        if (!made[i])
+            continue;
+        grids.at(std::size_t(c.place))->addWidget(made[i], c.row, c.column, c.rowSpan, c.columnSpan);
+        if (c.hidden)
+            made[i]->hide();
+        if (!c.buddy.isEmpty())
+            static_cast<QLabel*>(made[i])->setBuddy(Get<QWidget>(c.buddy));
+    }
+    return made;
 }
 
 void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QMenu* menu)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QGridLayout;
 class QMenu;
 class QObject;
 class QWidget;
@@ -28,6 +29,10 @@ struct TControlDescription {
         Stretch,     // the stretch of its box
         MenuEntry,   // an entry of the menu built
         Separator,   // a separator of the menu built
+        GroupBox,    // a titled box with a grid: the next place of a grid build
+        PushButton,
+        CheckBox,
+        Own,         // made by the window itself (TControlBuilder::Own); the builder names and places it
     };
     Kind kind = Kind::Label;
     QString objectName{};      // empty: none
@@ -44,6 +49,8 @@ struct TControlDescription {
     bool clickOnly = false;  // a checkable button the program sets too: the user's click alone starts it
     bool hidden = false;
     bool readOnly = false;
+    // its cell in the grid of its place (a grid build)
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
 };
 
 // A property set on a described control: its object name, the property, the value.
@@ -66,6 +73,11 @@ public:
 
     // The widgets in their order, put into boxes[place] in the order listed (stretches too).
     void Build(const std::vector<TControlDescription>& controls, const std::vector<QBoxLayout*>& boxes);
+    // A control of Kind::Own made by the window under its parent.
+    using Own = std::function<QWidget*(const TControlDescription& control, QWidget* parent)>;
+    // The widgets in their order into grids at their cells: place 0 is grid, each group box made
+    // opens the next place (a box is listed before its controls). The widgets by index of controls.
+    std::vector<QWidget*> Build(const std::vector<TControlDescription>& controls, QGridLayout* grid, const Own& own);
     // The entries and separators, added to the menu in their order.
     void Build(const std::vector<TControlDescription>& controls, QMenu* menu);
     // The control made under an object name; nullptr for none.
