@@ -209,12 +209,11 @@ std::vector<TPersonalEingabe> PersonalEingaben()
 {
     using Art = TPersonalEingabe::Art;
     using P = TPersonalPicker;
-    const auto in = [](const char* objectName, const char* caption, const char* name, const char* field, int maxLength,
-                       Art art, P picker, bool shown = true) {
+    using F = TPersonalFeld;
+    const auto in = [](F id, const char* caption, const char* field, int maxLength, Art art, P picker, bool shown = true) {
         TPersonalEingabe e;
-        e.objectName = QString::fromLatin1(objectName);
+        e.id = id;
         e.caption = QString::fromUtf8(caption);
-        e.name = QString::fromUtf8(name);
         e.field = QString::fromLatin1(field);
         e.maxLength = maxLength;
         e.art = art;
@@ -223,24 +222,21 @@ std::vector<TPersonalEingabe> PersonalEingaben()
         return e;
     };
     std::vector<TPersonalEingabe> edits{
-        in("EditNr", "Nr.", "Nr.", "NR", 10, Art::Text, P::Keiner),
-        in("EditName", "Name", "Name", "BEZEICH", 50, Art::Text, P::Keiner),
-        in("EditKuerzel", "Kürzel", "Kürzel", "Kuerzel", 6, Art::Text, P::Keiner),
-        in("EditRegion", "Region:", "Region", "Region", 10, Art::Text, P::Region),
-        in("EditEintrDat", "Eintrittsdatum:", "Eintrittsdatum", "EintrDat", 0, Art::Datum, P::EintrDat),
-        in("EditAustrDat", "Austrittsdatum:", "Austrittsdatum", "AustrDat", 0, Art::Datum, P::AustrDat),
-        in("EditWindowsUser", "Windows-Benutzer", "Windows-Benutzer", "WindowsUser", 50, Art::Text, P::Keiner),
+        in(F::Nr, "Nr.", "NR", 10, Art::Text, P::Keiner),
+        in(F::Name, "Name", "BEZEICH", 50, Art::Text, P::Keiner),
+        in(F::Kuerzel, "Kürzel", "Kuerzel", 6, Art::Text, P::Keiner),
+        in(F::Region, "Region:", "Region", 10, Art::Text, P::Region),
+        in(F::EintrDat, "Eintrittsdatum:", "EintrDat", 0, Art::Datum, P::EintrDat),
+        in(F::AustrDat, "Austrittsdatum:", "AustrDat", 0, Art::Datum, P::AustrDat),
+        in(F::WindowsUser, "Windows-Benutzer", "WindowsUser", 50, Art::Text, P::Keiner),
         // not in this edition; the person group has no picker of its own, typing does not change it
-        in("EditGruppe", "Kostengruppe", "Kostengruppe", "GRUPPE", 0, Art::Auswahl, P::Gruppe, false),
-        in("EditTyp", "Typ", "Typ", "MaTyp", 0, Art::Auswahl, P::Typ, false),
-        in("EditPersGrpZeit", "Personalgruppe für Zeiten und Budget", "Personalgruppe für Zeiten und Budget", "PersGrpZeit",
-           0, Art::Auswahl, P::Leer, false),
+        in(F::Gruppe, "Kostengruppe", "GRUPPE", 0, Art::Auswahl, P::Gruppe, false),
+        in(F::Typ, "Typ", "MaTyp", 0, Art::Auswahl, P::Typ, false),
+        in(F::PersGrpZeit, "Personalgruppe für Zeiten und Budget", "PersGrpZeit", 0, Art::Auswahl, P::Leer, false),
     };
     edits[6].hilfe = PersonalText(8433, "Windows-Benutzer, mit dem sich der Mitarbeiter ohne Passwort anmelden kann.");
-    edits[6].hilfeName = QStringLiteral("Hilfe Windows-Benutzer");
     edits[9].hilfe = PersonalText(8430, "Mitarbeiter einer Personalgruppe werden gemeinsam ausgewertet.") + QLatin1Char(' ')
                      + PersonalText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet.");
-    edits[9].hilfeName = QStringLiteral("Hilfe Personalgruppe");
     return edits;
 }
 
@@ -412,7 +408,7 @@ TPersonalAnzeige TPersonalKern::Anzeige(const TMemTable& table, const TPersonalR
     return a;
 }
 
-std::vector<std::pair<QString, QString>> TPersonalKern::AnzeigeTexte(const TMemTable& table,
+std::vector<std::pair<TPersonalFeld, QString>> TPersonalKern::AnzeigeTexte(const TMemTable& table,
                                                                      const TPersonalRecord& rec) const
 {
     return PersonalAnzeigeTexte(Anzeige(table, rec));
@@ -430,9 +426,9 @@ void TPersonalKern::BeginInsert()
     m_krzAlt = kPersInsert;
 }
 
-TPersonalTabellenSchritt TPersonalKern::Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore)
+TPersonalTabellenOutcome TPersonalKern::Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore)
 {
-    TPersonalTabellenSchritt s;
+    TPersonalTabellenOutcome s;
     switch (ereignis) {
     case TPersonalTabelle::VorBearbeiten:
         if (!ignore)

@@ -67,6 +67,16 @@ enum class TPersonalPicker { Keiner, Leer, Region, Gruppe, EintrDat, AustrDat, T
 // The grid's picker for the current column's field.
 TPersonalPicker PersonalGridPicker(const QString& field);
 
+// What a control of the pages shows or edits: the edits of the page "Allgemein" and the
+// overtime choice, the hours boxes (the weekday, month or rate value by index beside it), the
+// year, its sum, the histories.
+enum class TPersonalFeld {
+    Keins, Nr, Name, Kuerzel, Region, EintrDat, AustrDat, WindowsUser, Gruppe, Typ, PersGrpZeit, UeberstIncl,
+    Tag, Monat, UrlaubStd, Satz, Jahr, Summe, UrlaubErmitteln, WochenHistorie, SatzHistorie
+};
+// What a button of the pages starts (Waehlen: a picker button beside its edit).
+enum class TPersonalBefehl { Keiner, Waehlen, Hilfe, Standardwerte, AlsStandard, SollGenerieren, Ueberstunden, Passwort };
+
 // An edit of the page "Allgemein", in the order shown.
 struct TPersonalEingabe {
     enum class Art {
@@ -74,15 +84,13 @@ struct TPersonalEingabe {
         Datum,    // the typed date goes into field (PersonalDatumEingabe)
         Auswahl,  // read only: set by its picker
     };
-    QString objectName;
+    TPersonalFeld id = TPersonalFeld::Keins;
     QString caption;
-    QString name;  // the accessible name; its picker button's is name + " wählen"
     QString field;
     int maxLength = 0;  // the column's; 0: none
     Art art = Art::Text;
     TPersonalPicker picker = TPersonalPicker::Keiner;
     QString hilfe;      // the help button's text; empty: no help button
-    QString hilfeName;  // the help button's accessible name
     bool shown = true;  // the cost group, the type and the person group belong to other editions
 };
 std::vector<TPersonalEingabe> PersonalEingaben();
@@ -180,7 +188,7 @@ struct TPersonalLoeschFrage {
 // An event of the window's table (TPersonalKern::Tabelle), and what the window does after it:
 // show the record anew, or the buttons of the changed state.
 enum class TPersonalTabelle { VorBearbeiten, VorEinfuegen, NachEinfuegen, NachAbbruch, NachBearbeiten };
-struct TPersonalTabellenSchritt {
+struct TPersonalTabellenOutcome {
     bool Zeigen = false;
     bool Zustand = false;
 };
@@ -247,8 +255,8 @@ public:
     TPersonalAnzeige Anzeige(const TMemTable& table) const { return Anzeige(table, Datensatz(table)); }
     // The same for rec read of it before: a record step parses its dates once.
     TPersonalAnzeige Anzeige(const TMemTable& table, const TPersonalRecord& rec) const;
-    // What the edits of the page "Allgemein" show of rec, by their object names.
-    std::vector<std::pair<QString, QString>> AnzeigeTexte(const TMemTable& table, const TPersonalRecord& rec) const;
+    // What the edits of the page "Allgemein" show of rec, by their fields.
+    std::vector<std::pair<TPersonalFeld, QString>> AnzeigeTexte(const TMemTable& table, const TPersonalRecord& rec) const;
 
     // The number and short name before an edit (an insert has none); a post checks and
     // carries the keys against them.
@@ -258,7 +266,7 @@ public:
     // edit or insert begins here (BeginEdit, BeginInsert), an inserted row is marked as an
     // employee and shown, a cancel shows the row again (unsaved history changes dropped), an
     // edit's start changes the state. ignore: the table's events are off (a post's restore).
-    TPersonalTabellenSchritt Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore);
+    TPersonalTabellenOutcome Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore);
     // The window's table set up: its calculated fields (PersonalRechenfelder).
     static void Einrichten(TMemTable& table);
 
