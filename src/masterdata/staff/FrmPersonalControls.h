@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ControlDescription.h"
-#include "PersonalKern.h"
+#include "PersonalFelder.h"
 
 #include <QString>
 

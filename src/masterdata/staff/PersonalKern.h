@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "PersonalFelder.h"
 #include "PersonalWork.h"
 #include "ShellMsg.h"
 
@@ -62,38 +63,8 @@ QStringList PersonalTypen();
 // The type's text; empty for a type outside the list.
 QString PersonalTypText(const QVariant& maTyp);
 
-// The picker a button or the grid's button opens; Leer: a button that opens nothing.
-enum class TPersonalPicker { Keiner, Leer, Region, Gruppe, EintrDat, AustrDat, Typ, Ueberst };
 // The grid's picker for the current column's field.
 TPersonalPicker PersonalGridPicker(const QString& field);
-
-// What a control of the pages shows or edits: the edits of the page "Allgemein" and the
-// overtime choice, the hours boxes (the weekday, month or rate value by index beside it), the
-// year, its sum, the histories.
-enum class TPersonalFeld {
-    Keins, Nr, Name, Kuerzel, Region, EintrDat, AustrDat, WindowsUser, Gruppe, Typ, PersGrpZeit, UeberstIncl,
-    Tag, Monat, UrlaubStd, Satz, Jahr, Summe, UrlaubErmitteln, WochenHistorie, SatzHistorie
-};
-// What a button of the pages starts (Waehlen: a picker button beside its edit).
-enum class TPersonalBefehl { Keiner, Waehlen, Hilfe, Standardwerte, AlsStandard, SollGenerieren, Ueberstunden, Passwort };
-
-// An edit of the page "Allgemein", in the order shown.
-struct TPersonalEingabe {
-    enum class Art {
-        Text,     // the typed text goes into field
-        Datum,    // the typed date goes into field (PersonalDatumEingabe)
-        Auswahl,  // read only: set by its picker
-    };
-    TPersonalFeld id = TPersonalFeld::Keins;
-    QString caption;
-    QString field;
-    int maxLength = 0;  // the column's; 0: none
-    Art art = Art::Text;
-    TPersonalPicker picker = TPersonalPicker::Keiner;
-    QString hilfe;      // the help button's text; empty: no help button
-    bool shown = true;  // the cost group, the type and the person group belong to other editions
-};
-std::vector<TPersonalEingabe> PersonalEingaben();
 
 // The days of a weekly-hours entry as the page shows them, Monday to Sunday (zeros for none),
 // and the page's edits into it: an entry of one value for all days takes Monday's edit for each.
