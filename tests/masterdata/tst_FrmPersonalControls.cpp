@@ -7,6 +7,7 @@
 #include "PersonalSeiten.h"
 #include "TestMain.h"
 
+#include <QList>
 #include <QMap>
 #include <QPair>
 #include <QSet>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void laterPages_data();
     void laterPages();
     void yearBox();
+    void splitSizes_data();
+    void splitSizes();
 };
 
 // What the read-only right does to the pages' controls: typed edits read only, pickers off
@@ -247,6 +250,24 @@ void TstFrmPersonalControls::yearBox()
     QVERIFY(box && box->kind == PersCtlKind::Own);
     QCOMPARE(PersonalFeldOf(*box), TPersonalFeld::Jahr);
     QCOMPARE(box->accessibleName, QStringLiteral("Jahr"));
+}
+
+// The splitter's stored width: none or none left keeps the sizes, the pages keep 100 at least.
+void TstFrmPersonalControls::splitSizes_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::newRow("none stored") << -100 << QList<int>();
+    QTest::newRow("no width") << 0 << QList<int>();
+    QTest::newRow("width") << 300 << QList<int>({300, 700});
+    QTest::newRow("pages keep 100") << 950 << QList<int>({950, 100});
+}
+
+void TstFrmPersonalControls::splitSizes()
+{
+    QFETCH(int, stored);
+    QFETCH(QList<int>, sizes);
+    QCOMPARE(PersonalSplitSizes(stored, 1000), sizes);
 }
 
 VARODAN_TEST_MAIN(TstFrmPersonalControls)

@@ -140,8 +140,7 @@ private Q_SLOTS:
     void rowCommands();
     void rowOfId_data();
     void rowOfId();
-    void splitAndSum_data();
-    void splitAndSum();
+    void sumText();
     void pickerOutcome_data();
     void pickerOutcome();
     void postMessages_data();
@@ -1559,23 +1558,9 @@ void TstPersonalWork::rowOfId()
     QCOMPARE(TPersonalKern::ZeileVon(table, which < 0 ? ids[1] + 1000 : ids[which], firstRow), row);
 }
 
-// The splitter's stored width: none or none left keeps the sizes, the pages keep 100 at least;
-// the year's sum as its label shows it.
-void TstPersonalWork::splitAndSum_data()
+// The year's sum as its label shows it.
+void TstPersonalWork::sumText()
 {
-    QTest::addColumn<int>("stored");
-    QTest::addColumn<QList<int>>("sizes");
-    QTest::newRow("none stored") << -100 << QList<int>();
-    QTest::newRow("no width") << 0 << QList<int>();
-    QTest::newRow("width") << 300 << QList<int>({300, 700});
-    QTest::newRow("pages keep 100") << 950 << QList<int>({950, 100});
-}
-
-void TstPersonalWork::splitAndSum()
-{
-    QFETCH(int, stored);
-    QFETCH(QList<int>, sizes);
-    QCOMPARE(PersonalSplitGroessen(stored, 1000), sizes);
     TSollJahr jahr;
     jahr.Monate[0] = 160.5;
     jahr.Monate[11] = 100.25;
@@ -1664,17 +1649,15 @@ void TstPersonalWork::layoutStored_data()
 {
     QTest::addColumn<QString>("version");  // empty: as written by the window
     QTest::addColumn<int>("left");
-    QTest::addColumn<QList<int>>("sizes");
     QTest::addColumn<bool>("veraltet");
-    QTest::newRow("written") << QString() << 300 << QList<int>({300, 700}) << false;
-    QTest::newRow("old version") << QStringLiteral("2016.01") << 0 << QList<int>() << true;
+    QTest::newRow("written") << QString() << 300 << false;
+    QTest::newRow("old version") << QStringLiteral("2016.01") << 0 << true;
 }
 
 void TstPersonalWork::layoutStored()
 {
     QFETCH(QString, version);
     QFETCH(int, left);
-    QFETCH(QList<int>, sizes);
     QFETCH(bool, veraltet);
     QTemporaryDir dir;
     TExtIniFile ini(QString(), dir.filePath(QStringLiteral("layout.ini")), TExtIniTyp::teInifile);
@@ -1682,7 +1665,7 @@ void TstPersonalWork::layoutStored()
     if (!version.isEmpty())
         ini.WriteString(QStringLiteral("PersonalFenster"), QStringLiteral("Version"), version);
     TPersonalKern kern;
-    QCOMPARE(kern.LayoutLesen(ini, QStringLiteral("PersonalFenster"), 1000), sizes);
+    QCOMPARE(kern.LayoutLesen(ini, QStringLiteral("PersonalFenster")), left);
     QCOMPARE(kern.LayoutVeraltet(), veraltet);
 }
 

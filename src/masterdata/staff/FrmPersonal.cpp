@@ -423,7 +423,7 @@ void TPersonalFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
     TDatenFormular::GroesseLesen2(RegIniFile);
     const QString section = objectName();
-    const QList<int> sizes = m_kern->LayoutLesen(RegIniFile, section, SplitTab->width());
+    const QList<int> sizes = PersonalSplitSizes(m_kern->LayoutLesen(RegIniFile, section), SplitTab->width());
     if (!sizes.isEmpty())
         SplitTab->setSizes(sizes);
     if (m_seiteRechte)

@@ -1,5 +1,6 @@
 #include "FrmPersonalControls.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -223,6 +224,13 @@ TPersonalPage gehalt(bool optZandrik)
 }  // namespace
 
 std::vector<TPersonalPage> PersonalPages(bool optZandrik) { return {allgemein(), arbeitszeit(), gehalt(optZandrik)}; }
+
+QList<int> PersonalSplitSizes(int stored, int total)
+{
+    if (stored <= 0)
+        return {};
+    return {stored, std::max(100, total - stored)};
+}
 
 std::vector<TPersonalPage> PersonalLatePages(bool smallEdition)
 {

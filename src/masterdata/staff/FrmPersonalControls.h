@@ -3,6 +3,7 @@
 #include "ControlDescription.h"
 #include "PersonalFelder.h"
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -29,6 +30,10 @@ struct TPersonalPage {
 std::vector<TPersonalPage> PersonalPages(bool optZandrik);
 // The pages after them, built when first shown: none in the smaller editions.
 std::vector<TPersonalPage> PersonalLatePages(bool smallEdition);
+
+// The splitter's sizes from its stored left width (none stored or none left: empty, the sizes
+// stay); the pages keep at least 100 pixels of the total.
+QList<int> PersonalSplitSizes(int stored, int total);
 
 inline TPersonalFeld PersonalFeldOf(const TControlDescription& c) { return TPersonalFeld(c.field); }
 inline TPersonalBefehl PersonalBefehlOf(const TControlDescription& c) { return TPersonalBefehl(c.command); }

@@ -762,13 +762,6 @@ bool TPersonalKern::SpaltenBeschriften(TMemTable& table)
 
 QString PersonalSummeText(const TSollJahr& jahr) { return QLocale().toString(jahr.Summe(), 'f', 2); }
 
-QList<int> PersonalSplitGroessen(int gespeichert, int gesamt)
-{
-    if (gespeichert <= 0)
-        return {};
-    return {gespeichert, qMax(100, gesamt - gespeichert)};
-}
-
 std::vector<TPersonalMeldung> TPersonalPostOutcome::meldungen() const
 {
     if (!kostenNeu())
@@ -790,10 +783,10 @@ TPersonalPicker PersonalGridPicker(const TMemTable& table, int column)
 
 void TPersonalKern::Einrichten(TMemTable& table) { PersonalRechenfelder(table); }
 
-QList<int> TPersonalKern::LayoutLesen(TExtIniFile& ini, const QString& section, int width)
+int TPersonalKern::LayoutLesen(TExtIniFile& ini, const QString& section)
 {
     m_layoutVersion = ini.ReadString(section, QStringLiteral("Version"), QString());
-    return PersonalSplitGroessen(ini.ReadInteger(section, QStringLiteral("SplitTab"), -100), width);
+    return ini.ReadInteger(section, QStringLiteral("SplitTab"), -100);
 }
 
 void TPersonalKern::LayoutSchreiben(TExtIniFile& ini, const QString& section, int splitLinks)

@@ -5,7 +5,6 @@
 #include "PersonalWork.h"
 #include "ShellMsg.h"
 
-#include <QList>
 #include <QStringList>
 #include <QVariant>
 
@@ -141,9 +140,6 @@ struct TPersonalSollBereich {
 
 // The sum of the year's months as its label shows it.
 QString PersonalSummeText(const TSollJahr& jahr);
-// The splitter's sizes from its stored left width (none stored or none left: empty, the sizes
-// stay); the pages keep at least 100 of the total.
-QList<int> PersonalSplitGroessen(int gespeichert, int gesamt);
 
 // The rows of the employees only: the filter every load of the window keeps.
 QString PersonalImmerFilter(const SqlDialect& dialect);
@@ -324,10 +320,10 @@ public:
     // The grid's columns labelled (PersonalSpaltenBeschriften) after the first load that has
     // fields: true when it happened now.
     bool SpaltenBeschriften(TMemTable& table);
-    // The window's layout in its ini section: the splitter's sizes read (PersonalSplitGroessen
-    // of its width) and whether the stored layout predates the default columns; written: the
+    // The window's layout in its ini section: the splitter's stored left width read (0 or less:
+    // none) and whether the stored layout predates the default columns; written: the
     // splitter's left width and the current version.
-    QList<int> LayoutLesen(TExtIniFile& ini, const QString& section, int width);
+    int LayoutLesen(TExtIniFile& ini, const QString& section);
     bool LayoutVeraltet() const { return PersonalLayoutVeraltet(m_layoutVersion); }
     static void LayoutSchreiben(TExtIniFile& ini, const QString& section, int splitLinks);
 
