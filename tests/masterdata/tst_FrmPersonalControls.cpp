@@ -48,6 +48,7 @@ private Q_SLOTS:
     void yearBox();
     void splitSizes_data();
     void splitSizes();
+    void columnWidths();
 };
 
 // What the read-only right does to the pages' controls: typed edits read only, pickers off
@@ -268,6 +269,18 @@ void TstFrmPersonalControls::splitSizes()
     QFETCH(int, stored);
     QFETCH(QList<int>, sizes);
     QCOMPARE(PersonalSplitSizes(stored, 1000), sizes);
+}
+
+// The old layout's default widths of the grid columns it puts back, whatever the engine's case
+// of the field; none for the others.
+void TstFrmPersonalControls::columnWidths()
+{
+    QCOMPARE(PersonalColumnWidth(QStringLiteral("REGION")), 88);
+    QCOMPARE(PersonalColumnWidth(QStringLiteral("eintrdat")), 88);
+    QCOMPARE(PersonalColumnWidth(kPersMaTypDisplay), 144);
+    QCOMPARE(PersonalColumnWidth(QStringLiteral("NR")), 0);
+    for (const TPersonalSpalte& c : PersonalSpalten())
+        QCOMPARE(PersonalColumnWidth(c.field) > 0, c.standard);
 }
 
 VARODAN_TEST_MAIN(TstFrmPersonalControls)

@@ -1066,10 +1066,10 @@ void TstPersonalWork::gridFields()
         if (table.Field(f).Visible)
             visible << table.Field(f).DisplayName();
     QCOMPARE(visible, (QStringList{"Nr.", "Eintrittsdatum"}));
-    QStringList widths;
-    for (const auto& [f, width] : PersonalStandardBreiten(table))
-        widths << table.Field(f).FieldName.toUpper() + QLatin1Char('=') + QString::number(width);
-    QCOMPARE(widths, (QStringList{"REGION=88", "EINTRDAT=88"}));
+    QStringList standard;
+    for (const int f : PersonalStandardSpalten(table))
+        standard << table.Field(f).FieldName.toUpper();
+    QCOMPARE(standard, (QStringList{"REGION", "EINTRDAT"}));
     QCOMPARE(PersonalSortFeld(QStringLiteral("matypdisplay")), QStringLiteral("MaTyp"));
     QCOMPARE(PersonalSortFeld(QStringLiteral("Region")), QString());
 }

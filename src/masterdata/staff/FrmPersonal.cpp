@@ -402,8 +402,8 @@ QString TPersonalFenster::CalcSortField(const QString& field) const { return Per
 
 void TPersonalFenster::applyDefaultColumns()
 {
-    for (const auto& [f, width] : PersonalStandardBreiten(MemTable())) {
-        DBGrid1->setColumnWidth(f, width);
+    for (const int f : PersonalStandardSpalten(MemTable())) {
+        DBGrid1->setColumnWidth(f, PersonalColumnWidth(MemTable().Field(f).FieldName));
         DBGrid1->setColumnHidden(f, true);
     }
 }

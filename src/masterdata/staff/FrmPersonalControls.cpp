@@ -1,5 +1,7 @@
 #include "FrmPersonalControls.h"
 
+#include "PersonalKern.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -230,6 +232,18 @@ QList<int> PersonalSplitSizes(int stored, int total)
     if (stored <= 0)
         return {};
     return {stored, std::max(100, total - stored)};
+}
+
+int PersonalColumnWidth(const QString& field)
+{
+    const std::pair<QString, int> widths[] = {{QStringLiteral("PersGrpZeit"), 74}, {QStringLiteral("GRUPPE"), 62},
+                                              {QStringLiteral("Region"), 88},      {QStringLiteral("EintrDat"), 88},
+                                              {QStringLiteral("AustrDat"), 88},    {kPersMaTypDisplay, 144},
+                                              {kPersUeberstInclDisplay, 74}};
+    for (const auto& [name, width] : widths)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return width;
+    return 0;
 }
 
 std::vector<TPersonalPage> PersonalLatePages(bool smallEdition)

@@ -35,5 +35,9 @@ std::vector<TPersonalPage> PersonalLatePages(bool smallEdition);
 // stay); the pages keep at least 100 pixels of the total.
 QList<int> PersonalSplitSizes(int stored, int total);
 
+// The default width of a grid column the old layout puts back (PersonalStandardSpalten), by
+// its field; 0 for others.
+int PersonalColumnWidth(const QString& field);
+
 inline TPersonalFeld PersonalFeldOf(const TControlDescription& c) { return TPersonalFeld(c.field); }
 inline TPersonalBefehl PersonalBefehlOf(const TControlDescription& c) { return TPersonalBefehl(c.command); }

@@ -105,16 +105,16 @@ std::vector<const TPersonalSpalte*> filterSpalten(bool smallEdition)
 const std::vector<TPersonalSpalte>& PersonalSpalten()
 {
     static const std::vector<TPersonalSpalte> columns{
-        {QStringLiteral("NR"), QStringLiteral("Nr."), 0},
-        {QStringLiteral("BEZEICH"), QStringLiteral("Name"), 0},
-        {QStringLiteral("Kuerzel"), QStringLiteral("Kürzel"), 0},
-        {QStringLiteral("PersGrpZeit"), QStringLiteral("Pers.-Gruppe"), 74},
-        {QStringLiteral("GRUPPE"), QStringLiteral("Kst.-Gruppe"), 62},
-        {QStringLiteral("Region"), QStringLiteral("Region"), 88},
-        {QStringLiteral("EintrDat"), QStringLiteral("Eintrittsdatum"), 88},
-        {QStringLiteral("AustrDat"), QStringLiteral("Austrittsdatum"), 88},
-        {kPersMaTypDisplay, QStringLiteral("Typ Mitarbeiter"), 144},
-        {kPersUeberstInclDisplay, QStringLiteral("Überstunden inclusive"), 74},
+        {QStringLiteral("NR"), QStringLiteral("Nr."), false},
+        {QStringLiteral("BEZEICH"), QStringLiteral("Name"), false},
+        {QStringLiteral("Kuerzel"), QStringLiteral("Kürzel"), false},
+        {QStringLiteral("PersGrpZeit"), QStringLiteral("Pers.-Gruppe"), true},
+        {QStringLiteral("GRUPPE"), QStringLiteral("Kst.-Gruppe"), true},
+        {QStringLiteral("Region"), QStringLiteral("Region"), true},
+        {QStringLiteral("EintrDat"), QStringLiteral("Eintrittsdatum"), true},
+        {QStringLiteral("AustrDat"), QStringLiteral("Austrittsdatum"), true},
+        {kPersMaTypDisplay, QStringLiteral("Typ Mitarbeiter"), true},
+        {kPersUeberstInclDisplay, QStringLiteral("Überstunden inclusive"), true},
     };
     return columns;
 }
@@ -127,19 +127,19 @@ void PersonalSpaltenBeschriften(TMemTable& table)
         for (const TPersonalSpalte& c : PersonalSpalten())
             if (isField(field.FieldName, c.field)) {
                 field.DisplayLabel = c.title;
-                field.Visible = c.defaultWidth == 0 || c.field == QLatin1String("EintrDat")
+                field.Visible = !c.standard || c.field == QLatin1String("EintrDat")
                                 || c.field == QLatin1String("AustrDat");
             }
     }
 }
 
-std::vector<std::pair<int, int>> PersonalStandardBreiten(const TMemTable& table)
+std::vector<int> PersonalStandardSpalten(const TMemTable& table)
 {
-    std::vector<std::pair<int, int>> widths;
+    std::vector<int> fields;
     for (const TPersonalSpalte& c : PersonalSpalten())
-        if (const int f = c.defaultWidth == 0 ? -1 : table.FieldIndex(c.field); f >= 0)
-            widths.emplace_back(f, c.defaultWidth);
-    return widths;
+        if (const int f = c.standard ? table.FieldIndex(c.field) : -1; f >= 0)
+            fields.push_back(f);
+    return fields;
 }
 
 QVariant PersonalBerechneterWert(const TMemTable& table, int row, int field)

@@ -33,12 +33,12 @@ QString PersonalText(int nr, const char* fallback, const QString& a1 = {}, const
 
 // ---- the grid of the employee window
 
-// A titled field of the grid. defaultWidth: the layout of stored versions before 2017.06 (0:
-// left as it is).
+// A titled field of the grid. standard: the layout of stored versions before 2017.06 puts it
+// back to its default (hidden, its default width: the window's).
 struct TPersonalSpalte {
     QString field;
     QString title;
-    int defaultWidth = 0;
+    bool standard = false;
 };
 const std::vector<TPersonalSpalte>& PersonalSpalten();
 // The grid's calculated fields: the type's and the overtime choice's texts.
@@ -47,8 +47,8 @@ inline const QString kPersUeberstInclDisplay = QStringLiteral("UeberstInclDispla
 // Labels the titled fields and hides every other one; the cost group and the person group
 // belong to other editions and stay hidden.
 void PersonalSpaltenBeschriften(TMemTable& table);
-// The fields whose width goes back to the old default, with that width.
-std::vector<std::pair<int, int>> PersonalStandardBreiten(const TMemTable& table);
+// The fields whose width goes back to the old default (the window knows the widths).
+std::vector<int> PersonalStandardSpalten(const TMemTable& table);
 // The value of a calculated field of a row; none for a stored field.
 QVariant PersonalBerechneterWert(const TMemTable& table, int row, int field);
 // The stored field a calculated one sorts by (the type's text by the type); empty for others.
