@@ -163,10 +163,12 @@ std::vector<QWidget*> TControlBuilder::Build(const std::vector<TControlDescripti
             into->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan, c.alignLeft ? Qt::AlignLeft : Qt::Alignment());
         if (c.kind == Kind::GroupBox)
             grids.push_back(new QGridLayout(w));
-        if (!c.buddy.isEmpty())
-            if (auto* label = qobject_cast<QLabel*>(w))
-                label->setBuddy(Get<QWidget>(c.buddy));
     }
+    // a label may come before the control it names
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (!controls[i].buddy.isEmpty())
+            if (auto* label = qobject_cast<QLabel*>(made[i]))
+                label->setBuddy(Get<QWidget>(controls[i].buddy));
     return made;
 }
 
