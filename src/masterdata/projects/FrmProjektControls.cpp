@@ -1,151 +1,164 @@
-#include "ProjektSeiten.h"
+#include "FrmProjektControls.h"
+
+#include <QVariant>
+
+#include <utility>
 
 namespace {
 
-using TeilArt = TProjektTeil::Art;  // named apart from the employee pages' Art in its unity batch
+using ControlKind = TControlDescription::Kind;  // named apart from other areas' Kind in its unity batch
 using Befehl = TProjektBefehl;
-using Bild = TProjektTeil::Bild;
+using Feld = TProjektFeld;
 
-// A part named for the user: object and accessible name alike.
-TProjektTeil benannt(TeilArt art, const QString& name, const QString& in, const QString& text = {})
+// A control named for the user: object and accessible name alike.
+TControlDescription benannt(ControlKind kind, const QString& name, const QString& in, const QString& text = {})
 {
-    TProjektTeil t;
-    t.art = art;
-    t.key = t.name = t.accessible = name;
-    t.in = in;
-    t.text = text;
+    TControlDescription t;
+    t.kind = kind;
+    t.objectName = t.accessibleName = name;
+    t.parent = in;
+    t.caption = text;
     return t;
 }
 
-// A part the window only finds by its key.
-TProjektTeil intern(TeilArt art, const QString& key, const QString& in, const QString& text = {})
+// A control the window only finds by its key.
+TControlDescription intern(ControlKind kind, const QString& key, const QString& in, const QString& text = {})
 {
-    TProjektTeil t;
-    t.art = art;
+    TControlDescription t;
+    t.kind = kind;
     t.key = key;
-    t.in = in;
-    t.text = text;
+    t.parent = in;
+    t.caption = text;
     return t;
 }
 
-TProjektTeil mit(TProjektTeil t, Befehl befehl, int wert = 0)
+// A control found by its object name.
+TControlDescription objekt(ControlKind kind, const QString& name, const QString& in, const QString& text = {})
 {
-    t.befehl = befehl;
-    t.wert = wert;
+    TControlDescription t = intern(kind, {}, in, text);
+    t.objectName = name;
     return t;
 }
 
-TProjektTeil knopf(const QString& text, const QString& in, Befehl befehl, Bild bild = Bild::Keins)
+TControlDescription mit(TControlDescription t, Befehl befehl, int wert = 0)
 {
-    TProjektTeil t = mit(benannt(TeilArt::Werkzeug, text, in, text), befehl);
-    t.bild = bild;
+    t.command = int(befehl);
+    t.value = wert;
     return t;
 }
 
-TProjektTeil gedehnt(TProjektTeil t, int stretch)
+TControlDescription feld(TControlDescription t, Feld f)
+{
+    t.field = int(f);
+    return t;
+}
+
+TControlDescription knopf(const QString& text, const QString& in, Befehl befehl, bool bild = false)
+{
+    TControlDescription t = mit(benannt(ControlKind::ToolButton, text, in, text), befehl);
+    if (bild)
+        t.tip = text;
+    return t;
+}
+
+TControlDescription gedehnt(TControlDescription t, int stretch)
 {
     t.stretch = stretch;
     return t;
 }
 
-std::vector<TProjektTeil> baum()
+std::vector<TControlDescription> baum()
 {
-    std::vector<TProjektTeil> v;
-    v.push_back(intern(TeilArt::Zeile, QStringLiteral("searchRow"), {}));
-    v.push_back(intern(TeilArt::Label, QStringLiteral("searchLabel"), QStringLiteral("searchRow"), QStringLiteral("Suchen in:")));
-    v.push_back(gedehnt(benannt(TeilArt::Auswahl, QStringLiteral("Suchen in:"), QStringLiteral("searchRow")), 1));
-    v.push_back(intern(TeilArt::Zeile, QStringLiteral("searchRow2"), {}));
-    v.push_back(intern(TeilArt::Label, QStringLiteral("nachLabel"), QStringLiteral("searchRow2"), QStringLiteral("nach")));
-    v.push_back(gedehnt(benannt(TeilArt::Eingabe, QStringLiteral("nach"), QStringLiteral("searchRow2")), 1));
-    TProjektTeil ende = mit(benannt(TeilArt::Werkzeug, QStringLiteral("Suche beenden"), QStringLiteral("searchRow2"), QStringLiteral("x")),
-                            Befehl::SucheBeenden);
-    ende.hinweis = ende.name;
-    ende.verborgen = true;
+    std::vector<TControlDescription> v;
+    v.push_back(intern(ControlKind::Row, QStringLiteral("searchRow"), {}));
+    v.push_back(intern(ControlKind::Label, QStringLiteral("searchLabel"), QStringLiteral("searchRow"), QStringLiteral("Suchen in:")));
+    v.push_back(gedehnt(benannt(ControlKind::ComboBox, QStringLiteral("Suchen in:"), QStringLiteral("searchRow")), 1));
+    v.push_back(intern(ControlKind::Row, QStringLiteral("searchRow2"), {}));
+    v.push_back(intern(ControlKind::Label, QStringLiteral("nachLabel"), QStringLiteral("searchRow2"), QStringLiteral("nach")));
+    v.push_back(gedehnt(benannt(ControlKind::LineEdit, QStringLiteral("nach"), QStringLiteral("searchRow2")), 1));
+    TControlDescription ende = mit(benannt(ControlKind::ToolButton, QStringLiteral("Suche beenden"), QStringLiteral("searchRow2"),
+                                           QStringLiteral("x")),
+                                   Befehl::SucheBeenden);
+    ende.tip = ende.objectName;
+    ende.hidden = true;
     v.push_back(ende);
     v.push_back(knopf(QStringLiteral("Suchoptionen"), QStringLiteral("searchRow2"), Befehl::Keiner));
-    v.push_back(intern(TeilArt::Menue, QStringLiteral("optMenu"), QStringLiteral("Suchoptionen")));
-    const QString kinds[] = {QStringLiteral("Suchen im gesamten Text"), QStringLiteral("Suchen am Textanfang")};
-    for (const QString& text : kinds) {
-        TProjektTeil e = mit(intern(TeilArt::Eintrag, text, QStringLiteral("optMenu"), text), Befehl::Suchart);
-        e.pruefbar = e.suchart = true;
-        e.geprueft = text == kinds[0];
+    v.push_back(intern(ControlKind::Menu, QStringLiteral("optMenu"), QStringLiteral("Suchoptionen")));
+    const std::pair<QString, Feld> kinds[] = {{QStringLiteral("Suchen im gesamten Text"), Feld::SuchGanz},
+                                              {QStringLiteral("Suchen am Textanfang"), Feld::SuchAnfang}};
+    for (const auto& [text, f] : kinds) {
+        TControlDescription e = feld(mit(intern(ControlKind::MenuEntry, text, QStringLiteral("optMenu"), text), Befehl::Suchart), f);
+        e.checkable = true;
+        e.checked = f == Feld::SuchGanz;
         v.push_back(e);
     }
-    v.push_back(intern(TeilArt::Trenner, QStringLiteral("optSeparator"), QStringLiteral("optMenu")));
-    TProjektTeil sub = mit(intern(TeilArt::Eintrag, QStringLiteral("Unterprojekte immer anzeigen"), QStringLiteral("optMenu"),
-                                  QStringLiteral("Unterprojekte immer anzeigen")),
-                           Befehl::Suchart);
-    sub.pruefbar = true;
+    v.push_back(intern(ControlKind::Separator, QStringLiteral("optSeparator"), QStringLiteral("optMenu")));
+    TControlDescription sub = feld(mit(intern(ControlKind::MenuEntry, QStringLiteral("Unterprojekte immer anzeigen"),
+                                              QStringLiteral("optMenu"), QStringLiteral("Unterprojekte immer anzeigen")),
+                                       Befehl::Suchart),
+                                   Feld::Unterprojekte);
+    sub.checkable = true;
     v.push_back(sub);
 
-    v.push_back(intern(TeilArt::Zeile, QStringLiteral("treeBar"), {}));
-    v.push_back(knopf(QStringLiteral("neues Projekt"), QStringLiteral("treeBar"), Befehl::NeuesProjekt, Bild::Datei));
-    v.push_back(knopf(QStringLiteral("Projekt löschen"), QStringLiteral("treeBar"), Befehl::Loeschen, Bild::Papierkorb));
-    v.push_back(knopf(QStringLiteral("Projektliste aktualisieren"), QStringLiteral("treeBar"), Befehl::Aktualisieren,
-                      Bild::Neuladen));
-    v.push_back(knopf(QStringLiteral("Projekt speichern"), QStringLiteral("treeBar"), Befehl::Speichern, Bild::Speichern));
-    v.push_back(gedehnt(intern(TeilArt::Dehnung, QStringLiteral("treeBarStretch"), QStringLiteral("treeBar")), 1));
+    v.push_back(intern(ControlKind::Row, QStringLiteral("treeBar"), {}));
+    v.push_back(knopf(QStringLiteral("neues Projekt"), QStringLiteral("treeBar"), Befehl::NeuesProjekt, true));
+    v.push_back(knopf(QStringLiteral("Projekt löschen"), QStringLiteral("treeBar"), Befehl::Loeschen, true));
+    v.push_back(knopf(QStringLiteral("Projektliste aktualisieren"), QStringLiteral("treeBar"), Befehl::Aktualisieren, true));
+    v.push_back(knopf(QStringLiteral("Projekt speichern"), QStringLiteral("treeBar"), Befehl::Speichern, true));
+    v.push_back(gedehnt(intern(ControlKind::Stretch, QStringLiteral("treeBarStretch"), QStringLiteral("treeBar")), 1));
 
-    v.push_back(intern(TeilArt::Zeile, QStringLiteral("stateBar"), {}));
-    v.push_back(benannt(TeilArt::Haken, QStringLiteral("abgeschl. Projekte zeigen"), QStringLiteral("stateBar"),
+    v.push_back(intern(ControlKind::Row, QStringLiteral("stateBar"), {}));
+    v.push_back(benannt(ControlKind::CheckBox, QStringLiteral("abgeschl. Projekte zeigen"), QStringLiteral("stateBar"),
                         QStringLiteral("abgeschl. Projekte zeigen")));
-    TProjektTeil count = gedehnt(intern(TeilArt::Label, QStringLiteral("LbTreeRecNr"), QStringLiteral("stateBar")), 1);
-    count.name = count.key;
-    v.push_back(count);
+    v.push_back(gedehnt(objekt(ControlKind::Label, QStringLiteral("LbTreeRecNr"), QStringLiteral("stateBar")), 1));
     v.push_back(knopf(QStringLiteral("Ansicht umschalten"), QStringLiteral("stateBar"), Befehl::Keiner));
-    v.push_back(intern(TeilArt::Menue, QStringLiteral("viewMenu"), QStringLiteral("Ansicht umschalten")));
+    v.push_back(intern(ControlKind::Menu, QStringLiteral("viewMenu"), QStringLiteral("Ansicht umschalten")));
     const QString views[] = {QStringLiteral("Projektstruktur mit Details und Unterprojekten"),
                              QStringLiteral("Projektstruktur mit Details"), QStringLiteral("alle Projekte in Tabelle")};
     for (int mode = 1; mode <= 3; ++mode)
-        v.push_back(mit(intern(TeilArt::Eintrag, views[mode - 1], QStringLiteral("viewMenu"), views[mode - 1]), Befehl::Ansicht, mode));
+        v.push_back(mit(intern(ControlKind::MenuEntry, views[mode - 1], QStringLiteral("viewMenu"), views[mode - 1]), Befehl::Ansicht,
+                        mode));
     return v;
 }
 
-std::vector<TProjektTeil> spaltenhinweis()
+std::vector<TControlDescription> spaltenhinweis()
 {
-    std::vector<TProjektTeil> v;
-    TProjektTeil panel = intern(TeilArt::Tafel, QStringLiteral("PanelColumnsHint"), {});
-    panel.name = panel.key;
-    panel.rand = 4;
-    panel.verborgen = true;
+    std::vector<TControlDescription> v;
+    TControlDescription panel = objekt(ControlKind::Panel, QStringLiteral("PanelColumnsHint"), {});
+    panel.margin = 4;
+    panel.hidden = true;
     v.push_back(panel);
-    TProjektTeil hint = intern(TeilArt::Label, QStringLiteral("hint"), panel.key,
-                               QStringLiteral("Klicken Sie mit der rechten Maustaste auf die Spaltentitel um die Spalten zu bearbeiten."));
-    hint.umbruch = true;
-    v.push_back(hint);
-    v.push_back(intern(TeilArt::Zeile, QStringLiteral("hintRow"), panel.key));
-    TProjektTeil nie = gedehnt(intern(TeilArt::Haken, QStringLiteral("CbHintNichtMehr"), QStringLiteral("hintRow"),
-                                      QStringLiteral("Diesen Hinweis nicht mehr zeigen")),
-                               1);
-    nie.name = nie.key;
-    nie.accessible = nie.text;
+    v.push_back(intern(ControlKind::Label, QStringLiteral("hint"), panel.Key(),
+                       QStringLiteral("Klicken Sie mit der rechten Maustaste auf die Spaltentitel um die Spalten zu bearbeiten.")));
+    v.push_back(intern(ControlKind::Row, QStringLiteral("hintRow"), panel.Key()));
+    TControlDescription nie = gedehnt(objekt(ControlKind::CheckBox, QStringLiteral("CbHintNichtMehr"), QStringLiteral("hintRow"),
+                                             QStringLiteral("Diesen Hinweis nicht mehr zeigen")),
+                                      1);
+    nie.accessibleName = nie.caption;
     v.push_back(nie);
-    TProjektTeil zu = mit(intern(TeilArt::Knopf, QStringLiteral("BtnHintSchliessen"), QStringLiteral("hintRow"), QStringLiteral("Schließen")),
-                          Befehl::HinweisSchliessen);
-    zu.name = zu.key;
-    zu.accessible = QStringLiteral("Hinweis schließen");
+    TControlDescription zu = mit(objekt(ControlKind::PushButton, QStringLiteral("BtnHintSchliessen"), QStringLiteral("hintRow"),
+                                        QStringLiteral("Schließen")),
+                                 Befehl::HinweisSchliessen);
+    zu.accessibleName = QStringLiteral("Hinweis schließen");
     v.push_back(zu);
-    TProjektTeil menu = intern(TeilArt::Menue, QStringLiteral("PopupHeader"), {});
-    menu.name = menu.key;
+    const TControlDescription menu = objekt(ControlKind::Menu, QStringLiteral("PopupHeader"), {});
     v.push_back(menu);
-    v.push_back(mit(intern(TeilArt::Eintrag, QStringLiteral("editColumns"), menu.key, QStringLiteral("Spalten &bearbeiten")),
+    v.push_back(mit(intern(ControlKind::MenuEntry, QStringLiteral("editColumns"), menu.Key(), QStringLiteral("Spalten &bearbeiten")),
                     Befehl::SpaltenBearbeiten));
-    v.push_back(mit(intern(TeilArt::Eintrag, QStringLiteral("resetColumns"), menu.key, QStringLiteral("Spalten &zurücksetzen")),
+    v.push_back(mit(intern(ControlKind::MenuEntry, QStringLiteral("resetColumns"), menu.Key(), QStringLiteral("Spalten &zurücksetzen")),
                     Befehl::SpaltenZuruecksetzen));
     return v;
 }
 
-std::vector<TProjektTeil> knoten()
+std::vector<TControlDescription> knoten()
 {
-    std::vector<TProjektTeil> v;
+    std::vector<TControlDescription> v;
     const QString ordner = QStringLiteral("Projektordner im Explorer öffnen");
-    TProjektTeil doc = knopf(ordner, QStringLiteral("treeBar"), Befehl::Ordner, Bild::Ordner);
-    doc.key = doc.name = QStringLiteral("BtnDocDir");
-    doc.pos = -2;  // before the stretch
+    TControlDescription doc = knopf(ordner, QStringLiteral("treeBar"), Befehl::Ordner, true);
+    doc.objectName = QStringLiteral("BtnDocDir");
+    doc.at = -2;  // before the stretch
     v.push_back(doc);
-    TProjektTeil menu = intern(TeilArt::Menue, QStringLiteral("PopupProjekt"), QStringLiteral("window"));
-    menu.name = menu.key;
-    menu.in.clear();
+    const TControlDescription menu = objekt(ControlKind::Menu, QStringLiteral("PopupProjekt"), {});  // the window's
     v.push_back(menu);
     const std::pair<const char*, Befehl> entries[] = {
         {"&Neues Projekt", Befehl::NeuesProjekt},       {"neues &Unterprojekt", Befehl::NeuesUnterprojekt},
@@ -154,142 +167,122 @@ std::vector<TProjektTeil> knoten()
         {"verschieben nach ...", Befehl::Verschieben},
     };
     for (const auto& [text, befehl] : entries)
-        v.push_back(mit(intern(TeilArt::Eintrag, QString::fromUtf8(text), menu.key, QString::fromUtf8(text)), befehl));
+        v.push_back(mit(intern(ControlKind::MenuEntry, QString::fromUtf8(text), menu.Key(), QString::fromUtf8(text)), befehl));
     return v;
 }
 
-std::vector<TProjektTeil> allgemeinSeite()
+std::vector<TControlDescription> allgemeinSeite()
 {
-    std::vector<TProjektTeil> v;
-    for (const char* name : {"LabelProjNr", "LabelBesch", "LabelAuftrSum"}) {
-        TProjektTeil l = intern(TeilArt::Label, QString::fromLatin1(name), {});
-        l.name = l.key;
-        l.umbruch = l.key == QLatin1String("LabelBesch");
-        l.verborgen = l.key != QLatin1String("LabelAuftrSum");  // the record's form shows number and description
+    std::vector<TControlDescription> v;
+    const std::pair<const char*, Feld> labels[] = {
+        {"LabelProjNr", Feld::KopfNummer}, {"LabelBesch", Feld::KopfBezeichnung}, {"LabelAuftrSum", Feld::KopfSumme}};
+    for (const auto& [name, f] : labels) {
+        TControlDescription l = feld(objekt(ControlKind::Label, QString::fromLatin1(name), {}), f);
+        l.hidden = f != Feld::KopfSumme;  // the record's form shows number and description
         v.push_back(l);
     }
-    v.push_back(gedehnt(intern(TeilArt::Dehnung, QStringLiteral("generalStretch"), {}), 1));
+    v.push_back(gedehnt(intern(ControlKind::Stretch, QStringLiteral("generalStretch"), {}), 1));
     return v;
 }
 
-std::vector<TProjektTeil> brutto()
+std::vector<TControlDescription> brutto()
 {
-    std::vector<TProjektTeil> v;
-    TProjektTeil row = intern(TeilArt::Leiste, QStringLiteral("RowAuftrSumBrutto"), {});
-    row.name = row.key;
-    row.rand = 0;
-    row.pos = -2;  // above the stretch
+    std::vector<TControlDescription> v;
+    TControlDescription row = objekt(ControlKind::Bar, QStringLiteral("RowAuftrSumBrutto"), {});
+    row.margin = 0;
+    row.at = -2;  // above the stretch
     v.push_back(row);
-    v.push_back(intern(TeilArt::Label, QStringLiteral("LabelAuftrSumBrutto"), row.key, QStringLiteral("AuftrSum Brutto:")));
-    TProjektTeil edit = gedehnt(intern(TeilArt::Eingabe, QStringLiteral("EditAuftrSumBrutto"), row.key), 1);
-    edit.name = edit.key;
-    edit.accessible = QStringLiteral("AuftrSum Brutto");
+    v.push_back(objekt(ControlKind::Label, QStringLiteral("LabelAuftrSumBrutto"), row.Key(), QStringLiteral("AuftrSum Brutto:")));
+    TControlDescription edit = gedehnt(objekt(ControlKind::LineEdit, QStringLiteral("EditAuftrSumBrutto"), row.Key()), 1);
+    edit.accessibleName = QStringLiteral("AuftrSum Brutto");
     v.push_back(edit);
-    TProjektTeil rechnen = mit(intern(TeilArt::Knopf, QStringLiteral("BtnBerechnen"), row.key, QStringLiteral("Berechnen")),
-                               Befehl::Berechnen);
-    rechnen.name = rechnen.key;
-    rechnen.accessible = rechnen.text;
+    TControlDescription rechnen = mit(objekt(ControlKind::PushButton, QStringLiteral("BtnBerechnen"), row.Key(), QStringLiteral("Berechnen")),
+                                      Befehl::Berechnen);
+    rechnen.accessibleName = rechnen.caption;
     v.push_back(rechnen);
     return v;
 }
 
-std::vector<TProjektTeil> datensatz()
+std::vector<TControlDescription> datensatz()
 {
-    std::vector<TProjektTeil> v;
-    TProjektTeil form = intern(TeilArt::Form, QStringLiteral("recordForm"), {});
-    form.pos = 0;
+    std::vector<TControlDescription> v;
+    TControlDescription form = intern(ControlKind::Form, QStringLiteral("recordForm"), {});
+    form.at = 0;
     v.push_back(form);
-    TProjektTeil nr = benannt(TeilArt::Eingabe, QStringLiteral("Projekt-Nr."), form.key);
-    nr.zeile = QStringLiteral("Projekt-Nr.:");
-    nr.maxLaenge = 30;
-    TProjektTeil besch = benannt(TeilArt::Eingabe, QStringLiteral("Bezeichnung"), form.key);
-    besch.zeile = QStringLiteral("Bezeichnung:");
-    besch.maxLaenge = 80;
-    for (TProjektTeil t : {nr, besch, benannt(TeilArt::Haken, QStringLiteral("Abgeschlossen"), form.key, QStringLiteral("Abgeschlossen")),
-                           benannt(TeilArt::Haken, QStringLiteral("gesperrt"), form.key, QStringLiteral("gesperrt"))}) {
-        t.schreibt = true;
-        v.push_back(t);
-    }
-    TProjektTeil abbrechen = knopf(QStringLiteral("Bearbeitung abbrechen"), QStringLiteral("treeBar"), Befehl::Abbrechen);
-    abbrechen.key = abbrechen.name = QStringLiteral("BtnBearbeitungAbbrechen");
-    abbrechen.nach = QStringLiteral("Projekt speichern");
+    TControlDescription nr = feld(benannt(ControlKind::LineEdit, QStringLiteral("Projekt-Nr."), form.Key()), Feld::Nummer);
+    nr.formLabel = QStringLiteral("Projekt-Nr.:");
+    v.push_back(nr);
+    TControlDescription besch = feld(benannt(ControlKind::LineEdit, QStringLiteral("Bezeichnung"), form.Key()), Feld::Bezeichnung);
+    besch.formLabel = QStringLiteral("Bezeichnung:");
+    v.push_back(besch);
+    v.push_back(feld(benannt(ControlKind::CheckBox, QStringLiteral("Abgeschlossen"), form.Key(), QStringLiteral("Abgeschlossen")),
+                     Feld::Abgeschlossen));
+    v.push_back(feld(benannt(ControlKind::CheckBox, QStringLiteral("gesperrt"), form.Key(), QStringLiteral("gesperrt")), Feld::Gesperrt));
+    TControlDescription abbrechen = knopf(QStringLiteral("Bearbeitung abbrechen"), QStringLiteral("treeBar"), Befehl::Abbrechen);
+    abbrechen.objectName = QStringLiteral("BtnBearbeitungAbbrechen");
+    abbrechen.after = QStringLiteral("Projekt speichern");
     v.push_back(abbrechen);
     return v;
 }
 
-std::vector<TProjektTeil> seiten()
+std::vector<TControlDescription> seiten()
 {
-    std::vector<TProjektTeil> v;
+    std::vector<TControlDescription> v;
     const QString details = QStringLiteral("Details");
-    v.push_back(intern(TeilArt::Reiter, QStringLiteral("paramPage"), details, QStringLiteral("Parameter")));
-    v.push_back(gedehnt(benannt(TeilArt::Eigen, QStringLiteral("Projektparameter"), QStringLiteral("paramPage")), 1));
-    TProjektTeil optionen = benannt(TeilArt::Gruppe, QStringLiteral("Optionen"), QStringLiteral("paramPage"), QStringLiteral("Optionen"));
-    optionen.pruefbar = true;  // collapsed
+    v.push_back(intern(ControlKind::Page, QStringLiteral("paramPage"), details, QStringLiteral("Parameter")));
+    v.push_back(gedehnt(benannt(ControlKind::Custom, QStringLiteral("Projektparameter"), QStringLiteral("paramPage")), 1));
+    TControlDescription optionen = benannt(ControlKind::Group, QStringLiteral("Optionen"), QStringLiteral("paramPage"),
+                                           QStringLiteral("Optionen"));
+    optionen.checkable = true;  // collapsed
     v.push_back(optionen);
-    TProjektTeil body = intern(TeilArt::Tafel, QStringLiteral("optBody"), optionen.key);
-    body.rand = 0;
-    body.verborgen = true;
+    TControlDescription body = intern(ControlKind::Panel, QStringLiteral("optBody"), optionen.Key());
+    body.margin = 0;
+    body.hidden = true;
     v.push_back(body);
-    v.push_back(mit(benannt(TeilArt::Knopf, QStringLiteral("Parameter bearbeiten"), body.key, QStringLiteral("Parameter bearbeiten")),
+    v.push_back(mit(benannt(ControlKind::PushButton, QStringLiteral("Parameter bearbeiten"), body.Key(), QStringLiteral("Parameter bearbeiten")),
                     Befehl::ParamBearbeiten));
-    v.push_back(intern(TeilArt::Gruppe, QStringLiteral("takeover"), body.key, QStringLiteral("Parameter übernehmen")));
+    v.push_back(intern(ControlKind::Group, QStringLiteral("takeover"), body.Key(), QStringLiteral("Parameter übernehmen")));
     for (const char* text : {"vom übergeordneten Projekt", "von einem anderen Projekt"})
-        v.push_back(benannt(TeilArt::Radio, QString::fromUtf8(text), QStringLiteral("takeover"), QString::fromUtf8(text)));
-    v.push_back(benannt(TeilArt::Eingabe, QStringLiteral("Projekt für die Übernahme"), QStringLiteral("takeover")));
-    TProjektTeil bez = intern(TeilArt::Label, QStringLiteral("LabelUebernahmeBez"), QStringLiteral("takeover"));
-    bez.name = bez.key;
-    v.push_back(bez);
-    v.push_back(mit(benannt(TeilArt::Knopf, QStringLiteral("Übernehmen"), QStringLiteral("takeover"), QStringLiteral("Übernehmen")),
+        v.push_back(benannt(ControlKind::RadioButton, QString::fromUtf8(text), QStringLiteral("takeover"), QString::fromUtf8(text)));
+    v.push_back(benannt(ControlKind::LineEdit, QStringLiteral("Projekt für die Übernahme"), QStringLiteral("takeover")));
+    v.push_back(objekt(ControlKind::Label, QStringLiteral("LabelUebernahmeBez"), QStringLiteral("takeover")));
+    v.push_back(mit(benannt(ControlKind::PushButton, QStringLiteral("Übernehmen"), QStringLiteral("takeover"), QStringLiteral("Übernehmen")),
                     Befehl::Uebernehmen));
 
-    v.push_back(intern(TeilArt::Reiter, QStringLiteral("sonderPage"), details, QStringLiteral("Sonderfunktionen")));
-    v.push_back(benannt(TeilArt::Gruppe, QStringLiteral("Sonderfunktion"), QStringLiteral("sonderPage"), QStringLiteral("Sonderfunktion")));
-    TProjektTeil sonder = mit(intern(TeilArt::Sonder, QStringLiteral("RgSonder"), QStringLiteral("Sonderfunktion")), Befehl::Sonder);
-    sonder.name = sonder.key;
-    sonder.schreibt = true;
-    v.push_back(sonder);
-    v.push_back(gedehnt(intern(TeilArt::Dehnung, QStringLiteral("sonderStretch"), QStringLiteral("sonderPage")), 1));
+    v.push_back(intern(ControlKind::Page, QStringLiteral("sonderPage"), details, QStringLiteral("Sonderfunktionen")));
+    v.push_back(benannt(ControlKind::Group, QStringLiteral("Sonderfunktion"), QStringLiteral("sonderPage"), QStringLiteral("Sonderfunktion")));
+    // the special functions as radio buttons (the button ids are the stored values)
+    v.push_back(feld(mit(objekt(ControlKind::Custom, QStringLiteral("RgSonder"), QStringLiteral("Sonderfunktion")), Befehl::Sonder),
+                     Feld::Sonder));
+    v.push_back(gedehnt(intern(ControlKind::Stretch, QStringLiteral("sonderStretch"), QStringLiteral("sonderPage")), 1));
 
-    v.push_back(intern(TeilArt::Reiter, QStringLiteral("tlPage"), details, QStringLiteral("Teilleistungen")));
-    v.push_back(gedehnt(benannt(TeilArt::Eigen, QStringLiteral("Teilleistungen"), QStringLiteral("tlPage")), 1));
-    TProjektTeil eigenes = mit(benannt(TeilArt::Knopf, QStringLiteral("eigenes Fenster ->"), QStringLiteral("tlPage"),
-                                       QStringLiteral("eigenes Fenster ->")),
-                               Befehl::EigenesFenster);
-    eigenes.rechts = true;
-    v.push_back(eigenes);
+    v.push_back(intern(ControlKind::Page, QStringLiteral("tlPage"), details, QStringLiteral("Teilleistungen")));
+    v.push_back(gedehnt(benannt(ControlKind::Custom, QStringLiteral("Teilleistungen"), QStringLiteral("tlPage")), 1));
+    v.push_back(mit(benannt(ControlKind::PushButton, QStringLiteral("eigenes Fenster ->"), QStringLiteral("tlPage"),
+                            QStringLiteral("eigenes Fenster ->")),
+                    Befehl::EigenesFenster));  // aligned to the right (the window's)
     // built and bound, but its page is not offered in this system
-    TProjektTeil budget = benannt(TeilArt::Eigen, QStringLiteral("Budget-Stunden"), details, QStringLiteral("Budget-Stunden"));
-    budget.verborgen = true;
+    TControlDescription budget = benannt(ControlKind::Custom, QStringLiteral("Budget-Stunden"), details, QStringLiteral("Budget-Stunden"));
+    budget.hidden = true;
     v.push_back(budget);
 
     // The grid's record has pages of its own: its special function and its partial services.
-    TProjektTeil recordSonder = intern(TeilArt::Reiter, QStringLiteral("TabSheetSonderRecord"), QStringLiteral("PageControl1"),
-                                       QStringLiteral("Sonderfunktionen"));
-    recordSonder.name = recordSonder.key;
+    const TControlDescription recordSonder = objekt(ControlKind::Page, QStringLiteral("TabSheetSonderRecord"), QStringLiteral("PageControl1"),
+                                                    QStringLiteral("Sonderfunktionen"));
     v.push_back(recordSonder);
-    TProjektTeil rgRecord = mit(intern(TeilArt::Sonder, QStringLiteral("RgSonderRecord"), recordSonder.key), Befehl::SonderDatensatz);
-    rgRecord.name = rgRecord.key;
-    rgRecord.schreibt = true;
-    v.push_back(rgRecord);
-    v.push_back(gedehnt(intern(TeilArt::Dehnung, QStringLiteral("recordSonderStretch"), recordSonder.key), 1));
-    v.push_back(intern(TeilArt::Reiter, QStringLiteral("tlRecordPage"), QStringLiteral("PageControl1"), QStringLiteral("Teilleistungen")));
-    TProjektTeil tlRecord = intern(TeilArt::Eigen, QStringLiteral("FrameTeillstRecord"), QStringLiteral("tlRecordPage"));
-    tlRecord.name = tlRecord.key;
-    tlRecord.accessible = QStringLiteral("Teilleistungen des Datensatzes");
+    v.push_back(feld(mit(objekt(ControlKind::Custom, QStringLiteral("RgSonderRecord"), recordSonder.Key()), Befehl::SonderDatensatz),
+                     Feld::SonderDatensatz));
+    v.push_back(gedehnt(intern(ControlKind::Stretch, QStringLiteral("recordSonderStretch"), recordSonder.Key()), 1));
+    v.push_back(intern(ControlKind::Page, QStringLiteral("tlRecordPage"), QStringLiteral("PageControl1"), QStringLiteral("Teilleistungen")));
+    TControlDescription tlRecord = objekt(ControlKind::Custom, QStringLiteral("FrameTeillstRecord"), QStringLiteral("tlRecordPage"));
+    tlRecord.accessibleName = QStringLiteral("Teilleistungen des Datensatzes");
     v.push_back(tlRecord);
     return v;
 }
 
 }  // namespace
 
-int TProjektTeil::Stelle(int nachIndex, int anzahl) const
-{
-    if (!nach.isEmpty())
-        return nachIndex + 1;
-    return pos == -2 ? anzahl - 1 : pos;
-}
-
-std::vector<TProjektTeil> ProjektTeile(TProjektBereich bereich)
+std::vector<TControlDescription> ProjektControls(TProjektBereich bereich)
 {
     switch (bereich) {
     case TProjektBereich::Baum: return baum();
@@ -300,5 +293,33 @@ std::vector<TProjektTeil> ProjektTeile(TProjektBereich bereich)
     case TProjektBereich::Datensatz: return datensatz();
     case TProjektBereich::Seiten: return seiten();
     }
+    return {};
+}
+
+QList<TControlValue> ProjektControlWerte()
+{
+    return {
+        {QStringLiteral("hint"), "wordWrap", true},
+        {QStringLiteral("LabelBesch"), "wordWrap", true},
+        {QStringLiteral("Projekt-Nr."), "maxLength", 30},
+        {QStringLiteral("Bezeichnung"), "maxLength", 80},
+    };
+}
+
+QList<QPair<QString, QStyle::StandardPixmap>> ProjektBilder()
+{
+    return {{QStringLiteral("neues Projekt"), QStyle::SP_FileIcon},
+            {QStringLiteral("Projekt löschen"), QStyle::SP_TrashIcon},
+            {QStringLiteral("Projektliste aktualisieren"), QStyle::SP_BrowserReload},
+            {QStringLiteral("Projekt speichern"), QStyle::SP_DialogSaveButton},
+            {QStringLiteral("BtnDocDir"), QStyle::SP_DirOpenIcon}};
+}
+
+QString ProjektFeldKey(TProjektFeld f)
+{
+    for (int b = int(TProjektBereich::Baum); b <= int(TProjektBereich::Seiten); ++b)
+        for (const TControlDescription& c : ProjektControls(TProjektBereich(b)))
+            if (c.field == int(f))
+                return c.Key();
     return {};
 }
