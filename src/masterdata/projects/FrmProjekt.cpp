@@ -15,6 +15,7 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PrjColumnWork.h"
+#include "PrjMobilClient.h"
 #include "PrjMobilWork.h"
 #include "PrjTree.h"
 #include "PrjTreeHeader.h"

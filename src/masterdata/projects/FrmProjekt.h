@@ -3,7 +3,7 @@
 #include "ControlDescription.h"
 #include "DatenFormular.h"
 #include "FrmProjektControls.h"
-#include "PrjMobilWork.h"
+#include "PrjMobilClient.h"
 #include "ProjektAnsicht.h"
 #include "ProjektBefehle.h"
 #include "ProjektKern.h"

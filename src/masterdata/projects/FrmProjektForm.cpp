@@ -9,6 +9,8 @@
 #include "Global.h"
 #include "MessageDlg.h"
 #include "OutcomeBox.h"
+#include "PrjMobilClient.h"
+#include "PrjMobilWork.h"
 #include "PrjPostWork.h"
 #include "ProjektBefehle.h"
 #include "ProjektKern.h"
@@ -158,7 +160,7 @@ void TProjektFenster::PostProjekt()
     }
     if (nach.BaumNeuLaden)
         ReloadTree(false);  // a closed project leaves the tree
-    PrjMobilNachPost(Mobil, nach.AltNr, nach.NeuNr, nach.BezAlt, nach.BezNeu);
+    Mobil.Senden(PrjMobilNachPost(Mobil.An(), nach.AltNr, nach.NeuNr, nach.BezAlt, nach.BezNeu));
 }
 
 void TProjektFenster::setAbgeschlossen(bool abgeschlossen)
