@@ -17,7 +17,7 @@
 
 namespace {
 
-using Kind = TControlDescription::Kind;
+using PrjCtlKind = TControlDescription::Kind;
 
 // The described control of a field; nullopt for none.
 std::optional<TControlDescription> prjCtlFeld(TProjektFeld feld)
@@ -69,42 +69,42 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("befehl");
         QTest::addColumn<bool>("schreibt");
-        const auto row = [](const char* key, Kind kind, B befehl = B::Keiner, bool schreibt = false) {
+        const auto row = [](const char* key, PrjCtlKind kind, B befehl = B::Keiner, bool schreibt = false) {
             QTest::newRow(key) << QString::fromUtf8(key) << int(kind) << int(befehl) << schreibt;
         };
-        row("Suchen in:", Kind::ComboBox);
-        row("nach", Kind::LineEdit);
-        row("Suche beenden", Kind::ToolButton, B::SucheBeenden);
-        row("Suchoptionen", Kind::ToolButton);
-        row("Suchen am Textanfang", Kind::MenuEntry, B::Suchart);
-        row("neues Projekt", Kind::ToolButton, B::NeuesProjekt);
-        row("Projekt löschen", Kind::ToolButton, B::Loeschen);
-        row("Projektliste aktualisieren", Kind::ToolButton, B::Aktualisieren);
-        row("Projekt speichern", Kind::ToolButton, B::Speichern);
-        row("BtnBearbeitungAbbrechen", Kind::ToolButton, B::Abbrechen);
-        row("BtnDocDir", Kind::ToolButton, B::Ordner);
-        row("abgeschl. Projekte zeigen", Kind::CheckBox);
-        row("Ansicht umschalten", Kind::ToolButton);
-        row("PopupProjekt", Kind::Menu);
-        row("neues &Unterprojekt", Kind::MenuEntry, B::NeuesUnterprojekt);
-        row("verschieben nach ...", Kind::MenuEntry, B::Verschieben);
-        row("PopupHeader", Kind::Menu);
-        row("BtnHintSchliessen", Kind::PushButton, B::HinweisSchliessen);
-        row("Projekt-Nr.", Kind::LineEdit, B::Keiner, true);
-        row("Bezeichnung", Kind::LineEdit, B::Keiner, true);
-        row("Abgeschlossen", Kind::CheckBox, B::Keiner, true);
-        row("gesperrt", Kind::CheckBox, B::Keiner, true);
-        row("BtnBerechnen", Kind::PushButton, B::Berechnen);
-        row("Projektparameter", Kind::Custom);
-        row("Optionen", Kind::Group);
-        row("vom übergeordneten Projekt", Kind::RadioButton);
-        row("Projekt für die Übernahme", Kind::LineEdit);
-        row("Übernehmen", Kind::PushButton, B::Uebernehmen);
-        row("RgSonder", Kind::Custom, B::Sonder, true);
-        row("RgSonderRecord", Kind::Custom, B::SonderDatensatz, true);
-        row("Teilleistungen", Kind::Custom);
-        row("eigenes Fenster ->", Kind::PushButton, B::EigenesFenster);
-        row("Budget-Stunden", Kind::Custom);
+        row("Suchen in:", PrjCtlKind::ComboBox);
+        row("nach", PrjCtlKind::LineEdit);
+        row("Suche beenden", PrjCtlKind::ToolButton, B::SucheBeenden);
+        row("Suchoptionen", PrjCtlKind::ToolButton);
+        row("Suchen am Textanfang", PrjCtlKind::MenuEntry, B::Suchart);
+        row("neues Projekt", PrjCtlKind::ToolButton, B::NeuesProjekt);
+        row("Projekt löschen", PrjCtlKind::ToolButton, B::Loeschen);
+        row("Projektliste aktualisieren", PrjCtlKind::ToolButton, B::Aktualisieren);
+        row("Projekt speichern", PrjCtlKind::ToolButton, B::Speichern);
+        row("BtnBearbeitungAbbrechen", PrjCtlKind::ToolButton, B::Abbrechen);
+        row("BtnDocDir", PrjCtlKind::ToolButton, B::Ordner);
+        row("abgeschl. Projekte zeigen", PrjCtlKind::CheckBox);
+        row("Ansicht umschalten", PrjCtlKind::ToolButton);
+        row("PopupProjekt", PrjCtlKind::Menu);
+        row("neues &Unterprojekt", PrjCtlKind::MenuEntry, B::NeuesUnterprojekt);
+        row("verschieben nach ...", PrjCtlKind::MenuEntry, B::Verschieben);
+        row("PopupHeader", PrjCtlKind::Menu);
+        row("BtnHintSchliessen", PrjCtlKind::PushButton, B::HinweisSchliessen);
+        row("Projekt-Nr.", PrjCtlKind::LineEdit, B::Keiner, true);
+        row("Bezeichnung", PrjCtlKind::LineEdit, B::Keiner, true);
+        row("Abgeschlossen", PrjCtlKind::CheckBox, B::Keiner, true);
+        row("gesperrt", PrjCtlKind::CheckBox, B::Keiner, true);
+        row("BtnBerechnen", PrjCtlKind::PushButton, B::Berechnen);
+        row("Projektparameter", PrjCtlKind::Custom);
+        row("Optionen", PrjCtlKind::Group);
+        row("vom übergeordneten Projekt", PrjCtlKind::RadioButton);
+        row("Projekt für die Übernahme", PrjCtlKind::LineEdit);
+        row("Übernehmen", PrjCtlKind::PushButton, B::Uebernehmen);
+        row("RgSonder", PrjCtlKind::Custom, B::Sonder, true);
+        row("RgSonderRecord", PrjCtlKind::Custom, B::SonderDatensatz, true);
+        row("Teilleistungen", PrjCtlKind::Custom);
+        row("eigenes Fenster ->", PrjCtlKind::PushButton, B::EigenesFenster);
+        row("Budget-Stunden", PrjCtlKind::Custom);
     }
     void controls()
     {
@@ -140,21 +140,21 @@ private slots:
         const TProjektBereich order[] = {TProjektBereich::Baum,      TProjektBereich::Spaltenhinweis, TProjektBereich::Knoten,
                                          TProjektBereich::Allgemein, TProjektBereich::Seiten,         TProjektBereich::Brutto,
                                          TProjektBereich::Datensatz};
-        QHash<QString, Kind> built{{QStringLiteral("Details"), Kind::Page}, {QStringLiteral("PageControl1"), Kind::Page}};
+        QHash<QString, PrjCtlKind> built{{QStringLiteral("Details"), PrjCtlKind::Page}, {QStringLiteral("PageControl1"), PrjCtlKind::Page}};
         QSet<QString> names;
-        const QSet<Kind> containers{Kind::Row, Kind::Bar, Kind::Column, Kind::Form, Kind::Panel, Kind::Page, Kind::Group};
+        const QSet<PrjCtlKind> containers{PrjCtlKind::Row, PrjCtlKind::Bar, PrjCtlKind::Column, PrjCtlKind::Form, PrjCtlKind::Panel, PrjCtlKind::Page, PrjCtlKind::Group};
         for (TProjektBereich b : order)
             for (const TControlDescription& t : ProjektControls(b)) {
                 QVERIFY2(!t.Key().isEmpty() && !built.contains(t.Key()), qPrintable(t.Key()));
                 if (!t.parent.isEmpty()) {
                     QVERIFY2(built.contains(t.parent), qPrintable(t.Key()));
-                    const Kind in = built.value(t.parent);
-                    const bool inMenu = t.kind == Kind::MenuEntry || t.kind == Kind::Separator;
-                    QVERIFY2(inMenu ? in == Kind::Menu : (containers.contains(in) || t.kind == Kind::Menu), qPrintable(t.Key()));
+                    const PrjCtlKind in = built.value(t.parent);
+                    const bool inMenu = t.kind == PrjCtlKind::MenuEntry || t.kind == PrjCtlKind::Separator;
+                    QVERIFY2(inMenu ? in == PrjCtlKind::Menu : (containers.contains(in) || t.kind == PrjCtlKind::Menu), qPrintable(t.Key()));
                 }
                 if (!t.after.isEmpty())
                     QVERIFY2(built.contains(t.after), qPrintable(t.Key()));
-                if (t.kind == Kind::MenuEntry)
+                if (t.kind == PrjCtlKind::MenuEntry)
                     QVERIFY2(t.command != int(TProjektBefehl::Keiner), qPrintable(t.Key()));
                 if (t.command == int(TProjektBefehl::Ansicht))
                     QVERIFY(t.value >= 1 && t.value <= 3);
@@ -168,7 +168,7 @@ private slots:
         for (const TControlValue& v : ProjektControlWerte())
             QVERIFY2(built.contains(v.objectName), qPrintable(v.objectName));
         for (const auto& [key, bild] : ProjektBilder())
-            QVERIFY2(built.value(key, Kind::Label) == Kind::ToolButton, qPrintable(key));
+            QVERIFY2(built.value(key, PrjCtlKind::Label) == PrjCtlKind::ToolButton, qPrintable(key));
     }
 
     // On "Allgemein" the record's form shows number and description: their labels stay hidden,
@@ -177,7 +177,7 @@ private slots:
     {
         QStringList shown;
         for (const TControlDescription& t : ProjektControls(TProjektBereich::Allgemein))
-            if (t.kind == Kind::Label && !t.hidden)
+            if (t.kind == PrjCtlKind::Label && !t.hidden)
                 shown << t.Key();
         QCOMPARE(shown, QStringList{QStringLiteral("LabelAuftrSum")});
     }
@@ -191,17 +191,17 @@ private slots:
         QTest::addColumn<int>("feld");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("checkable");
-        const auto row = [](const char* name, TProjektFeld feld, Kind kind, bool checkable = false) {
+        const auto row = [](const char* name, TProjektFeld feld, PrjCtlKind kind, bool checkable = false) {
             QTest::newRow(name) << int(feld) << int(kind) << checkable;
         };
         TProjektKopf kopf;
         for (const auto& [feld, text] : kopf.Beschriftungen())
-            row(qPrintable(QStringLiteral("label %1").arg(int(feld))), feld, Kind::Label);
+            row(qPrintable(QStringLiteral("label %1").arg(int(feld))), feld, PrjCtlKind::Label);
         for (const TProjektFeld feld : {TProjektFeld::SuchAnfang, TProjektFeld::SuchGanz, TProjektFeld::Unterprojekte})
-            row(qPrintable(QStringLiteral("search %1").arg(int(feld))), feld, Kind::MenuEntry, true);
+            row(qPrintable(QStringLiteral("search %1").arg(int(feld))), feld, PrjCtlKind::MenuEntry, true);
         for (int recht = 1; recht <= 4; ++recht)
             for (const TProjektFeld feld : TProjektAnsicht::VerborgenBeiRecht(recht))
-                row(qPrintable(QStringLiteral("hidden by right %1").arg(recht)), feld, Kind::Label);
+                row(qPrintable(QStringLiteral("hidden by right %1").arg(recht)), feld, PrjCtlKind::Label);
     }
     void felder()
     {
@@ -221,7 +221,7 @@ private slots:
             for (const TProjektBefehl befehl : TProjektAnsicht::BefehleVerborgenBeiRecht(recht)) {
                 int buttons = 0;
                 for (const TControlDescription& c : ProjektControls(TProjektBereich::Baum))
-                    buttons += c.kind == Kind::ToolButton && c.command == int(befehl) && c.parent == QLatin1String("treeBar") ? 1 : 0;
+                    buttons += c.kind == PrjCtlKind::ToolButton && c.command == int(befehl) && c.parent == QLatin1String("treeBar") ? 1 : 0;
                 QCOMPARE(buttons, 1);
             }
     }

@@ -7,11 +7,11 @@
 namespace {
 
 using ControlKind = TControlDescription::Kind;  // named apart from other areas' Kind in its unity batch
-using Befehl = TProjektBefehl;
-using Feld = TProjektFeld;
+using PrjBefehl = TProjektBefehl;
+using PrjFeld = TProjektFeld;
 
 // A control named for the user: object and accessible name alike.
-TControlDescription benannt(ControlKind kind, const QString& name, const QString& in, const QString& text = {})
+TControlDescription prjBenannt(ControlKind kind, const QString& name, const QString& in, const QString& text = {})
 {
     TControlDescription t;
     t.kind = kind;
@@ -22,7 +22,7 @@ TControlDescription benannt(ControlKind kind, const QString& name, const QString
 }
 
 // A control the window only finds by its key.
-TControlDescription intern(ControlKind kind, const QString& key, const QString& in, const QString& text = {})
+TControlDescription prjIntern(ControlKind kind, const QString& key, const QString& in, const QString& text = {})
 {
     TControlDescription t;
     t.kind = kind;
@@ -33,248 +33,248 @@ TControlDescription intern(ControlKind kind, const QString& key, const QString& 
 }
 
 // A control found by its object name.
-TControlDescription objekt(ControlKind kind, const QString& name, const QString& in, const QString& text = {})
+TControlDescription prjObjekt(ControlKind kind, const QString& name, const QString& in, const QString& text = {})
 {
-    TControlDescription t = intern(kind, {}, in, text);
+    TControlDescription t = prjIntern(kind, {}, in, text);
     t.objectName = name;
     return t;
 }
 
-TControlDescription mit(TControlDescription t, Befehl befehl, int wert = 0)
+TControlDescription prjMit(TControlDescription t, PrjBefehl befehl, int wert = 0)
 {
     t.command = int(befehl);
     t.value = wert;
     return t;
 }
 
-TControlDescription feld(TControlDescription t, Feld f)
+TControlDescription prjFeld(TControlDescription t, PrjFeld f)
 {
     t.field = int(f);
     return t;
 }
 
-TControlDescription knopf(const QString& text, const QString& in, Befehl befehl, bool bild = false)
+TControlDescription prjKnopf(const QString& text, const QString& in, PrjBefehl befehl, bool bild = false)
 {
-    TControlDescription t = mit(benannt(ControlKind::ToolButton, text, in, text), befehl);
+    TControlDescription t = prjMit(prjBenannt(ControlKind::ToolButton, text, in, text), befehl);
     if (bild)
         t.tip = text;
     return t;
 }
 
-TControlDescription gedehnt(TControlDescription t, int stretch)
+TControlDescription prjGedehnt(TControlDescription t, int stretch)
 {
     t.stretch = stretch;
     return t;
 }
 
-std::vector<TControlDescription> baum()
+std::vector<TControlDescription> prjBaum()
 {
     std::vector<TControlDescription> v;
-    v.push_back(intern(ControlKind::Row, QStringLiteral("searchRow"), {}));
-    v.push_back(intern(ControlKind::Label, QStringLiteral("searchLabel"), QStringLiteral("searchRow"), QStringLiteral("Suchen in:")));
-    v.push_back(gedehnt(benannt(ControlKind::ComboBox, QStringLiteral("Suchen in:"), QStringLiteral("searchRow")), 1));
-    v.push_back(intern(ControlKind::Row, QStringLiteral("searchRow2"), {}));
-    v.push_back(intern(ControlKind::Label, QStringLiteral("nachLabel"), QStringLiteral("searchRow2"), QStringLiteral("nach")));
-    v.push_back(gedehnt(benannt(ControlKind::LineEdit, QStringLiteral("nach"), QStringLiteral("searchRow2")), 1));
-    TControlDescription ende = mit(benannt(ControlKind::ToolButton, QStringLiteral("Suche beenden"), QStringLiteral("searchRow2"),
+    v.push_back(prjIntern(ControlKind::Row, QStringLiteral("searchRow"), {}));
+    v.push_back(prjIntern(ControlKind::Label, QStringLiteral("searchLabel"), QStringLiteral("searchRow"), QStringLiteral("Suchen in:")));
+    v.push_back(prjGedehnt(prjBenannt(ControlKind::ComboBox, QStringLiteral("Suchen in:"), QStringLiteral("searchRow")), 1));
+    v.push_back(prjIntern(ControlKind::Row, QStringLiteral("searchRow2"), {}));
+    v.push_back(prjIntern(ControlKind::Label, QStringLiteral("nachLabel"), QStringLiteral("searchRow2"), QStringLiteral("nach")));
+    v.push_back(prjGedehnt(prjBenannt(ControlKind::LineEdit, QStringLiteral("nach"), QStringLiteral("searchRow2")), 1));
+    TControlDescription ende = prjMit(prjBenannt(ControlKind::ToolButton, QStringLiteral("Suche beenden"), QStringLiteral("searchRow2"),
                                            QStringLiteral("x")),
-                                   Befehl::SucheBeenden);
+                                   PrjBefehl::SucheBeenden);
     ende.tip = ende.objectName;
     ende.hidden = true;
     v.push_back(ende);
-    v.push_back(knopf(QStringLiteral("Suchoptionen"), QStringLiteral("searchRow2"), Befehl::Keiner));
-    v.push_back(intern(ControlKind::Menu, QStringLiteral("optMenu"), QStringLiteral("Suchoptionen")));
-    const std::pair<QString, Feld> kinds[] = {{QStringLiteral("Suchen im gesamten Text"), Feld::SuchGanz},
-                                              {QStringLiteral("Suchen am Textanfang"), Feld::SuchAnfang}};
+    v.push_back(prjKnopf(QStringLiteral("Suchoptionen"), QStringLiteral("searchRow2"), PrjBefehl::Keiner));
+    v.push_back(prjIntern(ControlKind::Menu, QStringLiteral("optMenu"), QStringLiteral("Suchoptionen")));
+    const std::pair<QString, PrjFeld> kinds[] = {{QStringLiteral("Suchen im gesamten Text"), PrjFeld::SuchGanz},
+                                              {QStringLiteral("Suchen am Textanfang"), PrjFeld::SuchAnfang}};
     for (const auto& [text, f] : kinds) {
-        TControlDescription e = feld(mit(intern(ControlKind::MenuEntry, text, QStringLiteral("optMenu"), text), Befehl::Suchart), f);
+        TControlDescription e = prjFeld(prjMit(prjIntern(ControlKind::MenuEntry, text, QStringLiteral("optMenu"), text), PrjBefehl::Suchart), f);
         e.checkable = true;
-        e.checked = f == Feld::SuchGanz;
+        e.checked = f == PrjFeld::SuchGanz;
         v.push_back(e);
     }
-    v.push_back(intern(ControlKind::Separator, QStringLiteral("optSeparator"), QStringLiteral("optMenu")));
-    TControlDescription sub = feld(mit(intern(ControlKind::MenuEntry, QStringLiteral("Unterprojekte immer anzeigen"),
+    v.push_back(prjIntern(ControlKind::Separator, QStringLiteral("optSeparator"), QStringLiteral("optMenu")));
+    TControlDescription sub = prjFeld(prjMit(prjIntern(ControlKind::MenuEntry, QStringLiteral("Unterprojekte immer anzeigen"),
                                               QStringLiteral("optMenu"), QStringLiteral("Unterprojekte immer anzeigen")),
-                                       Befehl::Suchart),
-                                   Feld::Unterprojekte);
+                                       PrjBefehl::Suchart),
+                                   PrjFeld::Unterprojekte);
     sub.checkable = true;
     v.push_back(sub);
 
-    v.push_back(intern(ControlKind::Row, QStringLiteral("treeBar"), {}));
-    v.push_back(knopf(QStringLiteral("neues Projekt"), QStringLiteral("treeBar"), Befehl::NeuesProjekt, true));
-    v.push_back(knopf(QStringLiteral("Projekt löschen"), QStringLiteral("treeBar"), Befehl::Loeschen, true));
-    v.push_back(knopf(QStringLiteral("Projektliste aktualisieren"), QStringLiteral("treeBar"), Befehl::Aktualisieren, true));
-    v.push_back(knopf(QStringLiteral("Projekt speichern"), QStringLiteral("treeBar"), Befehl::Speichern, true));
-    v.push_back(gedehnt(intern(ControlKind::Stretch, QStringLiteral("treeBarStretch"), QStringLiteral("treeBar")), 1));
+    v.push_back(prjIntern(ControlKind::Row, QStringLiteral("treeBar"), {}));
+    v.push_back(prjKnopf(QStringLiteral("neues Projekt"), QStringLiteral("treeBar"), PrjBefehl::NeuesProjekt, true));
+    v.push_back(prjKnopf(QStringLiteral("Projekt löschen"), QStringLiteral("treeBar"), PrjBefehl::Loeschen, true));
+    v.push_back(prjKnopf(QStringLiteral("Projektliste aktualisieren"), QStringLiteral("treeBar"), PrjBefehl::Aktualisieren, true));
+    v.push_back(prjKnopf(QStringLiteral("Projekt speichern"), QStringLiteral("treeBar"), PrjBefehl::Speichern, true));
+    v.push_back(prjGedehnt(prjIntern(ControlKind::Stretch, QStringLiteral("treeBarStretch"), QStringLiteral("treeBar")), 1));
 
-    v.push_back(intern(ControlKind::Row, QStringLiteral("stateBar"), {}));
-    v.push_back(benannt(ControlKind::CheckBox, QStringLiteral("abgeschl. Projekte zeigen"), QStringLiteral("stateBar"),
+    v.push_back(prjIntern(ControlKind::Row, QStringLiteral("stateBar"), {}));
+    v.push_back(prjBenannt(ControlKind::CheckBox, QStringLiteral("abgeschl. Projekte zeigen"), QStringLiteral("stateBar"),
                         QStringLiteral("abgeschl. Projekte zeigen")));
-    v.push_back(gedehnt(objekt(ControlKind::Label, QStringLiteral("LbTreeRecNr"), QStringLiteral("stateBar")), 1));
-    v.push_back(knopf(QStringLiteral("Ansicht umschalten"), QStringLiteral("stateBar"), Befehl::Keiner));
-    v.push_back(intern(ControlKind::Menu, QStringLiteral("viewMenu"), QStringLiteral("Ansicht umschalten")));
+    v.push_back(prjGedehnt(prjObjekt(ControlKind::Label, QStringLiteral("LbTreeRecNr"), QStringLiteral("stateBar")), 1));
+    v.push_back(prjKnopf(QStringLiteral("Ansicht umschalten"), QStringLiteral("stateBar"), PrjBefehl::Keiner));
+    v.push_back(prjIntern(ControlKind::Menu, QStringLiteral("viewMenu"), QStringLiteral("Ansicht umschalten")));
     const QString views[] = {QStringLiteral("Projektstruktur mit Details und Unterprojekten"),
                              QStringLiteral("Projektstruktur mit Details"), QStringLiteral("alle Projekte in Tabelle")};
     for (int mode = 1; mode <= 3; ++mode)
-        v.push_back(mit(intern(ControlKind::MenuEntry, views[mode - 1], QStringLiteral("viewMenu"), views[mode - 1]), Befehl::Ansicht,
+        v.push_back(prjMit(prjIntern(ControlKind::MenuEntry, views[mode - 1], QStringLiteral("viewMenu"), views[mode - 1]), PrjBefehl::Ansicht,
                         mode));
     return v;
 }
 
-std::vector<TControlDescription> spaltenhinweis()
+std::vector<TControlDescription> prjSpaltenhinweis()
 {
     std::vector<TControlDescription> v;
-    TControlDescription panel = objekt(ControlKind::Panel, QStringLiteral("PanelColumnsHint"), {});
+    TControlDescription panel = prjObjekt(ControlKind::Panel, QStringLiteral("PanelColumnsHint"), {});
     panel.margin = 4;
     panel.hidden = true;
     v.push_back(panel);
-    v.push_back(intern(ControlKind::Label, QStringLiteral("hint"), panel.Key(),
+    v.push_back(prjIntern(ControlKind::Label, QStringLiteral("hint"), panel.Key(),
                        QStringLiteral("Klicken Sie mit der rechten Maustaste auf die Spaltentitel um die Spalten zu bearbeiten.")));
-    v.push_back(intern(ControlKind::Row, QStringLiteral("hintRow"), panel.Key()));
-    TControlDescription nie = gedehnt(objekt(ControlKind::CheckBox, QStringLiteral("CbHintNichtMehr"), QStringLiteral("hintRow"),
+    v.push_back(prjIntern(ControlKind::Row, QStringLiteral("hintRow"), panel.Key()));
+    TControlDescription nie = prjGedehnt(prjObjekt(ControlKind::CheckBox, QStringLiteral("CbHintNichtMehr"), QStringLiteral("hintRow"),
                                              QStringLiteral("Diesen Hinweis nicht mehr zeigen")),
                                       1);
     nie.accessibleName = nie.caption;
     v.push_back(nie);
-    TControlDescription zu = mit(objekt(ControlKind::PushButton, QStringLiteral("BtnHintSchliessen"), QStringLiteral("hintRow"),
+    TControlDescription zu = prjMit(prjObjekt(ControlKind::PushButton, QStringLiteral("BtnHintSchliessen"), QStringLiteral("hintRow"),
                                         QStringLiteral("Schließen")),
-                                 Befehl::HinweisSchliessen);
+                                 PrjBefehl::HinweisSchliessen);
     zu.accessibleName = QStringLiteral("Hinweis schließen");
     v.push_back(zu);
-    const TControlDescription menu = objekt(ControlKind::Menu, QStringLiteral("PopupHeader"), {});
+    const TControlDescription menu = prjObjekt(ControlKind::Menu, QStringLiteral("PopupHeader"), {});
     v.push_back(menu);
-    v.push_back(mit(intern(ControlKind::MenuEntry, QStringLiteral("editColumns"), menu.Key(), QStringLiteral("Spalten &bearbeiten")),
-                    Befehl::SpaltenBearbeiten));
-    v.push_back(mit(intern(ControlKind::MenuEntry, QStringLiteral("resetColumns"), menu.Key(), QStringLiteral("Spalten &zurücksetzen")),
-                    Befehl::SpaltenZuruecksetzen));
+    v.push_back(prjMit(prjIntern(ControlKind::MenuEntry, QStringLiteral("editColumns"), menu.Key(), QStringLiteral("Spalten &bearbeiten")),
+                    PrjBefehl::SpaltenBearbeiten));
+    v.push_back(prjMit(prjIntern(ControlKind::MenuEntry, QStringLiteral("resetColumns"), menu.Key(), QStringLiteral("Spalten &zurücksetzen")),
+                    PrjBefehl::SpaltenZuruecksetzen));
     return v;
 }
 
-std::vector<TControlDescription> knoten()
+std::vector<TControlDescription> prjKnoten()
 {
     std::vector<TControlDescription> v;
     const QString ordner = QStringLiteral("Projektordner im Explorer öffnen");
-    TControlDescription doc = knopf(ordner, QStringLiteral("treeBar"), Befehl::Ordner, true);
+    TControlDescription doc = prjKnopf(ordner, QStringLiteral("treeBar"), PrjBefehl::Ordner, true);
     doc.objectName = QStringLiteral("BtnDocDir");
     doc.at = -2;  // before the stretch
     v.push_back(doc);
-    const TControlDescription menu = objekt(ControlKind::Menu, QStringLiteral("PopupProjekt"), {});  // the window's
+    const TControlDescription menu = prjObjekt(ControlKind::Menu, QStringLiteral("PopupProjekt"), {});  // the window's
     v.push_back(menu);
-    const std::pair<const char*, Befehl> entries[] = {
-        {"&Neues Projekt", Befehl::NeuesProjekt},       {"neues &Unterprojekt", Befehl::NeuesUnterprojekt},
-        {"&Projekt löschen", Befehl::Loeschen},         {"Projekt &duplizieren", Befehl::Duplizieren},
-        {"Ebene &höher", Befehl::EbeneHoeher},          {"Ebene &tiefer", Befehl::EbeneTiefer},
-        {"verschieben nach ...", Befehl::Verschieben},
+    const std::pair<const char*, PrjBefehl> entries[] = {
+        {"&Neues Projekt", PrjBefehl::NeuesProjekt},       {"neues &Unterprojekt", PrjBefehl::NeuesUnterprojekt},
+        {"&Projekt löschen", PrjBefehl::Loeschen},         {"Projekt &duplizieren", PrjBefehl::Duplizieren},
+        {"Ebene &höher", PrjBefehl::EbeneHoeher},          {"Ebene &tiefer", PrjBefehl::EbeneTiefer},
+        {"verschieben nach ...", PrjBefehl::Verschieben},
     };
     for (const auto& [text, befehl] : entries)
-        v.push_back(mit(intern(ControlKind::MenuEntry, QString::fromUtf8(text), menu.Key(), QString::fromUtf8(text)), befehl));
+        v.push_back(prjMit(prjIntern(ControlKind::MenuEntry, QString::fromUtf8(text), menu.Key(), QString::fromUtf8(text)), befehl));
     return v;
 }
 
-std::vector<TControlDescription> allgemeinSeite()
+std::vector<TControlDescription> prjAllgemein()
 {
     std::vector<TControlDescription> v;
-    const std::pair<const char*, Feld> labels[] = {
-        {"LabelProjNr", Feld::KopfNummer}, {"LabelBesch", Feld::KopfBezeichnung}, {"LabelAuftrSum", Feld::KopfSumme}};
+    const std::pair<const char*, PrjFeld> labels[] = {
+        {"LabelProjNr", PrjFeld::KopfNummer}, {"LabelBesch", PrjFeld::KopfBezeichnung}, {"LabelAuftrSum", PrjFeld::KopfSumme}};
     for (const auto& [name, f] : labels) {
-        TControlDescription l = feld(objekt(ControlKind::Label, QString::fromLatin1(name), {}), f);
-        l.hidden = f != Feld::KopfSumme;  // the record's form shows number and description
+        TControlDescription l = prjFeld(prjObjekt(ControlKind::Label, QString::fromLatin1(name), {}), f);
+        l.hidden = f != PrjFeld::KopfSumme;  // the record's form shows number and description
         v.push_back(l);
     }
-    v.push_back(gedehnt(intern(ControlKind::Stretch, QStringLiteral("generalStretch"), {}), 1));
+    v.push_back(prjGedehnt(prjIntern(ControlKind::Stretch, QStringLiteral("generalStretch"), {}), 1));
     return v;
 }
 
-std::vector<TControlDescription> brutto()
+std::vector<TControlDescription> prjBrutto()
 {
     std::vector<TControlDescription> v;
-    TControlDescription row = objekt(ControlKind::Bar, QStringLiteral("RowAuftrSumBrutto"), {});
+    TControlDescription row = prjObjekt(ControlKind::Bar, QStringLiteral("RowAuftrSumBrutto"), {});
     row.margin = 0;
     row.at = -2;  // above the stretch
     v.push_back(row);
-    v.push_back(objekt(ControlKind::Label, QStringLiteral("LabelAuftrSumBrutto"), row.Key(), QStringLiteral("AuftrSum Brutto:")));
-    TControlDescription edit = gedehnt(objekt(ControlKind::LineEdit, QStringLiteral("EditAuftrSumBrutto"), row.Key()), 1);
+    v.push_back(prjObjekt(ControlKind::Label, QStringLiteral("LabelAuftrSumBrutto"), row.Key(), QStringLiteral("AuftrSum Brutto:")));
+    TControlDescription edit = prjGedehnt(prjObjekt(ControlKind::LineEdit, QStringLiteral("EditAuftrSumBrutto"), row.Key()), 1);
     edit.accessibleName = QStringLiteral("AuftrSum Brutto");
     v.push_back(edit);
-    TControlDescription rechnen = mit(objekt(ControlKind::PushButton, QStringLiteral("BtnBerechnen"), row.Key(), QStringLiteral("Berechnen")),
-                                      Befehl::Berechnen);
+    TControlDescription rechnen = prjMit(prjObjekt(ControlKind::PushButton, QStringLiteral("BtnBerechnen"), row.Key(), QStringLiteral("Berechnen")),
+                                      PrjBefehl::Berechnen);
     rechnen.accessibleName = rechnen.caption;
     v.push_back(rechnen);
     return v;
 }
 
-std::vector<TControlDescription> datensatz()
+std::vector<TControlDescription> prjDatensatz()
 {
     std::vector<TControlDescription> v;
-    TControlDescription form = intern(ControlKind::Form, QStringLiteral("recordForm"), {});
+    TControlDescription form = prjIntern(ControlKind::Form, QStringLiteral("recordForm"), {});
     form.at = 0;
     v.push_back(form);
-    TControlDescription nr = feld(benannt(ControlKind::LineEdit, QStringLiteral("Projekt-Nr."), form.Key()), Feld::Nummer);
+    TControlDescription nr = prjFeld(prjBenannt(ControlKind::LineEdit, QStringLiteral("Projekt-Nr."), form.Key()), PrjFeld::Nummer);
     nr.formLabel = QStringLiteral("Projekt-Nr.:");
     v.push_back(nr);
-    TControlDescription besch = feld(benannt(ControlKind::LineEdit, QStringLiteral("Bezeichnung"), form.Key()), Feld::Bezeichnung);
+    TControlDescription besch = prjFeld(prjBenannt(ControlKind::LineEdit, QStringLiteral("Bezeichnung"), form.Key()), PrjFeld::Bezeichnung);
     besch.formLabel = QStringLiteral("Bezeichnung:");
     v.push_back(besch);
-    v.push_back(feld(benannt(ControlKind::CheckBox, QStringLiteral("Abgeschlossen"), form.Key(), QStringLiteral("Abgeschlossen")),
-                     Feld::Abgeschlossen));
-    v.push_back(feld(benannt(ControlKind::CheckBox, QStringLiteral("gesperrt"), form.Key(), QStringLiteral("gesperrt")), Feld::Gesperrt));
-    TControlDescription abbrechen = knopf(QStringLiteral("Bearbeitung abbrechen"), QStringLiteral("treeBar"), Befehl::Abbrechen);
+    v.push_back(prjFeld(prjBenannt(ControlKind::CheckBox, QStringLiteral("Abgeschlossen"), form.Key(), QStringLiteral("Abgeschlossen")),
+                     PrjFeld::Abgeschlossen));
+    v.push_back(prjFeld(prjBenannt(ControlKind::CheckBox, QStringLiteral("gesperrt"), form.Key(), QStringLiteral("gesperrt")), PrjFeld::Gesperrt));
+    TControlDescription abbrechen = prjKnopf(QStringLiteral("Bearbeitung abbrechen"), QStringLiteral("treeBar"), PrjBefehl::Abbrechen);
     abbrechen.objectName = QStringLiteral("BtnBearbeitungAbbrechen");
     abbrechen.after = QStringLiteral("Projekt speichern");
     v.push_back(abbrechen);
     return v;
 }
 
-std::vector<TControlDescription> seiten()
+std::vector<TControlDescription> prjSeiten()
 {
     std::vector<TControlDescription> v;
     const QString details = QStringLiteral("Details");
-    v.push_back(intern(ControlKind::Page, QStringLiteral("paramPage"), details, QStringLiteral("Parameter")));
-    v.push_back(gedehnt(benannt(ControlKind::Custom, QStringLiteral("Projektparameter"), QStringLiteral("paramPage")), 1));
-    TControlDescription optionen = benannt(ControlKind::Group, QStringLiteral("Optionen"), QStringLiteral("paramPage"),
+    v.push_back(prjIntern(ControlKind::Page, QStringLiteral("paramPage"), details, QStringLiteral("Parameter")));
+    v.push_back(prjGedehnt(prjBenannt(ControlKind::Custom, QStringLiteral("Projektparameter"), QStringLiteral("paramPage")), 1));
+    TControlDescription optionen = prjBenannt(ControlKind::Group, QStringLiteral("Optionen"), QStringLiteral("paramPage"),
                                            QStringLiteral("Optionen"));
     optionen.checkable = true;  // collapsed
     v.push_back(optionen);
-    TControlDescription body = intern(ControlKind::Panel, QStringLiteral("optBody"), optionen.Key());
+    TControlDescription body = prjIntern(ControlKind::Panel, QStringLiteral("optBody"), optionen.Key());
     body.margin = 0;
     body.hidden = true;
     v.push_back(body);
-    v.push_back(mit(benannt(ControlKind::PushButton, QStringLiteral("Parameter bearbeiten"), body.Key(), QStringLiteral("Parameter bearbeiten")),
-                    Befehl::ParamBearbeiten));
-    v.push_back(intern(ControlKind::Group, QStringLiteral("takeover"), body.Key(), QStringLiteral("Parameter übernehmen")));
+    v.push_back(prjMit(prjBenannt(ControlKind::PushButton, QStringLiteral("Parameter bearbeiten"), body.Key(), QStringLiteral("Parameter bearbeiten")),
+                    PrjBefehl::ParamBearbeiten));
+    v.push_back(prjIntern(ControlKind::Group, QStringLiteral("takeover"), body.Key(), QStringLiteral("Parameter übernehmen")));
     for (const char* text : {"vom übergeordneten Projekt", "von einem anderen Projekt"})
-        v.push_back(benannt(ControlKind::RadioButton, QString::fromUtf8(text), QStringLiteral("takeover"), QString::fromUtf8(text)));
-    v.push_back(benannt(ControlKind::LineEdit, QStringLiteral("Projekt für die Übernahme"), QStringLiteral("takeover")));
-    v.push_back(objekt(ControlKind::Label, QStringLiteral("LabelUebernahmeBez"), QStringLiteral("takeover")));
-    v.push_back(mit(benannt(ControlKind::PushButton, QStringLiteral("Übernehmen"), QStringLiteral("takeover"), QStringLiteral("Übernehmen")),
-                    Befehl::Uebernehmen));
+        v.push_back(prjBenannt(ControlKind::RadioButton, QString::fromUtf8(text), QStringLiteral("takeover"), QString::fromUtf8(text)));
+    v.push_back(prjBenannt(ControlKind::LineEdit, QStringLiteral("Projekt für die Übernahme"), QStringLiteral("takeover")));
+    v.push_back(prjObjekt(ControlKind::Label, QStringLiteral("LabelUebernahmeBez"), QStringLiteral("takeover")));
+    v.push_back(prjMit(prjBenannt(ControlKind::PushButton, QStringLiteral("Übernehmen"), QStringLiteral("takeover"), QStringLiteral("Übernehmen")),
+                    PrjBefehl::Uebernehmen));
 
-    v.push_back(intern(ControlKind::Page, QStringLiteral("sonderPage"), details, QStringLiteral("Sonderfunktionen")));
-    v.push_back(benannt(ControlKind::Group, QStringLiteral("Sonderfunktion"), QStringLiteral("sonderPage"), QStringLiteral("Sonderfunktion")));
+    v.push_back(prjIntern(ControlKind::Page, QStringLiteral("sonderPage"), details, QStringLiteral("Sonderfunktionen")));
+    v.push_back(prjBenannt(ControlKind::Group, QStringLiteral("Sonderfunktion"), QStringLiteral("sonderPage"), QStringLiteral("Sonderfunktion")));
     // the special functions as radio buttons (the button ids are the stored values)
-    v.push_back(feld(mit(objekt(ControlKind::Custom, QStringLiteral("RgSonder"), QStringLiteral("Sonderfunktion")), Befehl::Sonder),
-                     Feld::Sonder));
-    v.push_back(gedehnt(intern(ControlKind::Stretch, QStringLiteral("sonderStretch"), QStringLiteral("sonderPage")), 1));
+    v.push_back(prjFeld(prjMit(prjObjekt(ControlKind::Custom, QStringLiteral("RgSonder"), QStringLiteral("Sonderfunktion")), PrjBefehl::Sonder),
+                     PrjFeld::Sonder));
+    v.push_back(prjGedehnt(prjIntern(ControlKind::Stretch, QStringLiteral("sonderStretch"), QStringLiteral("sonderPage")), 1));
 
-    v.push_back(intern(ControlKind::Page, QStringLiteral("tlPage"), details, QStringLiteral("Teilleistungen")));
-    v.push_back(gedehnt(benannt(ControlKind::Custom, QStringLiteral("Teilleistungen"), QStringLiteral("tlPage")), 1));
-    v.push_back(mit(benannt(ControlKind::PushButton, QStringLiteral("eigenes Fenster ->"), QStringLiteral("tlPage"),
+    v.push_back(prjIntern(ControlKind::Page, QStringLiteral("tlPage"), details, QStringLiteral("Teilleistungen")));
+    v.push_back(prjGedehnt(prjBenannt(ControlKind::Custom, QStringLiteral("Teilleistungen"), QStringLiteral("tlPage")), 1));
+    v.push_back(prjMit(prjBenannt(ControlKind::PushButton, QStringLiteral("eigenes Fenster ->"), QStringLiteral("tlPage"),
                             QStringLiteral("eigenes Fenster ->")),
-                    Befehl::EigenesFenster));  // aligned to the right (the window's)
+                    PrjBefehl::EigenesFenster));  // aligned to the right (the window's)
     // built and bound, but its page is not offered in this system
-    TControlDescription budget = benannt(ControlKind::Custom, QStringLiteral("Budget-Stunden"), details, QStringLiteral("Budget-Stunden"));
+    TControlDescription budget = prjBenannt(ControlKind::Custom, QStringLiteral("Budget-Stunden"), details, QStringLiteral("Budget-Stunden"));
     budget.hidden = true;
     v.push_back(budget);
 
     // The grid's record has pages of its own: its special function and its partial services.
-    const TControlDescription recordSonder = objekt(ControlKind::Page, QStringLiteral("TabSheetSonderRecord"), QStringLiteral("PageControl1"),
+    const TControlDescription recordSonder = prjObjekt(ControlKind::Page, QStringLiteral("TabSheetSonderRecord"), QStringLiteral("PageControl1"),
                                                     QStringLiteral("Sonderfunktionen"));
     v.push_back(recordSonder);
-    v.push_back(feld(mit(objekt(ControlKind::Custom, QStringLiteral("RgSonderRecord"), recordSonder.Key()), Befehl::SonderDatensatz),
-                     Feld::SonderDatensatz));
-    v.push_back(gedehnt(intern(ControlKind::Stretch, QStringLiteral("recordSonderStretch"), recordSonder.Key()), 1));
-    v.push_back(intern(ControlKind::Page, QStringLiteral("tlRecordPage"), QStringLiteral("PageControl1"), QStringLiteral("Teilleistungen")));
-    TControlDescription tlRecord = objekt(ControlKind::Custom, QStringLiteral("FrameTeillstRecord"), QStringLiteral("tlRecordPage"));
+    v.push_back(prjFeld(prjMit(prjObjekt(ControlKind::Custom, QStringLiteral("RgSonderRecord"), recordSonder.Key()), PrjBefehl::SonderDatensatz),
+                     PrjFeld::SonderDatensatz));
+    v.push_back(prjGedehnt(prjIntern(ControlKind::Stretch, QStringLiteral("recordSonderStretch"), recordSonder.Key()), 1));
+    v.push_back(prjIntern(ControlKind::Page, QStringLiteral("tlRecordPage"), QStringLiteral("PageControl1"), QStringLiteral("Teilleistungen")));
+    TControlDescription tlRecord = prjObjekt(ControlKind::Custom, QStringLiteral("FrameTeillstRecord"), QStringLiteral("tlRecordPage"));
     tlRecord.accessibleName = QStringLiteral("Teilleistungen des Datensatzes");
     v.push_back(tlRecord);
     return v;
@@ -285,13 +285,13 @@ std::vector<TControlDescription> seiten()
 std::vector<TControlDescription> ProjektControls(TProjektBereich bereich)
 {
     switch (bereich) {
-    case TProjektBereich::Baum: return baum();
-    case TProjektBereich::Spaltenhinweis: return spaltenhinweis();
-    case TProjektBereich::Knoten: return knoten();
-    case TProjektBereich::Allgemein: return allgemeinSeite();
-    case TProjektBereich::Brutto: return brutto();
-    case TProjektBereich::Datensatz: return datensatz();
-    case TProjektBereich::Seiten: return seiten();
+    case TProjektBereich::Baum: return prjBaum();
+    case TProjektBereich::Spaltenhinweis: return prjSpaltenhinweis();
+    case TProjektBereich::Knoten: return prjKnoten();
+    case TProjektBereich::Allgemein: return prjAllgemein();
+    case TProjektBereich::Brutto: return prjBrutto();
+    case TProjektBereich::Datensatz: return prjDatensatz();
+    case TProjektBereich::Seiten: return prjSeiten();
     }
     return {};
 }
