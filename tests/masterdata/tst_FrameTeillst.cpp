@@ -287,7 +287,7 @@ void TstFrameTeillst::renameThroughPage()
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP1"));
     QStringList pushes;  // the committed post alone goes to the service, under the new key
     m_page->Mobil = [&pushes](const TTeillstPush& p) {
-        pushes << p.PrjNr + QLatin1Char('/') + p.Kuerzel + (p.Geloescht ? u" del" : u" up");
+        pushes << p.PrjNr + QLatin1Char('/') + p.Kuerzel + (p.Geloescht ? QStringLiteral(" del") : QStringLiteral(" up"));
         return true;
     };
     m.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("LP0"));

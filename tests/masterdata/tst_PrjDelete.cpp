@@ -51,9 +51,9 @@ struct PrjDelMobilLog {
     bool take(const std::optional<TPrjMobilPushes>& pushes)
     {
         for (const TPrjMobilPush& p : pushes.value_or(TPrjMobilPushes()))
-            calls << (p.art == TPrjMobilPush::Art::ProjektLoeschen         ? QStringLiteral("DeletePrj ") + p.prjNr
-                      : p.art == TPrjMobilPush::Art::TeilleistungenLoeschen ? QStringLiteral("DeleteTeillstAlle ") + p.prjNr
-                                                                            : QStringLiteral("other ") + p.prjNr);
+            calls << (p.art == TPrjMobilPush::Art::ProjektLoeschen         ? QString(QStringLiteral("DeletePrj ") + p.prjNr)
+                      : p.art == TPrjMobilPush::Art::TeilleistungenLoeschen ? QString(QStringLiteral("DeleteTeillstAlle ") + p.prjNr)
+                                                                            : QString(QStringLiteral("other ") + p.prjNr));
         return pushes.has_value();
     }
 };

@@ -15,8 +15,8 @@ QStringList prjMobilCalls(const TPrjMobilPushes& pushes)
     QStringList calls;
     for (const TPrjMobilPush& p : pushes)
         calls << (p.art == TPrjMobilPush::Art::Projekt ? QStringLiteral("UploadPrj %1 %2 1").arg(p.prjNr, p.bez)
-                  : p.art == TPrjMobilPush::Art::Teilleistungen ? QStringLiteral("UploadTeilleistAlle ") + p.prjNr
-                                                                : QStringLiteral("other ") + p.prjNr);
+                  : p.art == TPrjMobilPush::Art::Teilleistungen ? QString(QStringLiteral("UploadTeilleistAlle ") + p.prjNr)
+                                                                : QString(QStringLiteral("other ") + p.prjNr));
     return calls;
 }
 

@@ -30,7 +30,7 @@ struct TlwPushLog {
     QStringList calls;
     void take(const TTeillstPush& p)
     {
-        calls << (p.Geloescht ? "del " + p.PrjNr + "/" + p.Kuerzel : "up " + p.PrjNr + "/" + p.Kuerzel + "/" + p.Bez);
+        calls << (p.Geloescht ? QString("del " + p.PrjNr + "/" + p.Kuerzel) : QString("up " + p.PrjNr + "/" + p.Kuerzel + "/" + p.Bez));
     }
 };
 
