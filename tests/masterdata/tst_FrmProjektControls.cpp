@@ -33,7 +33,7 @@ std::optional<TControlDescription> prjCtlFeld(TProjektFeld feld)
 
 class TstFrmProjektControls : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // Where a described control goes in its box of 5 items: after its sibling, before the box's
     // last item, or at its position.
     void place_data()
