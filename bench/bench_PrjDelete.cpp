@@ -255,13 +255,12 @@ int main(int argc, char** argv)
                 if (counts(db) != expectFull)
                     right = false;
             };
-            const TPrjMobil offline;  // synchronisation off: nothing leaves the machine
             const bool sqlite = QLatin1String(engine) == QLatin1String("SQLite");
             const BenchVerdict v = MeasureRatio(WithFloor(
                 {QStringLiteral("%1: delete a branch of %2 projects").arg(QLatin1String(engine)).arg(kBranch),
                  sqlite ? kSqliteLimit : kPgLimit,
                  {QStringLiteral("window's delete step"),
-                  [&] { deleted = PrjLoeschen(*tree, kTop, {}, offline) && deleted; },
+                  [&] { deleted = PrjLoeschen(*tree, kTop, {}, /*syncOn=*/false).has_value() && deleted; },
                   [&] {
                       tree.emplace();
                       tree->LoadFromDB(true, QStringLiteral("Projekte.PROJ_NR LIKE 'Q%'"));

@@ -68,8 +68,10 @@ public:
     ~TDownLoadThread() override;  // asks a running run to stop and waits for it
 
     // Deadlines of the run's HTTP requests (ms).
-    int HttpIdleTimeoutMs = 30000;
-    int HttpTotalTimeoutMs = 120000;
+    static constexpr int kHttpIdleTimeoutMs = 30000;
+    static constexpr int kHttpTotalTimeoutMs = 120000;
+    int HttpIdleTimeoutMs = kHttpIdleTimeoutMs;
+    int HttpTotalTimeoutMs = kHttpTotalTimeoutMs;
 
     void Start();  // once
     // Asks the run to stop: the request under way is aborted, the run ends as cancelled.

@@ -38,8 +38,8 @@ bool TSyncController::Start(bool doDownload, bool doSyncZeiten, bool doClearBefo
         return false;
     m_doDownload = doDownload;
     m_run = std::make_unique<TDownLoadThread>(doDownload, doSyncZeiten, doClearBefore, TSyncAccount::FromPrgData());
-    if (OnCreateRun)
-        OnCreateRun(*m_run);
+    m_run->HttpIdleTimeoutMs = HttpIdleTimeoutMs;
+    m_run->HttpTotalTimeoutMs = HttpTotalTimeoutMs;
     connect(m_run.get(), &TDownLoadThread::ThreadNotify, this, [this](const QString& msg) {
         m_notifyMsg = msg;
         Q_EMIT Notify(msg);

@@ -35,8 +35,9 @@ public:
     bool LastCancelled() const { return m_cancelled; }
     QString NotifyMsg() const { return m_notifyMsg; }
 
-    // Tests shorten the deadlines of a run before it starts.
-    std::function<void(TDownLoadThread&)> OnCreateRun;
+    // Deadlines of the HTTP requests of the runs started from now on (ms).
+    int HttpIdleTimeoutMs = TDownLoadThread::kHttpIdleTimeoutMs;
+    int HttpTotalTimeoutMs = TDownLoadThread::kHttpTotalTimeoutMs;
     // What the end of a run tells the user, at the moment it comes up: settings or a project
     // tree that could not be saved or read (error) and the service's messages (not an error).
     // The program points it at its boxes; unset, nothing is shown.

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStringList>
 #include <QTest>
 #include <QToolButton>
@@ -235,6 +236,55 @@ private Q_SLOTS:
         builder.Get<QPushButton>(QStringLiteral("start"))->click();
         builder.Get<QPushButton>(QStringLiteral("idle"))->click();
         QCOMPARE(started, (QStringList{"5:0:0", "5:1:1", "6:0:0"}));
+    // A grid build: a group box opens the next place, each control sits at its cell under its
+    // box, the window makes its own controls, a button starts its command, a label names its
+    // buddy; the widgets come back by index, unnamed ones too.
+    void buildsGridOwn()
+    {
+        QWidget window;
+        auto* grid = new QGridLayout(&window);
+        QStringList started, own;
+        TControlBuilder builder(&window, &window, [&](const TControlDescription& c, bool on) {
+            started << QStringLiteral("%1:%2:%3").arg(c.command).arg(c.value).arg(on);
+        });
+        const std::vector<TControlDescription> controls{
+            {.kind = CtlKind::GroupBox, .caption = "Stunden", .row = 0, .column = 0, .columnSpan = 2},
+            {.kind = CtlKind::Label, .caption = "Jahr", .buddy = "year", .place = 1, .row = 0, .column = 0},
+            {.kind = CtlKind::Own, .objectName = "year", .accessibleName = "Jahr", .place = 1, .field = 5, .row = 0, .column = 1},
+            {.kind = CtlKind::PushButton, .objectName = "go", .accessibleName = "Los", .caption = "Los", .command = 6, .value = 1,
+             .row = 1, .column = 0},
+            {.kind = CtlKind::CheckBox, .objectName = "tick", .caption = "Haken", .hidden = true, .row = 1, .column = 1},
+            {.kind = CtlKind::LineEdit, .objectName = "edit", .readOnly = true, .row = 2, .column = 0, .rowSpan = 2}};
+        builder.SetMake([&](const TControlDescription& c, QWidget* parent) -> QWidget* {
+            own << QString::number(c.field);
+            return new QSpinBox(parent);
+        });
+        const std::vector<QWidget*> made = builder.Build(controls, grid);
+        QCOMPARE(int(made.size()), int(controls.size()));
+        auto* box = qobject_cast<QGroupBox*>(made[0]);
+        QVERIFY(box && box->layout());
+        QCOMPARE(box->title(), QStringLiteral("Stunden"));
+        QCOMPARE(own, QStringList{"5"});
+        auto* year = builder.Get<QSpinBox>(QStringLiteral("year"));
+        QCOMPARE(static_cast<QWidget*>(year), made[2]);
+        QCOMPARE(year->parentWidget(), box);
+        QCOMPARE(year->accessibleName(), QStringLiteral("Jahr"));
+        QCOMPARE(static_cast<QLabel*>(made[1])->buddy(), year);
+        QVERIFY(made[1]->objectName().isEmpty());
+        int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+        auto* inner = static_cast<QGridLayout*>(box->layout());
+        inner->getItemPosition(inner->indexOf(year), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({0, 1, 1, 1}));
+        grid->getItemPosition(grid->indexOf(box), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({0, 0, 1, 2}));
+        auto* edit = builder.Get<QLineEdit>(QStringLiteral("edit"));
+        grid->getItemPosition(grid->indexOf(edit), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({2, 0, 2, 1}));
+        QVERIFY(edit->isReadOnly());
+        QVERIFY(builder.Get<QCheckBox>(QStringLiteral("tick"))->isHidden());
+        QCOMPARE(builder.Get<QPushButton>(QStringLiteral("go"))->text(), QStringLiteral("Los"));
+        builder.Get<QPushButton>(QStringLiteral("go"))->click();
+        QCOMPARE(started, QStringList{"6:1:0"});
     }
 };
 

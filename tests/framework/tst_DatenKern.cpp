@@ -16,6 +16,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <exception>
+#include <functional>
+
 namespace {
 
 const TableDef kKernListe{
@@ -84,16 +87,17 @@ private Q_SLOTS:
         QFETCH(bool, stillEditing);
         QFETCH(QString, stored);
 
+        std::function<void()> ownCheck;
+        if (action == QLatin1String("edit refused by window"))
+            ownCheck = [] { throw VarodanError(QStringLiteral("nicht erlaubt")); };
         TDatenKern k;
-        open(k);
+        open(k, ownCheck);
         k.RechteFilterW = writeFilter;
         k.cf = std::make_unique<TCheckFilter>();
         SetAskBeforeSave(ask);
         TMemTable& t = k.Mem();
         const qint64 firstId = t.FieldValue(QStringLiteral("ID")).toLongLong();
         qint64 id = firstId;
-        if (action == QLatin1String("edit refused by window"))
-            k.hooks.CheckPost = [] { throw VarodanError(QStringLiteral("nicht erlaubt")); };
         if (action == QLatin1String("edit gone"))
             ExecQuery(m_fixture.db(), QStringLiteral("DELETE FROM KernListe WHERE ID = :id"), {{":id", firstId}});
         if (action == QLatin1String("insert")) {
@@ -271,7 +275,7 @@ private Q_SLOTS:
         k.RechteFilterR = rechteFilterR;
         k.ImmerFilter.Text = immer;
         k.SchnellFilter.Text = schnell;
-        const TOutcome o = k.Load();
+        const TOutcome o = k.Load(k.TableQuery());
         QCOMPARE(o.refused(), rows < 0);
         if (rows >= 0) {
             QCOMPARE(k.Mem().RecordCount(), rows);
@@ -306,12 +310,13 @@ private Q_SLOTS:
         param.FieldName = QStringLiteral("P1");
         param.Tag = 1000;
         k.Mem().AddField(param);
-        TOutcome o;
+        TDatenSortOutcome o;
         for (const QString& field : clicks) {
-            o = k.SortBy(k.Mem().FieldIndex(field));
+            o = k.SortBy(k.Mem().FieldIndex(field), QString());
             if (o.refused())
                 break;
-            QVERIFY(k.Load().done());
+            k.UseSort(o.sort, TDatenKern::PlainSortItem(o.sort.Column, o.sort.Desc));
+            QVERIFY(k.Load(k.TableQuery()).done());
         }
         QCOMPARE(o.textNumber, textNumber);
         if (textNumber) {
@@ -361,21 +366,58 @@ private Q_SLOTS:
         open(k);
         QVERIFY(k.MoveTo(2).done());
         ExecSql(m_fixture.db(), QStringLiteral("INSERT INTO KernListe (KUERZEL) VALUES ('GH')"));
-        QVERIFY(k.Reload().done());
+        QVERIFY(k.Reload([&k] { requery(k); }).done());
         QCOMPARE(k.Mem().RecordCount(), 4);
         QCOMPARE(k.Mem().RecNo(), 2);
         k.Mem().SetFieldValue(QStringLiteral("NAME"), QStringLiteral("x"));
-        QCOMPARE(k.Reload().kind, Kind::Nothing);
+        QCOMPARE(k.Reload([&k] { requery(k); }).kind, Kind::Nothing);
         QCOMPARE(k.Mem().RecordCount(), 4);
     }
 
 private:
-    void open(TDatenKern& k)
+    // The table's rows, the record set's events tied as a data window ties them: the core's
+    // answers, its write-through and ownCheck as the window's own check. No one is asked here:
+    // a question refuses the post.
+    void open(TDatenKern& k, const std::function<void()>& ownCheck = {})
     {
+        TMemTable& t = k.Mem();
+        t.BeforePost = [&k, ownCheck] {
+            const TOutcome checked = k.CheckPost(false);
+            if (!checked.ok())
+                throw TDatenRefusal(checked);
+            if (checked.kind == Kind::Allowed && ownCheck)
+                ownCheck();
+        };
+        t.AfterPost = [&k] {
+            const TDatenWrite write = k.PostedWrite();
+            if (write == TDatenWrite::Nothing)
+                return;
+            if (write == TDatenWrite::Insert)
+                k.InsertRow();
+            else
+                k.UpdateRow();
+            k.WriteDone();
+        };
+        t.BeforeDelete = [&k] {
+            const TOutcome checked = k.CheckDelete();
+            if (!checked.ok())
+                throw TDatenRefusal(checked);
+            if (checked.kind == Kind::Allowed)
+                k.DeleteRow();
+        };
+        t.BeforeEdit = [&k] { k.StartEditing(false); };
+        t.BeforeInsert = [&k] { k.StartEditing(true); };
         k.TableName = QStringLiteral("KernListe");
         k.OrderString = QStringLiteral("ORDER BY KUERZEL");
-        const TOutcome o = k.Load();
+        const TOutcome o = k.Load(k.TableQuery());
         QVERIFY2(o.done(), qPrintable(o.message));
+    }
+    // The window's query run as a reload runs it.
+    static void requery(TDatenKern& k)
+    {
+        const TOutcome o = k.Load(k.TableQuery());
+        if (o.error)
+            std::rethrow_exception(o.error);
     }
     int count(const char* sql)
     {

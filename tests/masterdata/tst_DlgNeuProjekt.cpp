@@ -8,7 +8,7 @@
 #include "MessageBoxRecorder.h"
 #include "NeuPrjWizardWork.h"
 #include "NextModal.h"
-#include "PrjMobilWork.h"
+#include "PrjMobilClient.h"
 #include "PrjTestTables.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"

@@ -100,8 +100,7 @@ void TstFrameTeillst::init()
                 "('HOC', 'LP4', 'Ausführung'), ('TIE', 'T1', 'Tief')");
     m_answers.Clear();
     m_page = std::make_unique<TFrameTeilleistungen>();
-    m_page->Work().Upload = [](const QString&, const QString&, const QString&) { return true; };
-    m_page->Work().Remove = [](const QString&, const QString&) { return true; };
+    m_page->Mobil = [](const TTeillstPush&) { return true; };
     m_page->resize(900, 360);
     m_page->SetRecht(0);
     m_page->Init();
@@ -286,9 +285,17 @@ void TstFrameTeillst::renameThroughPage()
     QVERIFY(!tlNaviGrid->Post());
     QVERIFY(m.Editing());
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP1"));
+    QStringList pushes;  // the committed post alone goes to the service, under the new key
+    m_page->Mobil = [&pushes](const TTeillstPush& p) {
+        pushes << p.PrjNr + QLatin1Char('/') + p.Kuerzel + (p.Geloescht ? QStringLiteral(" del") : QStringLiteral(" up"));
+        return true;
+    };
     m.SetFieldValue(QStringLiteral("KUERZEL"), QStringLiteral("LP0"));
     QVERIFY(tlNaviGrid->Post());
     QCOMPARE(ftlValue(m_tdb.db(), "SELECT TEILLEIST FROM Zeiten"), QStringLiteral("LP0"));
+    QCOMPARE(pushes, QStringList{QStringLiteral("P1/LP0 up")});
+    // the process-wide client sends nothing while synchronisation is off
+    QVERIFY(TeillstMobilSenden({false, QStringLiteral("P1"), QStringLiteral("LP0"), {}}));
 
     // The coupling with the option on: order sum 1000 at rate 50 gives 20 hours.
     SetStdSatzOption(true);

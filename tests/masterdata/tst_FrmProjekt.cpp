@@ -1165,9 +1165,9 @@ void TstFrmProjekt::nodeDragStarts()
     QFETCH(int, dx);
     QFETCH(bool, beginnt);
     TProjektBaumMaus m;
-    m.Druck(true, QPoint(20, 40));
+    m.Press(true, QPoint(20, 40));
     if (rechtsDanach)
-        m.Druck(false, QPoint(200, 40));
+        m.Press(false, QPoint(200, 40));
     QCOMPARE(m.Start(), QPoint(20, 40));
     TProjektBaumEreignis e;
     if (m.Zug(gehalten, QPoint(20 + dx, 40), 10))

@@ -106,7 +106,7 @@ void TstNeuMaWork::checks_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kuerzel");
     QTest::addColumn<QString>("region");
-    QTest::addColumn<int>("textNr");
+    QTest::addColumn<int>("textNumber");
     QTest::addColumn<QString>("text");  // part of the refusal's own text
     QTest::newRow("complete") << "020" << "Nina Neu" << "NN" << "BY" << 0 << "";
     QTest::newRow("everything empty: number first") << " " << "" << "" << "" << 494 << "";
@@ -126,7 +126,7 @@ void TstNeuMaWork::checks()
     QFETCH(QString, name);
     QFETCH(QString, kuerzel);
     QFETCH(QString, region);
-    QFETCH(int, textNr);
+    QFETCH(int, textNumber);
     QFETCH(QString, text);
     TNeuMaInput in = validNeuMa();
     in.Nr = nr;
@@ -134,10 +134,10 @@ void TstNeuMaWork::checks()
     in.Kuerzel = kuerzel;
     in.Region = region;
     const TNeuMaRefusal r = CheckNeuMaGeneral(in);
-    QCOMPARE(r.textNr, textNr);
+    QCOMPARE(r.textNumber, textNumber);
     QVERIFY2(text.isEmpty() ? r.text.isEmpty() : r.text.contains(text), qPrintable(r.text));
-    if (textNr == 413 || textNr == 410) {
-        QCOMPARE(r.arg1, (textNr == 413 ? kuerzel : nr).trimmed());
+    if (textNumber == 413 || textNumber == 410) {
+        QCOMPARE(r.arg1, (textNumber == 413 ? kuerzel : nr).trimmed());
         QCOMPARE(r.arg2, QStringLiteral("Kasse"));
     }
 }
@@ -235,18 +235,16 @@ void TstNeuMaWork::shortNameTakenMeanwhile()
 void TstNeuMaWork::twoWizardsAtOnce()
 {
     QSemaphore reached;
-    NeuMaCheckedHook() = [&reached] {
-        reached.release();
-        // the other one blocks before its checks: no rendezvous
-        reached.tryAcquire(2, 1500);
-    };
-    const auto unhook = qScopeGuard([] { NeuMaCheckedHook() = nullptr; });
     std::array<int, 2> outcome{-1, -1};  // 0 stored, else the text number
-    const auto station = [&outcome](int n) {
+    const auto station = [&outcome, &reached](int n) {
         TNeuMaInput in = validNeuMa();
         in.Nr = QStringLiteral("03%1").arg(n);
         try {
-            CreateNeuMa(in);
+            TNeuMaAnlage anlage(in);
+            reached.release();
+            // the other one blocks before its checks: no rendezvous
+            reached.tryAcquire(2, 1500);
+            anlage.Schreiben();
             outcome[size_t(n)] = 0;
         } catch (const VarodanError& e) {
             outcome[size_t(n)] = e.textNumber();

@@ -121,11 +121,6 @@ private Q_SLOTS:
     void gridPickers_data();
     void gridPickers();
     void editsWriteColumns();
-    void pagesReadOnly_data();
-    void pagesReadOnly();
-    void pagesShowEveryValue();
-    void pickerTargets_data();
-    void pickerTargets();
     void firstRows_data();
     void firstRows();
     void tableHooks_data();
@@ -145,18 +140,15 @@ private Q_SLOTS:
     void rowCommands();
     void rowOfId_data();
     void rowOfId();
-    void splitAndSum_data();
-    void splitAndSum();
-    void pickerPlan_data();
-    void pickerPlan();
+    void sumText();
+    void pickerOutcome_data();
+    void pickerOutcome();
     void postMessages_data();
     void postMessages();
     void layoutStored_data();
     void layoutStored();
     void loadOrderRestored_data();
     void loadOrderRestored();
-    void laterPages_data();
-    void laterPages();
     void restAfterPaint_data();
     void restAfterPaint();
     void yearBoxRange();
@@ -243,7 +235,7 @@ void TstPersonalWork::checks_data()
     QTest::addColumn<QString>("kuerzel");
     QTest::addColumn<QString>("nrAlt");
     QTest::addColumn<QString>("krzAlt");
-    QTest::addColumn<int>("textNr");  // -1 passes, 0 a length text
+    QTest::addColumn<int>("textNumber");  // -1 passes, 0 a length text
     QTest::newRow("new, free") << "030" << "NN" << kPersInsert << kPersInsert << -1;
     QTest::newRow("no short name") << "" << " " << kPersInsert << kPersInsert << 472;
     QTest::newRow("no number") << " " << "NN" << kPersInsert << kPersInsert << 481;
@@ -262,15 +254,15 @@ void TstPersonalWork::checks()
     QFETCH(QString, kuerzel);
     QFETCH(QString, nrAlt);
     QFETCH(QString, krzAlt);
-    QFETCH(int, textNr);
+    QFETCH(int, textNumber);
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
     addEmployee(QStringLiteral("020"), QStringLiteral("CD"), QStringLiteral("Carl Dorn"));
     addEmployee(QStringLiteral("900"), QStringLiteral("KASSE"), QStringLiteral("Kasse"), false);
     try {
         CheckPersonalPost(db(), persRecord(nr, kuerzel), nrAlt, krzAlt);
-        QCOMPARE(textNr, -1);
+        QCOMPARE(textNumber, -1);
     } catch (const VarodanError& e) {
-        QCOMPARE(e.textNumber(), textNr);
+        QCOMPARE(e.textNumber(), textNumber);
         QVERIFY(!e.message().isEmpty());
     }
 }
@@ -929,7 +921,7 @@ void TstPersonalWork::generateRefusals_data()
 {
     QTest::addColumn<QDate>("eintr");
     QTest::addColumn<QString>("region");
-    QTest::addColumn<int>("textNr");  // 0: allowed
+    QTest::addColumn<int>("textNumber");  // 0: allowed
     QTest::newRow("no entry date, no region") << QDate() << QString() << 2266;
     QTest::newRow("year before the entry") << QDate(2026, 2, 1) << QString() << 2267;
     QTest::newRow("region blank") << QDate(2024, 2, 1) << QStringLiteral("  ") << 2269;
@@ -940,16 +932,16 @@ void TstPersonalWork::generateRefusals()
 {
     QFETCH(QDate, eintr);
     QFETCH(QString, region);
-    QFETCH(int, textNr);
+    QFETCH(int, textNumber);
     TPersonalKern kern;
     TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
     rec.EintrDat = eintr;
     rec.Region = region;
     kern.JahrWechseln(db(), rec, 2025, {}, false);
     const TPersonalSollBereich b = kern.SollGenerieren(rec);
-    QCOMPARE(b.pruefung.refused(), textNr != 0);
-    QCOMPARE(b.pruefung.textNumber, textNr);
-    if (textNr != 0) {
+    QCOMPARE(b.pruefung.refused(), textNumber != 0);
+    QCOMPARE(b.pruefung.textNumber, textNumber);
+    if (textNumber != 0) {
         QVERIFY(!b.pruefung.message.isEmpty());
         QVERIFY(b.von.isEmpty());
     } else {
@@ -1074,10 +1066,10 @@ void TstPersonalWork::gridFields()
         if (table.Field(f).Visible)
             visible << table.Field(f).DisplayName();
     QCOMPARE(visible, (QStringList{"Nr.", "Eintrittsdatum"}));
-    QStringList widths;
-    for (const auto& [f, width] : PersonalStandardBreiten(table))
-        widths << table.Field(f).FieldName.toUpper() + QLatin1Char('=') + QString::number(width);
-    QCOMPARE(widths, (QStringList{"REGION=88", "EINTRDAT=88"}));
+    QStringList standard;
+    for (const int f : PersonalStandardSpalten(table))
+        standard << table.Field(f).FieldName.toUpper();
+    QCOMPARE(standard, (QStringList{"REGION", "EINTRDAT"}));
     QCOMPARE(PersonalSortFeld(QStringLiteral("matypdisplay")), QStringLiteral("MaTyp"));
     QCOMPARE(PersonalSortFeld(QStringLiteral("Region")), QString());
 }
@@ -1176,156 +1168,10 @@ void TstPersonalWork::editsWriteColumns()
         QVERIFY2(table.FieldIndex(e.field) >= 0, qPrintable(e.field));
         QVERIFY2(e.art != TPersonalEingabe::Art::Auswahl || e.picker != TPersonalPicker::Keiner, qPrintable(e.field));
         QVERIFY2(e.art != TPersonalEingabe::Art::Datum || e.field.endsWith(QLatin1String("Dat")), qPrintable(e.field));
-        if (!e.hilfe.isEmpty()) {
-            QVERIFY(!e.hilfeName.isEmpty());
+        if (!e.hilfe.isEmpty())
             ++helps;
-        }
     }
     QCOMPARE(helps, 2);
-}
-
-namespace {
-
-const TPersonalTeil* persTeil(const std::vector<TPersonalSeite>& seiten, const QString& name)
-{
-    for (const TPersonalSeite& seite : seiten)
-        for (const TPersonalTeil& t : seite.teile)
-            if (t.name == name)
-                return &t;
-    return nullptr;
-}
-
-}  // namespace
-
-// What the read-only right does to the pages' controls: typed edits read only, pickers off
-// (the person group's opens nothing anyway), the overtime choice hidden; the year and
-// "als Standard übernehmen" stay usable.
-void TstPersonalWork::pagesReadOnly_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("gesperrt");
-    using G = TPersonalTeil::Gesperrt;
-    const std::pair<const char*, G> rows[] = {
-        {"EditNr", G::NurLesen},          {"EditEintrDat", G::NurLesen},       {"EditWindowsUser", G::NurLesen},
-        {"EditTyp", G::Nein},             {"BtnRegion", G::Aus},               {"BtnTyp", G::Aus},
-        {"BtnPersGrpZeit", G::Nein},      {"BtnWindowsUserHilfe", G::Nein},    {"EditStd_6", G::NurLesen},
-        {"FrameVHWochStd", G::NurLesen},  {"BtnStandardwerte", G::Aus},        {"BtnAlsStandard", G::Nein},
-        {"SpinJahr", G::Nein},            {"EditMonat_11", G::NurLesen},       {"EditUrlaubStd", G::NurLesen},
-        {"BtnSollGenerieren", G::Aus},    {"BtnUeberstunden", G::Nein},        {"EditJahresurlaub", G::NurLesen},
-        {"BtnUeberstIncl", G::Verborgen}, {"FrameVHStdSatz", G::NurLesen},     {"BtnPasswortReset", G::Nein}};
-    for (const auto& [name, gesperrt] : rows)
-        QTest::newRow(name) << QString::fromLatin1(name) << int(gesperrt);
-}
-
-void TstPersonalWork::pagesReadOnly()
-{
-    QFETCH(QString, name);
-    QFETCH(int, gesperrt);
-    const std::vector<TPersonalSeite> seiten = PersonalSeiten(true);
-    const TPersonalTeil* t = persTeil(seiten, name);
-    QVERIFY(t);
-    QCOMPARE(int(t->gesperrt), gesperrt);
-}
-
-// Every weekday, month and rate value has exactly one hours box (and each weekday a label the
-// single-value tab renames), every name is unique, a picker sits beside an edit placed before it
-// and a part in a box placed before it; the overtime choice shows with OptZandrik only.
-void TstPersonalWork::pagesShowEveryValue()
-{
-    using Art = TPersonalTeil::Art;
-    using Wert = TPersonalTeil::Wert;
-    for (const bool zandrik : {false, true}) {
-        const std::vector<TPersonalSeite> seiten = PersonalSeiten(zandrik);
-        QCOMPARE(int(seiten.size()), 3);
-        QMap<QPair<int, int>, int> boxes;  // (wert, index): hours boxes
-        QMap<int, int> dayLabels;
-        QSet<QString> names;
-        for (const TPersonalSeite& seite : seiten) {
-            for (size_t i = 0; i < seite.teile.size(); ++i) {
-                const TPersonalTeil& t = seite.teile[i];
-                if (!t.name.isEmpty()) {
-                    QVERIFY2(!names.contains(t.name), qPrintable(t.name));
-                    names.insert(t.name);
-                }
-                QVERIFY(t.in < int(i));
-                if (t.in >= 0)
-                    QCOMPARE(int(seite.teile[size_t(t.in)].art), int(Art::Gruppe));
-                if (t.art == Art::Stunden)
-                    ++boxes[qMakePair(int(t.wert), t.index)];
-                if (t.art == Art::Label && t.wert == Wert::Tag)
-                    ++dayLabels[t.index];
-                if (t.art == Art::Wahl) {
-                    const auto end = seite.teile.begin() + qint64(i);
-                    QVERIFY2(std::any_of(seite.teile.begin(), end,
-                                         [&](const TPersonalTeil& e) { return e.art == Art::Eingabe && e.name == t.buddy; }),
-                             qPrintable(t.name));
-                    QVERIFY(t.eingabe.picker != TPersonalPicker::Keiner);
-                }
-            }
-        }
-        const std::pair<Wert, int> counts[] = {{Wert::Tag, 7}, {Wert::Monat, 12}, {Wert::Urlaub, 1}, {Wert::Satz, 4}};
-        int total = 0;
-        for (const auto& [wert, n] : counts)
-            for (int i = 0; i < n; ++i, ++total)
-                QVERIFY2(boxes.value(qMakePair(int(wert), i)) == 1, qPrintable(QStringLiteral("%1 %2").arg(int(wert)).arg(i)));
-        QCOMPARE(int(boxes.size()), total);
-        QCOMPARE(int(dayLabels.size()), 7);
-        // the record's texts reach edits of the page; the single-value tab hides Tuesday to
-        // Sunday and the standard week's buttons; generating and the password wait for a post
-        for (const auto& [name, text] : PersonalAnzeigeTexte(TPersonalAnzeige{})) {
-            const TPersonalTeil* e = persTeil(seiten, name);
-            QVERIFY2(e && e->art == Art::Eingabe, qPrintable(name));
-        }
-        QStringList nurWoche, ruhend;
-        for (const TPersonalSeite& seite : seiten)
-            for (const TPersonalTeil& t : seite.teile) {
-                if (t.nurWoche)
-                    nurWoche << (t.name.isEmpty() ? t.text : t.name);
-                if (t.ruhend)
-                    ruhend << t.name;
-            }
-        QCOMPARE(nurWoche, (QStringList{"Dienstag", "EditStd_1", "Mittwoch", "EditStd_2", "Donnerstag", "EditStd_3", "Freitag",
-                                        "EditStd_4", "Samstag", "EditStd_5", "Sonntag", "EditStd_6", "BtnStandardwerte",
-                                        "BtnAlsStandard"}));
-        QCOMPARE(ruhend, (QStringList{"BtnPasswortReset", "BtnSollGenerieren"}));
-        QCOMPARE(persTeil(seiten, QStringLiteral("BtnUeberstIncl"))->shown, zandrik);
-        QCOMPARE(persTeil(seiten, QStringLiteral("EditUeberstIncl"))->shown, zandrik);
-    }
-}
-
-// Where a picker's choice goes: the edit it shows in (one of the pages') and the record's field.
-void TstPersonalWork::pickerTargets_data()
-{
-    QTest::addColumn<int>("picker");
-    QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("art");
-    using P = TPersonalPicker;
-    using A = TPersonalWahl::Art;
-    QTest::newRow("region") << int(P::Region) << "EditRegion" << "Region" << int(A::Text);
-    QTest::newRow("cost group") << int(P::Gruppe) << "EditGruppe" << "GRUPPE" << int(A::Text);
-    QTest::newRow("entry") << int(P::EintrDat) << "EditEintrDat" << "EintrDat" << int(A::Datum);
-    QTest::newRow("leaving") << int(P::AustrDat) << "EditAustrDat" << "AustrDat" << int(A::Datum);
-    QTest::newRow("type") << int(P::Typ) << "EditTyp" << "MaTyp" << int(A::Index);
-    QTest::newRow("overtime") << int(P::Ueberst) << "EditUeberstIncl" << "" << int(A::Ueberstunden);
-    QTest::newRow("person group") << int(P::Leer) << "" << "" << int(A::Keine);
-}
-
-void TstPersonalWork::pickerTargets()
-{
-    QFETCH(int, picker);
-    QFETCH(QString, edit);
-    QFETCH(QString, field);
-    QFETCH(int, art);
-    const TPersonalWahl wahl = PersonalWahl(TPersonalPicker(picker));
-    QCOMPARE(wahl.edit, edit);
-    QCOMPARE(wahl.field, field);
-    QCOMPARE(int(wahl.art), art);
-    if (!edit.isEmpty()) {
-        const std::vector<TPersonalSeite> seiten = PersonalSeiten(true);
-        const TPersonalTeil* e = persTeil(seiten, edit);
-        QVERIFY(e && e->art == TPersonalTeil::Art::Eingabe);
-    }
 }
 
 // The first showing reads the first hundred rows; with as many the rest is pending, with
@@ -1391,7 +1237,7 @@ void TstPersonalWork::tableHooks()
     TPersonalKern kern;
     const auto tie = [&](TMemTable::Hook& hook, TPersonalTabelle ereignis) {
         hook = [&, ereignis] {
-            const TPersonalTabellenSchritt s = kern.Tabelle(ereignis, table, ignore);
+            const TPersonalTabellenOutcome s = kern.Tabelle(ereignis, table, ignore);
             if (s.Zeigen)
                 seen << QStringLiteral("show");
             if (s.Zustand)
@@ -1507,7 +1353,7 @@ void TstPersonalWork::pickerClosing()
     QFETCH(bool, weiter);
     QFETCH(bool, editText);
     QFETCH(QVariant, wert);
-    const TPersonalWahlFolge f = PersonalWahlFolge(PersonalWahl(TPersonalPicker(picker)), chosen, result, index);
+    const TPersonalWahlOutcome f = PersonalWahlOutcome(PersonalWahl(TPersonalPicker(picker)), chosen, result, index);
     QCOMPARE(f.weiter, weiter);
     QCOMPARE(f.editText.has_value(), editText);
     if (editText)
@@ -1683,8 +1529,8 @@ void TstPersonalWork::rowCommands()
     QVERIFY(!kern.SpaltenBeschriften(table));
 
     // the edits show the record by their names
-    const std::vector<std::pair<QString, QString>> texte = kern.AnzeigeTexte(table, kern.Datensatz(table));
-    QVERIFY(std::find(texte.begin(), texte.end(), std::pair(QStringLiteral("EditName"), QStringLiteral("Anna Berg")))
+    const std::vector<std::pair<TPersonalFeld, QString>> texte = kern.AnzeigeTexte(table, kern.Datensatz(table));
+    QVERIFY(std::find(texte.begin(), texte.end(), std::pair(TPersonalFeld::Name, QStringLiteral("Anna Berg")))
             != texte.end());
 }
 
@@ -1712,23 +1558,9 @@ void TstPersonalWork::rowOfId()
     QCOMPARE(TPersonalKern::ZeileVon(table, which < 0 ? ids[1] + 1000 : ids[which], firstRow), row);
 }
 
-// The splitter's stored width: none or none left keeps the sizes, the pages keep 100 at least;
-// the year's sum as its label shows it.
-void TstPersonalWork::splitAndSum_data()
+// The year's sum as its label shows it.
+void TstPersonalWork::sumText()
 {
-    QTest::addColumn<int>("stored");
-    QTest::addColumn<QList<int>>("sizes");
-    QTest::newRow("none stored") << -100 << QList<int>();
-    QTest::newRow("no width") << 0 << QList<int>();
-    QTest::newRow("width") << 300 << QList<int>({300, 700});
-    QTest::newRow("pages keep 100") << 950 << QList<int>({950, 100});
-}
-
-void TstPersonalWork::splitAndSum()
-{
-    QFETCH(int, stored);
-    QFETCH(QList<int>, sizes);
-    QCOMPARE(PersonalSplitGroessen(stored, 1000), sizes);
     TSollJahr jahr;
     jahr.Monate[0] = 160.5;
     jahr.Monate[11] = 100.25;
@@ -1738,13 +1570,13 @@ void TstPersonalWork::splitAndSum()
 
 // What a picker button opens: the cost groups' picker only where the database has cost groups,
 // the types as a list, the dates as a calendar; the grid's button by its current column.
-void TstPersonalWork::pickerPlan_data()
+void TstPersonalWork::pickerOutcome_data()
 {
     QTest::addColumn<int>("picker");
     QTest::addColumn<bool>("gruppen");
     QTest::addColumn<int>("form");
     using P = TPersonalPicker;
-    using F = TPersonalPickerPlan::Form;
+    using F = TPersonalPickerOutcome::Form;
     QTest::newRow("region") << int(P::Region) << false << int(F::Region);
     QTest::newRow("cost group") << int(P::Gruppe) << true << int(F::Gruppe);
     QTest::newRow("cost group without cost groups") << int(P::Gruppe) << false << int(F::Keine);
@@ -1754,7 +1586,7 @@ void TstPersonalWork::pickerPlan_data()
     QTest::newRow("person group") << int(P::Leer) << true << int(F::Keine);
 }
 
-void TstPersonalWork::pickerPlan()
+void TstPersonalWork::pickerOutcome()
 {
     QFETCH(int, picker);
     QFETCH(bool, gruppen);
@@ -1767,10 +1599,10 @@ void TstPersonalWork::pickerPlan()
         m_flags = -1;  // the next test builds the tables anew
     }
     QCOMPARE(hasTable(QStringLiteral("Gruppen")), gruppen);
-    const TPersonalPickerPlan plan = PersonalPickerPlan(TPersonalPicker(picker), db());
-    QCOMPARE(int(plan.form), form);
-    QCOMPARE(plan.wahl.edit, PersonalWahl(TPersonalPicker(picker)).edit);
-    QCOMPARE(plan.eintraege, form == int(TPersonalPickerPlan::Form::Liste) ? PersonalTypen() : QStringList());
+    const TPersonalPickerOutcome o = PersonalPickerOutcome(TPersonalPicker(picker), db());
+    QCOMPARE(int(o.form), form);
+    QCOMPARE(o.wahl.edit, PersonalWahl(TPersonalPicker(picker)).edit);
+    QCOMPARE(o.eintraege, form == int(TPersonalPickerOutcome::Form::Liste) ? PersonalTypen() : QStringList());
 
     addEmployee(QStringLiteral("010"), QStringLiteral("AB"), QStringLiteral("Anna Berg"));
     TMemTable table;
@@ -1817,17 +1649,15 @@ void TstPersonalWork::layoutStored_data()
 {
     QTest::addColumn<QString>("version");  // empty: as written by the window
     QTest::addColumn<int>("left");
-    QTest::addColumn<QList<int>>("sizes");
     QTest::addColumn<bool>("veraltet");
-    QTest::newRow("written") << QString() << 300 << QList<int>({300, 700}) << false;
-    QTest::newRow("old version") << QStringLiteral("2016.01") << 0 << QList<int>() << true;
+    QTest::newRow("written") << QString() << 300 << false;
+    QTest::newRow("old version") << QStringLiteral("2016.01") << 0 << true;
 }
 
 void TstPersonalWork::layoutStored()
 {
     QFETCH(QString, version);
     QFETCH(int, left);
-    QFETCH(QList<int>, sizes);
     QFETCH(bool, veraltet);
     QTemporaryDir dir;
     TExtIniFile ini(QString(), dir.filePath(QStringLiteral("layout.ini")), TExtIniTyp::teInifile);
@@ -1835,7 +1665,7 @@ void TstPersonalWork::layoutStored()
     if (!version.isEmpty())
         ini.WriteString(QStringLiteral("PersonalFenster"), QStringLiteral("Version"), version);
     TPersonalKern kern;
-    QCOMPARE(kern.LayoutLesen(ini, QStringLiteral("PersonalFenster"), 1000), sizes);
+    QCOMPARE(kern.LayoutLesen(ini, QStringLiteral("PersonalFenster")), left);
     QCOMPARE(kern.LayoutVeraltet(), veraltet);
 }
 
@@ -1871,40 +1701,6 @@ void TstPersonalWork::loadOrderRestored()
     QCOMPARE(order, QStringLiteral("ORDER BY NR"));
 }
 
-// "Rechte" and "Adresse" follow the three pages in the larger editions only, under names of
-// their own.
-void TstPersonalWork::laterPages_data()
-{
-    QTest::addColumn<bool>("small");
-    QTest::addColumn<QStringList>("titles");
-    QTest::newRow("larger edition") << false << QStringList{"Rechte", "Adresse"};
-    QTest::newRow("smaller edition") << true << QStringList();
-}
-
-void TstPersonalWork::laterPages()
-{
-    QFETCH(bool, small);
-    QFETCH(QStringList, titles);
-    QStringList seen;
-    QSet<QString> names;
-    for (const TPersonalSeite& s : PersonalSeiten(true))
-        names.insert(s.name);
-    for (const TPersonalSeite& s : PersonalSpaeteSeiten(small)) {
-        seen << s.title;
-        QVERIFY2(!names.contains(s.name), qPrintable(s.name));
-        names.insert(s.name);
-        QCOMPARE(s.spaet, seen.size() == 1 ? TPersonalSeite::Spaet::Rechte : TPersonalSeite::Spaet::Adresse);
-        QVERIFY(s.teile.empty());
-    }
-    QCOMPARE(seen, titles);
-
-    // the window's table gets its calculated fields with the hooks
-    TMemTable table;
-    TPersonalKern::Einrichten(table);
-    QCOMPARE(int(table.CalcFields.size()), 2);
-    QCOMPARE(table.CalcFields[0].FieldName, kPersMaTypDisplay);
-}
-
 // The rest of the rows after the first paint: read at once, later while a record is edited,
 // not at all when nothing is pending.
 void TstPersonalWork::restAfterPaint_data()
@@ -1935,14 +1731,11 @@ void TstPersonalWork::restAfterPaint()
 // keeps within.
 void TstPersonalWork::yearBoxRange()
 {
-    const std::vector<TPersonalSeite> seiten = PersonalSeiten(false);
-    const TPersonalTeil* box = persTeil(seiten, QStringLiteral("SpinJahr"));
-    QVERIFY(box && box->art == TPersonalTeil::Art::Jahr);
-    QCOMPARE(int(box->minimum), TPersonalKern::MinJahr(TPersonalRecord()));
+    QCOMPARE(TPersonalKern::ErstesJahr, TPersonalKern::MinJahr(TPersonalRecord()));
     TPersonalKern kern;
     TPersonalRecord rec = persRecord(QStringLiteral("010"), QStringLiteral("AB"));
     kern.JahrWechseln(db(), rec, 2150, {}, false);
-    QCOMPARE(kern.JahrBeimSchritt(db(), rec, false).Jahr, int(box->maximum));
+    QCOMPARE(kern.JahrBeimSchritt(db(), rec, false).Jahr, TPersonalKern::LetztesJahr);
 }
 
 VARODAN_TEST_MAIN(TstPersonalWork)

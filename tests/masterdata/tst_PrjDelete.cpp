@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 QString prjDelRows(const QSqlDatabase& db, const char* sql)
@@ -41,23 +43,18 @@ QString prjDelState(const QSqlDatabase& db)
         .join(u" | ");
 }
 
-// A mobile client that records its calls.
+// The calls a mobile client makes of the pushes a delete answers.
 struct PrjDelMobilLog {
     bool sync = true;
     QStringList calls;
-    TPrjMobil mobil()
+    // Records the pushes; true when the delete was done.
+    bool take(const std::optional<TPrjMobilPushes>& pushes)
     {
-        TPrjMobil m;
-        m.SyncOn = [this] { return sync; };
-        m.DeletePrj = [this](const QString& nr) {
-            calls << QStringLiteral("DeletePrj ") + nr;
-            return true;
-        };
-        m.DeleteTeillstAlle = [this](const QString& nr) {
-            calls << QStringLiteral("DeleteTeillstAlle ") + nr;
-            return true;
-        };
-        return m;
+        for (const TPrjMobilPush& p : pushes.value_or(TPrjMobilPushes()))
+            calls << (p.art == TPrjMobilPush::Art::ProjektLoeschen         ? QString(QStringLiteral("DeletePrj ") + p.prjNr)
+                      : p.art == TPrjMobilPush::Art::TeilleistungenLoeschen ? QString(QStringLiteral("DeleteTeillstAlle ") + p.prjNr)
+                                                                            : QString(QStringLiteral("other ") + p.prjNr));
+        return pushes.has_value();
     }
 };
 
@@ -154,12 +151,12 @@ void TstPrjDelete::loeschen()
     TPrjLoeschUmfang umfang;
     umfang.Aufw = aufw;
     QString beforeFree;
-    QVERIFY(PrjLoeschen(tree, QStringLiteral("A"), umfang, log.mobil(), [&] {
+    QVERIFY(log.take(PrjLoeschen(tree, QStringLiteral("A"), umfang, log.sync, [&] {
         // committed, the nodes still there, nothing pushed yet
         beforeFree = prjDelRows(db(), "SELECT PROJ_NR FROM Projekte") + QLatin1Char('/') +
                      (tree.FindPrjByNr(QStringLiteral("A.1.1")) ? u"node" : u"none") + QLatin1Char('/') +
                      QString::number(log.calls.size());
-    }));
+    })));
     QCOMPARE(beforeFree, QStringLiteral("B/node/0"));
     QCOMPARE(prjDelState(db()), state);
     QCOMPARE(log.calls, calls);
@@ -175,8 +172,8 @@ void TstPrjDelete::loeschenUnbekannt()
     tree.LoadFromDB(true);
     PrjDelMobilLog log;
     const QString before = prjDelState(db());
-    QVERIFY(!PrjLoeschen(tree, QStringLiteral("X"), {}, log.mobil()));
-    QVERIFY(!PrjLoeschen(tree, QString(), {}, log.mobil()));
+    QVERIFY(!log.take(PrjLoeschen(tree, QStringLiteral("X"), {}, log.sync)));
+    QVERIFY(!log.take(PrjLoeschen(tree, QString(), {}, log.sync)));
     QCOMPARE(prjDelState(db()), before);
     QVERIFY(log.calls.isEmpty());
     QCOMPARE(tree.Root()->ChildCount(), 2);
@@ -189,7 +186,7 @@ void TstPrjDelete::loeschenOhneZeile()
     tree.LoadFromDB(true);
     ExecSql(db(), QStringLiteral("DELETE FROM Projekte WHERE PROJ_NR = 'A.1'"));
     PrjDelMobilLog log;
-    QVERIFY(PrjLoeschen(tree, QStringLiteral("A"), {}, log.mobil()));
+    QVERIFY(log.take(PrjLoeschen(tree, QStringLiteral("A"), {}, log.sync)));
     QCOMPARE(prjDelState(db()), QStringLiteral("A.1.1,B | A.1,A.1.1,B | B | A.1.1,B | A.1"));
 }
 
@@ -222,7 +219,7 @@ void TstPrjDelete::loeschenFehler()
     bool freed = false;
     const QString before = prjDelState(db());
     QVERIFY_THROWS_EXCEPTION(std::exception,
-                             PrjLoeschen(tree, QStringLiteral("A"), {}, log.mobil(), [&] { freed = true; }));
+                             log.take(PrjLoeschen(tree, QStringLiteral("A"), {}, log.sync, [&] { freed = true; })));
     QCOMPARE(prjDelState(db()), before);
     QVERIFY(!freed);
     QVERIFY(log.calls.isEmpty());

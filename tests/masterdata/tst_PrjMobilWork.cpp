@@ -1,5 +1,5 @@
-// The project window's pushes to the mobile service, against a recording client; the status
-// parameter and the closed flag of the customer option.
+// The project window's pushes to the mobile service, as the calls a client makes of them; the
+// status parameter and the closed flag of the customer option.
 #include "PrjMobilWork.h"
 #include "PrjPostWork.h"
 #include "PrjQuarneWork.h"
@@ -9,21 +9,16 @@
 
 namespace {
 
-struct PrjMobilRecorder {
-    bool sync = true;
+// The client's calls the pushes come to, in their order.
+QStringList prjMobilCalls(const TPrjMobilPushes& pushes)
+{
     QStringList calls;
-    TPrjMobil mobil()
-    {
-        TPrjMobil m;
-        m.SyncOn = [this] { return sync; };
-        m.UploadPrj = [this](const QString& nr, const QString& bez, bool tlSpec) {
-            calls << QStringLiteral("UploadPrj %1 %2 %3").arg(nr, bez, tlSpec ? u"1" : u"0");
-            return true;
-        };
-        m.UploadTeilleistAlle = [this](const QString& nr) { calls << QStringLiteral("UploadTeilleistAlle ") + nr; };
-        return m;
-    }
-};
+    for (const TPrjMobilPush& p : pushes)
+        calls << (p.art == TPrjMobilPush::Art::Projekt ? QStringLiteral("UploadPrj %1 %2 1").arg(p.prjNr, p.bez)
+                  : p.art == TPrjMobilPush::Art::Teilleistungen ? QString(QStringLiteral("UploadTeilleistAlle ") + p.prjNr)
+                                                                : QString(QStringLiteral("other ") + p.prjNr));
+    return calls;
+}
 
 }  // namespace
 
@@ -58,10 +53,7 @@ void TstPrjMobilWork::nachPost()
     QFETCH(QString, altNr);
     QFETCH(QString, bezAlt);
     QFETCH(QStringList, calls);
-    PrjMobilRecorder rec;
-    rec.sync = sync;
-    PrjMobilNachPost(rec.mobil(), altNr, QStringLiteral("B"), bezAlt, QStringLiteral("Neu"));
-    QCOMPARE(rec.calls, calls);
+    QCOMPARE(prjMobilCalls(PrjMobilNachPost(sync, altNr, QStringLiteral("B"), bezAlt, QStringLiteral("Neu"))), calls);
 }
 
 void TstPrjMobilWork::neu_data()
@@ -77,10 +69,7 @@ void TstPrjMobilWork::neu()
 {
     QFETCH(bool, sync);
     QFETCH(QStringList, calls);
-    PrjMobilRecorder rec;
-    rec.sync = sync;
-    PrjMobilNeu(rec.mobil(), QStringLiteral("N"), QStringLiteral("Rathaus"));
-    QCOMPARE(rec.calls, calls);
+    QCOMPARE(prjMobilCalls(PrjMobilNeu(sync, QStringLiteral("N"), QStringLiteral("Rathaus"))), calls);
 }
 
 void TstPrjMobilWork::quarneAbschl_data()

@@ -4,7 +4,7 @@
 #include "PrjColumnWork.h"
 #include "PrjTreeModel.h"
 #include "ProjektAnsicht.h"
-#include "ProjektSeiten.h"
+#include "ProjektIds.h"
 #include "ProjektWork.h"
 #include "SqlExec.h"
 #include "TestMain.h"
@@ -27,16 +27,16 @@ QString paOpt(const std::optional<int>& v)
 
 // One outcome as text: g swallowed, a/r the drag accepted/refused, m<x> the marker shown at x,
 // w marker and name away, h<s> section s leaves the tree, i<n> the dropped column shown at n.
-QString paFolge(const TProjektKopfFolge& f)
+QString paFolge(const TProjektKopfOutcome& f)
 {
     QStringList parts;
     if (f.Geschluckt)
         parts << QStringLiteral("g");
-    if (f.marke == TProjektKopfFolge::Marke::Weg)
+    if (f.marke == TProjektKopfOutcome::Marke::Weg)
         parts << QStringLiteral("w");
-    if (f.ziehen != TProjektKopfFolge::Ziehen::Keins)
-        parts << (f.ziehen == TProjektKopfFolge::Ziehen::Annehmen ? QStringLiteral("a") : QStringLiteral("r"));
-    if (f.marke == TProjektKopfFolge::Marke::Zeigen)
+    if (f.ziehen != TProjektKopfOutcome::Ziehen::Keins)
+        parts << (f.ziehen == TProjektKopfOutcome::Ziehen::Annehmen ? QStringLiteral("a") : QStringLiteral("r"));
+    if (f.marke == TProjektKopfOutcome::Marke::Zeigen)
         parts << QStringLiteral("m%1").arg(f.MarkeX);
     if (f.Ausblenden)
         parts << QStringLiteral("h%1").arg(*f.Ausblenden);
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QFETCH(int, modus);
         QFETCH(int, wird);
         QFETCH(QString, flags);
-        const TProjektAnsichtPlan p = TProjektAnsicht::Plan(modus);
+        const TProjektAnsichtOutcome p = TProjektAnsicht::Plan(modus);
         QCOMPARE(p.Modus, wird);
         QString got;
         for (bool b : {p.DetailsUnten, p.ObenZeigen, p.GridZeigen, p.BaumOffen, p.GridTeilen, p.Ueberschrift, p.GridLesen})
@@ -177,8 +177,8 @@ private Q_SLOTS:
                  layout);
     }
 
-    // The search menu's entries take the stored options; each is a checkable entry of the
-    // search menu, the two kinds of search exclusive.
+    // The search menu's entries take the stored options, the two kinds of search exclusive
+    // (tst_FrmProjektControls: each is a checkable entry of the search menu).
     void suchoptionen_data()
     {
         QTest::addColumn<QString>("stored");
@@ -199,14 +199,14 @@ private Q_SLOTS:
         for (const QString& entry : stored.split(u';', Qt::SkipEmptyParts))
             ini.WriteString(sec, entry.section(u'=', 0, 0), entry.section(u'=', 1));
         const TProjektLayout l = TProjektAnsicht::LayoutLesen(ini, sec, 3, 4, 0);
+        const QHash<TProjektFeld, QString> eintraege{{TProjektFeld::SuchAnfang, QStringLiteral("Suchen am Textanfang")},
+                                                     {TProjektFeld::SuchGanz, QStringLiteral("Suchen im gesamten Text")},
+                                                     {TProjektFeld::Unterprojekte, QStringLiteral("Unterprojekte immer anzeigen")}};
         QStringList an;
-        for (const auto& [key, checked] : l.Suchoptionen) {
-            bool eintrag = false;
-            for (const TProjektTeil& t : ProjektTeile(TProjektBereich::Baum))
-                eintrag = eintrag || (t.key == key && t.art == TProjektTeil::Art::Eintrag && t.pruefbar);
-            QVERIFY2(eintrag, qPrintable(key));
+        for (const auto& [feld, checked] : l.Suchoptionen) {
+            QVERIFY(eintraege.contains(feld));
             if (checked)
-                an << key;
+                an << eintraege.value(feld);
         }
         QCOMPARE(l.Suchoptionen.size(), 3);
         QCOMPARE(an.join(u','), geprueft);
@@ -325,31 +325,33 @@ private Q_SLOTS:
         QCOMPARE(TProjektAnsicht::Suchfeld({QStringLiteral("PROJ_NR"), QStringLiteral("PROJ_BESCH")}, eintrag), feld);
     }
 
-    // What the first showing hides by right; each key names a described control, so that a
-    // renamed part cannot stay visible unnoticed.
+    // What the first showing hides by right: the order sum's label, the new and delete
+    // commands (tst_FrmProjektControls: each names a described control, so that a renamed
+    // control cannot stay visible unnoticed).
     void verborgenBeiRecht_data()
     {
         QTest::addColumn<int>("recht");
-        QTest::addColumn<QStringList>("keys");
-        const QStringList befehle{QStringLiteral("neues Projekt"), QStringLiteral("Projekt löschen")};
-        QTest::newRow("1 read only") << 1 << befehle;
-        QTest::newRow("2 full") << 2 << QStringList();
-        QTest::newRow("3 without order sums") << 3 << QStringList{QStringLiteral("LabelAuftrSum")};
-        QTest::newRow("4 read only without order sums") << 4 << (QStringList{QStringLiteral("LabelAuftrSum")} + befehle);
+        QTest::addColumn<QList<int>>("felder");
+        QTest::addColumn<QList<int>>("befehle");
+        const QList<int> summe{int(TProjektFeld::KopfSumme)};
+        const QList<int> befehle{int(TProjektBefehl::NeuesProjekt), int(TProjektBefehl::Loeschen)};
+        QTest::newRow("1 read only") << 1 << QList<int>() << befehle;
+        QTest::newRow("2 full") << 2 << QList<int>() << QList<int>();
+        QTest::newRow("3 without order sums") << 3 << summe << QList<int>();
+        QTest::newRow("4 read only without order sums") << 4 << summe << befehle;
     }
     void verborgenBeiRecht()
     {
         QFETCH(int, recht);
-        QFETCH(QStringList, keys);
-        const QStringList got = TProjektAnsicht::VerborgenBeiRecht(recht);
-        QCOMPARE(got, keys);
-        for (const QString& key : got) {
-            bool found = false;
-            for (TProjektBereich b : {TProjektBereich::Baum, TProjektBereich::Allgemein})
-                for (const TProjektTeil& t : ProjektTeile(b))
-                    found = found || (t.key == key && t.art != TProjektTeil::Art::Eintrag && t.art != TProjektTeil::Art::Menue);
-            QVERIFY2(found, qPrintable(key));
-        }
+        QFETCH(QList<int>, felder);
+        QFETCH(QList<int>, befehle);
+        QList<int> gotFelder, gotBefehle;
+        for (TProjektFeld f : TProjektAnsicht::VerborgenBeiRecht(recht))
+            gotFelder << int(f);
+        for (TProjektBefehl b : TProjektAnsicht::BefehleVerborgenBeiRecht(recht))
+            gotBefehle << int(b);
+        QCOMPARE(gotFelder, felder);
+        QCOMPARE(gotBefehle, befehle);
     }
 
     void teilungKompakt_data()

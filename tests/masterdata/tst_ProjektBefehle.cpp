@@ -11,7 +11,6 @@
 #include "ProjektBefehle.h"
 #include "ProjektKern.h"
 #include "ProjektParam.h"
-#include "ProjektSeiten.h"
 #include "SqlExec.h"
 #include "TestAppointments.h"
 #include "TestDatabase.h"
@@ -153,7 +152,7 @@ private Q_SLOTS:
             e.Formate = QStringList{QStringLiteral("RenPrivateSourceFolder"), QStringLiteral("FileGroupDescriptor")};
         else if (daten == QLatin1String("text"))
             e.Formate = QStringList{QStringLiteral("text/plain")};
-        const TProjektBaumSchritt s = z.Ereignis(e, nurLesen);
+        const TProjektZiehOutcome s = z.Ereignis(e, nurLesen);
         QStringList parts;
         if (s.Geschluckt)
             parts << QStringLiteral("g");
@@ -334,7 +333,7 @@ private Q_SLOTS:
                         {});
         if (!leer)
             mem.SetRecNo(1);
-        const TProjektLoeschPlan plan = ProjektLoeschPlan(mem, std::vector<int>(marked.begin(), marked.end()), ganzeZeile);
+        const TProjektLoeschOutcome plan = ProjektLoeschPlan(mem, std::vector<int>(marked.begin(), marked.end()), ganzeZeile);
         QCOMPARE(plan.Zelle, zelle);
         QCOMPARE(plan.Frage, frage);
         QCOMPARE(plan.Nummern.join(u','), nummern);
@@ -355,7 +354,7 @@ private Q_SLOTS:
         QFETCH(QString, nr);
         QFETCH(bool, folgt);
         QFETCH(QString, danach);
-        TProjektNachPost nach;
+        TProjektPostDone nach;
         nach.AltNr = QStringLiteral("A");
         nach.NeuNr = QStringLiteral("B");
         QCOMPARE(ProjektNummerFolgt(nr, nach), folgt);
@@ -447,17 +446,6 @@ private Q_SLOTS:
         QCOMPARE(a.Name, QStringLiteral("Müller"));
         QCOMPARE(a.Daten, QStringLiteral("Projekt C"));
         QCOMPARE(ProjektNrAbbruch(), QStringLiteral("Abbruch: es wurde keine neue Projektnummer vergeben."));
-    }
-
-    // On "Allgemein" the record's form shows number and description: their labels stay hidden,
-    // the order sum's label shows.
-    void allgemeinLabels()
-    {
-        QStringList shown;
-        for (const TProjektTeil& t : ProjektTeile(TProjektBereich::Allgemein))
-            if (t.art == TProjektTeil::Art::Label && !t.verborgen)
-                shown << t.key;
-        QCOMPARE(shown, QStringList{QStringLiteral("LabelAuftrSum")});
     }
 };
 

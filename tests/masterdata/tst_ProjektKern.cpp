@@ -16,7 +16,7 @@
 #include "ProjektParam.h"
 #include "ProjektWork.h"
 #include "ProjektKern.h"
-#include "ProjektSeiten.h"
+#include "ProjektIds.h"
 #include "SqlExec.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(o.textNumber, textNumber);
         QCOMPARE(bool(o.engine()), engine);
         QCOMPARE(kern.Record().Nr, recordNr);
-        if (!o.saved()) {
+        if (!o.done()) {
             QCOMPARE(pkSpuren(db), vorher);
             QCOMPARE(pkFlags(db), flagsVorher);
             if (o.refused())
@@ -389,12 +389,12 @@ private Q_SLOTS:
         const TProjektPostOutcome o = kern.PostProjekt(in, tree, kHeute);
         QCOMPARE(int(o.kind), kind);
         QCOMPARE(pkGridColumn(grid, "VORG"), QStringLiteral(",%1,A.1,").arg(prj == QLatin1String("A") ? nr : QStringLiteral("A")));
-        const TProjektNachPost& n = o.nachPost;
+        const TProjektPostDone& n = o.posted;
         QCOMPARE(n.NummerMelden, melden);
         QCOMPARE(n.AbschlGeaendert, abschl);
         QCOMPARE(n.StatusNeu, statusNeu);
         QCOMPARE(n.BaumNeuLaden, reload);
-        if (!o.saved())
+        if (!o.done())
             return;
         QCOMPARE(n.AltNr, prj);
         QCOMPARE(n.NeuNr, nr);
@@ -526,7 +526,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nodes");  // neu, alt as the index finds them
         QTest::addColumn<QVariant>("melde");  // invalid: nothing told
         const QString ins = QString::fromLatin1(PrjNrInsertMarker);
-        using K = TProjektBaumFolge::Knoten;
+        using K = TProjektBaumOutcome::Knoten;
         QTest::newRow("renamed") << "A.1" << "X" << "" << true << int(K::Geaendert) << "X,-" << QVariant(QStringLiteral("A.1"));
         QTest::newRow("renamed, link off") << "A.1" << "X" << "" << false << int(K::Geaendert) << "X,-" << QVariant();
         QTest::newRow("edited") << "C" << "C" << "" << true << int(K::Geaendert) << "C,C" << QVariant();
@@ -558,14 +558,14 @@ private Q_SLOTS:
         pkGrid(mem, db);
         mem.SetRecNo(mem.LocateText(mem.FieldIndex(QStringLiteral("PROJ_NR")), neu, false));
         GlobalVars().ProjectLinkActive = link;
-        const TProjektBaumFolge f = TProjektKern::BaumNachGridPost(tree, mem, alt, neu);
+        const TProjektBaumOutcome f = TProjektKern::BaumNachGridPost(tree, mem, alt, neu);
         GlobalVars().ProjectLinkActive = true;
         QCOMPARE(int(f.knoten), knoten);
         QCOMPARE(pkBaum(tree, {neu, alt}).remove(u'+'), nodes);
         QCOMPARE(f.NummerMelden, melde.isValid());
         if (f.NummerMelden)
             QCOMPARE(f.MeldeNr, melde);
-        if (f.knoten == TProjektBaumFolge::Knoten::Keiner)
+        if (f.knoten == TProjektBaumOutcome::Knoten::Keiner)
             return;
         const TPrjTreeItem* pti = tree.FindPrjByNr(neu);
         QCOMPARE(pti->abgeschlossen, !insert);
@@ -750,42 +750,16 @@ private Q_SLOTS:
         const TProjektKopf alle = TProjektKern::Kopf(nullptr);
         QCOMPARE(alle.Ueberschrift, QStringLiteral("alle Projekte"));
         QVERIFY(alle.Nr.isEmpty());
-        // each text goes to a label described on "Allgemein", number, description and sum apart
+        // each text goes to a label of its own on "Allgemein" (tst_FrmProjektControls: each is a
+        // described label), number, description and sum apart
         QStringList texte;
-        for (const auto& [key, text] : a.Beschriftungen()) {
-            bool label = false;
-            for (const TProjektTeil& t : ProjektTeile(TProjektBereich::Allgemein))
-                label = label || (t.key == key && t.art == TProjektTeil::Art::Label);
-            QVERIFY2(label, qPrintable(key));
+        QList<TProjektFeld> felder;
+        for (const auto& [feld, text] : a.Beschriftungen()) {
+            felder << feld;
             texte << text;
         }
+        QCOMPARE(felder, (QList<TProjektFeld>{TProjektFeld::KopfNummer, TProjektFeld::KopfBezeichnung, TProjektFeld::KopfSumme}));
         QCOMPARE(texte, (QStringList{a.Nr, a.Bez, a.Summe}));
-    }
-
-    // Where a described part goes in its box of 5 items: after its sibling, before the box's
-    // last item, or at its position.
-    void teilStelle_data()
-    {
-        QTest::addColumn<QString>("nach");
-        QTest::addColumn<int>("nachIndex");
-        QTest::addColumn<int>("pos");
-        QTest::addColumn<int>("stelle");
-        QTest::newRow("after its sibling") << "x" << 2 << -1 << 3;
-        QTest::newRow("after a sibling the box lacks") << "x" << -1 << -2 << 0;
-        QTest::newRow("before the last") << "" << -1 << -2 << 4;
-        QTest::newRow("at the end") << "" << -1 << -1 << -1;
-        QTest::newRow("at its position") << "" << 1 << 0 << 0;
-    }
-    void teilStelle()
-    {
-        QFETCH(QString, nach);
-        QFETCH(int, nachIndex);
-        QFETCH(int, pos);
-        QFETCH(int, stelle);
-        TProjektTeil t;
-        t.nach = nach;
-        t.pos = pos;
-        QCOMPARE(t.Stelle(nachIndex, 5), stelle);
     }
 
     // The window's parts: the tree opened again takes the upper half when it was collapsed (the
@@ -1377,108 +1351,6 @@ private Q_SLOTS:
         QCOMPARE(tlSpec.isEmpty(), fails);
         if (!fails)
             QVERIFY(tlSpec == QLatin1String("1") || tlSpec == QLatin1String("true"));
-    }
-    // The window's controls as described: what the window and its tests find by key, with its
-    // kind and command, and what the read-only right locks.
-    void teile_data()
-    {
-        using Art = TProjektTeil::Art;
-        using B = TProjektBefehl;
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<int>("art");
-        QTest::addColumn<int>("befehl");
-        QTest::addColumn<bool>("schreibt");
-        const auto row = [](const char* key, Art art, B befehl = B::Keiner, bool schreibt = false) {
-            QTest::newRow(key) << QString::fromUtf8(key) << int(art) << int(befehl) << schreibt;
-        };
-        row("Suchen in:", Art::Auswahl);
-        row("nach", Art::Eingabe);
-        row("Suche beenden", Art::Werkzeug, B::SucheBeenden);
-        row("Suchoptionen", Art::Werkzeug);
-        row("Suchen am Textanfang", Art::Eintrag, B::Suchart);
-        row("neues Projekt", Art::Werkzeug, B::NeuesProjekt);
-        row("Projekt löschen", Art::Werkzeug, B::Loeschen);
-        row("Projektliste aktualisieren", Art::Werkzeug, B::Aktualisieren);
-        row("Projekt speichern", Art::Werkzeug, B::Speichern);
-        row("BtnBearbeitungAbbrechen", Art::Werkzeug, B::Abbrechen);
-        row("BtnDocDir", Art::Werkzeug, B::Ordner);
-        row("abgeschl. Projekte zeigen", Art::Haken);
-        row("Ansicht umschalten", Art::Werkzeug);
-        row("PopupProjekt", Art::Menue);
-        row("neues &Unterprojekt", Art::Eintrag, B::NeuesUnterprojekt);
-        row("verschieben nach ...", Art::Eintrag, B::Verschieben);
-        row("PopupHeader", Art::Menue);
-        row("BtnHintSchliessen", Art::Knopf, B::HinweisSchliessen);
-        row("Projekt-Nr.", Art::Eingabe, B::Keiner, true);
-        row("Bezeichnung", Art::Eingabe, B::Keiner, true);
-        row("Abgeschlossen", Art::Haken, B::Keiner, true);
-        row("gesperrt", Art::Haken, B::Keiner, true);
-        row("BtnBerechnen", Art::Knopf, B::Berechnen);
-        row("Projektparameter", Art::Eigen);
-        row("Optionen", Art::Gruppe);
-        row("vom übergeordneten Projekt", Art::Radio);
-        row("Projekt für die Übernahme", Art::Eingabe);
-        row("Übernehmen", Art::Knopf, B::Uebernehmen);
-        row("RgSonder", Art::Sonder, B::Sonder, true);
-        row("RgSonderRecord", Art::Sonder, B::SonderDatensatz, true);
-        row("Teilleistungen", Art::Eigen);
-        row("eigenes Fenster ->", Art::Knopf, B::EigenesFenster);
-        row("Budget-Stunden", Art::Eigen);
-    }
-    void teile()
-    {
-        QFETCH(QString, key);
-        QFETCH(int, art);
-        QFETCH(int, befehl);
-        QFETCH(bool, schreibt);
-        std::optional<TProjektTeil> found;
-        int locked = 0;
-        for (int b = int(TProjektBereich::Baum); b <= int(TProjektBereich::Seiten); ++b)
-            for (const TProjektTeil& t : ProjektTeile(TProjektBereich(b))) {
-                if (t.key == key)
-                    found = t;
-                locked += t.schreibt ? 1 : 0;
-            }
-        QVERIFY(found);
-        QCOMPARE(int(found->art), art);
-        QCOMPARE(int(found->befehl), befehl);
-        QCOMPARE(found->schreibt, schreibt);
-        QCOMPARE(locked, 6);  // the record's four and both special-function groups, nothing else
-    }
-
-    // Built in the window's order, every part goes into a container built before it (or the
-    // window's tab widgets), after a sibling that is there; keys and object names are unique;
-    // entries sit in menus and start a command.
-    void teileGebaut()
-    {
-        using Art = TProjektTeil::Art;
-        const TProjektBereich order[] = {TProjektBereich::Baum,      TProjektBereich::Spaltenhinweis, TProjektBereich::Knoten,
-                                         TProjektBereich::Allgemein, TProjektBereich::Seiten,         TProjektBereich::Brutto,
-                                         TProjektBereich::Datensatz};
-        QHash<QString, Art> built{{QStringLiteral("Details"), Art::Reiter}, {QStringLiteral("PageControl1"), Art::Reiter}};
-        QSet<QString> names;
-        const QSet<Art> containers{Art::Zeile, Art::Leiste, Art::Spalte, Art::Form, Art::Tafel, Art::Reiter, Art::Gruppe};
-        for (TProjektBereich b : order)
-            for (const TProjektTeil& t : ProjektTeile(b)) {
-                QVERIFY2(!t.key.isEmpty() && !built.contains(t.key), qPrintable(t.key));
-                if (!t.in.isEmpty()) {
-                    QVERIFY2(built.contains(t.in), qPrintable(t.key));
-                    const Art in = built.value(t.in);
-                    const bool inMenu = t.art == Art::Eintrag || t.art == Art::Trenner;
-                    QVERIFY2(inMenu ? in == Art::Menue : (containers.contains(in) || t.art == Art::Menue), qPrintable(t.key));
-                }
-                if (!t.nach.isEmpty())
-                    QVERIFY2(built.contains(t.nach), qPrintable(t.key));
-                if (t.art == Art::Eintrag)
-                    QVERIFY2(t.befehl != TProjektBefehl::Keiner, qPrintable(t.key));
-                if (t.befehl == TProjektBefehl::Ansicht)
-                    QVERIFY(t.wert >= 1 && t.wert <= 3);
-                if (!t.name.isEmpty()) {
-                    QVERIFY2(!names.contains(t.name), qPrintable(t.name));
-                    names.insert(t.name);
-                }
-                built.insert(t.key, t.art);
-            }
     }
 };
 

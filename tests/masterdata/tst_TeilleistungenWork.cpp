@@ -25,19 +25,12 @@ QString tlwKeysOf(const QSqlDatabase& db, const QString& sql)
     return out.join(QLatin1Char(' '));
 }
 
-// Records the pushes to the mobile service.
+// Records the pushes to the mobile service the changes answer.
 struct TlwPushLog {
     QStringList calls;
-    void attach(TTeilleistungenWork& w)
+    void take(const TTeillstPush& p)
     {
-        w.Upload = [this](const QString& p, const QString& k, const QString& b) {
-            calls << "up " + p + "/" + k + "/" + b;
-            return true;
-        };
-        w.Remove = [this](const QString& p, const QString& k) {
-            calls << "del " + p + "/" + k;
-            return true;
-        };
+        calls << (p.Geloescht ? QString("del " + p.PrjNr + "/" + p.Kuerzel) : QString("up " + p.PrjNr + "/" + p.Kuerzel + "/" + p.Bez));
     }
 };
 
@@ -186,12 +179,11 @@ void TstTeilleistungenWork::renameCarriesTimeEntries()
 {
     TTeilleistungenWork w(QStringLiteral("P1"));
     TlwPushLog log;
-    log.attach(w);
     QList<TTeilleistung> rows = w.Load();
     QCOMPARE(rows.size(), 2);
     TTeilleistung row = rows.first();
     row.Kuerzel = QStringLiteral("LP0");
-    w.Post(row, QStringLiteral("LP1"));
+    log.take(w.Post(row, QStringLiteral("LP1")));
     const QSqlDatabase db = m_tdb.db();
     QCOMPARE(tlwKeysOf(db, "SELECT PROJ_NR, TEILLEIST FROM Zeiten ORDER BY PROJ_NR, TEILLEIST"),
              QStringLiteral("P1:LP0 P1:LP0 P1:LP2 P2:LP1"));
@@ -204,11 +196,10 @@ void TstTeilleistungenWork::renameOntoTakenKeyRefused()
 {
     TTeilleistungenWork w(QStringLiteral("P1"));
     TlwPushLog log;
-    log.attach(w);
     TTeilleistung row = w.Load().first();
     row.Kuerzel = QStringLiteral("LP2");
     try {
-        w.Post(row, QStringLiteral("LP1"));
+        log.take(w.Post(row, QStringLiteral("LP1")));
         QFAIL("a taken key was accepted");
     } catch (const VarodanError& e) {
         QCOMPARE(e.textNumber(), 9938);
@@ -278,26 +269,25 @@ void TstTeilleistungenWork::pushAfterCommit()
 {
     TTeilleistungenWork w(QStringLiteral("P1"));
     TlwPushLog log;
-    log.attach(w);
     TTeilleistung row;
     row.Kuerzel = QStringLiteral("LP9");
     row.Bezeich = QStringLiteral("Neun");
-    w.Post(row, QString());
-    w.Delete(row.ID, row.Kuerzel);
+    log.take(w.Post(row, QString()));
+    log.take(w.Delete(row.ID, row.Kuerzel));
     QCOMPARE(log.calls, (QStringList{"up P1/LP9/Neun", "del P1/LP9"}));
 
-    // A failing service leaves the local row.
-    w.Upload = [](const QString&, const QString&, const QString&) { return false; };
+    // The row is written before its push goes: a failing service leaves it.
     TTeilleistung other;
     other.Kuerzel = QStringLiteral("LP8");
-    w.Post(other, QString());
+    log.take(w.Post(other, QString()));
     QCOMPARE(w.Load().size(), 3);
+    QCOMPARE(log.calls.last(), QStringLiteral("up P1/LP8/"));
 
-    // Synchronisation off (the default client): nothing is sent, the write stays.
+    // A push not sent (synchronisation off, tst_FrameTeillst): the write stays.
     TTeilleistungenWork plain(QStringLiteral("P1"));
     TTeilleistung third;
     third.Kuerzel = QStringLiteral("LP7");
-    plain.Post(third, QString());
+    QCOMPARE(plain.Post(third, QString()).Kuerzel, QStringLiteral("LP7"));
     QCOMPARE(plain.Load().size(), 4);
 }
 

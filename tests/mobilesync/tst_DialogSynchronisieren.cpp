@@ -135,10 +135,8 @@ private Q_SLOTS:
             m_boxes << text;
             m_reportErrors << error;
         };
-        m_controller->OnCreateRun = [](TDownLoadThread& run) {
-            run.HttpIdleTimeoutMs = 2000;
-            run.HttpTotalTimeoutMs = 10000;
-        };
+        m_controller->HttpIdleTimeoutMs = 2000;
+        m_controller->HttpTotalTimeoutMs = 10000;
         setLastSync(QDate());
     }
     void cleanup()
@@ -186,10 +184,8 @@ private Q_SLOTS:
     void secondPressCancels()
     {
         m_fake.setTimedAnswer(QStringLiteral("projekte.php"), SlowHttpAnswer("PROJ_NR|PROJ_BESCH\nP1|Eins\n", 60000));
-        m_controller->OnCreateRun = [](TDownLoadThread& run) {
-            run.HttpIdleTimeoutMs = 120000;
-            run.HttpTotalTimeoutMs = 120000;
-        };
+        m_controller->HttpIdleTimeoutMs = 120000;
+        m_controller->HttpTotalTimeoutMs = 120000;
         auto w = openWindow();
         auto* sync = driver::Child<QPushButton>(w, "btnSync");
         auto* message = driver::Child<QLabel>(w, "lbMsgSync");

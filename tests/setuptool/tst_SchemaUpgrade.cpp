@@ -114,8 +114,13 @@ const TestSchemaUpgrade::Upgraded& TestSchemaUpgrade::useUpgraded(unsigned char 
     Upgraded& upgraded = m_upgraded[edition];
     if (!upgraded.db) {
         makeOld(edition);
+        struct StepList final : TUpgradeProgress {
+            explicit StepList(QList<int>& into) : m_steps(into) {}
+            void StepDone(int step) override { m_steps << step; }
+            QList<int>& m_steps;
+        } stepList(upgraded.steps);
         TUpgradeOptions options;
-        options.afterStep = [&upgraded](int n) { upgraded.steps << n; };
+        options.progress = &stepList;
         upgraded.result = upgrade(edition, options);
         upgraded.db = std::move(m_tdb);
     }
@@ -410,11 +415,17 @@ void TestSchemaUpgrade::errorAtStepLeavesOldVersion()
     const QString catalogue = CatalogueText(db(), edition);
     const QString rows = RowChecksums(db(), false);
     for (int failing : steps) {
+        struct FailingStep final : TUpgradeProgress {
+            explicit FailingStep(int step) : m_failing(step) {}
+            void StepDone(int step) override
+            {
+                if (step == m_failing)
+                    throw std::runtime_error("stop");
+            }
+            int m_failing;
+        } failingStep(failing);
         TUpgradeOptions options;
-        options.afterStep = [failing](int n) {
-            if (n == failing)
-                throw std::runtime_error("stop");
-        };
+        options.progress = &failingStep;
         const TUpgradeResult result = upgrade(edition, options);
         QVERIFY(!result.success);
         QCOMPARE(result.failedStep, failing);

@@ -12,6 +12,7 @@
 #include "ProgramInfo.h"
 #include "SchemaTables.h"
 #include "SetupRun.h"
+#include "SetupView.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 #include "TableDef.h"
@@ -57,6 +58,28 @@ void generate(const QString& database, unsigned char edition, bool withObjects =
     }
 }
 
+// The run's view that ends /UPGRADEDB at the status text of its table step failAfter (kill:
+// SIGKILL, else an error); failAfter 0 lets the run go on.
+class FailingUpgradeView final : public TSetupView {
+public:
+    FailingUpgradeView(int failAfter, bool kill) : m_failAfter(failAfter), m_kill(kill) {}
+    void SetCaption(const QString& caption) override { m_upgrading = caption == QLatin1String("Upgrade Datenbank"); }
+    void SetMessage2(const QString&) override
+    {
+        if (!m_upgrading || m_failAfter <= 0 || ++m_tables < m_failAfter)
+            return;
+        if (m_kill)
+            std::raise(SIGKILL);
+        throw VarodanError(QStringLiteral("Eingespielter Fehler"));
+    }
+
+private:
+    int m_failAfter = 0;
+    bool m_kill = false;
+    bool m_upgrading = false;
+    int m_tables = 0;
+};
+
 // The run of the tool (of the full edition unless told); failAfter > 0 ends it in the table
 // step of that number (kill: SIGKILL, else an error). The log goes into logFolder, else into a
 // temporary folder of the run (a killed run leaves its folder: its parent gives it one of its own).
@@ -70,14 +93,8 @@ int runTool(const QString& database, const QStringList& mode, int failAfter = 0,
     TLogfile log(QDir(dir ? dir->path() : logFolder).filePath(QStringLiteral("Tolvane.log")));
     log.SetEnabled(true);
     TSetupRun run(ParseSetupCommandLine(QStringList{QStringLiteral("/DB=") + database} + mode), TSetupSettings(), log);
-    int tables = 0;
-    run.SetOnUpgradeTable([&](const QString&) {
-        if (failAfter <= 0 || ++tables < failAfter)
-            return;
-        if (kill)
-            std::raise(SIGKILL);
-        throw VarodanError(QStringLiteral("Eingespielter Fehler"));
-    });
+    FailingUpgradeView view(failAfter, kill);
+    run.SetView(&view);
     const int code = run.Run();
     if (logged)
         *logged = log.Lines().join(QLatin1Char('\n'));

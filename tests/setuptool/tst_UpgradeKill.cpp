@@ -29,12 +29,18 @@ int RunKillChild(const QStringList& args)
     SetProgramVariantFlags(edition);
     InitProductNames();
     SetAllParams(std::make_unique<TAllParams>((edition & (4 | 8)) != 0));
+    struct KillingStep final : TUpgradeProgress {
+        explicit KillingStep(int step) : m_killAt(step) {}
+        void StepDone(int step) override
+        {
+            if (step == m_killAt)
+                std::raise(SIGKILL);
+        }
+        int m_killAt;
+    } killingStep(killAt);
     TUpgradeOptions options;
     options.editionFlags = edition;
-    options.afterStep = [killAt](int n) {
-        if (n == killAt)
-            std::raise(SIGKILL);
-    };
+    options.progress = &killingStep;
     const TUpgradeResult result = UpgradeDatabase(database, options);
     std::fprintf(stderr, "not killed: %s\n", qPrintable(result.error));
     return kNotKilled;

@@ -10,6 +10,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,7 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QWidget>
 
 #include <algorithm>
 #include <numeric>
@@ -80,6 +83,12 @@ QWidget* TControlBuilder::make(const TControlDescription& c, QWidget* parent)
     case Kind::Menu:
     case Kind::ToolBar:
     case Kind::Action:
+    case Kind::Row:
+    case Kind::Column:
+    case Kind::Form:
+    case Kind::Bar:
+    case Kind::Panel:
+    case Kind::Page:
         break;
     case Kind::CheckBox:
     case Kind::RadioButton: {
@@ -163,10 +172,12 @@ std::vector<QWidget*> TControlBuilder::Build(const std::vector<TControlDescripti
             into->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan, c.alignLeft ? Qt::AlignLeft : Qt::Alignment());
         if (c.kind == Kind::GroupBox)
             grids.push_back(new QGridLayout(w));
-        if (!c.buddy.isEmpty())
-            if (auto* label = qobject_cast<QLabel*>(w))
-                label->setBuddy(Get<QWidget>(c.buddy));
     }
+    // a label may come before the control it names
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (!controls[i].buddy.isEmpty())
+            if (auto* label = qobject_cast<QLabel*>(made[i]))
+                label->setBuddy(Get<QWidget>(controls[i].buddy));
     return made;
 }
 
@@ -179,6 +190,129 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QM
         a->setCheckable(c.checkable);
         QObject::connect(a, &QAction::triggered, m_context, [r = m_run, c](bool on) { r(c, on); });
         m_controls.insert(c.objectName, a);
+    }
+}
+
+int TControlDescription::Place(int afterIndex, int count) const
+{
+    if (!after.isEmpty())
+        return afterIndex + 1;
+    return at == -2 ? count - 1 : at;
+}
+
+void TControlBuilder::BuildNested(const std::vector<TControlDescription>& controls, QBoxLayout* root, const NestedMake& make)
+{
+    for (const std::size_t i : ControlOrder(controls)) {
+        const TControlDescription& c = controls[i];
+        QObject* into = c.parent.isEmpty() ? root : m_controls.value(c.parent);
+        if (auto* holder = qobject_cast<QWidget*>(into); holder && holder->layout())
+            into = holder->layout();  // a box's controls go into its layout
+        auto* box = qobject_cast<QBoxLayout*>(into);
+        auto* tabs = qobject_cast<QTabWidget*>(into);
+        const auto run = [r = m_run, c](bool on) { r(c, on); };
+        if (c.kind == Kind::MenuEntry || c.kind == Kind::Separator) {
+            auto* menu = qobject_cast<QMenu*>(into);
+            QAction* a = c.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(c.caption);
+            a->setCheckable(c.checkable);
+            a->setChecked(c.checked);
+            if (c.command != 0)
+                QObject::connect(a, &QAction::triggered, m_context, run);
+            m_controls.insert(c.Ref(), a);
+            continue;
+        }
+        if (c.kind == Kind::Stretch) {
+            box->addStretch(c.stretch);
+            continue;
+        }
+        if (c.kind == Kind::Menu) {
+            auto* button = qobject_cast<QToolButton*>(into);
+            auto* menu = new QMenu(button ? static_cast<QWidget*>(button) : m_parent);
+            menu->setObjectName(c.objectName);
+            if (button)
+                button->setPopupMode(QToolButton::InstantPopup), button->setMenu(menu);
+            m_controls.insert(c.Ref(), menu);
+            continue;
+        }
+        QObject* made = nullptr;
+        QWidget* w = nullptr;
+        QLayout* lay = nullptr;
+        switch (c.kind) {
+        case Kind::Row: made = lay = new QHBoxLayout; break;
+        case Kind::Column: made = lay = new QVBoxLayout; break;
+        case Kind::Form: made = lay = new QFormLayout; break;
+        case Kind::Bar: w = new QWidget, lay = new QHBoxLayout(w); break;
+        case Kind::Panel:
+        case Kind::Page: w = new QWidget, lay = new QVBoxLayout(w); break;
+        case Kind::Label: w = new QLabel(c.caption); break;
+        case Kind::LineEdit: w = new QLineEdit; break;
+        case Kind::ComboBox: w = new QComboBox; break;
+        case Kind::CheckBox: w = new QCheckBox(c.caption); break;
+        case Kind::PushButton: w = new QPushButton(c.caption); break;
+        case Kind::ToolButton: w = new QToolButton, static_cast<QToolButton*>(w)->setText(c.caption); break;
+        case Kind::RadioButton: w = new QRadioButton(c.caption); break;
+        case Kind::GroupBox: {
+            auto* g = new QGroupBox(c.caption);
+            g->setCheckable(c.checkable);
+            g->setChecked(c.checked);
+            w = g, lay = new QVBoxLayout(g);
+            break;
+        }
+        case Kind::Own: {
+            QObject* own = make(c, box);
+            w = qobject_cast<QWidget*>(own);
+            if (!w) {  // placed by make
+                m_controls.insert(c.Ref(), own);
+                continue;
+            }
+            break;
+        }
+        case Kind::Stretch:
+        case Kind::MenuEntry:
+        case Kind::Separator:
+        case Kind::Menu:
+        case Kind::SpinBox:  // kinds of the other builds
+        case Kind::ListBox:
+        case Kind::PlainTextEdit:
+        case Kind::ProgressBar:
+        case Kind::ColorButton:
+        case Kind::FontButton:
+        case Kind::PopupButton:
+        case Kind::ToolBar:
+        case Kind::Action: continue;
+        }
+        if (lay && c.margin >= 0)
+            lay->setContentsMargins(c.margin, c.margin, c.margin, c.margin);
+        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && c.readOnly)
+            edit->setReadOnly(true);
+        else if (c.readOnly)
+            w->setEnabled(false);
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && c.command != 0)
+            QObject::connect(b, &QAbstractButton::clicked, m_context, run);
+        if (w) {
+            made = w;
+            if (!c.objectName.isEmpty())
+                w->setObjectName(c.objectName);
+            if (!c.accessibleName.isEmpty())
+                w->setAccessibleName(c.accessibleName);
+            if (!c.tip.isEmpty())
+                w->setToolTip(c.tip);
+            if (c.hidden && !tabs)
+                w->hide();
+        }
+        if (tabs) {
+            const int tab = tabs->addTab(w, c.caption);
+            if (c.hidden)
+                tabs->setTabVisible(tab, false);
+        } else if (auto* form = qobject_cast<QFormLayout*>(into))
+            form->addRow(c.formLabel, w);
+        else {
+            const int place = c.Place(box->indexOf(qobject_cast<QWidget*>(m_controls.value(c.after))), box->count());
+            if (w)
+                box->insertWidget(place, w, c.stretch);
+            else
+                box->insertLayout(place, lay, c.stretch);
+        }
+        m_controls.insert(c.Ref(), made);
     }
 }
 

@@ -47,10 +47,20 @@ struct TControlDescription {
         // A main window's menus and tool bars (parent: the object name of the menu or bar it
         // goes into). A menu's own object name is objectName + "Menu", its menu action's is
         // objectName.
-        Menu,        // a menu of the menu bar (parent empty), else a submenu of the parent menu
+        Menu,        // a main window's: a menu of the menu bar (parent empty), else a submenu of
+                     // the parent menu; nested (BuildNested): in a tool button the button's
+                     // instant popup, else the parent widget's
         ToolBar,     // a tool bar (parent empty); caption: its title
         Action,      // an action of the window itself (parent empty: its key works while no
                      // bar shows it), else the one made before, shown again in the parent
+        // Containers of a nested build (BuildNested); a GroupBox there holds a box column and
+        // rolls out when checked where it is checkable.
+        Row,         // a box row in its container
+        Column,      // a box column in its container
+        Form,        // a form; its controls are rows with formLabel as the label
+        Bar,         // a plain widget holding a box row
+        Panel,       // a plain widget holding a box column
+        Page,        // a page (a box column) of its tab widget, caption the tab's title
     };
     Kind kind = Kind::Label;
     QString objectName{};      // empty: none
@@ -75,13 +85,28 @@ struct TControlDescription {
     QStringList items{};  // a combo box's entries
     bool disabled = false;
     int own = 0;  // Kind::Own: the window's own kind of control
-    // Menus and tool bars: where it goes, its symbol, its key, what it shows, its texts' numbers.
-    QString parent{};  // the object name of the menu or tool bar it goes into; empty: none
+    // Nested building (BuildNested), and menus and tool bars:
+    QString ref{};     // nested: how the others and the window find it; empty: its object name
+    QString parent{};  // the container it goes into: nested, its ref (empty: the root box); a
+                       // main window's, the object name of the menu or tool bar (empty: none)
+    QString after{};      // nested: it goes right after this control of its box; empty: see at
+    int at = -1;          // -1: at the end; -2: before the box's last item (its stretch); else the index
+    int stretch = 0;      // its stretch in its box (of a Stretch: the stretch's)
+    int margin = -1;      // Bar, Panel: the box's margins; -1: the style's
+    QString formLabel{};  // in a form: the row's label
+    // Menus and tool bars: its symbol, its key, what it shows, its texts' numbers.
     QString icon{};    // the symbol's resource name without folder and suffix; empty: none
     QString key{};     // a standard key's name ("Cut") or a key in portable text ("Ctrl+Ins")
     QString target{};  // what it shows: a menu button's submenu, a toggle entry's tool bar
     int textNumber = 0;  // a language text replacing the caption when the file has it
     int tag = 0;         // the number the program's messages and language file know it by
+
+    // The ref it is found by in a nested build.
+    const QString& Ref() const { return ref.isEmpty() ? objectName : ref; }
+    // The index it takes in its box of count items: right after its after control (at
+    // afterIndex; -1 when the box lacks it: at the start), before the box's last item (at -2),
+    // else at.
+    int Place(int afterIndex, int count) const;
 };
 
 // A property set on a described control: its object name, the property, the value.
@@ -115,7 +140,17 @@ public:
     std::vector<QWidget*> Build(const std::vector<TControlDescription>& controls, QGridLayout* grid);
     // The entries and separators, added to the menu in their order.
     void Build(const std::vector<TControlDescription>& controls, QMenu* menu);
-    // The control made under an object name; nullptr for none.
+    // The controls nested by parent (the ref of a container built before, or one given with
+    // Add), in their order; those without a parent go into root. make makes the Own ones with
+    // the box they go into (nullptr in a tab widget): a widget it answers is placed like the
+    // others, another object it placed itself. Entries and separators go into their menu, pages
+    // into their tab widget. A control with a command starts run when clicked or triggered;
+    // readOnly makes a line edit read-only and disables the others.
+    using NestedMake = std::function<QObject*(const TControlDescription& control, QBoxLayout* box)>;
+    void BuildNested(const std::vector<TControlDescription>& controls, QBoxLayout* root, const NestedMake& make = {});
+    // A container made elsewhere that nested controls go into (a box's widget, a tab widget).
+    void Add(const QString& ref, QObject* container) { m_controls.insert(ref, container); }
+    // The control made under an object name (nested: under its ref); nullptr for none.
     QObject* Control(const QString& objectName) const { return m_controls.value(objectName); }
     template <class T>
     T* Get(const QString& objectName) const

@@ -66,6 +66,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -153,25 +154,49 @@ TDatenFormular::TDatenFormular(const QString& aIniFileName, TProjektParamList* a
     cf.reset(CreateCheckFilter());
     applyNaviHints();
 
-    // the core asks the window's virtual operations
-    TDatenKern::Hooks& h = m_kern->hooks;
-    h.BaseSql = [this](QStringList& lines) { SetBaseSQL(lines); };
-    h.ExtraWhere = [this] { return GetExtraWhere(); };
-    h.Requery = [this] { SetSQL(); };
-    h.SortString = [this](const QString& field, bool desc) { return GetSortString(field, desc); };
-    h.CalcSortField = [this](const QString& field) { return CalcSortField(field); };
-    h.CheckPost = [this] { DoBeforePost(); };
-    h.InsertRow = [this] { InsertRecordInTable(); };
-    h.UpdateRow = [this] { UpdateRecordInTable(); };
-    h.SaveParams = [this] { SaveParamRecord(); };
-    h.DeleteRow = [this] { DeleteRecordInTable(); };
-    h.Posted = [this](qint64 id) { SendRefreshAfterPost(id); };
-    h.Written = [this] {
+    // the record set's events: the core answers each, the window runs its own operations
+    m_mem->BeforePost = [this] {
+        TOutcome checked = m_kern->CheckPost(false);
+        // a post not started by Post (the record set moved) is confirmed here
+        if (checked.kind == TOutcome::Kind::Question) {
+            if (AskYesNo(checked.message, 0) != mrYes)
+                throw TDatenRefusal(TOutcome::Refuse(0, QString()));  // the row stays in edit state
+            checked = m_kern->CheckPost(true);
+        }
+        if (checked.refused())
+            throw TDatenRefusal(checked);
+        if (checked.kind == TOutcome::Kind::Allowed)
+            DoBeforePost();
+    };
+    m_mem->AfterPost = [this] {
+        const TDatenWrite write = m_kern->PostedWrite();
+        if (write == TDatenWrite::Nothing)
+            return;
+        if (write == TDatenWrite::Insert)
+            InsertRecordInTable();
+        else
+            UpdateRecordInTable();
+        if (const std::optional<qint64> id = m_kern->WriteDone())
+            SendRefreshAfterPost(*id);
         SetSumSQL();
         updateRecordLabel();
     };
-    h.Editing = [this] { SendClipboardState(); };
-    h.Confirm = [](const QString& question) { return AskYesNo(question, 0) == mrYes; };
+    m_mem->BeforeDelete = [this] {
+        const TOutcome checked = m_kern->CheckDelete();
+        if (checked.refused())
+            throw TDatenRefusal(checked);
+        // the database row goes first: when that fails, the row stays in the window
+        if (checked.kind == TOutcome::Kind::Allowed)
+            DeleteRecordInTable();
+    };
+    m_mem->BeforeEdit = [this] {
+        if (m_kern->StartEditing(false))
+            SendClipboardState();
+    };
+    m_mem->BeforeInsert = [this] {
+        if (m_kern->StartEditing(true))
+            SendClipboardState();
+    };
     m_mem->AfterScroll = [this] { Table1AfterScroll(); };
     m_mem->BeforeScroll = [this] {
         if (EreignisseIgnorieren || !DoNewRecordDefault || m_mem->RecNo() < 0)
@@ -377,15 +402,19 @@ void TDatenFormular::SetUseZyqTable(bool Value) { m_kern->SetUseZyqTable(Value);
 
 TCheckFilter* TDatenFormular::CreateCheckFilter() { return new TCheckFilter(); }
 
-void TDatenFormular::SetBaseSQL(QStringList& lines)
-{
-    const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-    lines << QStringLiteral("SELECT *") << QStringLiteral("FROM ") + dialect.quoteIdentifier(TableName());
-}
+void TDatenFormular::SetBaseSQL(QStringList& lines) { lines << m_kern->TableQuery().BaseLines; }
 
 QString TDatenFormular::GetSortString(const QString& FieldName, bool Desc)
 {
-    return FieldName + (Desc ? QStringLiteral(" DESC") : QString());
+    return TDatenKern::PlainSortItem(FieldName, Desc);
+}
+
+TDatenQuery TDatenFormular::query()
+{
+    TDatenQuery q;
+    SetBaseSQL(q.BaseLines);
+    q.ExtraWhere = GetExtraWhere();
+    return q;
 }
 
 void TDatenFormular::SetParamFields() { m_kern->AddParamFields(); }
@@ -397,7 +426,7 @@ void TDatenFormular::SetSQL()
     // The column layout survives the reload: the model keeps its columns when the fields stay.
     const QByteArray headerState = DBGrid1->horizontalHeader()->saveState();
     const int fieldsBefore = m_mem->FieldCount();
-    const TDatenLoadOutcome loaded = m_kern->Load();
+    const TDatenLoadOutcome loaded = m_kern->Load(query());
     if (!loaded.ok()) {
         // An engine error is said by its German sentence where the refresh was asked for; the
         // temporary table's errors go to the caller as they are.
@@ -627,9 +656,9 @@ void TDatenFormular::Query1NewRecord()
 
 // ---- write-through: the core's rows by default
 
-void TDatenFormular::InsertRecordInTable() { m_kern->InsertRow(); }
+void TDatenFormular::InsertRecordInTable() { m_kern->InsertRow([this] { SaveParamRecord(); }); }
 
-void TDatenFormular::UpdateRecordInTable() { m_kern->UpdateRow(); }
+void TDatenFormular::UpdateRecordInTable() { m_kern->UpdateRow([this] { SaveParamRecord(); }); }
 
 void TDatenFormular::SaveParamRecord() { m_kern->SaveParamRecord(); }
 
@@ -897,7 +926,7 @@ void TDatenFormular::Exportieren(const QString& dname)
 
 void TDatenFormular::Reload(const QString&)
 {
-    const TDatenLoadOutcome reloaded = m_kern->Reload();
+    const TDatenLoadOutcome reloaded = m_kern->Reload([this] { SetSQL(); });
     throwRefusal(reloaded);
     if (reloaded.done())
         SetSumSQL();

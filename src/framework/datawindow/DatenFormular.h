@@ -192,6 +192,8 @@ protected:
 
 private:
     void buildForm();
+    // The window's part of the read statement (SetBaseSQL, GetExtraWhere).
+    TDatenQuery query();
     void applyNaviHints();
     void FormShow();
     void switchCommandsOn();

@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include <optional>
+
 namespace {
 
 std::unique_ptr<TExtIniFile> dwGridLayoutStore(TExtIniTyp typ, const QString& fileName)
@@ -279,8 +281,11 @@ void TDatenFormular::SortLesen(TExtIniTyp typ, const QString& FileName)
     if (field.isEmpty())
         return;
     // whether the record set has it is checked after the query ran (a stale name sorts nothing)
-    if (!m_kern->UseStoredSort(field, store->ReadBool(sectionName(), QStringLiteral("SortDesc"), false)))
+    const std::optional<TDatenSort> sort =
+        m_kern->StoredSort(field, store->ReadBool(sectionName(), QStringLiteral("SortDesc"), false), CalcSortField(field));
+    if (!sort)
         return;
+    m_kern->UseSort(*sort, GetSortString(sort->Column, sort->Desc));
     QMetaObject::invokeMethod(this, [this] { DBGrid1->SetSortMarker(m_mem->FieldIndex(SortField), SortDesc); },
                               Qt::QueuedConnection);
 }
@@ -289,9 +294,17 @@ void TDatenFormular::TitleClick(int field)
 {
     if (DBGrid1->EditorOpen())
         DBGrid1->setCurrentIndex(DBGrid1->currentIndex());  // commits the open editor
-    const TOutcome sorted = answered([this, field] { return m_kern->SortBy(field); });
+    const QString calcSortBy =
+        field >= 0 && field < m_mem->FieldCount() ? CalcSortField(m_mem->Field(field).FieldName) : QString();
+    TDatenSort sort;
+    const TOutcome sorted = answered([this, field, &calcSortBy, &sort] {
+        const TDatenSortOutcome o = m_kern->SortBy(field, calcSortBy);
+        sort = o.sort;
+        return TOutcome(o);
+    });
     if (!ShowOutcome(sorted) || !sorted.done())
         return;
+    m_kern->UseSort(sort, GetSortString(sort.Column, sort.Desc));
     SetSQL();
     DoAfterSetSQL();
     DBGrid1->SetSortMarker(field, SortDesc);

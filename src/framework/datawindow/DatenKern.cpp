@@ -78,44 +78,6 @@ TDatenRefusal::TDatenRefusal(TOutcome outcome)
 
 TDatenKern::TDatenKern() : m_mem(std::make_unique<TMemTable>()), m_zyq(std::make_unique<TzyqTemporary>())
 {
-    hooks.BaseSql = [this](QStringList& lines) {
-        const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-        lines << QStringLiteral("SELECT *") << QStringLiteral("FROM ") + dialect.quoteIdentifier(TableName);
-    };
-    hooks.ExtraWhere = [] { return TSqlCondition(); };
-    hooks.Requery = [this] {
-        const TOutcome o = Load();
-        if (o.error)
-            std::rethrow_exception(o.error);
-    };
-    // Named return type: a deduced one is a string builder over the temporary below, which is
-    // gone when std::function turns it into a QString.
-    hooks.SortString = [](const QString& field, bool desc) -> QString {
-        return field + (desc ? QStringLiteral(" DESC") : QString());
-    };
-    hooks.CalcSortField = [](const QString&) { return QString(); };
-    hooks.InsertRow = [this] { InsertRow(); };
-    hooks.UpdateRow = [this] { UpdateRow(); };
-    hooks.SaveParams = [this] { SaveParamRecord(); };
-    hooks.DeleteRow = [this] { DeleteRow(); };
-
-    m_mem->BeforePost = [this] { beforePost(); };
-    m_mem->AfterPost = [this] { afterPost(); };
-    m_mem->BeforeDelete = [this] { beforeDelete(); };
-    m_mem->BeforeEdit = [this] {
-        if (EreignisseIgnorieren)
-            return;
-        UpdateID = idOfCurrent();
-        if (hooks.Editing)
-            hooks.Editing();
-    };
-    m_mem->BeforeInsert = [this] {
-        if (EreignisseIgnorieren)
-            return;
-        UpdateID = 0;
-        if (hooks.Editing)
-            hooks.Editing();
-    };
     m_mem->AfterInsert = [this] { if (!EreignisseIgnorieren) UpdateInsert = true; };
     m_mem->AfterEdit = [this] { if (!EreignisseIgnorieren) UpdateInsert = false; };
 }
@@ -153,28 +115,37 @@ void TDatenKern::SetUseZyqTable(bool on)
         m_zyq->Close();  // drops the temporary table
 }
 
-TBuiltSql TDatenKern::BuildSql() const
+TDatenQuery TDatenKern::TableQuery() const
+{
+    const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
+    TDatenQuery query;
+    query.BaseLines << QStringLiteral("SELECT *") << QStringLiteral("FROM ") + dialect.quoteIdentifier(TableName);
+    return query;
+}
+
+TBuiltSql TDatenKern::BuildSql(const TDatenQuery& query) const
 {
     TDataWindowSqlParts parts;
-    hooks.BaseSql(parts.BaseLines);
+    parts.BaseLines = query.BaseLines;
     // the filter's stored text is never run; its bound form is
     parts.Filter = Filter;
     parts.Filtered = Filtered;
     parts.ImmerFilter = ImmerFilter;
     parts.RechteFilterR = RechteFilterR;
     parts.SchnellFilter = SchnellFilter;
-    parts.ExtraWhere = hooks.ExtraWhere();
+    parts.ExtraWhere = query.ExtraWhere;
     parts.GroupString = GroupString;
     parts.OrderString = OrderString;
     parts.AllRecords = AllRecords;
     return BuildDataWindowSql(parts, SqlDialect::of(DatabaseConnection()));
 }
 
-TDatenLoadOutcome TDatenKern::Load()
+TDatenLoadOutcome TDatenKern::Load(const TDatenQuery& query)
 {
     const QSqlDatabase db = DatabaseConnection();
+    m_baseLines = query.BaseLines;
     try {
-        m_lastSql = BuildSql();
+        m_lastSql = BuildSql(query);
     } catch (const std::exception& e) {
         return DatenOutcomeOf(e, std::current_exception());
     }
@@ -206,14 +177,14 @@ TDatenLoadOutcome TDatenKern::Load()
     return TOutcome::Of(TOutcome::Kind::Done);
 }
 
-TDatenLoadOutcome TDatenKern::Reload()
+TDatenLoadOutcome TDatenKern::Reload(const std::function<void()>& requery)
 {
     if (Geaendert())
         return TOutcome::Of(TOutcome::Kind::Nothing);
     const int rec = m_mem->RecNo();
     m_mem->DisableControls();
     try {
-        hooks.Requery();
+        requery();
     } catch (const std::exception& e) {
         m_mem->EnableControls();
         TDatenLoadOutcome o = DatenOutcomeOf(e, std::current_exception());
@@ -254,32 +225,28 @@ void TDatenKern::AddParamFields()
     }
 }
 
-bool TDatenKern::UseStoredSort(const QString& field, bool desc)
+std::optional<TDatenSort> TDatenKern::StoredSort(const QString& field, bool desc, const QString& calcSortBy) const
 {
     if (field.isEmpty() || !SqlDialect::isValidIdentifier(field))
-        return false;
+        return std::nullopt;
     const QSqlDatabase db = DatabaseConnection();
     const SqlDialect& dialect = SqlDialect::of(db);
     // a calculated field's sort is stored under its own name
-    const QString calcBy = hooks.CalcSortField(field);
-    const QString sortBy = calcBy.isEmpty() ? field : calcBy;
+    const QString sortBy = calcSortBy.isEmpty() ? field : calcSortBy;
     bool known = false;
     for (const DbColumnInfo& c : dialect.tableColumns(db, TableName))
         known = known || c.name.compare(sortBy, Qt::CaseInsensitive) == 0;
     if (!known)
-        return false;
-    OrderString = QStringLiteral("ORDER By ") + hooks.SortString(dialect.quoteIdentifier(sortBy), desc);
-    SortField = field;
-    SortDesc = desc;
-    return true;
+        return std::nullopt;
+    return TDatenSort{field, dialect.quoteIdentifier(sortBy), desc};
 }
 
-TOutcome TDatenKern::SortBy(int field)
+TDatenSortOutcome TDatenKern::SortBy(int field, const QString& calcSortBy)
 {
     if (field < 0 || field >= m_mem->FieldCount())
         return TOutcome::Of(TOutcome::Kind::Nothing);
     const TMemField& f = m_mem->Field(field);
-    const QString sortBy = f.Calculated ? hooks.CalcSortField(f.FieldName) : f.FieldName;
+    const QString sortBy = f.Calculated ? calcSortBy : f.FieldName;
     if (f.IsMemo() || sortBy.isEmpty() || f.Tag >= 1000)
         return TOutcome::Refuse(
             103, kernText(103, QStringLiteral("Nach dem Feld \"%s\" kann nicht sortiert werden."), f.DisplayName()),
@@ -289,11 +256,24 @@ TOutcome TDatenKern::SortBy(int field)
         if (!posted.ok())
             return posted;
     }
-    SortDesc = SortField.compare(f.FieldName, Qt::CaseInsensitive) == 0 ? !SortDesc : false;
     const SqlDialect& dialect = SqlDialect::of(DatabaseConnection());
-    OrderString = QStringLiteral("ORDER By ") + hooks.SortString(dialect.quoteIdentifier(sortBy), SortDesc);
-    SortField = f.FieldName;
-    return TOutcome::Of(TOutcome::Kind::Done);
+    TDatenSortOutcome sorted = TOutcome::Of(TOutcome::Kind::Done);
+    sorted.sort.Field = f.FieldName;
+    sorted.sort.Column = dialect.quoteIdentifier(sortBy);
+    sorted.sort.Desc = SortField.compare(f.FieldName, Qt::CaseInsensitive) == 0 ? !SortDesc : false;
+    return sorted;
+}
+
+void TDatenKern::UseSort(const TDatenSort& sort, const QString& orderItem)
+{
+    OrderString = QStringLiteral("ORDER By ") + orderItem;
+    SortField = sort.Field;
+    SortDesc = sort.Desc;
+}
+
+QString TDatenKern::PlainSortItem(const QString& column, bool desc)
+{
+    return column + (desc ? QStringLiteral(" DESC") : QString());
 }
 
 bool TDatenKern::HatFilterProfil(const QString& fensterName)
@@ -490,19 +470,14 @@ TOutcome TDatenKern::PasteRows(const QStringList& lines, const std::vector<int>&
 
 // ---- the record set's events
 
-void TDatenKern::beforePost()
+TOutcome TDatenKern::CheckPost(bool confirmed) const
 {
     if (EreignisseIgnorieren)
-        return;
-    if (!m_confirmed && AskBeforeSave() && UpdateID != 0) {
-        const QString question = QStringLiteral("Wirklich speichern?");
-        if (!hooks.Confirm) {
-            TOutcome q = TOutcome::Of(TOutcome::Kind::Question);
-            q.message = question;
-            throw TDatenRefusal(q);
-        }
-        if (!hooks.Confirm(question))
-            throw TDatenRefusal(TOutcome::Refuse(0, QString()));  // the row stays in edit state
+        return TOutcome::Of(TOutcome::Kind::Nothing);
+    if (!confirmed && !m_confirmed && AskBeforeSave() && UpdateID != 0) {
+        TOutcome q = TOutcome::Of(TOutcome::Kind::Question);
+        q.message = QStringLiteral("Wirklich speichern?");
+        return q;
     }
     if (!RechteFilterW.trimmed().isEmpty() && cf) {
         TCheckRecord rec;
@@ -520,52 +495,58 @@ void TDatenKern::beforePost()
             rec.Fields << cfld;
         }
         if (!cf->ExecuteCheck(rec, RechteFilterW))
-            throw TDatenRefusal(TOutcome::Refuse(
-                2278, kernText(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu speichern."))));
+            return TOutcome::Refuse(
+                2278, kernText(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu speichern.")));
     }
     if (ParamList && GlobalVars().ShowParamsInTab)
         for (int i = 0; i < ParamList->Count(); ++i) {
             const TProjektParam* p = ParamList->Items(i);
             const int f = m_mem->FieldIndex(p->FieldName());
             if (p->Pflicht && f >= 0 && m_mem->Value(f).toString().trimmed().isEmpty())
-                throw TDatenRefusal(TOutcome::Refuse(
+                return TOutcome::Refuse(
                     552, kernText(552, QStringLiteral("Bitte füllen Sie das Pflichtfeld \"%s\" aus."), p->DisplayName()),
-                    p->FieldName()));
+                    p->FieldName());
         }
-    if (hooks.CheckPost)
-        hooks.CheckPost();
+    return TOutcome::Of(TOutcome::Kind::Allowed);
 }
 
-void TDatenKern::afterPost()
+TDatenWrite TDatenKern::PostedWrite() const
 {
     if (EreignisseIgnorieren)
-        return;
-    if (UpdateInsert)
-        hooks.InsertRow();
-    else
-        hooks.UpdateRow();
+        return TDatenWrite::Nothing;
+    return UpdateInsert ? TDatenWrite::Insert : TDatenWrite::Update;
+}
+
+std::optional<qint64> TDatenKern::WriteDone()
+{
     UpdateInsert = false;
-    if (AfterPostMessageSenden && hooks.Posted)
-        hooks.Posted(idOfCurrent());
-    if (hooks.Written)
-        hooks.Written();
+    if (!AfterPostMessageSenden)
+        return std::nullopt;
+    return idOfCurrent();
 }
 
-void TDatenKern::beforeDelete()
+TOutcome TDatenKern::CheckDelete()
 {
     if (EreignisseIgnorieren)
-        return;
+        return TOutcome::Of(TOutcome::Kind::Nothing);
     UpdateID = idOfCurrent();
     if (!RechteFilterW.trimmed().isEmpty() && cf && !cf->CheckID(TableName, UpdateID, RechteFilterW))
-        throw TDatenRefusal(TOutcome::Refuse(
-            2278, kernText(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu ändern."))));
-    // the database row goes first: when that fails, the row stays in the window
-    hooks.DeleteRow();
+        return TOutcome::Refuse(
+            2278, kernText(2278, QStringLiteral("Sie haben keine Berechtigung, diesen Datensatz zu ändern.")));
+    return TOutcome::Of(TOutcome::Kind::Allowed);
+}
+
+bool TDatenKern::StartEditing(bool insert)
+{
+    if (EreignisseIgnorieren)
+        return false;
+    UpdateID = insert ? 0 : idOfCurrent();
+    return true;
 }
 
 // ---- write-through
 
-void TDatenKern::InsertRow()
+void TDatenKern::InsertRow(const std::function<void()>& saveParams)
 {
     const QSqlDatabase db = DatabaseConnection();
     const int row = m_mem->RecNo();
@@ -578,7 +559,7 @@ void TDatenKern::InsertRow()
         if (idField >= 0)
             m_mem->SetValueDirect(row, idField, newId);
         try {
-            hooks.SaveParams();
+            saveParams ? saveParams() : SaveParamRecord();
         } catch (...) {
             if (idField >= 0)
                 m_mem->SetValueDirect(row, idField, QVariant());
@@ -590,7 +571,7 @@ void TDatenKern::InsertRow()
     }
     // only the new row is read back (defaults and triggers of the table), not the whole query
     TDataWindowSqlParts parts;
-    hooks.BaseSql(parts.BaseLines);
+    parts.BaseLines = m_baseLines.isEmpty() ? TableQuery().BaseLines : m_baseLines;
     const SqlDialect& dialect = SqlDialect::of(db);
     parts.ExtraWhere.Text = dialect.quoteIdentifier(TableName) + QLatin1Char('.')
                             + dialect.quoteIdentifier(QStringLiteral("ID")) + QStringLiteral(" = :reread_id");
@@ -610,7 +591,7 @@ void TDatenKern::InsertRow()
     EreignisseIgnorieren = false;
 }
 
-void TDatenKern::UpdateRow()
+void TDatenKern::UpdateRow(const std::function<void()>& saveParams)
 {
     const QSqlDatabase db = DatabaseConnection();
     Transaction t(db);
@@ -625,7 +606,7 @@ void TDatenKern::UpdateRow()
     if (!found)
         throw VarodanError(
             QStringLiteral("Fehler beim Schreiben.\nDer Datensatz (ID %1) ist nicht mehr vorhanden.").arg(UpdateID));
-    hooks.SaveParams();
+    saveParams ? saveParams() : SaveParamRecord();
     t.commit();
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,29 @@ private:
     TOutcome m_outcome;
 };
 
+// The window's part of the read statement: its first lines ("SELECT *", "FROM" + table) and an
+// extra condition.
+struct TDatenQuery {
+    QStringList BaseLines;
+    TSqlCondition ExtraWhere;
+};
+
+// An order the rows can be read in: the field sorted by, its ORDER BY column (quoted; a
+// calculated field's stored one) and the direction.
+struct TDatenSort {
+    QString Field;
+    QString Column;
+    bool Desc = false;
+};
+struct TDatenSortOutcome : TOutcome {
+    TDatenSortOutcome() = default;
+    TDatenSortOutcome(TOutcome outcome) : TOutcome(std::move(outcome)) {}
+    TDatenSort sort;
+};
+
+// What a posted row's write-through is.
+enum class TDatenWrite { Nothing, Insert, Update };
+
 // Which navigator buttons may be used.
 struct TDatenNavi {
     bool First = false, Prior = false, Next = false, Last = false;
@@ -51,7 +75,9 @@ struct TDatenNavi {
 // query with its filters and order, the write filter and mandatory parameters checked before a
 // post or delete, the write-through of each posted or deleted row by "ID" (row and parameter row
 // in one transaction), navigation and the record commands. Commands answer with outcomes; the
-// window (TDatenFormular) maps them to boxes and keeps its grid in step.
+// window (TDatenFormular) maps them to boxes and keeps its grid in step. The window gives the
+// values that are its own (its query, the sort of a calculated field) and ties the record set's
+// events to the answers below, running its own operations where they say.
 class TDatenKern final {
 public:
     TDatenKern();
@@ -83,25 +109,33 @@ public:
     void SetUseZyqTable(bool on);  // off drops the temporary table
     bool UseZyqTable() const { return m_useZyq; }
     TzyqTemporary& zyqTemporary() const { return *m_zyq; }
+    // The window's part of the statement: "SELECT *", "FROM" + table, no extra condition.
+    TDatenQuery TableQuery() const;
     // The statement of the window's rows from its parts.
-    TBuiltSql BuildSql() const;
+    TBuiltSql BuildSql(const TDatenQuery& query) const;
     // Runs it into the record set (the filters are user text: read-only, one statement, values
     // bound) and adds the parameter fields. Refused with the statement and the error.
-    TDatenLoadOutcome Load();
+    TDatenLoadOutcome Load(const TDatenQuery& query);
     const TBuiltSql& LastSql() const { return m_lastSql; }
-    // Reads the rows again through the window's query, keeping the row number; Nothing while
-    // a record is edited.
-    TDatenLoadOutcome Reload();
+    // Reads the rows again through requery (the window's query run), keeping the row number;
+    // Nothing while a record is edited. What requery throws is the refusal.
+    TDatenLoadOutcome Reload(const std::function<void()>& requery);
     // The parameter definitions as fields (tag 1000 + i; a typed address parameter also its
     // "_Data" field), once.
     void AddParamFields();
-    // A stored sort ("SortField", "SortDesc") as the order of the next query; false (and no
-    // order) for a name that is no plain identifier or no column of the table.
-    bool UseStoredSort(const QString& field, bool desc);
+    // A stored sort ("SortField", "SortDesc") when the field can still be sorted by; none for a
+    // name that is no plain identifier or no column of the table. calcSortBy: the stored field
+    // a calculated field sorts by (empty for a plain field).
+    std::optional<TDatenSort> StoredSort(const QString& field, bool desc, const QString& calcSortBy) const;
     // A title click: the field's order, descending on the second click. Refused with 103 for a
-    // field that cannot be sorted (memo, parameter, a calculated one without its stored field),
-    // or when the edited record cannot be posted.
-    TOutcome SortBy(int field);
+    // field that cannot be sorted (memo, parameter, a calculated one without calcSortBy, the
+    // stored field it sorts by), or when the edited record cannot be posted. Done gives the sort
+    // for UseSort.
+    TDatenSortOutcome SortBy(int field, const QString& calcSortBy);
+    // The order of the next query: orderItem is the sort's ORDER BY item (PlainSortItem or the
+    // window's own form of it).
+    void UseSort(const TDatenSort& sort, const QString& orderItem);
+    static QString PlainSortItem(const QString& column, bool desc);
 
     // Whether a window has any stored filter profile (then it may have a standard filter).
     static bool HatFilterProfil(const QString& fensterName);
@@ -119,9 +153,8 @@ public:
 
     // ---- record commands
     // Posts the edited record. Question ("Wirklich speichern?") when changes of a stored row are
-    // asked about and confirmed is false; Refused with 2278 (write filter), 552 (a mandatory
-    // parameter, field set), the window's own refusal or the write's error; the record stays
-    // in edit state. Done when written.
+    // asked about and confirmed is false; Refused as CheckPost, with the window's own refusal
+    // or the write's error; the record stays in edit state. Done when written.
     TOutcome Post(bool confirmed = false);
     TOutcome Cancel();
     TOutcome Append();
@@ -145,32 +178,37 @@ public:
     // fields skipped) and posts each, all in one transaction; no refresh message per row.
     TOutcome PasteRows(const QStringList& lines, const std::vector<int>& fields);
 
-    // ---- write-through (the window's virtual operations default to these)
-    void InsertRow();  // the new row, its ID and its defaults read back
-    void UpdateRow();
+    // ---- the record set's events: the window ties them to these answers and runs its own
+    // operations where they say (nothing while loading)
+    // Before a post: Question ("Wirklich speichern?") when changes of a stored row are asked
+    // about and confirmed is false; Refused with 2278 (write filter) or 552 (a mandatory
+    // parameter, field set); Allowed: the window's own checks follow. The window throws a
+    // refusal as TDatenRefusal.
+    TOutcome CheckPost(bool confirmed) const;
+    // After the record set posted: the row's write-through (InsertRow or UpdateRow, or the
+    // window's own), then WriteDone.
+    TDatenWrite PostedWrite() const;
+    // The row is written: the ID to tell the other windows about (none when this post tells
+    // none).
+    std::optional<qint64> WriteDone();
+    // Before the record set deletes a row: Refused with 2278 outside the write filter; Allowed:
+    // the database row goes first (DeleteRow or the window's own) and the record set's row
+    // after it.
+    TOutcome CheckDelete();
+    // A record goes into edit (insert false) or insert state; false while loading, else the
+    // window tells that the record is edited.
+    bool StartEditing(bool insert);
+
+    // ---- write-through; saveParams writes the parameter row inside the row's transaction
+    // (SaveParamRecord when empty)
+    // The new row, its ID and its defaults read back through the first lines of the last read
+    // (the window's query; the table's own before any read).
+    void InsertRow(const std::function<void()>& saveParams = {});
+    void UpdateRow(const std::function<void()>& saveParams = {});
     void DeleteRow();
     void SaveParamRecord();
 
-    // ---- the window's part
-    struct Hooks {
-        std::function<void(QStringList&)> BaseSql;  // "SELECT *", "FROM" + table by default
-        std::function<TSqlCondition()> ExtraWhere;
-        std::function<void()> Requery;  // the window's query (its SetSQL); Load by default
-        std::function<QString(const QString&, bool)> SortString;  // an ORDER BY item
-        std::function<QString(const QString&)> CalcSortField;     // a calculated field's sort
-        std::function<void()> CheckPost;  // the window's own checks; throws to refuse
-        std::function<void()> InsertRow, UpdateRow, SaveParams, DeleteRow;
-        std::function<void(qint64)> Posted;  // written: tell the other windows (new or stored ID)
-        std::function<void()> Written;       // after every write of a post
-        std::function<void()> Editing;       // a record goes into edit or insert state
-        // A post not started by Post (the record set moved) that must be confirmed first.
-        std::function<bool(const QString&)> Confirm;
-    } hooks;
-
 private:
-    void beforePost();
-    void afterPost();
-    void beforeDelete();
     TMemRowWriter& writer();
     qint64 idOfCurrent() const;
 
@@ -180,4 +218,5 @@ private:
     bool m_useZyq = false;
     bool m_confirmed = false;
     TBuiltSql m_lastSql;
+    QStringList m_baseLines;  // of the last read
 };

@@ -11,6 +11,7 @@
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
+#include "Pellix.h"
 #include "RechteWork.h"
 #include "ShellMsg.h"
 #include "VarodanError.h"
@@ -182,7 +183,9 @@ TFrameTeilleistungen::TFrameTeilleistungen(QWidget* parent) : QWidget(parent)
     mem.BeforeDelete = [this] {
         TMemTable& m = Grid->MemTable();
         m_tlAlt = m.FieldValue(QStringLiteral("KUERZEL")).toString();
-        m_work->Delete(m.FieldValue(QStringLiteral("ID")).toLongLong(), m_tlAlt);
+        const TTeillstPush push = m_work->Delete(m.FieldValue(QStringLiteral("ID")).toLongLong(), m_tlAlt);
+        if (Mobil)
+            Mobil(push);
     };
     mem.AfterDelete = [this] { updateNavButtons(); };
     mem.AfterScroll = [this] { afterScroll(); };
@@ -273,14 +276,18 @@ void TFrameTeilleistungen::Init()
     Grid->DBGrid->setColumnHidden(Grid->FieldByName(QStringLiteral("StdSatz")), !StdSatzOptionOn());
 }
 
+bool TeillstMobilSenden(const TTeillstPush& push)
+{
+    TPellixSync& sync = PellixSyncInstance();
+    if (!sync.DoSync)
+        return true;
+    return push.Geloescht ? sync.DeleteTeillst(push.PrjNr, push.Kuerzel) : sync.UploadTeillst(push.PrjNr, push.Kuerzel, push.Bez);
+}
+
 void TFrameTeilleistungen::GetTeillstg(const QString& prjNr, const QVariant& auftrArt, const QVariant& hoaiPara)
 {
     m_doSendTlLink = false;
-    auto upload = m_work->Upload;
-    auto remove = m_work->Remove;
     m_work = std::make_unique<TTeilleistungenWork>(prjNr);
-    m_work->Upload = upload;
-    m_work->Remove = remove;
     Grid->SetQuerySQL({QStringLiteral("SELECT ID, PROJ_NR, InPopup, KUERZEL, BEZEICH, AUFTR_SUM, StdSatz, SollStd, Geleistet"),
                        QStringLiteral("FROM Teilleistungen"), QStringLiteral("WHERE PROJ_NR = :prj"),
                        QStringLiteral("ORDER BY KUERZEL")},
@@ -350,7 +357,9 @@ void TFrameTeilleistungen::beforePost()
     row.Geleistet = m.FieldValue(QStringLiteral("Geleistet"));
     row.InPopup = m.FieldValue(QStringLiteral("InPopup")).toBool();
     try {
-        m_work->Post(row, m_tlAlt == kTlInsert ? QString() : m_tlAlt);
+        const TTeillstPush push = m_work->Post(row, m_tlAlt == kTlInsert ? QString() : m_tlAlt);
+        if (Mobil)
+            Mobil(push);
     } catch (const VarodanError& e) {
         if (e.textNumber() == 9937)
             m.SetFieldValue(QStringLiteral("KUERZEL"), m_tlAlt);

@@ -44,6 +44,9 @@ private:
 // The partial services of one project: the rows in a navigator grid written through by ID,
 // the order-sum/rate/hours coupling, renames through the time entries, standard partial
 // services from groups, the roll-up into the project and appointments dropped on a row.
+// Through the process-wide mobile client while it synchronises; true when off.
+bool TeillstMobilSenden(const TTeillstPush& push);
+
 class TFrameTeilleistungen final : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +65,10 @@ public:
     void GroesseSpeichern2(const QString& windowName, TExtIniFile& ini) const;
     void GroesseLesen2(const QString& windowName, TExtIniFile& ini);
     TTeilleistungenWork& Work() { return *m_work; }
+    // Sends a committed change to the mobile service; by default the process-wide client, only
+    // while it synchronises. A failure (false) leaves the local change: the client shows its
+    // own error.
+    std::function<bool(const TTeillstPush& push)> Mobil = TeillstMobilSenden;
 
     // Told the current row's key after each scroll (not while the project changes).
     std::function<void(const QString& kuerzel)> OnTlLink;

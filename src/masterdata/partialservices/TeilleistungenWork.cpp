@@ -3,7 +3,6 @@
 #include "ConnectionFactory.h"
 #include "DBPostWork.h"
 #include "EngineErrorNotice.h"
-#include "Pellix.h"
 #include "PrjDuplizieren.h"
 #include "Sprache.h"
 #include "SqlDialect.h"
@@ -113,17 +112,7 @@ bool IstHoaiAuftrag(const QVariant& auftrArt, const QVariant& hoaiPara)
     return !hoaiPara.toString().trimmed().isEmpty();
 }
 
-TTeilleistungenWork::TTeilleistungenWork(const QString& prjNr) : m_prjNr(prjNr)
-{
-    Upload = [](const QString& prj, const QString& krz, const QString& bez) {
-        TPellixSync& sync = PellixSyncInstance();
-        return !sync.DoSync || sync.UploadTeillst(prj, krz, bez);
-    };
-    Remove = [](const QString& prj, const QString& krz) {
-        TPellixSync& sync = PellixSyncInstance();
-        return !sync.DoSync || sync.DeleteTeillst(prj, krz);
-    };
-}
+TTeilleistungenWork::TTeilleistungenWork(const QString& prjNr) : m_prjNr(prjNr) {}
 
 QList<TTeilleistung> TTeilleistungenWork::Load() const
 {
@@ -148,7 +137,7 @@ QList<TTeilleistung> TTeilleistungenWork::Load() const
     return rows;
 }
 
-void TTeilleistungenWork::Post(TTeilleistung& row, const QString& tlAlt)
+TTeillstPush TTeilleistungenWork::Post(TTeilleistung& row, const QString& tlAlt)
 {
     const QSqlDatabase db = DatabaseConnection();
     row.PrjNr = m_prjNr;
@@ -200,11 +189,10 @@ void TTeilleistungenWork::Post(TTeilleistung& row, const QString& tlAlt)
             transaction.commit();
         }
     }
-    if (Upload)
-        Upload(m_prjNr, row.Kuerzel, row.Bezeich);
+    return {false, m_prjNr, row.Kuerzel, row.Bezeich};
 }
 
-void TTeilleistungenWork::Delete(qint64 id, const QString& kuerzel)
+TTeillstPush TTeilleistungenWork::Delete(qint64 id, const QString& kuerzel)
 {
     const QSqlDatabase db = DatabaseConnection();
     {
@@ -212,8 +200,7 @@ void TTeilleistungenWork::Delete(qint64 id, const QString& kuerzel)
         ExecQuery(db, QStringLiteral("DELETE FROM Teilleistungen WHERE ID = :id"), {{QStringLiteral(":id"), id}});
         transaction.commit();
     }
-    if (Remove)
-        Remove(m_prjNr, kuerzel);
+    return {true, m_prjNr, kuerzel, {}};
 }
 
 void TTeilleistungenWork::AlleInPopup(bool on)

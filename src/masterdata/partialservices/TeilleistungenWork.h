@@ -65,17 +65,19 @@ struct TTeilleistung {
     bool InPopup = true;
 };
 
-// The partial services of one project: read, written with their key renamed through the time
-// entries, and pushed to the mobile service after every committed change while
-// synchronisation is on.
+// What a committed change of a partial service sends to the mobile service.
+struct TTeillstPush {
+    bool Geloescht = false;  // false: the row goes up under its key
+    QString PrjNr;
+    QString Kuerzel;
+    QString Bez;
+};
+
+// The partial services of one project: read, and written with their key renamed through the
+// time entries; each committed change answers what goes to the mobile service after it.
 class TTeilleistungenWork {
 public:
     explicit TTeilleistungenWork(const QString& prjNr);
-
-    // The mobile service; by default the process-wide client, only while it synchronises.
-    // A failure (false) leaves the local change: the client shows its own error.
-    std::function<bool(const QString& prjNr, const QString& kuerzel, const QString& bez)> Upload;
-    std::function<bool(const QString& prjNr, const QString& kuerzel)> Remove;
 
     QString PrjNr() const { return m_prjNr; }
     QString PrjBesch() const;  // the project's description
@@ -86,8 +88,8 @@ public:
     // from tlAlt is first checked against the project's other rows (VarodanError 9938 when
     // taken, nothing written), then renamed through the time entries and the row written, in
     // one transaction. A failing rename throws VarodanError 9937 and keeps nothing.
-    void Post(TTeilleistung& row, const QString& tlAlt);
-    void Delete(qint64 id, const QString& kuerzel);
+    TTeillstPush Post(TTeilleistung& row, const QString& tlAlt);
+    TTeillstPush Delete(qint64 id, const QString& kuerzel);
     // InPopup of every row of the project.
     void AlleInPopup(bool on);
     // Adds the standard partial services of the groups (the picker's value) the project lacks.

@@ -2,6 +2,9 @@
 
 #include "DialogRunner.h"
 #include "MessageDlg.h"
+#include "PrjDeleteWork.h"
+#include "PrjMobilClient.h"
+#include "PrjMobilWork.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "WaitDialog.h"
@@ -13,6 +16,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -116,5 +121,9 @@ bool PrjLoeschenMitWarten(TPrjTree& tree, const QString& prjNr, const TPrjLoesch
         TWaitDialog& w;
         ~EndWait() { w.EndWait(); }
     } endWait{wait};
-    return PrjLoeschen(tree, prjNr, umfang, TPrjMobil::Standard(), vorFreigabe);
+    const TPrjMobil mobil = TPrjMobil::Standard();
+    const std::optional<TPrjMobilPushes> pushes = PrjLoeschen(tree, prjNr, umfang, mobil.An(), vorFreigabe);
+    if (pushes)
+        mobil.Senden(*pushes);
+    return pushes.has_value();
 }

@@ -17,6 +17,7 @@
 #include "PrjBruttoSumme.h"
 #include "PrjDuplizieren.h"
 #include "PrjFolderWork.h"
+#include "PrjMobilClient.h"
 #include "PrjMobilWork.h"
 #include "PrjTree.h"
 #include "PrjTreeItem.h"
@@ -624,6 +625,6 @@ QString NeuesProjektAnlegen(QWidget* parent, const TNeuPrjAufruf& aufruf, const 
     SendShellMsg(ShellMsg::ProjectNumberChanged, 0, 0);
     if (GlobalVars().OptQuarne)
         neuPrjSchritt([&] { PrjBruttoSummeSpeichern(nr); });
-    neuPrjSchritt([&] { PrjMobilNeu(mobil, nr, dlg.PROJ_BESCH); });
+    neuPrjSchritt([&] { mobil.Senden(PrjMobilNeu(mobil.An(), nr, dlg.PROJ_BESCH)); });
     return nr;
 }

@@ -15,6 +15,7 @@
 #include "MessageDlg.h"
 #include "MyJvDBGrid.h"
 #include "PrjColumnWork.h"
+#include "PrjMobilClient.h"
 #include "PrjMobilWork.h"
 #include "PrjTree.h"
 #include "PrjTreeHeader.h"
@@ -153,11 +154,15 @@ TProjektFenster::~TProjektFenster()
 void TProjektFenster::buildControls()
 {
     auto* layout = qobject_cast<QVBoxLayout*>(ClientWidget()->layout());
-    const auto part = [this](const char* key) { return m_teile.value(QString::fromUtf8(key)); };
+    const auto part = [this](const char* key) { return m_bau.Control(QString::fromUtf8(key)); };
     auto* treePanel = new QWidget;
     auto* tl = new QVBoxLayout(treePanel);
     tl->setContentsMargins(2, 2, 2, 2);
     buildParts(TProjektBereich::Baum, tl);
+    // the search kinds are exclusive
+    m_searchKind = new QActionGroup(m_bau.Control(ProjektFeldKey(TProjektFeld::SuchGanz))->parent());
+    for (TProjektFeld f : {TProjektFeld::SuchGanz, TProjektFeld::SuchAnfang})
+        m_searchKind->addAction(m_bau.Get<QAction>(ProjektFeldKey(f)));
     CbSuchFeld = qobject_cast<QComboBox*>(part("Suchen in:"));
     EditSuchText = qobject_cast<QLineEdit*>(part("nach"));
     EditSuchText->installEventFilter(this);
@@ -192,8 +197,8 @@ void TProjektFenster::buildControls()
     PageControl2->setAccessibleName(PageControl2->objectName());
     auto* general = new QWidget;
     auto* gl = new QVBoxLayout(general);
-    m_teile.insert(QStringLiteral("Details"), PageControl2);
-    m_teile.insert(QStringLiteral("PageControl1"), PageControl1);
+    m_bau.Add(QStringLiteral("Details"), PageControl2);
+    m_bau.Add(QStringLiteral("PageControl1"), PageControl1);
     buildParts(TProjektBereich::Allgemein, gl);
     PageControl2->addTab(general, QStringLiteral("Allgemein"));
     buildDetailPages();
@@ -240,121 +245,30 @@ void TProjektFenster::buildControls()
 }
 
 void TProjektFenster::buildParts(TProjektBereich bereich, QBoxLayout* root,
-                                 const std::function<QWidget*(const TProjektTeil&, QWidget*)>& eigen)
+                                 const std::function<QWidget*(const TControlDescription&, QWidget*)>& eigen)
 {
-    using Art = TProjektTeil::Art;
-    static const QStyle::StandardPixmap bilder[] = {QStyle::SP_CustomBase, QStyle::SP_FileIcon, QStyle::SP_TrashIcon,
-                                                    QStyle::SP_BrowserReload, QStyle::SP_DialogSaveButton, QStyle::SP_DirOpenIcon};
-    const bool readOnly = kern().NurLesen();
-    for (const TProjektTeil& t : ProjektTeile(bereich)) {
-        QObject* into = t.in.isEmpty() ? root : m_teile.value(t.in);
-        if (auto* holder = qobject_cast<QWidget*>(into); holder && holder->layout())
-            into = holder->layout();  // a box's parts go into its layout
-        auto* box = qobject_cast<QBoxLayout*>(into);
-        auto* tabs = qobject_cast<QTabWidget*>(into);
-        const auto run = [this, b = t.befehl, v = t.wert] { befehl(b, v); };
-        if (t.art == Art::Eintrag || t.art == Art::Trenner) {
-            auto* menu = qobject_cast<QMenu*>(into);
-            QAction* a = t.art == Art::Trenner ? menu->addSeparator() : menu->addAction(t.text);
-            a->setCheckable(t.pruefbar);
-            a->setChecked(t.geprueft);
-            if (t.suchart && !m_searchKind)
-                m_searchKind = new QActionGroup(menu);
-            if (t.suchart)
-                m_searchKind->addAction(a);
-            if (t.befehl != TProjektBefehl::Keiner)
-                connect(a, &QAction::triggered, this, run);
-            m_teile.insert(t.key, a);
-            continue;
-        }
-        if (t.art == Art::Dehnung) {
-            box->addStretch(t.stretch);
-            continue;
-        }
-        if (t.art == Art::Sonder) {
-            QButtonGroup* group = prjSonderGroup(this, box, !(t.schreibt && readOnly));
-            group->setObjectName(t.name);
-            connect(group, &QButtonGroup::idClicked, this, [this, b = t.befehl](int value) { befehl(b, value); });
-            m_teile.insert(t.key, group);
-            continue;
-        }
-        QObject* made = nullptr;
-        QWidget* w = nullptr;
-        QLayout* lay = nullptr;
-        switch (t.art) {
-        case Art::Zeile: made = lay = new QHBoxLayout; break;
-        case Art::Spalte: made = lay = new QVBoxLayout; break;
-        case Art::Form: made = lay = new QFormLayout; break;
-        case Art::Leiste: w = new QWidget, lay = new QHBoxLayout(w); break;
-        case Art::Tafel: w = new QWidget, lay = new QVBoxLayout(w); break;
-        case Art::Label: w = new QLabel(t.text), static_cast<QLabel*>(w)->setWordWrap(t.umbruch); break;
-        case Art::Eingabe: w = new QLineEdit; break;
-        case Art::Auswahl: w = new QComboBox; break;
-        case Art::Haken: w = new QCheckBox(t.text); break;
-        case Art::Knopf: w = new QPushButton(t.text); break;
-        case Art::Werkzeug: w = new QToolButton, static_cast<QToolButton*>(w)->setText(t.text); break;
-        case Art::Radio: w = new QRadioButton(t.text); break;
-        case Art::Reiter: w = new QWidget, lay = new QVBoxLayout(w); break;
-        case Art::Gruppe: {
-            auto* g = new QGroupBox(t.text);
-            g->setCheckable(t.pruefbar);
-            g->setChecked(t.geprueft);
-            w = g, lay = new QVBoxLayout(g);
-            break;
-        }
-        case Art::Eigen: w = eigen(t, box ? box->parentWidget() : nullptr); break;
-        case Art::Menue: {
-            auto* button = qobject_cast<QToolButton*>(into);
-            auto* menu = new QMenu(button ? static_cast<QWidget*>(button) : this);
-            menu->setObjectName(t.name);
-            if (button)
-                button->setPopupMode(QToolButton::InstantPopup), button->setMenu(menu);
-            m_teile.insert(t.key, menu);
-            continue;
-        }
-        default: continue;
-        }
-        if (lay && t.rand >= 0)
-            lay->setContentsMargins(t.rand, t.rand, t.rand, t.rand);
-        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && t.maxLaenge > 0)
-            edit->setMaxLength(t.maxLaenge);
-        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && t.schreibt)
-            edit->setReadOnly(readOnly);
-        else if (t.schreibt)
-            w->setEnabled(!readOnly);
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && t.befehl != TProjektBefehl::Keiner)
-            connect(b, &QAbstractButton::clicked, this, run);
-        if (auto* b = qobject_cast<QToolButton*>(w); b && t.bild != TProjektTeil::Bild::Keins) {
-            b->setIcon(style()->standardIcon(bilder[static_cast<int>(t.bild)]));
-            b->setToolTip(t.text);
+    std::vector<TControlDescription> controls = ProjektControls(bereich);
+    for (TControlDescription& c : controls)
+        c.readOnly = kern().Gesperrt(TProjektFeld(c.field));
+    m_bau.BuildNested(controls, root, [this, &eigen](const TControlDescription& c, QBoxLayout* box) -> QObject* {
+        const auto befehl = TProjektBefehl(c.command);
+        if (befehl != TProjektBefehl::Sonder && befehl != TProjektBefehl::SonderDatensatz)
+            return eigen(c, box ? box->parentWidget() : nullptr);
+        QButtonGroup* group = prjSonderGroup(this, box, !c.readOnly);
+        group->setObjectName(c.objectName);
+        connect(group, &QButtonGroup::idClicked, this, [this, befehl](int value) { this->befehl(befehl, value); });
+        return group;
+    });
+    QList<TControlValue> werte;
+    for (const TControlValue& v : ProjektControlWerte())
+        if (m_bau.Control(v.objectName))
+            werte.append(v);
+    m_bau.Apply(werte);
+    for (const auto& [key, bild] : ProjektBilder())
+        if (auto* b = m_bau.Get<QToolButton>(key)) {
+            b->setIcon(style()->standardIcon(bild));
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
-        if (w) {
-            made = w;
-            if (!t.name.isEmpty())
-                w->setObjectName(t.name);
-            if (!t.accessible.isEmpty())
-                w->setAccessibleName(t.accessible);
-            if (!t.hinweis.isEmpty())
-                w->setToolTip(t.hinweis);
-            if (t.verborgen && !tabs)
-                w->hide();
-        }
-        if (tabs) {
-            const int tab = tabs->addTab(w, t.text);
-            if (t.verborgen)
-                tabs->setTabVisible(tab, false);
-        } else if (auto* form = qobject_cast<QFormLayout*>(into))
-            form->addRow(t.zeile, w);
-        else {
-            const int at = t.Stelle(box->indexOf(qobject_cast<QWidget*>(m_teile.value(t.nach))), box->count());
-            if (w)
-                box->insertWidget(at, w, t.stretch, t.rechts ? Qt::AlignRight : Qt::Alignment());
-            else
-                box->insertLayout(at, lay, t.stretch);
-        }
-        m_teile.insert(t.key, made);
-    }
 }
 
 void TProjektFenster::befehl(TProjektBefehl befehl, int wert)
@@ -601,8 +515,8 @@ void TProjektFenster::SelectProject(TPrjTreeItem* pti, bool announce)
         return;
     AktProj = pti->PrjNr();
     const TProjektKopf kopf = TProjektKern::Kopf(pti);
-    for (const auto& [key, text] : kopf.Beschriftungen())
-        qobject_cast<QLabel*>(m_teile.value(key))->setText(text);
+    for (const auto& [feld, text] : kopf.Beschriftungen())
+        m_bau.Get<QLabel>(ProjektFeldKey(feld))->setText(text);
     showDetails(pti);
     if (Ansichtsmodus == 1 && FormVisible) {
         SetSQL();
@@ -740,7 +654,7 @@ void TProjektFenster::placeDetails(bool belowTree)
 
 void TProjektFenster::SetAnsicht(int mode)
 {
-    const TProjektAnsichtPlan plan = TProjektAnsicht::Plan(mode);
+    const TProjektAnsichtOutcome plan = TProjektAnsicht::Plan(mode);
     Ansichtsmodus = plan.Modus;
     placeDetails(plan.DetailsUnten);
     if (plan.ObenZeigen) {
@@ -778,8 +692,8 @@ void TProjektFenster::GroesseLesen2(TExtIniFile& RegIniFile)
         CbSuchFeld->setCurrentIndex(*l.SuchFeld);
     fSearchOnlyFromStart = s.SearchOnlyFromStart;
     fAllwaysShowSubProj = s.AllwaysShowSubProj;
-    for (const auto& [key, an] : l.Suchoptionen)
-        qobject_cast<QAction*>(m_teile.value(key))->setChecked(an);
+    for (const auto& [feld, an] : l.Suchoptionen)
+        m_bau.Get<QAction>(ProjektFeldKey(feld))->setChecked(an);
     PrjSortDirection = s.PrjSortDirection;
     SortColumn = s.SortColumn;
     // Widths go into the column definitions, which every refill of the tree applies.
@@ -842,8 +756,12 @@ void TProjektFenster::showEvent(QShowEvent* event)
         sortTree();
         selectLinkedOrFirst();
         ShowRecordCounter();
-        for (const QString& key : TProjektAnsicht::VerborgenBeiRecht(Recht))
-            qobject_cast<QWidget*>(m_teile.value(key))->hide();
+        for (const TProjektFeld feld : TProjektAnsicht::VerborgenBeiRecht(Recht))
+            m_bau.Get<QWidget>(ProjektFeldKey(feld))->hide();
+        const QList<TProjektBefehl> befehle = TProjektAnsicht::BefehleVerborgenBeiRecht(Recht);
+        for (const TControlDescription& c : ProjektControls(TProjektBereich::Baum))
+            if (c.kind == TControlDescription::Kind::ToolButton && befehle.contains(TProjektBefehl(c.command)))
+                m_bau.Get<QWidget>(c.Ref())->hide();
     });
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ControlDescription.h"
 #include "DatenFormular.h"
-#include "PrjMobilWork.h"
+#include "FrmProjektControls.h"
+#include "PrjMobilClient.h"
 #include "ProjektAnsicht.h"
 #include "ProjektBefehle.h"
 #include "ProjektKern.h"
-#include "ProjektSeiten.h"
 
 #include <QHash>
 #include <QPoint>
@@ -51,7 +52,7 @@ struct TWindowRequest;
 // nothing), and whether a move with it held went the drag distance (manhattan) from there.
 class TProjektBaumMaus final {
 public:
-    void Druck(bool links, const QPoint& pos)
+    void Press(bool links, const QPoint& pos)
     {
         if (links)
             m_start = pos;
@@ -205,10 +206,11 @@ private:
     void buildControls();
     void installPostHooks();
     void releasePostHooks();
-    // Builds the described parts of one area into root; each is found by its key in m_teile.
-    // eigen makes the frames (Art::Eigen) with the widget they go into.
+    // Builds the described controls of one area into root; each is found by its key in m_bau.
+    // The read-only right locks the fields the core names. eigen makes the frames with the
+    // widget they go into; the special functions' groups are made here.
     void buildParts(TProjektBereich bereich, QBoxLayout* root,
-                    const std::function<QWidget*(const TProjektTeil&, QWidget*)>& eigen = {});
+                    const std::function<QWidget*(const TControlDescription&, QWidget*)>& eigen = {});
     void befehl(TProjektBefehl befehl, int wert);
     void buildGrossSumRow(QVBoxLayout* layout);
     void buildRecordControls(QVBoxLayout* layout);
@@ -269,7 +271,8 @@ private:
     QStringList m_paramLoaded;      // their texts as loaded, to see a change
     bool m_doSonderClick = true;
     TProjektKopfZug m_kopfZug;        // a drag on the tree's header
-    QHash<QString, QObject*> m_teile;  // the described parts by key
+    // the described controls by key
+    TControlBuilder m_bau{this, this, [this](const TControlDescription& c, bool) { befehl(TProjektBefehl(c.command), c.value); }};
     TProjektBrutto m_brutto;  // "AsumBrutto" with the customer option, and whether the window writes it
     TProjektKern m_kern;  // the record on "Allgemein", its post, the commands' queries and writes
     TProjektBearbeitung m_bearb;      // the record's edit state on "Allgemein"

@@ -100,9 +100,9 @@ private:
 void TProjektFenster::buildColumnControls(QVBoxLayout* treeLayout)
 {
     buildParts(TProjektBereich::Spaltenhinweis, treeLayout);
-    PanelColumnsHint = qobject_cast<QWidget*>(m_teile.value(QStringLiteral("PanelColumnsHint")));
-    CbHintNichtMehr = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("CbHintNichtMehr")));
-    PopupHeader = qobject_cast<QMenu*>(m_teile.value(QStringLiteral("PopupHeader")));
+    PanelColumnsHint = qobject_cast<QWidget*>(m_bau.Control(QStringLiteral("PanelColumnsHint")));
+    CbHintNichtMehr = qobject_cast<QCheckBox*>(m_bau.Control(QStringLiteral("CbHintNichtMehr")));
+    PopupHeader = qobject_cast<QMenu*>(m_bau.Control(QStringLiteral("PopupHeader")));
 }
 
 void TProjektFenster::closeColumnsHint()
@@ -184,16 +184,16 @@ bool TProjektFenster::headerEvent(QEvent* event)
         e.Spalte = SelectColumnFromMimeData(de->mimeData(), col);
         e.Pos = de->position();
     }
-    const TProjektKopfFolge f = m_kopfZug.Ereignis(e, lage);
-    if (f.marke == TProjektKopfFolge::Marke::Weg) {
+    const TProjektKopfOutcome f = m_kopfZug.Ereignis(e, lage);
+    if (f.marke == TProjektKopfOutcome::Marke::Weg) {
         PanelInsertMarker->hide();
         LabelDragHint->hide();
     }
-    if (de && f.ziehen == TProjektKopfFolge::Ziehen::Annehmen)
+    if (de && f.ziehen == TProjektKopfOutcome::Ziehen::Annehmen)
         de->acceptProposedAction();
-    else if (de && f.ziehen == TProjektKopfFolge::Ziehen::Ablehnen)
+    else if (de && f.ziehen == TProjektKopfOutcome::Ziehen::Ablehnen)
         de->ignore();
-    if (f.marke == TProjektKopfFolge::Marke::Zeigen) {
+    if (f.marke == TProjektKopfOutcome::Marke::Zeigen) {
         PanelInsertMarker->setGeometry(f.MarkeX, 0, 3, h->height());
         PanelInsertMarker->show();
         PanelInsertMarker->raise();

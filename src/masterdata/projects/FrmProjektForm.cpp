@@ -9,6 +9,8 @@
 #include "Global.h"
 #include "MessageDlg.h"
 #include "OutcomeBox.h"
+#include "PrjMobilClient.h"
+#include "PrjMobilWork.h"
 #include "PrjPostWork.h"
 #include "ProjektBefehle.h"
 #include "ProjektKern.h"
@@ -35,11 +37,11 @@
 void TProjektFenster::buildRecordControls(QVBoxLayout* layout)
 {
     buildParts(TProjektBereich::Datensatz, layout);
-    EditProjNr = qobject_cast<QLineEdit*>(m_teile.value(QStringLiteral("Projekt-Nr.")));
-    EditBesch = qobject_cast<QLineEdit*>(m_teile.value(QStringLiteral("Bezeichnung")));
-    CbAbgeschlossen = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("Abgeschlossen")));
-    CbGesperrt = qobject_cast<QCheckBox*>(m_teile.value(QStringLiteral("gesperrt")));
-    BtnBearbeitungAbbrechen = qobject_cast<QToolButton*>(m_teile.value(QStringLiteral("BtnBearbeitungAbbrechen")));
+    EditProjNr = qobject_cast<QLineEdit*>(m_bau.Control(QStringLiteral("Projekt-Nr.")));
+    EditBesch = qobject_cast<QLineEdit*>(m_bau.Control(QStringLiteral("Bezeichnung")));
+    CbAbgeschlossen = qobject_cast<QCheckBox*>(m_bau.Control(QStringLiteral("Abgeschlossen")));
+    CbGesperrt = qobject_cast<QCheckBox*>(m_bau.Control(QStringLiteral("gesperrt")));
+    BtnBearbeitungAbbrechen = qobject_cast<QToolButton*>(m_bau.Control(QStringLiteral("BtnBearbeitungAbbrechen")));
     BtnBearbeitungAbbrechen->setEnabled(false);
     const auto edited = [this] {
         if (m_bearb.Geaendert(m_kern.Record().Nr))
@@ -132,9 +134,9 @@ void TProjektFenster::PostProjekt()
     const TProjektPostOutcome outcome = kern().PostProjekt(in, *GetPrjTree(), QDate::currentDate());
     if (!ShowOutcome(outcome))
         throw VarodanError(QString());  // said: the caller's guard shows nothing more
-    if (!outcome.saved())
+    if (!outcome.done())
         return;
-    const TProjektNachPost& nach = outcome.nachPost;
+    const TProjektPostDone& nach = outcome.posted;
     m_bearb.Fertig();
     BtnBearbeitungAbbrechen->setEnabled(false);
     ProjektNummerFolgt(AktProj, nach);  // the grid's next query asks for its sub-projects by the new number
@@ -158,7 +160,7 @@ void TProjektFenster::PostProjekt()
     }
     if (nach.BaumNeuLaden)
         ReloadTree(false);  // a closed project leaves the tree
-    PrjMobilNachPost(Mobil, nach.AltNr, nach.NeuNr, nach.BezAlt, nach.BezNeu);
+    Mobil.Senden(PrjMobilNachPost(Mobil.An(), nach.AltNr, nach.NeuNr, nach.BezAlt, nach.BezNeu));
 }
 
 void TProjektFenster::setAbgeschlossen(bool abgeschlossen)

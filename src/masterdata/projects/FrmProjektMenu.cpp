@@ -59,9 +59,9 @@ void TProjektFenster::SetProjectLinkSource(ProjectLinkSource source) { prjLinkSo
 void TProjektFenster::buildNodeMenu(QBoxLayout* treeBar)
 {
     buildParts(TProjektBereich::Knoten, treeBar);
-    BtnDocDir = qobject_cast<QToolButton*>(m_teile.value(QStringLiteral("BtnDocDir")));
+    BtnDocDir = qobject_cast<QToolButton*>(m_bau.Control(QStringLiteral("BtnDocDir")));
     BtnDocDir->setVisible(GlobalVars().PrjOrdnerAnlegen);
-    PopupProjekt = qobject_cast<QMenu*>(m_teile.value(QStringLiteral("PopupProjekt")));
+    PopupProjekt = qobject_cast<QMenu*>(m_bau.Control(QStringLiteral("PopupProjekt")));
     TreeNt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeNt, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex idx = TreeNt->indexAt(pos);
@@ -168,7 +168,7 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
     TProjektBaumEreignis e;
     if (const auto* me = dynamic_cast<QMouseEvent*>(event)) {
         if (event->type() == QEvent::MouseButtonPress)
-            m_baumMaus.Druck(me->button() == Qt::LeftButton, me->position().toPoint());
+            m_baumMaus.Press(me->button() == Qt::LeftButton, me->position().toPoint());
         else if (event->type() == QEvent::MouseMove &&
                  m_baumMaus.Zug(me->buttons() & Qt::LeftButton, me->position().toPoint(), QApplication::startDragDistance())) {
             e.Typ = Art::Zug;
@@ -187,7 +187,7 @@ bool TProjektFenster::treeViewportEvent(QEvent* event)
             e.Formate = daten->formats();
         }
     }
-    const TProjektBaumSchritt s = m_ziehen.Ereignis(e, kern().NurLesen());
+    const TProjektZiehOutcome s = m_ziehen.Ereignis(e, kern().NurLesen());
     if (s.Annehmen)
         de->acceptProposedAction();
     if (s.Ziehen) {

@@ -58,16 +58,18 @@ void TProjektFenster::SetAdrParamDialog(AdrParamDialog dialog)
 
 void TProjektFenster::buildDetailPages()
 {
-    buildParts(TProjektBereich::Seiten, nullptr, [this](const TProjektTeil& t, QWidget* page) -> QWidget* {
-        if (t.key == QLatin1String("Projektparameter"))
+    buildParts(TProjektBereich::Seiten, nullptr, [this](const TControlDescription& t, QWidget* page) -> QWidget* {
+        if (t.Ref() == QLatin1String("Projektparameter"))
             return FrameParameter = new TFrameProjektparameter(page);
-        if (t.key == QLatin1String("Teilleistungen"))
+        if (t.Ref() == QLatin1String("Teilleistungen"))
             return FrameTeillst = new TFrameTeilleistungen(page);
-        if (t.key == QLatin1String("FrameTeillstRecord"))
+        if (t.Ref() == QLatin1String("FrameTeillstRecord"))
             return FrameTeillstRecord = new TFrameTeilleistungen(page);
         return FrameSollStd = new TFrameMaSollStd;
     });
-    const auto part = [this](const QString& key) { return m_teile.value(key); };
+    const auto part = [this](const QString& key) { return m_bau.Control(key); };
+    auto* eigenes = m_bau.Get<QWidget>(QStringLiteral("eigenes Fenster ->"));
+    eigenes->parentWidget()->layout()->setAlignment(eigenes, Qt::AlignRight);
     FrameParameter->Init(ParamList);
     FrameParameter->SetRecht(Recht);
     FrameParameter->SetHintLabel(LabelHint);

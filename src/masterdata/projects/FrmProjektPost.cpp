@@ -99,12 +99,12 @@ void TProjektFenster::InsertRecordInTable()
 
 void TProjektFenster::treeAfterPost()
 {
-    const TProjektBaumFolge folge = m_kern.GridNachPost(*GetPrjTree(), MemTable(), AktProj);
+    const TProjektBaumOutcome folge = m_kern.GridNachPost(*GetPrjTree(), MemTable(), AktProj);
     ShowActionFailure(folge.ladeFehler);
-    if (folge.knoten == TProjektBaumFolge::Knoten::Geaendert) {
+    if (folge.knoten == TProjektBaumOutcome::Knoten::Geaendert) {
         TreeNt->viewport()->update();
         sortTree();
-    } else if (folge.knoten == TProjektBaumFolge::Knoten::Neu) {
+    } else if (folge.knoten == TProjektBaumOutcome::Knoten::Neu) {
         refillKeepingCurrent([] {});
         ShowRecordCounter();
     }
@@ -126,7 +126,7 @@ void TProjektFenster::BuildRefreshMsgDelete()
 
 void TProjektFenster::Delete(bool GanzeZeile)
 {
-    const TProjektLoeschPlan plan = ProjektLoeschPlan(MemTable(), DBGrid1->MarkedRows(), GanzeZeile);
+    const TProjektLoeschOutcome plan = ProjektLoeschPlan(MemTable(), DBGrid1->MarkedRows(), GanzeZeile);
     if (plan.Zelle) {
         TDatenFormular::Delete(GanzeZeile);  // a single cell, or nothing
         return;

@@ -25,10 +25,10 @@ void TProjektFenster::buildGrossSumRow(QVBoxLayout* layout)
     const bool option = GlobalVars().OptQuarne;
     m_brutto.Lesen(ParamList, option, Recht);
     buildParts(TProjektBereich::Brutto, layout);
-    LabelAuftrSumBrutto = qobject_cast<QLabel*>(m_teile.value(QStringLiteral("LabelAuftrSumBrutto")));
-    EditAuftrSumBrutto = qobject_cast<QLineEdit*>(m_teile.value(QStringLiteral("EditAuftrSumBrutto")));
+    LabelAuftrSumBrutto = qobject_cast<QLabel*>(m_bau.Control(QStringLiteral("LabelAuftrSumBrutto")));
+    EditAuftrSumBrutto = qobject_cast<QLineEdit*>(m_bau.Control(QStringLiteral("EditAuftrSumBrutto")));
     LabelAuftrSumBrutto->setBuddy(EditAuftrSumBrutto);
-    qobject_cast<QWidget*>(m_teile.value(QStringLiteral("RowAuftrSumBrutto")))->setVisible(option && Recht < 3);
+    qobject_cast<QWidget*>(m_bau.Control(QStringLiteral("RowAuftrSumBrutto")))->setVisible(option && Recht < 3);
     FrameParameter->OnParamChanged = [this](QObject*, const QString& name, const QString&, const QString& neu) {
         guarded([&] { ParamChanged(name, neu); });
     };

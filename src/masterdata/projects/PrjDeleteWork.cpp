@@ -105,12 +105,12 @@ QString PrjLoeschFrage(int frageId, const QString& prjNr)
     return at < 0 ? t : t.replace(at, 2, prjNr);
 }
 
-bool PrjLoeschen(TPrjTree& tree, const QString& prjNr, const TPrjLoeschUmfang& umfang, const TPrjMobil& mobil,
-                 const std::function<void()>& vorFreigabe)
+std::optional<TPrjMobilPushes> PrjLoeschen(TPrjTree& tree, const QString& prjNr, const TPrjLoeschUmfang& umfang, bool syncOn,
+                                           const std::function<void()>& vorFreigabe)
 {
     TPrjTreeItem* pti = prjNr.isEmpty() ? nullptr : tree.FindPrjByNr(prjNr);
     if (!pti || pti == tree.Root())
-        return false;
+        return std::nullopt;
     const QString nr = pti->PrjNr();
     prjDeleteRows(nr, umfang);
     if (vorFreigabe)
@@ -118,11 +118,5 @@ bool PrjLoeschen(TPrjTree& tree, const QString& prjNr, const TPrjLoeschUmfang& u
     tree.UnregisterNode(pti);
     pti->Delete();
     // The service learns of it only once the rows are gone; its failures do not undo them.
-    if (mobil.SyncOn && mobil.SyncOn()) {
-        if (mobil.DeletePrj)
-            mobil.DeletePrj(nr);
-        if (mobil.DeleteTeillstAlle)
-            mobil.DeleteTeillstAlle(nr);
-    }
-    return true;
+    return PrjMobilGeloescht(syncOn, nr);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TPrjTree;
 
@@ -20,10 +21,10 @@ struct TPrjLoeschUmfang {
 QString PrjLoeschFrage(int frageId, const QString& prjNr);
 
 // Deletes the project and its sub-projects (by VORG; a project without a row ends the walk
-// there) with what umfang names in one transaction, then takes
-// their nodes out of the tree and, with synchronisation on, the project and its partial services
-// off the mobile service. vorFreigabe runs after the commit, just before the nodes are freed (a
-// view drops what it holds of them). False, with nothing done, when the tree has no such
-// project; a database error passes on and leaves rows and tree as they were.
-bool PrjLoeschen(TPrjTree& tree, const QString& prjNr, const TPrjLoeschUmfang& umfang, const TPrjMobil& mobil,
-                 const std::function<void()>& vorFreigabe = {});
+// there) with what umfang names in one transaction, then takes their nodes out of the tree;
+// answers what goes to the mobile service then (with syncOn: the project and its partial
+// services off it). vorFreigabe runs after the commit, just before the nodes are freed (a view
+// drops what it holds of them). Nullopt, with nothing done, when the tree has no such project;
+// a database error passes on and leaves rows and tree as they were.
+std::optional<TPrjMobilPushes> PrjLoeschen(TPrjTree& tree, const QString& prjNr, const TPrjLoeschUmfang& umfang, bool syncOn,
+                                           const std::function<void()>& vorFreigabe = {});

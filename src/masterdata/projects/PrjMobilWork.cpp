@@ -1,45 +1,25 @@
 #include "PrjMobilWork.h"
 
-#include "ConnectionFactory.h"
-#include "Pellix.h"
 #include "PrjPostWork.h"
-#include <QSqlDatabase>
 
-TPrjMobil TPrjMobil::Standard()
+TPrjMobilPushes PrjMobilNachPost(bool syncOn, const QString& altNr, const QString& neuNr, const QString& bezAlt,
+                                 const QString& bezNeu)
 {
-    TPrjMobil m;
-    m.SyncOn = [] { return PellixSyncInstance().DoSync; };
-    m.UploadPrj = [](const QString& prjNr, const QString& bez, bool tlSpec) {
-        return PellixSyncInstance().UploadPrj(prjNr, bez, tlSpec);
-    };
-    m.UploadTeilleistAlle = [](const QString& prjNr) {
-        PellixSyncInstance().UploadTeilleistAlle(DatabaseConnection(), prjNr);
-    };
-    m.DeletePrj = [](const QString& prjNr) { return PellixSyncInstance().DeletePrj(prjNr); };
-    m.DeleteTeillstAlle = [](const QString& prjNr) { return PellixSyncInstance().DeleteTeillstAlle(prjNr); };
-    return m;
+    if (altNr == QLatin1String(PrjNrInsertMarker) || bezNeu == bezAlt || !syncOn)
+        return {};
+    return {{TPrjMobilPush::Art::Projekt, neuNr, bezNeu}};
 }
 
-namespace {
-
-bool prjMobilOn(const TPrjMobil& mobil) { return mobil.SyncOn && mobil.SyncOn(); }
-
-}  // namespace
-
-void PrjMobilNachPost(const TPrjMobil& mobil, const QString& altNr, const QString& neuNr, const QString& bezAlt,
-                      const QString& bezNeu)
+TPrjMobilPushes PrjMobilNeu(bool syncOn, const QString& prjNr, const QString& bez)
 {
-    if (altNr == QLatin1String(PrjNrInsertMarker) || bezNeu == bezAlt || !prjMobilOn(mobil) || !mobil.UploadPrj)
-        return;
-    mobil.UploadPrj(neuNr, bezNeu, true);
+    if (!syncOn)
+        return {};
+    return {{TPrjMobilPush::Art::Projekt, prjNr, bez}, {TPrjMobilPush::Art::Teilleistungen, prjNr, {}}};
 }
 
-void PrjMobilNeu(const TPrjMobil& mobil, const QString& prjNr, const QString& bez)
+TPrjMobilPushes PrjMobilGeloescht(bool syncOn, const QString& prjNr)
 {
-    if (!prjMobilOn(mobil))
-        return;
-    if (mobil.UploadPrj)
-        mobil.UploadPrj(prjNr, bez, true);
-    if (mobil.UploadTeilleistAlle)
-        mobil.UploadTeilleistAlle(prjNr);
+    if (!syncOn)
+        return {};
+    return {{TPrjMobilPush::Art::ProjektLoeschen, prjNr, {}}, {TPrjMobilPush::Art::TeilleistungenLoeschen, prjNr, {}}};
 }

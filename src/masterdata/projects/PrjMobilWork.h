@@ -2,26 +2,30 @@
 
 #include <QString>
 
-#include <functional>
+#include <vector>
 
-class QSqlDatabase;
+// A push of the project window to the mobile time-recording service.
+struct TPrjMobilPush {
+    enum class Art {
+        Projekt,                 // the project with its description, its partial services flagged
+        Teilleistungen,          // all partial services of the project
+        ProjektLoeschen,         // the project off the service
+        TeilleistungenLoeschen,  // its partial services off the service
+    };
+    Art art = Art::Projekt;
+    QString prjNr;
+    QString bez;  // Projekt: the description
 
-// The project window's pushes to the mobile time-recording service. Each runs only while
-// SyncOn answers true; a push shows its own error and gives false, local work stays.
-struct TPrjMobil {
-    std::function<bool()> SyncOn;
-    std::function<bool(const QString& prjNr, const QString& bez, bool tlSpec)> UploadPrj;
-    std::function<void(const QString& prjNr)> UploadTeilleistAlle;
-    std::function<bool(const QString& prjNr)> DeletePrj;
-    std::function<bool(const QString& prjNr)> DeleteTeillstAlle;
-
-    // Through the process-wide mobile client.
-    static TPrjMobil Standard();
+    bool operator==(const TPrjMobilPush&) const = default;
 };
+using TPrjMobilPushes = std::vector<TPrjMobilPush>;
 
-// After a post of the details page: an existing project goes up again when its description
-// changed; a new number alone, or a new project, sends nothing.
-void PrjMobilNachPost(const TPrjMobil& mobil, const QString& altNr, const QString& neuNr, const QString& bezAlt,
-                      const QString& bezNeu);
+// What a post of the details page pushes while the service synchronises (syncOn): an
+// existing project goes up again when its description changed; a new number alone, or a new
+// project, sends nothing.
+TPrjMobilPushes PrjMobilNachPost(bool syncOn, const QString& altNr, const QString& neuNr, const QString& bezAlt,
+                                 const QString& bezNeu);
 // After the wizard's new project: the project, then its partial services.
-void PrjMobilNeu(const TPrjMobil& mobil, const QString& prjNr, const QString& bez);
+TPrjMobilPushes PrjMobilNeu(bool syncOn, const QString& prjNr, const QString& bez);
+// After a deleted project: the project, then its partial services off the service.
+TPrjMobilPushes PrjMobilGeloescht(bool syncOn, const QString& prjNr);

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <exception>
 
-TProjektKopfFolge TProjektKopfZug::Ereignis(const TProjektKopfEreignis& e, const TProjektKopfLage& lage)
+TProjektKopfOutcome TProjektKopfZug::Ereignis(const TProjektKopfEreignis& e, const TProjektKopfLage& lage)
 {
-    using Folge = TProjektKopfFolge;
+    using Folge = TProjektKopfOutcome;
     Folge f;
     switch (e.Typ) {
     case QEvent::MouseButtonPress:
@@ -56,9 +56,9 @@ TProjektKopfFolge TProjektKopfZug::Ereignis(const TProjektKopfEreignis& e, const
     return f;
 }
 
-TProjektAnsichtPlan TProjektAnsicht::Plan(int modus)
+TProjektAnsichtOutcome TProjektAnsicht::Plan(int modus)
 {
-    TProjektAnsichtPlan p;
+    TProjektAnsichtOutcome p;
     p.Modus = std::clamp(modus, 1, 3);
     // Mode 2 has no panel beside the tree: the details go below it.
     p.DetailsUnten = p.Modus == 2;
@@ -90,9 +90,9 @@ TProjektLayout TProjektAnsicht::LayoutLesen(TExtIniFile& ini, const QString& sec
         l.Modus = 2;
     if (s.SuchFeldIndex >= 0 && s.SuchFeldIndex < suchFelder)
         l.SuchFeld = s.SuchFeldIndex;
-    l.Suchoptionen = {{QStringLiteral("Suchen am Textanfang"), s.SearchOnlyFromStart},
-                      {QStringLiteral("Suchen im gesamten Text"), !s.SearchOnlyFromStart},
-                      {QStringLiteral("Unterprojekte immer anzeigen"), s.AllwaysShowSubProj}};
+    l.Suchoptionen = {{TProjektFeld::SuchAnfang, s.SearchOnlyFromStart},
+                      {TProjektFeld::SuchGanz, !s.SearchOnlyFromStart},
+                      {TProjektFeld::Unterprojekte, s.AllwaysShowSubProj}};
     return l;
 }
 
@@ -143,16 +143,20 @@ QString TProjektAnsicht::Suchfeld(const QStringList& felder, int eintrag)
     return eintrag >= 0 && eintrag < felder.size() ? felder.at(eintrag) : QString();
 }
 
-QStringList TProjektAnsicht::VerborgenBeiRecht(int recht)
+QList<TProjektFeld> TProjektAnsicht::VerborgenBeiRecht(int recht)
+{
+    if (recht > 2)
+        return {TProjektFeld::KopfSumme};
+    return {};
+}
+
+QList<TProjektBefehl> TProjektAnsicht::BefehleVerborgenBeiRecht(int recht)
 {
     TProjektKern kern;
     kern.Recht = recht;
-    QStringList keys;
-    if (recht > 2)
-        keys << QStringLiteral("LabelAuftrSum");
     if (kern.NurLesen())
-        keys << QStringLiteral("neues Projekt") << QStringLiteral("Projekt löschen");
-    return keys;
+        return {TProjektBefehl::NeuesProjekt, TProjektBefehl::Loeschen};
+    return {};
 }
 
 QString TProjektAnsicht::Zaehler(const QAbstractItemModel& baum, const QModelIndex& aktuell, const QString& von,

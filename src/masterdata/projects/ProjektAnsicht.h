@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjektIds.h"
 #include "ProjektWork.h"
 
 #include <QEvent>
@@ -20,7 +21,7 @@ class TPrjTreeModel;
 // What a view mode of the project window shows, in the order the window applies it: 1 the tree
 // with the details beside it over the grid of the current project's sub-projects, 2 the tree
 // with the details below it and no grid, 3 all projects in the grid with the tree collapsed.
-struct TProjektAnsichtPlan {
+struct TProjektAnsichtOutcome {
     int Modus = 1;              // the mode asked for, clamped to 1..3
     bool DetailsUnten = false;  // the details below the tree, else beside it
     bool ObenZeigen = false;    // the tree's part and the details are shown again
@@ -40,9 +41,9 @@ struct TProjektLayout {
     int Modus = 1;                // the view mode
     std::optional<int> SuchFeld;  // the search combo's entry, when it has it
     TPrjWindowSettings Gelesen;   // the options as stored (search, sort, columns, pages)
-    // The search menu's checkable entries (the keys of their described parts) as stored: at
-    // the text's start, anywhere in it, sub-projects always shown.
-    QList<QPair<QString, bool>> Suchoptionen;
+    // The search menu's checkable entries as stored: at the text's start, anywhere in it,
+    // sub-projects always shown.
+    QList<QPair<TProjektFeld, bool>> Suchoptionen;
 };
 
 // What the window stores of its layout when it closes: the details' page, the upper splitter's
@@ -84,7 +85,7 @@ struct TProjektKopfLage {
 };
 
 // What the window does with a header event.
-struct TProjektKopfFolge {
+struct TProjektKopfOutcome {
     enum class Ziehen { Keins, Annehmen, Ablehnen };  // the drag's proposed action
     enum class Marke { Bleibt, Zeigen, Weg };         // the insert marker and the dragged name
     bool Geschluckt = false;          // the header sees nothing more of the event
@@ -100,7 +101,7 @@ struct TProjektKopfFolge {
 // it shows where it lands and is shown there when dropped.
 class TProjektKopfZug final {
 public:
-    TProjektKopfFolge Ereignis(const TProjektKopfEreignis& e, const TProjektKopfLage& lage);
+    TProjektKopfOutcome Ereignis(const TProjektKopfEreignis& e, const TProjektKopfLage& lage);
 
 private:
     int m_gedrueckt = -1;  // the section pressed for a drag
@@ -109,7 +110,7 @@ private:
 // The project window's view without widgets: its view modes and the layout it stores.
 class TProjektAnsicht final {
 public:
-    static TProjektAnsichtPlan Plan(int modus);
+    static TProjektAnsichtOutcome Plan(int modus);
     // The layout stored in section, for a window with that many detail pages and search
     // entries. The smaller editions (varianten) start compact while the registry holds no grid
     // layout; a compact start is in mode 2.
@@ -128,9 +129,10 @@ public:
     static std::optional<TPrjCondition> GridBedingung(int modus, bool suchenLaeuft, const QString& aktProj);
     // The field the tree's search runs in: the one behind the combo's entry; empty for none.
     static QString Suchfeld(const QStringList& felder, int eintrag);
-    // The keys of the described parts the first showing hides under the right, in this order:
-    // the order sum above right 2, the new and delete commands under a read-only right.
-    static QStringList VerborgenBeiRecht(int recht);
+    // What the first showing hides under the right: the order sum above right 2; the tree
+    // bar's new and delete commands under a read-only right.
+    static QList<TProjektFeld> VerborgenBeiRecht(int recht);
+    static QList<TProjektBefehl> BefehleVerborgenBeiRecht(int recht);
     // The tree's counter: the current node's position among those above it, "of" and the nodes.
     static QString Zaehler(const QAbstractItemModel& baum, const QModelIndex& aktuell, const QString& von,
                            const TPrjTreeModel& knoten);

@@ -12,10 +12,10 @@
 TProjektBaumZiehen::TProjektBaumZiehen() = default;
 TProjektBaumZiehen::~TProjektBaumZiehen() = default;
 
-TProjektBaumSchritt TProjektBaumZiehen::Ereignis(const TProjektBaumEreignis& e, bool nurLesen)
+TProjektZiehOutcome TProjektBaumZiehen::Ereignis(const TProjektBaumEreignis& e, bool nurLesen)
 {
     using Art = TProjektBaumEreignis::Art;
-    TProjektBaumSchritt s;
+    TProjektZiehOutcome s;
     switch (e.Typ) {
     case Art::Zug:
         if (!nurLesen && !e.Knoten.isEmpty()) {
@@ -133,9 +133,9 @@ QPair<QString, QString> ProjektNrBez(const TPrjTree& tree, const QString& nr)
     return pti ? qMakePair(pti->PrjNr(), pti->PrjBez()) : QPair<QString, QString>();
 }
 
-TProjektLoeschPlan ProjektLoeschPlan(const TMemTable& grid, const std::vector<int>& marked, bool ganzeZeile)
+TProjektLoeschOutcome ProjektLoeschPlan(const TMemTable& grid, const std::vector<int>& marked, bool ganzeZeile)
 {
-    TProjektLoeschPlan plan;
+    TProjektLoeschOutcome plan;
     plan.Zelle = grid.IsEmpty() || (!ganzeZeile && marked.empty());
     if (plan.Zelle)
         return plan;
@@ -190,7 +190,7 @@ QString ProjektNrAbbruch()
         .replace(QLatin1String("%s"), MasterdataText(7004, "Projektnummer"));
 }
 
-bool ProjektNummerFolgt(QString& nr, const TProjektNachPost& nach)
+bool ProjektNummerFolgt(QString& nr, const TProjektPostDone& nach)
 {
     if (nr != nach.AltNr)
         return false;

@@ -43,7 +43,7 @@ struct TProjektBaumEreignis {
 };
 
 // What the window does with an event on the tree's viewport.
-struct TProjektBaumSchritt {
+struct TProjektZiehOutcome {
     bool Geschluckt = false;  // the view sees nothing more of the event
     bool Annehmen = false;    // the drag's or drop's proposed action is accepted (first)
     std::optional<QString> Ziehen;   // a drag of this project starts (swallowed)
@@ -61,7 +61,7 @@ public:
     // An event on the tree's viewport: the mouse gone the distance starts a drag of the pressed
     // node (never under a read-only right), data dragged over is taken when Annehmbar, and a drop
     // is a project or, with a list to read them, appointments. Other events are the view's.
-    TProjektBaumSchritt Ereignis(const TProjektBaumEreignis& e, bool nurLesen);
+    TProjektZiehOutcome Ereignis(const TProjektBaumEreignis& e, bool nurLesen);
 
     // Data dragged over the tree may be dropped: a project of the tree, or items of the mail
     // program (by the data's formats) when its source is available.
@@ -132,12 +132,12 @@ QPair<QString, QString> ProjektNrBez(const TPrjTree& tree, const QString& nr);
 
 // What a delete in the grid takes: a single cell (or nothing) is the grid's own delete; rows are
 // projects with their branches, asked by question 100 (the current row) or 101 (marked rows).
-struct TProjektLoeschPlan {
+struct TProjektLoeschOutcome {
     bool Zelle = false;
     int Frage = 100;
     QStringList Nummern;
 };
-TProjektLoeschPlan ProjektLoeschPlan(const TMemTable& grid, const std::vector<int>& marked, bool ganzeZeile);
+TProjektLoeschOutcome ProjektLoeschPlan(const TMemTable& grid, const std::vector<int>& marked, bool ganzeZeile);
 
 // A duplicate: refused (nothing of the copy stays) or saved, and the tree's failed reload after
 // it or the copy's own failure, said before the refusal.
@@ -188,7 +188,7 @@ QString ProjektNrAbbruch();
 
 // A number the window holds after a post renamed altNr to neuNr: true when it was the old one
 // and now is the new one.
-bool ProjektNummerFolgt(QString& nr, const TProjektNachPost& nach);
+bool ProjektNummerFolgt(QString& nr, const TProjektPostDone& nach);
 // The links of the sub-project question as the task dialog reads them: one a line, caption
 // and note of one link parted by a written "\n".
 QString ProjektAbschlLinks(const TPrjAbschlFrage& frage);

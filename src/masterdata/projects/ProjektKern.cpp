@@ -200,9 +200,9 @@ TProjektPostOutcome TProjektKern::PostProjekt(TProjektEingabe in, const TPrjTree
     const TPrjTreeItem* knoten = prjKnoten(tree, m_record.Nr);
     in.HatUnterprojekte = knoten && knoten->FirstChild() != nullptr;
     TProjektPostOutcome o = PostRecord(in, heute);
-    if (!o.saved())
+    if (!o.done())
         return o;
-    TProjektNachPost& n = o.nachPost;
+    TProjektPostDone& n = o.posted;
     n.AltNr = m_vorher.Nr;
     n.NeuNr = m_record.Nr;
     n.BezAlt = m_vorher.Bez;
@@ -273,10 +273,10 @@ void TProjektKern::GridFolgtUmbenennung(TMemTable& mem, const QString& altNr, co
             mem.SetValueDirect(r, vorg, neuNr);
 }
 
-TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
+TProjektBaumOutcome TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
                                                  const QString& neuNr)
 {
-    TProjektBaumFolge folge;
+    TProjektBaumOutcome folge;
     const bool neu = altNr == QLatin1String(PrjNrInsertMarker);
     const auto mainValues = [&](TPrjTreeItem& item, bool abgeschlossen) {
         item.SetMainValues(neuNr, prjFeld(mem, "PROJ_BESCH").toString(), abgeschlossen, prjFeld(mem, "AUFTR_SUM").toDouble(),
@@ -284,7 +284,7 @@ TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable
     };
     if (TPrjTreeItem* pti = prjKnoten(tree, neu ? neuNr : altNr)) {
         prjKnotenNeuRegistrieren(tree, pti, [&] { mainValues(*pti, prjFeld(mem, "Abgeschlossen").toBool()); });
-        folge.knoten = TProjektBaumFolge::Knoten::Geaendert;
+        folge.knoten = TProjektBaumOutcome::Knoten::Geaendert;
     } else {
         const QString vorgNr = prjFeld(mem, "VORG").toString();
         TPrjTreeItem* vorg = prjFeld(mem, "Ebene").toInt() != 1 ? tree.FindPrjByNr(vorgNr) : tree.Root();
@@ -298,7 +298,7 @@ TProjektBaumFolge TProjektKern::BaumNachGridPost(TPrjTree& tree, const TMemTable
             folge.ladeFehler = tree.LoadFromDB(false, {}, added);  // its columns and figures as stored
             mainValues(*added, false);
             vorg->Sort();
-            folge.knoten = TProjektBaumFolge::Knoten::Neu;
+            folge.knoten = TProjektBaumOutcome::Knoten::Neu;
         }
     }
     folge.NummerMelden = GlobalVars().ProjectLinkActive && (neu || altNr != neuNr);
@@ -364,9 +364,9 @@ void TProjektKern::GridSchreiben(TMemTable& mem, const std::function<void()>& wr
     GridFolgtUmbenennung(mem, m_grid.AltNr, m_grid.NeuNr);
 }
 
-TProjektBaumFolge TProjektKern::GridNachPost(TPrjTree& tree, const TMemTable& mem, QString& aktProj) const
+TProjektBaumOutcome TProjektKern::GridNachPost(TPrjTree& tree, const TMemTable& mem, QString& aktProj) const
 {
-    const TProjektBaumFolge folge = BaumNachGridPost(tree, mem, m_grid.AltNr, m_grid.NeuNr);
+    const TProjektBaumOutcome folge = BaumNachGridPost(tree, mem, m_grid.AltNr, m_grid.NeuNr);
     if (aktProj == m_grid.AltNr && m_grid.AltNr != QLatin1String(PrjNrInsertMarker))
         aktProj = m_grid.NeuNr;
     return folge;
@@ -487,9 +487,29 @@ TProjektKopf TProjektKern::Kopf(const TPrjTreeItem* pti)
             MasterdataText(2000, "Unterprojekte von %s").replace(QLatin1String("%s"), pti->GetTreeNodeName())};
 }
 
-QList<QPair<QString, QString>> TProjektKopf::Beschriftungen() const
+QList<QPair<TProjektFeld, QString>> TProjektKopf::Beschriftungen() const
 {
-    return {{QStringLiteral("LabelProjNr"), Nr}, {QStringLiteral("LabelBesch"), Bez}, {QStringLiteral("LabelAuftrSum"), Summe}};
+    return {{TProjektFeld::KopfNummer, Nr}, {TProjektFeld::KopfBezeichnung, Bez}, {TProjektFeld::KopfSumme, Summe}};
+}
+
+bool TProjektKern::Gesperrt(TProjektFeld feld) const
+{
+    switch (feld) {
+    case TProjektFeld::Nummer:
+    case TProjektFeld::Bezeichnung:
+    case TProjektFeld::Abgeschlossen:
+    case TProjektFeld::Gesperrt:
+    case TProjektFeld::Sonder:
+    case TProjektFeld::SonderDatensatz: return NurLesen();
+    case TProjektFeld::Keins:
+    case TProjektFeld::KopfNummer:
+    case TProjektFeld::KopfBezeichnung:
+    case TProjektFeld::KopfSumme:
+    case TProjektFeld::SuchAnfang:
+    case TProjektFeld::SuchGanz:
+    case TProjektFeld::Unterprojekte: break;
+    }
+    return false;
 }
 
 TProjektParam* TProjektKern::BruttoParam(TProjektParamList* params, bool option, int recht)

@@ -3,6 +3,7 @@
 #include "EngineErrorNotice.h"
 #include "Outcome.h"
 #include "PrjPostWork.h"
+#include "ProjektIds.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -33,7 +34,7 @@ class TProjektParamList;
 
 // After a post of the record on "Allgemein" that wrote: what the window applies to its
 // controls, in this order.
-struct TProjektNachPost {
+struct TProjektPostDone {
     QString AltNr;  // the number before and after the post
     QString NeuNr;
     QString BezAlt;  // the description before and after
@@ -68,7 +69,7 @@ struct TProjektZug {
     QString Ziel;
 };
 
-struct TProjektBaumFolge {
+struct TProjektBaumOutcome {
     enum class Knoten {
         Keiner,     // not in the tree (a new row below a parent the tree does not hold)
         Geaendert,  // the node took the row's values: repaint and sort
@@ -86,9 +87,9 @@ struct TProjektPostOutcome : TOutcome {
     TProjektPostOutcome() = default;
     TProjektPostOutcome(TOutcome outcome) : TOutcome(std::move(outcome)) {}
     TPrjAbschlFrage question;   // with Question: whether the sub-projects follow
-    TProjektNachPost nachPost;  // with PostProjekt's Done or Question: what follows
+    TProjektPostDone posted;  // with PostProjekt's Done or Question: what follows
 
-    bool saved() const { return kind == Kind::Done || kind == Kind::Question; }
+    bool done() const { return kind == Kind::Done || kind == Kind::Question; }
 };
 
 // The current project's record on the page "Allgemein", as loaded or last posted.
@@ -137,8 +138,8 @@ struct TProjektKopf {
     QString Bez;
     QString Summe;
     QString Ueberschrift;
-    // The labels on "Allgemein" (the keys of their described parts) with the texts they show.
-    QList<QPair<QString, QString>> Beschriftungen() const;
+    // The labels on "Allgemein" with the texts they show.
+    QList<QPair<TProjektFeld, QString>> Beschriftungen() const;
 };
 
 // A grid column with a picker, and whether it takes only the picker's values.
@@ -165,6 +166,8 @@ public:
     QString RechteFilterW;  // the write filter of its rows
 
     bool NurLesen() const { return Recht == 1 || Recht == 4; }
+    // The field writes the record or the special function, and the right is read-only.
+    bool Gesperrt(TProjektFeld feld) const;
     // Refused with 2277 under a read-only right.
     TOutcome Schreibrecht() const;
 
@@ -186,7 +189,7 @@ public:
     bool AnswerAbschlFrage(int link);
 
     // "Projekt speichern": PostRecord with the sub-projects as the tree holds them, answering
-    // besides what the window applies (nachPost). The tree's node is not touched yet: see
+    // besides what the window applies (posted). The tree's node is not touched yet: see
     // KnotenNachPost.
     TProjektPostOutcome PostProjekt(TProjektEingabe in, const TPrjTree& tree, const QDate& heute);
     // The parameter "Status" of the customer option in list; nullptr without one.
@@ -223,7 +226,7 @@ public:
     // rename the rows below follow it.
     void GridSchreiben(TMemTable& mem, const std::function<void()>& write);
     // After the grid's post: BaumNachGridPost with the noted numbers; aktProj follows a rename.
-    TProjektBaumFolge GridNachPost(TPrjTree& tree, const TMemTable& mem, QString& aktProj) const;
+    TProjektBaumOutcome GridNachPost(TPrjTree& tree, const TMemTable& mem, QString& aktProj) const;
     // The refresh lines after a grid post or a post on "Allgemein" (the base's lines in base).
     QStringList GridRefreshZeilen(const QStringList& base, const QString& computer) const;
     // The grid record's special function (put into edit first); nothing without a record.
@@ -242,7 +245,7 @@ public:
     static void GridFolgtUmbenennung(TMemTable& mem, const QString& altNr, const QString& neuNr);
     // After the grid's record was written: the tree's node takes its values, or a new
     // project's node is added below its parent (its columns and figures as stored).
-    static TProjektBaumFolge BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
+    static TProjektBaumOutcome BaumNachGridPost(TPrjTree& tree, const TMemTable& mem, const QString& altNr,
                                               const QString& neuNr);
 
     // ---- the tree's project commands

@@ -269,8 +269,8 @@ void TDialogNeuMa::weiterClicked()
         if (m_pos == 0) {
             const TNeuMaRefusal r = CheckNeuMaGeneral(input());
             if (!r.isEmpty()) {
-                if (r.textNr && SprachStrings())
-                    ShowMessageDlg(SprachStrings()->GetMsgString2(r.textNr, r.arg1, r.arg2), mtInformation, mbOK);
+                if (r.textNumber && SprachStrings())
+                    ShowMessageDlg(SprachStrings()->GetMsgString2(r.textNumber, r.arg1, r.arg2), mtInformation, mbOK);
                 else
                     ShowMessageDlg(r.text, mtInformation, mbOK);
                 return;

@@ -16,6 +16,7 @@
 #include "FilterDefs.h"
 #include "FixedPopUpForms.h"
 #include "FrameValueHist.h"
+#include "FrmPersonalControls.h"
 #include "Global.h"
 #include "KalenderPopUpForms.h"
 #include "ListPopUpForms.h"
@@ -40,19 +41,17 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QCheckBox>
+#include <QDate>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -82,10 +81,10 @@ void persShow(QLineEdit* edit, const QString& text)
 }
 
 // What the read-only right does to a control.
-void persSperren(QWidget* w, TPersonalTeil::Gesperrt gesperrt)
+void persSperren(QWidget* w, TPersonalSperre sperre)
 {
-    switch (gesperrt) {
-    case TPersonalTeil::Gesperrt::NurLesen:
+    switch (sperre) {
+    case TPersonalSperre::NurLesen:
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setReadOnly(true);
         else if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
@@ -93,9 +92,9 @@ void persSperren(QWidget* w, TPersonalTeil::Gesperrt gesperrt)
         else if (auto* f = qobject_cast<TFrameValueHistory*>(w))
             f->SetReadOnly(true);
         break;
-    case TPersonalTeil::Gesperrt::Aus: w->setEnabled(false); break;
-    case TPersonalTeil::Gesperrt::Verborgen: w->hide(); break;
-    case TPersonalTeil::Gesperrt::Nein: break;
+    case TPersonalSperre::Aus: w->setEnabled(false); break;
+    case TPersonalSperre::Verborgen: w->hide(); break;
+    case TPersonalSperre::Nein: break;
     }
 }
 
@@ -125,7 +124,7 @@ TPersonalFenster::TPersonalFenster(const TWindowRequest& request)
         hook = [this, before = hook, ereignis] {
             if (before)
                 before();
-            const TPersonalTabellenSchritt s = m_kern->Tabelle(ereignis, MemTable(), EreignisseIgnorieren);
+            const TPersonalTabellenOutcome s = m_kern->Tabelle(ereignis, MemTable(), EreignisseIgnorieren);
             if (s.Zeigen)
                 DoAfterScroll();
             if (s.Zustand)
@@ -173,13 +172,17 @@ void TPersonalFenster::buildPages()
     while (Pages->count() > 0)
         Pages->removeTab(0);
     SplitTab->addWidget(Pages);
-    for (const TPersonalSeite& seite : PersonalSeiten(GlobalVars().OptZandrik)) {
+    m_controls = std::make_unique<TControlBuilder>(this, this, [this](const TControlDescription& c, bool) {
+        guarded([this, &c] { befehl(PersonalBefehlOf(c), PersonalFeldOf(c)); });
+    });
+    m_controls->SetMake([this](const TControlDescription& c, QWidget* box) { return ownControl(c, box); });
+    for (const TPersonalPage& seite : PersonalPages(GlobalVars().OptZandrik)) {
         auto* page = new QWidget;
-        page->setObjectName(seite.name);
+        page->setObjectName(seite.objectName);
         auto* grid = new QGridLayout(page);
-        std::vector<QWidget*> made;
-        for (const TPersonalTeil& t : seite.teile)
-            made.push_back(buildTeil(t, t.in < 0 ? page : made[size_t(t.in)], made.empty() ? nullptr : made.back()));
+        const std::vector<QWidget*> made = m_controls->Build(seite.controls, grid);
+        for (size_t i = 0; i < made.size(); ++i)
+            controlMade(seite.controls[i], made[i]);
         if (seite.stretchRow >= 0)
             grid->setRowStretch(seite.stretchRow, 1);
         if (seite.stretchColumn >= 0)
@@ -200,101 +203,98 @@ void TPersonalFenster::buildPages()
     resize(900, 640);
 }
 
-// A control of a page in its box, connected to what it shows or starts; locked for right 1.
-QWidget* TPersonalFenster::buildTeil(const TPersonalTeil& t, QWidget* box, QWidget* previous)
+// The window's own controls of the pages: the hours boxes, the year, the histories, the pickers.
+QWidget* TPersonalFenster::ownControl(const TControlDescription& c, QWidget* box)
 {
-    using Art = TPersonalTeil::Art;
-    using Wert = TPersonalTeil::Wert;
-    QWidget* w = nullptr;
-    switch (t.art) {
-    case Art::Gruppe: w = new QGroupBox(t.text, box); new QGridLayout(w); break;
-    case Art::Label:
-        w = new QLabel(t.text, box);
-        if (t.wert == Wert::Tag && t.index == 0)
-            m_labelMontag = static_cast<QLabel*>(w);
-        break;
-    case Art::Eingabe: {
-        auto* e = new QLineEdit(box);
-        if (t.eingabe.maxLength > 0)
-            e->setMaxLength(t.eingabe.maxLength);
-        e->setReadOnly(t.eingabe.art == TPersonalEingabe::Art::Auswahl);
-        connect(e, &QLineEdit::textEdited, this,
-                [this, in = t.eingabe](const QString& text) { eingegeben(in.field, in.art, text); });
-        m_eingaben.insert(t.name, e);
-        w = e;
-        break;
-    }
-    case Art::Wahl: {
-        TPopFormButton* b = StaffPickerButton(box, t.accessible);
-        b->OnCreatePopUpForm = [this, picker = t.eingabe.picker](QWidget* owner) { return createPicker(picker, owner); };
-        w = b;
-        break;
-    }
-    case Art::Hilfe:
-        w = new QPushButton(QStringLiteral("?"), box);
-        w->setFixedWidth(24);
-        connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [text = t.text] { ShowInfoMsg(text); });
-        break;
-    case Art::Stunden: {
+    using F = TPersonalFeld;
+    const F feld = PersonalFeldOf(c);
+    const size_t index = size_t(c.value);
+    switch (feld) {
+    case F::Tag:
+    case F::Monat:
+    case F::UrlaubStd:
+    case F::Satz: {
         auto* s = new TZahlSpinBox(box);
         s->setDecimals(2);
-        s->setRange(0.0, t.maximum);
+        s->setRange(0.0, PersonalHoechstwert(feld, c.value));
         s->setButtonSymbols(QAbstractSpinBox::NoButtons);
         s->setKeyboardTracking(true);
-        if (t.wert == Wert::Tag) {
-            EditStd[size_t(t.index)] = s;
-            connect(s, &QDoubleSpinBox::valueChanged, this, [this, feld = t.feld] {
+        if (feld == F::Tag) {
+            EditStd[index] = s;
+            connect(s, &QDoubleSpinBox::valueChanged, this, [this, hist = PersonalHistorienFeld(feld, c.value)] {
                 if (!m_filling)
-                    FrameVHWochStd->EditItemChange(feld);
+                    FrameVHWochStd->EditItemChange(hist);
             });
             connect(s, &QDoubleSpinBox::editingFinished, this, [this] {
                 if (!m_filling && Recht != 1 && FrameVHWochStd->ValueChanged())
                     controlsToWochenStd(FrameVHWochStd->GetAktHistoryItem());
             });
-        } else if (t.wert == Wert::Satz) {
-            EditSatz[size_t(t.index)] = s;
-            connect(s, &QDoubleSpinBox::valueChanged, this, [this, feld = t.feld] {
+        } else if (feld == F::Satz) {
+            EditSatz[index] = s;
+            connect(s, &QDoubleSpinBox::valueChanged, this, [this, hist = PersonalHistorienFeld(feld, c.value)] {
                 if (!m_filling)
-                    FrameVHStdSatz->EditItemChange(feld);
+                    FrameVHStdSatz->EditItemChange(hist);
             });
         } else {
-            (t.wert == Wert::Monat ? EditMonat[size_t(t.index)] : EditUrlaubStd) = s;
+            (feld == F::Monat ? EditMonat[index] : EditUrlaubStd) = s;
             connect(s, &QDoubleSpinBox::valueChanged, this, [this] { monthEdited(); });
         }
-        w = s;
-        break;
+        return s;
     }
-    case Art::Jahr:
-        w = SpinJahr = new QSpinBox(box);
-        SpinJahr->setRange(int(t.minimum), int(t.maximum));
+    case F::Jahr:
+        SpinJahr = new QSpinBox(box);
+        SpinJahr->setRange(TPersonalKern::ErstesJahr, TPersonalKern::LetztesJahr);
         SpinJahr->setValue(QDate::currentDate().year());
         connect(SpinJahr, &QSpinBox::valueChanged, this, [this](int year) { guarded([this, year] { yearChanged(year); }); });
-        break;
-    case Art::Summe: w = LabelSumme = new QLabel(box); break;
-    case Art::Knopf: {
-        auto* b = new QPushButton(t.text, box);
-        connect(b, &QPushButton::clicked, this, [this, a = t.aktion] { guarded([this, a] { aktion(a); }); });
-        w = b;
-        break;
+        return SpinJahr;
+    case F::WochenHistorie: return FrameVHWochStd = new TFrameValueHistory(box);
+    case F::SatzHistorie: return FrameVHStdSatz = new TFrameValueHistory(box);
+    default: break;
     }
-    case Art::Haken: w = new QCheckBox(t.text, box); break;
-    case Art::Historie: w = (t.wert == Wert::Tag ? FrameVHWochStd : FrameVHStdSatz) = new TFrameValueHistory(box); break;
+    TPopFormButton* b = StaffPickerButton(box, c.accessibleName);
+    b->OnCreatePopUpForm = [this, picker = TPersonalPicker(c.value)](QWidget* owner) { return createPicker(picker, owner); };
+    return b;
+}
+
+// A control of a page made: tied to what it shows, locked for right 1.
+void TPersonalFenster::controlMade(const TControlDescription& c, QWidget* w)
+{
+    const TPersonalFeld feld = PersonalFeldOf(c);
+    const TPersonalBefehl befehl = PersonalBefehlOf(c);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        m_eingaben[feld] = e;
+        if (const std::optional<TPersonalEingabe> in = eingabeVon(feld)) {
+            if (in->maxLength > 0)
+                e->setMaxLength(in->maxLength);
+            connect(e, &QLineEdit::textEdited, this, [this, in = *in](const QString& text) { eingegeben(in.field, in.art, text); });
+        }
     }
-    w->setObjectName(t.name);
-    if (t.art != Art::Label && t.art != Art::Gruppe)
-        w->setAccessibleName(t.accessible.isEmpty() ? t.text : t.accessible);
-    if (auto* label = qobject_cast<QLabel*>(previous); label && t.art != Art::Label && !label->buddy())
-        label->setBuddy(w);
-    static_cast<QGridLayout*>(box->layout())->addWidget(w, t.row, t.col, t.rowSpan, t.colSpan);
-    if (!t.shown)
-        w->hide();
-    if (t.nurWoche)
+    if (c.kind == TControlDescription::Kind::Label && feld == TPersonalFeld::Tag && c.value == 0)
+        m_labelMontag = static_cast<QLabel*>(w);
+    if (feld == TPersonalFeld::Summe)
+        LabelSumme = static_cast<QLabel*>(w);
+    if (befehl == TPersonalBefehl::Hilfe)
+        w->setFixedWidth(24);
+    if (PersonalNurWoche(befehl, feld, c.value))
         m_nurWoche.push_back(w);
-    if (t.ruhend)
+    if (PersonalRuhend(befehl))
         m_ruhend.push_back(w);
     if (Recht == 1)
-        persSperren(w, t.gesperrt);
-    return w;
+        persSperren(w, PersonalSperre(befehl, feld));
+}
+
+std::optional<TPersonalEingabe> TPersonalFenster::eingabeVon(TPersonalFeld feld) const
+{
+    for (const TPersonalEingabe& in : m_eingabenRegeln)
+        if (in.id == feld)
+            return in;
+    return std::nullopt;
+}
+
+QLineEdit* TPersonalFenster::eingabe(TPersonalFeld feld) const
+{
+    const auto it = m_eingaben.find(feld);
+    return it == m_eingaben.end() ? nullptr : it->second;
 }
 
 // The histories' frames on their lists and the edits of the shown entry.
@@ -312,29 +312,34 @@ void TPersonalFenster::setupHistories()
         const TPersonalSatz rate = PersonalSatz(item);
         for (size_t i = 0; i < EditSatz.size(); ++i)
             persShow(EditSatz[i], PersonalSatzWerte(rate)[i]);
-        persShow(m_eingaben.value(QStringLiteral("EditUeberstIncl")), rate.ueberst);
+        persShow(eingabe(TPersonalFeld::UeberstIncl), rate.ueberst);
     };
     FrameVHStdSatz->OnControlsToHistoryitem = [this](TValueHistoryItem* item) {
         PersonalSatzSetzen(item, {EditSatz[0]->value(), EditSatz[1]->value(), EditSatz[2]->value(), EditSatz[3]->value(),
-                                  m_eingaben.value(QStringLiteral("EditUeberstIncl"))->text()});
+                                  eingabe(TPersonalFeld::UeberstIncl)->text()});
     };
     FrameVHStdSatz->OnEdit = FrameVHWochStd->OnEdit;
 }
 
-void TPersonalFenster::aktion(TPersonalTeil::Aktion a)
+void TPersonalFenster::befehl(TPersonalBefehl befehl, TPersonalFeld feld)
 {
-    using Aktion = TPersonalTeil::Aktion;
-    switch (a) {
-    case Aktion::Standardwerte: standardwerte(); break;
-    case Aktion::AlsStandard: alsStandard(); break;
-    case Aktion::SollGenerieren: SollStundenGenerieren(); break;
-    case Aktion::Passwort: PasswortZuruecksetzen(); break;
-    case Aktion::Ueberstunden:
+    using B = TPersonalBefehl;
+    switch (befehl) {
+    case B::Hilfe:
+        if (const std::optional<TPersonalEingabe> in = eingabeVon(feld))
+            ShowInfoMsg(in->hilfe);
+        break;
+    case B::Standardwerte: standardwerte(); break;
+    case B::AlsStandard: alsStandard(); break;
+    case B::SollGenerieren: SollStundenGenerieren(); break;
+    case B::Passwort: PasswortZuruecksetzen(); break;
+    case B::Ueberstunden:
         // the employee's monthly overtime and holiday balances; read only with right 1
         if (const std::optional<TPersonalKonto> konto = TPersonalKern::UeberstundenKonto(MemTable()))
             RunDialogUeberstKonto(this, konto->nr, konto->name, Recht == 1);
         break;
-    case Aktion::Keine: break;
+    case B::Waehlen:
+    case B::Keiner: break;
     }
 }
 
@@ -397,8 +402,8 @@ QString TPersonalFenster::CalcSortField(const QString& field) const { return Per
 
 void TPersonalFenster::applyDefaultColumns()
 {
-    for (const auto& [f, width] : PersonalStandardBreiten(MemTable())) {
-        DBGrid1->setColumnWidth(f, width);
+    for (const int f : PersonalStandardSpalten(MemTable())) {
+        DBGrid1->setColumnWidth(f, PersonalColumnWidth(MemTable().Field(f).FieldName));
         DBGrid1->setColumnHidden(f, true);
     }
 }
@@ -418,7 +423,7 @@ void TPersonalFenster::GroesseLesen2(TExtIniFile& RegIniFile)
 {
     TDatenFormular::GroesseLesen2(RegIniFile);
     const QString section = objectName();
-    const QList<int> sizes = m_kern->LayoutLesen(RegIniFile, section, SplitTab->width());
+    const QList<int> sizes = PersonalSplitSizes(m_kern->LayoutLesen(RegIniFile, section), SplitTab->width());
     if (!sizes.isEmpty())
         SplitTab->setSizes(sizes);
     if (m_seiteRechte)
@@ -458,10 +463,10 @@ void TPersonalFenster::DoAfterScroll()
 
 void TPersonalFenster::fillEdits(const TPersonalRecord& rec)
 {
-    const std::vector<std::pair<QString, QString>> texte = m_kern->AnzeigeTexte(MemTable(), rec);
+    const std::vector<std::pair<TPersonalFeld, QString>> texte = m_kern->AnzeigeTexte(MemTable(), rec);
     m_filling = true;
-    for (const auto& [name, text] : texte)
-        persShow(m_eingaben.value(name), text);
+    for (const auto& [feld, text] : texte)
+        persShow(eingabe(feld), text);
     m_filling = false;
 }
 
@@ -512,8 +517,8 @@ void TPersonalFenster::eingegeben(const QString& field, TPersonalEingabe::Art ar
 // The picker of a button or of the grid's button for the current column, as the core plans it.
 TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owner)
 {
-    using F = TPersonalPickerPlan::Form;
-    const TPersonalPickerPlan plan = PersonalPickerPlan(picker, DatabaseConnection());
+    using F = TPersonalPickerOutcome::Form;
+    const TPersonalPickerOutcome plan = PersonalPickerOutcome(picker, DatabaseConnection());
     const TPersonalWahl& wahl = plan.wahl;
     TPopUpForm* p = nullptr;
     switch (plan.form) {
@@ -531,7 +536,7 @@ TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owne
     case F::Ueberstunden: p = new TPopUpFormWahlUeberstAusgl(owner); break;
     case F::Keine: return nullptr;
     }
-    p->SetIndex(m_eingaben.value(wahl.edit)->text());
+    p->SetIndex(eingabe(wahl.edit)->text());
     if (wahl.art != TPersonalWahl::Art::Index)
         p->PopUpClosed = [this, wahl](TPopUpForm*, int mr, const QString& result) { gewaehlt(wahl, mr == mrOk, result, -1); };
     return p;
@@ -541,10 +546,10 @@ TPopUpForm* TPersonalFenster::createPicker(TPersonalPicker picker, QWidget* owne
 void TPersonalFenster::gewaehlt(const TPersonalWahl& wahl, bool chosen, const QString& result, int index)
 {
     using A = TPersonalWahl::Art;
-    const TPersonalWahlFolge folge = PersonalWahlFolge(wahl, chosen, result, index);
+    const TPersonalWahlOutcome folge = PersonalWahlOutcome(wahl, chosen, result, index);
     if (!folge.weiter)
         return;
-    QLineEdit* edit = m_eingaben.value(wahl.edit);
+    QLineEdit* edit = eingabe(wahl.edit);
     if (folge.editText)
         edit->setText(*folge.editText);
     if (wahl.art == A::Datum) {

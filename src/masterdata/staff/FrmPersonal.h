@@ -4,10 +4,10 @@
 #include "PersonalSeiten.h"
 #include "PersonalWork.h"
 
-#include <QHash>
-
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDoubleSpinBox;
@@ -19,6 +19,8 @@ class TPersonalAdressSeite;
 class TPersonalKern;
 class TPersonalRechteSeite;
 class TPopUpForm;
+class TControlBuilder;
+struct TControlDescription;
 class TStdSatzList;
 class TValueHistoryItem;
 class TWochenStdList;
@@ -88,11 +90,15 @@ private:
     // showing what was written after it.
     void seitenZumSpeichern(TPersonalSave& s, bool isNew);
     void seitenGespeichert(const TPersonalSave& s, const TPersonalSaveResult& result);
-    // The pages of PersonalSeiten: a part's control in its box (previous: the part before,
-    // a label takes the control as its buddy).
-    QWidget* buildTeil(const TPersonalTeil& t, QWidget* box, QWidget* previous);
+    // The pages of PersonalPages: the window's own controls, and each control made tied to
+    // what it shows and starts.
+    QWidget* ownControl(const TControlDescription& c, QWidget* box);
+    void controlMade(const TControlDescription& c, QWidget* w);
+    std::optional<TPersonalEingabe> eingabeVon(TPersonalFeld feld) const;
+    QLineEdit* eingabe(TPersonalFeld feld) const;
     void setupHistories();
-    void aktion(TPersonalTeil::Aktion a);
+    // a button's command (Hilfe: the help of the field's row)
+    void befehl(TPersonalBefehl befehl, TPersonalFeld feld);
     TPersonalRecord record() const;
     void fillEdits(const TPersonalRecord& rec);
     void loadHistories(const TPersonalRecord& rec);
@@ -132,8 +138,10 @@ private:
 
     QSplitter* SplitTab = nullptr;
     QTabWidget* Pages = nullptr;
-    // the edits of the record (PersonalSeiten's Eingabe parts) by object name
-    QHash<QString, QLineEdit*> m_eingaben;
+    // the pages' controls; the edits of the record by field, and their rules
+    std::unique_ptr<TControlBuilder> m_controls;
+    std::map<TPersonalFeld, QLineEdit*> m_eingaben;
+    const std::vector<TPersonalEingabe> m_eingabenRegeln = PersonalEingaben();
     QLabel* m_labelMontag = nullptr;
     std::vector<QWidget*> m_nurWoche;  // hidden while the weekly entry is one value
     std::vector<QWidget*> m_ruhend;    // usable only while no record is edited

@@ -3,10 +3,10 @@
 #include "FrameRechte2.h"
 #include "FrmPersonalAdresse.h"
 #include "FrmPersonal.h"
+#include "FrmPersonalControls.h"
 #include "MemTable.h"
 #include "MessageDlg.h"
 #include "MyVirtualStringTree.h"
-#include "PersonalSeiten.h"
 #include "ProgramInfo.h"
 #include "RechteEditWork.h"
 #include "ShellMsg.h"
@@ -175,12 +175,12 @@ void TPersonalRechteSeite::Gespeichert(const QString& kuerzel, const TRechteDate
 
 void TPersonalFenster::addRechteAdresse()
 {
-    for (const TPersonalSeite& seite : PersonalSpaeteSeiten(IsSmallEdition())) {
+    for (const TPersonalPage& seite : PersonalLatePages(IsSmallEdition())) {
         auto* tab = new QWidget;
-        tab->setObjectName(seite.name);
+        tab->setObjectName(seite.objectName);
         tab->setLayout(new QVBoxLayout);
         Pages->addTab(tab, seite.title);
-        (seite.spaet == TPersonalSeite::Spaet::Rechte ? TabRechte : TabAdresse) = tab;
+        (seite.late == TPersonalPage::Late::Rechte ? TabRechte : TabAdresse) = tab;
     }
     if (!TabRechte)
         return;

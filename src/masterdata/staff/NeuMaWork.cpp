@@ -81,8 +81,8 @@ QString refusalText(const TNeuMaRefusal& r)
     if (!r.text.isEmpty())
         return r.text;
     if (TSprachStringsTxt* strings = SprachStrings())
-        return strings->GetMsgString2(r.textNr, r.arg1, r.arg2);
-    return QString::number(r.textNr);
+        return strings->GetMsgString2(r.textNumber, r.arg1, r.arg2);
+    return QString::number(r.textNumber);
 }
 
 QVariant textOrNull(const QString& text)
@@ -98,32 +98,35 @@ QString FirstEmployeePasswordText()
                           "Bitte geben Sie ein Passwort ein.");
 }
 
-std::function<void()>& NeuMaCheckedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 TNeuMaRefusal CheckNeuMaGeneral(const TNeuMaInput& in) { return checkGeneral(DatabaseConnection(), in); }
 
-qint64 CreateNeuMa(const TNeuMaInput& in)
+qint64 CreateNeuMa(const TNeuMaInput& in) { return TNeuMaAnlage(in).Schreiben(); }
+
+TNeuMaAnlage::TNeuMaAnlage(const TNeuMaInput& in) : m_in(in)
 {
     QSqlDatabase db = DatabaseConnection();
-    const QString nr = in.Nr.trimmed();
     // hashed before the transaction: it takes a while and holds no lock
-    const QString password =
-        in.Password.isEmpty() ? QString() : TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(in.Password));
-    Transaction transaction(db);
-    const SqlDialect& dialect = SqlDialect::of(db);
+    if (!in.Password.isEmpty())
+        m_password = TRechteWork::MakePasswordHash(TSchlWork::EncodeSchl(in.Password));
+    m_transaction = std::make_unique<Transaction>(db);
     // Two wizards finishing at once would both pass the check below before either row is
     // visible: new staff rows take turns from here to the commit.
-    dialect.lockUnit(db, QStringLiteral("Kostenstellen"), UnitLock::Exclusive);
+    SqlDialect::of(db).lockUnit(db, QStringLiteral("Kostenstellen"), UnitLock::Exclusive);
     // again inside the write: another workstation may have taken the short name or number
     const TNeuMaRefusal r = checkGeneral(db, in);
     if (!r.isEmpty())
-        throw VarodanError(refusalText(r), r.textNr);
-    if (NeuMaCheckedHook())
-        NeuMaCheckedHook()();
+        throw VarodanError(refusalText(r), r.textNumber);
+}
+
+TNeuMaAnlage::~TNeuMaAnlage() = default;
+
+qint64 TNeuMaAnlage::Schreiben()
+{
+    QSqlDatabase db = DatabaseConnection();
+    const SqlDialect& dialect = SqlDialect::of(db);
+    const TNeuMaInput& in = m_in;
+    const QString nr = in.Nr.trimmed();
+    const QString& password = m_password;
     QSqlQuery ins = PrepareQuery(db, QStringLiteral("INSERT INTO Kostenstellen (NR, Kuerzel, BEZEICH, GRUPPE, MaTyp, "
                                                     "Region, Password, EintrDat, Personal) "
                                                     "VALUES (:nr, :k, :b, :g, :typ, :reg, :pw, :eintr, :p)")
@@ -154,6 +157,6 @@ qint64 CreateNeuMa(const TNeuMaInput& in)
     ws->Std7 = in.Std[6];
     hours.Add(std::move(item));
     hours.SaveToDB(nr, db);
-    transaction.commit();
+    m_transaction->commit();
     return id;
 }

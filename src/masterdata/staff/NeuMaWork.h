@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QString>
 
+class Transaction;
+
 #include <array>
-#include <functional>
+#include <memory>
 
 // What the new-employee wizard writes: the general page and the weekly hours.
 struct TNeuMaInput {
@@ -22,11 +24,11 @@ struct TNeuMaInput {
 // Why the general page may not be left: a language text number with its arguments, or a text
 // of its own (number 0). Empty (number 0, no text) when the page is complete.
 struct TNeuMaRefusal {
-    int textNr = 0;
+    int textNumber = 0;
     QString arg1;
     QString arg2;
     QString text;
-    bool isEmpty() const { return textNr == 0 && text.isEmpty(); }
+    bool isEmpty() const { return textNumber == 0 && text.isEmpty(); }
 };
 
 // The checks of the general page, in this order, stopping at the first: number (494), short
@@ -42,6 +44,22 @@ QString FirstEmployeePasswordText();
 // general page run again inside it. Gives the new row's ID. Throws VarodanError (with the
 // refusal's text number) or DatabaseError; nothing is kept then.
 qint64 CreateNeuMa(const TNeuMaInput& in);
-// Tests: called inside CreateNeuMa's transaction after its checks passed, before the row is
-// written (a second workstation meets it there).
-std::function<void()>& NeuMaCheckedHook();
+
+// CreateNeuMa in its two steps: the object opens the transaction, takes the turn of new staff
+// rows (another workstation's wizard waits here until this one commits) and checks the general
+// page again (throws as CreateNeuMa); Schreiben writes and commits and gives the ID. An object
+// gone without Schreiben rolls back.
+class TNeuMaAnlage final {
+public:
+    explicit TNeuMaAnlage(const TNeuMaInput& in);
+    ~TNeuMaAnlage();
+    TNeuMaAnlage(const TNeuMaAnlage&) = delete;
+    TNeuMaAnlage& operator=(const TNeuMaAnlage&) = delete;
+
+    qint64 Schreiben();
+
+private:
+    TNeuMaInput m_in;
+    QString m_password;  // the hash; empty: none
+    std::unique_ptr<Transaction> m_transaction;
+};

@@ -105,16 +105,16 @@ std::vector<const TPersonalSpalte*> filterSpalten(bool smallEdition)
 const std::vector<TPersonalSpalte>& PersonalSpalten()
 {
     static const std::vector<TPersonalSpalte> columns{
-        {QStringLiteral("NR"), QStringLiteral("Nr."), 0},
-        {QStringLiteral("BEZEICH"), QStringLiteral("Name"), 0},
-        {QStringLiteral("Kuerzel"), QStringLiteral("Kürzel"), 0},
-        {QStringLiteral("PersGrpZeit"), QStringLiteral("Pers.-Gruppe"), 74},
-        {QStringLiteral("GRUPPE"), QStringLiteral("Kst.-Gruppe"), 62},
-        {QStringLiteral("Region"), QStringLiteral("Region"), 88},
-        {QStringLiteral("EintrDat"), QStringLiteral("Eintrittsdatum"), 88},
-        {QStringLiteral("AustrDat"), QStringLiteral("Austrittsdatum"), 88},
-        {kPersMaTypDisplay, QStringLiteral("Typ Mitarbeiter"), 144},
-        {kPersUeberstInclDisplay, QStringLiteral("Überstunden inclusive"), 74},
+        {QStringLiteral("NR"), QStringLiteral("Nr."), false},
+        {QStringLiteral("BEZEICH"), QStringLiteral("Name"), false},
+        {QStringLiteral("Kuerzel"), QStringLiteral("Kürzel"), false},
+        {QStringLiteral("PersGrpZeit"), QStringLiteral("Pers.-Gruppe"), true},
+        {QStringLiteral("GRUPPE"), QStringLiteral("Kst.-Gruppe"), true},
+        {QStringLiteral("Region"), QStringLiteral("Region"), true},
+        {QStringLiteral("EintrDat"), QStringLiteral("Eintrittsdatum"), true},
+        {QStringLiteral("AustrDat"), QStringLiteral("Austrittsdatum"), true},
+        {kPersMaTypDisplay, QStringLiteral("Typ Mitarbeiter"), true},
+        {kPersUeberstInclDisplay, QStringLiteral("Überstunden inclusive"), true},
     };
     return columns;
 }
@@ -127,19 +127,19 @@ void PersonalSpaltenBeschriften(TMemTable& table)
         for (const TPersonalSpalte& c : PersonalSpalten())
             if (isField(field.FieldName, c.field)) {
                 field.DisplayLabel = c.title;
-                field.Visible = c.defaultWidth == 0 || c.field == QLatin1String("EintrDat")
+                field.Visible = !c.standard || c.field == QLatin1String("EintrDat")
                                 || c.field == QLatin1String("AustrDat");
             }
     }
 }
 
-std::vector<std::pair<int, int>> PersonalStandardBreiten(const TMemTable& table)
+std::vector<int> PersonalStandardSpalten(const TMemTable& table)
 {
-    std::vector<std::pair<int, int>> widths;
+    std::vector<int> fields;
     for (const TPersonalSpalte& c : PersonalSpalten())
-        if (const int f = c.defaultWidth == 0 ? -1 : table.FieldIndex(c.field); f >= 0)
-            widths.emplace_back(f, c.defaultWidth);
-    return widths;
+        if (const int f = c.standard ? table.FieldIndex(c.field) : -1; f >= 0)
+            fields.push_back(f);
+    return fields;
 }
 
 QVariant PersonalBerechneterWert(const TMemTable& table, int row, int field)
@@ -209,12 +209,11 @@ std::vector<TPersonalEingabe> PersonalEingaben()
 {
     using Art = TPersonalEingabe::Art;
     using P = TPersonalPicker;
-    const auto in = [](const char* objectName, const char* caption, const char* name, const char* field, int maxLength,
-                       Art art, P picker, bool shown = true) {
+    using F = TPersonalFeld;
+    const auto in = [](F id, const char* caption, const char* field, int maxLength, Art art, P picker, bool shown = true) {
         TPersonalEingabe e;
-        e.objectName = QString::fromLatin1(objectName);
+        e.id = id;
         e.caption = QString::fromUtf8(caption);
-        e.name = QString::fromUtf8(name);
         e.field = QString::fromLatin1(field);
         e.maxLength = maxLength;
         e.art = art;
@@ -223,24 +222,21 @@ std::vector<TPersonalEingabe> PersonalEingaben()
         return e;
     };
     std::vector<TPersonalEingabe> edits{
-        in("EditNr", "Nr.", "Nr.", "NR", 10, Art::Text, P::Keiner),
-        in("EditName", "Name", "Name", "BEZEICH", 50, Art::Text, P::Keiner),
-        in("EditKuerzel", "Kürzel", "Kürzel", "Kuerzel", 6, Art::Text, P::Keiner),
-        in("EditRegion", "Region:", "Region", "Region", 10, Art::Text, P::Region),
-        in("EditEintrDat", "Eintrittsdatum:", "Eintrittsdatum", "EintrDat", 0, Art::Datum, P::EintrDat),
-        in("EditAustrDat", "Austrittsdatum:", "Austrittsdatum", "AustrDat", 0, Art::Datum, P::AustrDat),
-        in("EditWindowsUser", "Windows-Benutzer", "Windows-Benutzer", "WindowsUser", 50, Art::Text, P::Keiner),
+        in(F::Nr, "Nr.", "NR", 10, Art::Text, P::Keiner),
+        in(F::Name, "Name", "BEZEICH", 50, Art::Text, P::Keiner),
+        in(F::Kuerzel, "Kürzel", "Kuerzel", 6, Art::Text, P::Keiner),
+        in(F::Region, "Region:", "Region", 10, Art::Text, P::Region),
+        in(F::EintrDat, "Eintrittsdatum:", "EintrDat", 0, Art::Datum, P::EintrDat),
+        in(F::AustrDat, "Austrittsdatum:", "AustrDat", 0, Art::Datum, P::AustrDat),
+        in(F::WindowsUser, "Windows-Benutzer", "WindowsUser", 50, Art::Text, P::Keiner),
         // not in this edition; the person group has no picker of its own, typing does not change it
-        in("EditGruppe", "Kostengruppe", "Kostengruppe", "GRUPPE", 0, Art::Auswahl, P::Gruppe, false),
-        in("EditTyp", "Typ", "Typ", "MaTyp", 0, Art::Auswahl, P::Typ, false),
-        in("EditPersGrpZeit", "Personalgruppe für Zeiten und Budget", "Personalgruppe für Zeiten und Budget", "PersGrpZeit",
-           0, Art::Auswahl, P::Leer, false),
+        in(F::Gruppe, "Kostengruppe", "GRUPPE", 0, Art::Auswahl, P::Gruppe, false),
+        in(F::Typ, "Typ", "MaTyp", 0, Art::Auswahl, P::Typ, false),
+        in(F::PersGrpZeit, "Personalgruppe für Zeiten und Budget", "PersGrpZeit", 0, Art::Auswahl, P::Leer, false),
     };
     edits[6].hilfe = PersonalText(8433, "Windows-Benutzer, mit dem sich der Mitarbeiter ohne Passwort anmelden kann.");
-    edits[6].hilfeName = QStringLiteral("Hilfe Windows-Benutzer");
     edits[9].hilfe = PersonalText(8430, "Mitarbeiter einer Personalgruppe werden gemeinsam ausgewertet.") + QLatin1Char(' ')
                      + PersonalText(8431, "Die Gruppe für Zeiten und Budget wird in Berichten und Filtern verwendet.");
-    edits[9].hilfeName = QStringLiteral("Hilfe Personalgruppe");
     return edits;
 }
 
@@ -412,7 +408,7 @@ TPersonalAnzeige TPersonalKern::Anzeige(const TMemTable& table, const TPersonalR
     return a;
 }
 
-std::vector<std::pair<QString, QString>> TPersonalKern::AnzeigeTexte(const TMemTable& table,
+std::vector<std::pair<TPersonalFeld, QString>> TPersonalKern::AnzeigeTexte(const TMemTable& table,
                                                                      const TPersonalRecord& rec) const
 {
     return PersonalAnzeigeTexte(Anzeige(table, rec));
@@ -430,9 +426,9 @@ void TPersonalKern::BeginInsert()
     m_krzAlt = kPersInsert;
 }
 
-TPersonalTabellenSchritt TPersonalKern::Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore)
+TPersonalTabellenOutcome TPersonalKern::Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore)
 {
-    TPersonalTabellenSchritt s;
+    TPersonalTabellenOutcome s;
     switch (ereignis) {
     case TPersonalTabelle::VorBearbeiten:
         if (!ignore)
@@ -766,13 +762,6 @@ bool TPersonalKern::SpaltenBeschriften(TMemTable& table)
 
 QString PersonalSummeText(const TSollJahr& jahr) { return QLocale().toString(jahr.Summe(), 'f', 2); }
 
-QList<int> PersonalSplitGroessen(int gespeichert, int gesamt)
-{
-    if (gespeichert <= 0)
-        return {};
-    return {gespeichert, qMax(100, gesamt - gespeichert)};
-}
-
 std::vector<TPersonalMeldung> TPersonalPostOutcome::meldungen() const
 {
     if (!kostenNeu())
@@ -794,10 +783,10 @@ TPersonalPicker PersonalGridPicker(const TMemTable& table, int column)
 
 void TPersonalKern::Einrichten(TMemTable& table) { PersonalRechenfelder(table); }
 
-QList<int> TPersonalKern::LayoutLesen(TExtIniFile& ini, const QString& section, int width)
+int TPersonalKern::LayoutLesen(TExtIniFile& ini, const QString& section)
 {
     m_layoutVersion = ini.ReadString(section, QStringLiteral("Version"), QString());
-    return PersonalSplitGroessen(ini.ReadInteger(section, QStringLiteral("SplitTab"), -100), width);
+    return ini.ReadInteger(section, QStringLiteral("SplitTab"), -100);
 }
 
 void TPersonalKern::LayoutSchreiben(TExtIniFile& ini, const QString& section, int splitLinks)

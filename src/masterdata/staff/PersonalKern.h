@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Outcome.h"
+#include "PersonalFelder.h"
 #include "PersonalWork.h"
 #include "ShellMsg.h"
 
-#include <QList>
 #include <QStringList>
 #include <QVariant>
 
@@ -33,12 +33,12 @@ QString PersonalText(int nr, const char* fallback, const QString& a1 = {}, const
 
 // ---- the grid of the employee window
 
-// A titled field of the grid. defaultWidth: the layout of stored versions before 2017.06 (0:
-// left as it is).
+// A titled field of the grid. standard: the layout of stored versions before 2017.06 puts it
+// back to its default (hidden, its default width: the window's).
 struct TPersonalSpalte {
     QString field;
     QString title;
-    int defaultWidth = 0;
+    bool standard = false;
 };
 const std::vector<TPersonalSpalte>& PersonalSpalten();
 // The grid's calculated fields: the type's and the overtime choice's texts.
@@ -47,8 +47,8 @@ inline const QString kPersUeberstInclDisplay = QStringLiteral("UeberstInclDispla
 // Labels the titled fields and hides every other one; the cost group and the person group
 // belong to other editions and stay hidden.
 void PersonalSpaltenBeschriften(TMemTable& table);
-// The fields whose width goes back to the old default, with that width.
-std::vector<std::pair<int, int>> PersonalStandardBreiten(const TMemTable& table);
+// The fields whose width goes back to the old default (the window knows the widths).
+std::vector<int> PersonalStandardSpalten(const TMemTable& table);
 // The value of a calculated field of a row; none for a stored field.
 QVariant PersonalBerechneterWert(const TMemTable& table, int row, int field);
 // The stored field a calculated one sorts by (the type's text by the type); empty for others.
@@ -62,30 +62,8 @@ QStringList PersonalTypen();
 // The type's text; empty for a type outside the list.
 QString PersonalTypText(const QVariant& maTyp);
 
-// The picker a button or the grid's button opens; Leer: a button that opens nothing.
-enum class TPersonalPicker { Keiner, Leer, Region, Gruppe, EintrDat, AustrDat, Typ, Ueberst };
 // The grid's picker for the current column's field.
 TPersonalPicker PersonalGridPicker(const QString& field);
-
-// An edit of the page "Allgemein", in the order shown.
-struct TPersonalEingabe {
-    enum class Art {
-        Text,     // the typed text goes into field
-        Datum,    // the typed date goes into field (PersonalDatumEingabe)
-        Auswahl,  // read only: set by its picker
-    };
-    QString objectName;
-    QString caption;
-    QString name;  // the accessible name; its picker button's is name + " wählen"
-    QString field;
-    int maxLength = 0;  // the column's; 0: none
-    Art art = Art::Text;
-    TPersonalPicker picker = TPersonalPicker::Keiner;
-    QString hilfe;      // the help button's text; empty: no help button
-    QString hilfeName;  // the help button's accessible name
-    bool shown = true;  // the cost group, the type and the person group belong to other editions
-};
-std::vector<TPersonalEingabe> PersonalEingaben();
 
 // The days of a weekly-hours entry as the page shows them, Monday to Sunday (zeros for none),
 // and the page's edits into it: an entry of one value for all days takes Monday's edit for each.
@@ -162,9 +140,6 @@ struct TPersonalSollBereich {
 
 // The sum of the year's months as its label shows it.
 QString PersonalSummeText(const TSollJahr& jahr);
-// The splitter's sizes from its stored left width (none stored or none left: empty, the sizes
-// stay); the pages keep at least 100 of the total.
-QList<int> PersonalSplitGroessen(int gespeichert, int gesamt);
 
 // The rows of the employees only: the filter every load of the window keeps.
 QString PersonalImmerFilter(const SqlDialect& dialect);
@@ -180,7 +155,7 @@ struct TPersonalLoeschFrage {
 // An event of the window's table (TPersonalKern::Tabelle), and what the window does after it:
 // show the record anew, or the buttons of the changed state.
 enum class TPersonalTabelle { VorBearbeiten, VorEinfuegen, NachEinfuegen, NachAbbruch, NachBearbeiten };
-struct TPersonalTabellenSchritt {
+struct TPersonalTabellenOutcome {
     bool Zeigen = false;
     bool Zustand = false;
 };
@@ -247,8 +222,8 @@ public:
     TPersonalAnzeige Anzeige(const TMemTable& table) const { return Anzeige(table, Datensatz(table)); }
     // The same for rec read of it before: a record step parses its dates once.
     TPersonalAnzeige Anzeige(const TMemTable& table, const TPersonalRecord& rec) const;
-    // What the edits of the page "Allgemein" show of rec, by their object names.
-    std::vector<std::pair<QString, QString>> AnzeigeTexte(const TMemTable& table, const TPersonalRecord& rec) const;
+    // What the edits of the page "Allgemein" show of rec, by their fields.
+    std::vector<std::pair<TPersonalFeld, QString>> AnzeigeTexte(const TMemTable& table, const TPersonalRecord& rec) const;
 
     // The number and short name before an edit (an insert has none); a post checks and
     // carries the keys against them.
@@ -258,7 +233,7 @@ public:
     // edit or insert begins here (BeginEdit, BeginInsert), an inserted row is marked as an
     // employee and shown, a cancel shows the row again (unsaved history changes dropped), an
     // edit's start changes the state. ignore: the table's events are off (a post's restore).
-    TPersonalTabellenSchritt Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore);
+    TPersonalTabellenOutcome Tabelle(TPersonalTabelle ereignis, TMemTable& table, bool ignore);
     // The window's table set up: its calculated fields (PersonalRechenfelder).
     static void Einrichten(TMemTable& table);
 
@@ -345,10 +320,10 @@ public:
     // The grid's columns labelled (PersonalSpaltenBeschriften) after the first load that has
     // fields: true when it happened now.
     bool SpaltenBeschriften(TMemTable& table);
-    // The window's layout in its ini section: the splitter's sizes read (PersonalSplitGroessen
-    // of its width) and whether the stored layout predates the default columns; written: the
+    // The window's layout in its ini section: the splitter's stored left width read (0 or less:
+    // none) and whether the stored layout predates the default columns; written: the
     // splitter's left width and the current version.
-    QList<int> LayoutLesen(TExtIniFile& ini, const QString& section, int width);
+    int LayoutLesen(TExtIniFile& ini, const QString& section);
     bool LayoutVeraltet() const { return PersonalLayoutVeraltet(m_layoutVersion); }
     static void LayoutSchreiben(TExtIniFile& ini, const QString& section, int splitLinks);
 

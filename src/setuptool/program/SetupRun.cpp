@@ -293,8 +293,6 @@ void TSetupRun::DoUpgradeDB()
     m_view->SetMessage1(QStringLiteral("Datenbank %1 wird erweitert.").arg(m_options.DBName));
     TGenerateDB generator(m_options.DBName, m_options.DBName);
     generator.SetOnStatusMessage([this](const QString& text) {
-        if (m_onUpgradeTable)
-            m_onUpgradeTable(text);
         m_view->SetMessage2(text);
         m_view->ProcessEvents();
     });

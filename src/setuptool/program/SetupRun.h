@@ -77,9 +77,6 @@ public:
     void SetView(TSetupView* view);
     // The profile store's import (it lives above this GUI-free part).
     void SetSettingsImporter(SettingsImporter importer) { m_importer = std::move(importer); }
-    // Called with the status text of each table /UPGRADEDB makes or finds; what it throws ends
-    // the step (tests inject failures here).
-    void SetOnUpgradeTable(std::function<void(const QString& text)> handler) { m_onUpgradeTable = std::move(handler); }
 
     int Run();
 
@@ -113,7 +110,6 @@ private:
     TLogfile& m_log;
     QString m_programDir;
     Starter m_starter;
-    std::function<void(const QString&)> m_onUpgradeTable;
     QStringList m_runList;
     QStringList m_extracted;
     QString m_extractDir;

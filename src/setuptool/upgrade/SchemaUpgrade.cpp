@@ -40,10 +40,10 @@ public:
     TUpgradeSteps(const QString& databaseName, const TUpgradeOptions& options, QString& table)
         : m_check(databaseName), m_options(options), m_databaseName(databaseName), m_table(table)
     {
-        if (options.onBeginWait)
-            m_check.SetOnBeginWait(options.onBeginWait);
-        if (options.onEndWait)
-            m_check.SetOnEndWait(options.onEndWait);
+        if (TUpgradeProgress* progress = options.progress) {
+            m_check.SetOnBeginWait([progress](const QString& line1, const QString& line2) { progress->BeginWait(line1, line2); });
+            m_check.SetOnEndWait([progress] { progress->EndWait(); });
+        }
         // The registry of the program when there is one; else the lists of the edition.
         m_params = AllParams();
         if (!m_params) {
@@ -437,15 +437,15 @@ private:
         const TableDef* def = describedTable(name);
         if (!def)
             throw VarodanError(QStringLiteral("Keine Beschreibung der Tabelle %1").arg(name));
-        if (m_options.onBeginWait)
-            m_options.onBeginWait(QStringLiteral("Erzeugen von %1")
-                                      .arg(QString::fromLatin1(def->statusName ? def->statusName : def->name)),
-                                  QString());
+        if (m_options.progress)
+            m_options.progress->BeginWait(QStringLiteral("Erzeugen von %1")
+                                              .arg(QString::fromLatin1(def->statusName ? def->statusName : def->name)),
+                                          QString());
         for (const QString& statement : dialect().createTableStatements(*def, mobile()))
             ExecSql(db(), statement);
         m_check.SetTableVersion(QString::fromLatin1(def->name), QString::fromLatin1(def->version));
-        if (m_options.onEndWait)
-            m_options.onEndWait();
+        if (m_options.progress)
+            m_options.progress->EndWait();
         return true;
     }
 
@@ -592,8 +592,8 @@ TUpgradeResult UpgradeDatabase(const QString& databaseName, const TUpgradeOption
                 continue;
             step = int(i) + 1;
             (steps.*kSteps[i].run)();
-            if (options.afterStep)
-                options.afterStep(step);
+            if (options.progress)
+                options.progress->StepDone(step);
         }
         step = 0;
         refuseSchemaGaps(db, options, result.fromVersion, result.typeReport);

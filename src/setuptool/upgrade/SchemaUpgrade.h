@@ -3,12 +3,23 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // The set-up tool's schema upgrade ("/CHECK"): brings a database of an older program up to the
 // schema of this one. Every step, its data migrations, the table versions and the stored
 // schema version run in one transaction on one connection: an error or a kill anywhere leaves
 // the database as it was, the commit gives the new version.
+
+// What a running upgrade tells while it works (it may take minutes): the wait window of long
+// steps (its two lines, its progress in percent, its end) and each step done (1..45, inside the
+// transaction). What a report throws ends the upgrade as a failure of the step under way.
+class TUpgradeProgress {
+public:
+    virtual ~TUpgradeProgress() = default;
+    virtual void BeginWait(const QString& /*line1*/, const QString& /*line2*/) {}
+    virtual void Progress(int /*percent*/) {}
+    virtual void EndWait() {}
+    virtual void StepDone(int /*step*/) {}
+};
+
 struct TUpgradeOptions {
     // Edition byte of the database (bit 2: the smaller editions, which get only the common steps
     // and the target "2023.03"; bit 3: the mobile edition's columns).
@@ -18,12 +29,8 @@ struct TUpgradeOptions {
     // How long an alteration waits for a table another program holds before the upgrade fails
     // (PostgreSQL; SQLite waits its busy time-out).
     int lockTimeoutMs = 5000;
-    // Wait window of long steps: its two lines, its progress (percent), its end.
-    std::function<void(const QString& line1, const QString& line2)> onBeginWait;
-    std::function<void(int percent)> onProgress;
-    std::function<void()> onEndWait;
-    // Called after step n (1..45) inside the transaction; for tests only.
-    std::function<void(int step)> afterStep;
+    // Told how the upgrade goes (not owned); null: nothing is told.
+    TUpgradeProgress* progress = nullptr;
 };
 
 struct TUpgradeResult {

@@ -19,25 +19,25 @@ class MigrationWait final {
 public:
     MigrationWait(const TUpgradeOptions& options, const QString& title) : m_options(options), m_title(title)
     {
-        if (m_options.onBeginWait)
-            m_options.onBeginWait(title, QString());
+        if (m_options.progress)
+            m_options.progress->BeginWait(title, QString());
     }
     ~MigrationWait()
     {
-        if (m_options.onEndWait)
-            m_options.onEndWait();
+        if (m_options.progress)
+            m_options.progress->EndWait();
     }
     MigrationWait(const MigrationWait&) = delete;
     MigrationWait& operator=(const MigrationWait&) = delete;
     void line(const QString& text) const
     {
-        if (m_options.onBeginWait)
-            m_options.onBeginWait(m_title, text);
+        if (m_options.progress)
+            m_options.progress->BeginWait(m_title, text);
     }
     void progress(int percent) const
     {
-        if (m_options.onProgress)
-            m_options.onProgress(percent);
+        if (m_options.progress)
+            m_options.progress->Progress(percent);
     }
 
 private:
