@@ -236,6 +236,8 @@ private Q_SLOTS:
         builder.Get<QPushButton>(QStringLiteral("start"))->click();
         builder.Get<QPushButton>(QStringLiteral("idle"))->click();
         QCOMPARE(started, (QStringList{"5:0:0", "5:1:1", "6:0:0"}));
+    }
+
     // A grid build: a group box opens the next place, each control sits at its cell under its
     // box, the window makes its own controls, a button starts its command, a label names its
     // buddy; the widgets come back by index, unnamed ones too.

@@ -352,7 +352,7 @@ private Q_SLOTS:
         QFETCH(QString, which);
         QFETCH(int, level);
         QFETCH(bool, on);
-        QList<TDesignCtlState> states;
+        QList<TDesignControlState> states;
         if (which == QLatin1String("global"))
             states = DesignPages::NamedStates(DesignStates::GlobalHeaderStates(on));
         else if (which == QLatin1String("group"))
@@ -364,7 +364,7 @@ private Q_SLOTS:
         const QSet<QString> described = describedNames();
         QStringList got[4];  // enabled, disabled, shown, hidden
         QSet<QString> seen;
-        for (const TDesignCtlState& s : states) {
+        for (const TDesignControlState& s : states) {
             QVERIFY2(described.contains(s.name), qPrintable(s.name));
             QVERIFY2(!seen.contains(s.name), qPrintable(s.name));
             seen.insert(s.name);

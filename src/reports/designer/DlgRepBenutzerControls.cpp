@@ -461,12 +461,12 @@ QList<TTranslationItem> TranslationItems()
     return items;
 }
 
-QList<TDesignCtlState> NamedStates(const QList<TDesignFieldState>& states)
+QList<TDesignControlState> NamedStates(const QList<TDesignFieldState>& states)
 {
     std::vector<TDesignBandSpec> specs = LayoutBands();
     specs.push_back(HeaderBand(0));
     specs.push_back(HeaderBand(1));
-    QList<TDesignCtlState> named;
+    QList<TDesignControlState> named;
     for (const TDesignFieldState& s : states)
         for (const QString& name : namesOf(s.field, s.index, specs))
             named.push_back({name, s.enabled, s.hides, s.shaded});

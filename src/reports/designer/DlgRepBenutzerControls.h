@@ -45,7 +45,7 @@ struct TDesignMenuEntry {
 
 // What a named control shows after a switch of the page: enabled (or, where it hides, visible), and
 // shaded white or silver where the page marks disabled edits.
-struct TDesignCtlState {
+struct TDesignControlState {
     QString name;
     bool enabled = true;
     bool hides = false;
@@ -149,6 +149,6 @@ TControlDescription StatementMemo();
 QList<TTranslationItem> TranslationItems();
 // The controls that show the fields of states, each as its field's state says; a band row
 // without controls on the pages (level 1's are the base's) has none.
-QList<TDesignCtlState> NamedStates(const QList<TDesignFieldState>& states);
+QList<TDesignControlState> NamedStates(const QList<TDesignFieldState>& states);
 
 }  // namespace DesignPages

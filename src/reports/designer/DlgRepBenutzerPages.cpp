@@ -395,7 +395,7 @@ void TDlgReportBenutzer::globVerwToggled() { applyStates(DesignStates::GlobalHea
 
 void TDlgReportBenutzer::applyStates(const QList<TDesignFieldState>& states)
 {
-    for (const TDesignCtlState& s : DesignPages::NamedStates(states)) {
+    for (const TDesignControlState& s : DesignPages::NamedStates(states)) {
         auto* w = findChild<QWidget*>(s.name);
         if (!w)
             continue;
