@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(c);
         QCOMPARE(int(c->kind), kind);
         QCOMPARE(c->checkable, checkable);
-        QCOMPARE(ProjektFeldKey(TProjektFeld(feld)), c->Key());
+        QCOMPARE(ProjektFeldKey(TProjektFeld(feld)), c->Ref());
     }
     // The commands the first showing hides by right are buttons of the tree's bar.
     void befehleVerborgen()

@@ -40,6 +40,21 @@ std::vector<std::size_t> ControlOrder(const std::vector<TControlDescription>& co
     return order;
 }
 
+TControlDescription GridControl(Kind kind, const QString& objectName, const QString& caption, int row, int column, int place,
+                                int rowSpan, int columnSpan)
+{
+    TControlDescription c;
+    c.kind = kind;
+    c.objectName = objectName;
+    c.caption = caption;
+    c.place = place;
+    c.row = row;
+    c.column = column;
+    c.rowSpan = rowSpan;
+    c.columnSpan = columnSpan;
+    return c;
+}
+
 TControlBuilder::TControlBuilder(QWidget* parent, QObject* context, Run run) : m_parent(parent), m_context(context), m_run(std::move(run)) {}
 
 QWidget* TControlBuilder::make(const TControlDescription& c, QWidget* parent)

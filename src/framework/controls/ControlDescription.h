@@ -109,6 +109,10 @@ struct TControlDescription {
     int Place(int afterIndex, int count) const;
 };
 
+// A control of a grid: its kind, object name and caption at its cell of the grid of its place.
+TControlDescription GridControl(TControlDescription::Kind kind, const QString& objectName, const QString& caption, int row,
+                                int column, int place = 0, int rowSpan = 1, int columnSpan = 1);
+
 // A property set on a described control: its object name, the property, the value.
 struct TControlValue {
     QString objectName;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace {
 
@@ -53,14 +52,7 @@ struct Page {
     }
     TControlDescription& add(Kind kind, const QString& name, const QString& caption, int row, int column, int place = 0)
     {
-        TControlDescription c;
-        c.kind = kind;
-        c.objectName = name;
-        c.caption = caption;
-        c.row = row;
-        c.column = column;
-        c.place = place;
-        p.controls.push_back(std::move(c));
+        p.controls.push_back(GridControl(kind, name, caption, row, column, place));
         return p.controls.back();
     }
     // A titled box at its cell of the page: the place of its controls.

@@ -27,17 +27,9 @@ struct SheetBuilder {
     TControlDescription& add(Kind kind, const QString& name, const QString& text, int row, int col, int in = 0, int rowSpan = 1,
                              int colSpan = 1)
     {
-        TControlDescription c;
-        c.kind = kind;
-        c.objectName = name;
-        c.caption = text;
+        TControlDescription c = GridControl(kind, name, text, row, col, in, rowSpan, colSpan);
         if (kind != Kind::Label)
             c.accessibleName = sheetNoAmp(text);
-        c.place = in;
-        c.row = row;
-        c.column = col;
-        c.rowSpan = rowSpan;
-        c.columnSpan = colSpan;
         s.controls.push_back(std::move(c));
         return s.controls.back();
     }
