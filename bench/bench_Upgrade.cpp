@@ -158,12 +158,17 @@ bool Bench(const QString& engine, const OldSchemaVolume& volume)
         {QStringLiteral("%1: schema upgrade").arg(engine), kLimit,
          {QStringLiteral("upgrade"),
           [&] {
+              // stopped after the last step, before the commit, so that every run starts alike
+              struct StopAtLastStep final : TUpgradeProgress {
+                  void StepDone(int step) override
+                  {
+                      if (step == 45)
+                          throw StopBeforeCommit{};
+                  }
+              } stop;
               TUpgradeOptions options;
               options.editionFlags = kEdition;
-              options.afterStep = [](int n) {
-                  if (n == 45)
-                      throw StopBeforeCommit{};
-              };
+              options.progress = &stop;
               const TUpgradeResult result = UpgradeDatabase(tdb.name(), options);
               if (result.failedStep != 45)
                   upgradeFailed = true;
