@@ -279,8 +279,8 @@ private Q_SLOTS:
         QFETCH(int, text);
         TKalenderKern kern;
         TKalenderEntryForm f;
-        f.ma = QStringLiteral("AB");
-        f.prjNr = prjNr;
+        f.data.Kuerzel = QStringLiteral("AB");
+        f.data.PrjNr = prjNr;
         // as the window reads the dialog: the last date only after the first, a grid that cannot
         // be read with the error named
         TKalenderSerieValues read;
@@ -1215,14 +1215,16 @@ private Q_SLOTS:
         const TKalenderEntryForm& f = open.form;
         QCOMPARE(f.full, bool(row));
         QCOMPARE(f.id, row ? row->id : -1);
-        QCOMPARE(f.typ, TZeitTyp(row ? int(ztArbeit) : kind));
-        QCOMPARE(f.ma, QStringLiteral("AB"));
-        QCOMPARE(f.prjNr, prjNr);
-        QCOMPARE(f.prjBez, prjBez);
-        QCOMPARE(f.start, QDateTime(kMonday, start));
-        QCOMPARE(f.end, QDateTime(kMonday, end));
-        QCOMPARE(f.pauseStd, row ? 0.5 : 0.0);
-        QCOMPARE(f.pauseStart, row ? QTime(10, 0) : QTime());
+        QCOMPARE(f.day, kMonday);
+        QCOMPARE(f.data.Typ, TZeitTyp(row ? int(ztArbeit) : kind));
+        QCOMPARE(f.data.Kuerzel, QStringLiteral("AB"));
+        QCOMPARE(f.data.PrjNr, prjNr);
+        QCOMPARE(f.data.ProjBez, prjBez);
+        QCOMPARE(f.Start(), QDateTime(kMonday, start));
+        QCOMPARE(f.End(), QDateTime(kMonday, end));
+        QCOMPARE(f.data.PauseStd, row ? 0.5 : 0.0);
+        // 00:00: the pause lies in the middle
+        QCOMPARE(f.PauseStart(), row ? QTime(10, 0) : QTime(0, 0));
         QCOMPARE(open.focusPrj, focusPrj);
         QCOMPARE(open.readOnly.refused(), readOnly);
         QCOMPARE(open.day, kMonday);
@@ -1269,13 +1271,14 @@ private Q_SLOTS:
         kern.SetRechte({{}, filterW, {}, {}});
         kern.SetAktProjekt(QStringLiteral("P0"), QStringLiteral("Alt"));
         TKalenderEntryForm f;
-        f.typ = TZeitTyp(typ);
-        f.ma = QStringLiteral("AB");
-        f.prjNr = QStringLiteral("P1");
-        f.prjBez = QStringLiteral("Bürobau");
-        f.pauseStd = 0.5;
-        f.start = QDateTime(kMonday, QTime(fromHour, 0));
-        f.end = QDateTime(toHour < fromHour ? kMonday.addDays(1) : kMonday, QTime(toHour, 0));
+        f.data.Typ = TZeitTyp(typ);
+        f.data.Kuerzel = QStringLiteral("AB");
+        f.data.PrjNr = QStringLiteral("P1");
+        f.data.ProjBez = QStringLiteral("Bürobau");
+        f.data.PauseStd = 0.5;
+        const QDateTime start(kMonday, QTime(fromHour, 0));
+        const QDateTime end(toHour < fromHour ? kMonday.addDays(1) : kMonday, QTime(toHour, 0));
+        QVERIFY(!TKalenderKern::ReadForm(&f, {.start = start, .end = end}).refused());
         const TKalenderFormSave s = kern.SaveForm(f, nullptr, {});
         QCOMPARE(int(s.outcome.kind), kind);
         QCOMPARE(s.ids.size(), ids);
@@ -1312,8 +1315,8 @@ private Q_SLOTS:
             ExecSql(db(), meanwhile);
         TKalenderKern kern;
         TKalenderEntryForm f = TKalenderKern::FormOf(row);
-        f.start = QDateTime(kMonday, QTime(9, 0));
-        f.end = QDateTime(kMonday, QTime(11, 0));
+        QVERIFY(!TKalenderKern::ReadForm(&f, {.start = QDateTime(kMonday, QTime(9, 0)), .end = QDateTime(kMonday, QTime(11, 0))})
+                     .refused());
         const TKalenderFormSave s = kern.SaveForm(f, &row, {});
         QCOMPARE(int(s.outcome.kind), kind);
         QCOMPARE(s.offerStored, offer);

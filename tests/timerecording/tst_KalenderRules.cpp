@@ -571,23 +571,34 @@ private Q_SLOTS:
         TKalenderKern::TakeSaved(nullptr, saved);  // the entry is gone
     }
 
-    // The series of the dialog's form: the process number only where the variant keeps them.
+    // The series of the dialog's form: the process number only where the variant keeps them; a
+    // pause in the middle reaches the series as the dialog's 00:00.
     void serieInputOf_data()
     {
         QTest::addColumn<int>("flags");
         QTest::addColumn<bool>("withVorgang");
-        QTest::newRow("with processes") << 0 << true;
-        QTest::newRow("variant without processes") << 4 << false;
+        QTest::addColumn<QTime>("pauseStart");
+        QTest::newRow("with processes") << 0 << true << QTime(12, 0);
+        QTest::newRow("variant without processes") << 4 << false << QTime(12, 0);
+        QTest::newRow("pause in the middle") << 0 << true << QTime(0, 0);
     }
     void serieInputOf()
     {
         QFETCH(int, flags);
         QFETCH(bool, withVorgang);
+        QFETCH(QTime, pauseStart);
         const unsigned char before = ProgramVariantFlags();
         SetProgramVariantFlags((before & ~4) | flags);
-        const TKalenderEntryForm f{.ma = QStringLiteral("AB"), .prjNr = QStringLiteral("P1"), .teilleist = QStringLiteral("LP1"),
-                                   .taetig = QStringLiteral("Plan"), .vorgang = QStringLiteral("V1"), .bemerk = QStringLiteral("M"),
-                                   .besLeist = true, .pauseStd = 0.5, .pauseStart = QTime(12, 0)};
+        TKalenderEntryForm f;
+        f.data.Kuerzel = QStringLiteral("AB");
+        f.data.PrjNr = QStringLiteral("P1");
+        f.data.Teilleist = QStringLiteral("LP1");
+        f.data.Taetig = QStringLiteral("Plan");
+        f.data.Vorgang = QStringLiteral("V1");
+        f.data.Memo = QStringLiteral("M");
+        f.data.BesLeist = true;
+        f.data.PauseStd = 0.5;
+        f.SetPauseStart(pauseStart);
         const TSerieInput in = TKalenderKern::SerieInputOf(f, QDate(2026, 3, 2), QDate(2026, 3, 6));
         SetProgramVariantFlags(before);
         QCOMPARE(in.withVorgang, withVorgang);
@@ -597,7 +608,7 @@ private Q_SLOTS:
         QCOMPARE(in.last, QDate(2026, 3, 6));
         QVERIFY(in.besLeist);
         QCOMPARE(in.pauseStd, 0.5);
-        QCOMPARE(in.pauseStart, QTime(12, 0));
+        QCOMPARE(in.pauseStart, pauseStart);
     }
     void plannerKey_data()
     {
@@ -654,7 +665,8 @@ private Q_SLOTS:
 
     // The entry dialog read back: the times first, then a work entry's parameters; each refusal
     // of the dialog's is told as it is, the times' before the parameters', and an absence has no
-    // parameters whose refusal could count.
+    // parameters whose refusal could count. The times become the record's fractions of the
+    // start's day, an end before the start one on the next day.
     void readForm_data()
     {
         QTest::addColumn<int>("typ");
@@ -662,11 +674,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("paramsFail");
         QTest::addColumn<QString>("refusal");     // empty: read
         QTest::addColumn<bool>("withParams");     // the form has a parameter grid to read
-        QTest::newRow("work entry") << int(ztArbeit) << QString() << false << QString() << true;
-        QTest::newRow("absence") << int(ztPause) << QString() << true << QString() << false;
-        QTest::newRow("no time") << int(ztArbeit) << "input" << true << "keine Zeit" << true;
+        QTest::addColumn<int>("hours");           // from 09:00 (22:00 when over midnight)
+        QTest::addColumn<bool>("overMidnight");
+        QTest::newRow("work entry") << int(ztArbeit) << QString() << false << QString() << true << 1 << false;
+        QTest::newRow("absence") << int(ztPause) << QString() << true << QString() << false << 1 << false;
+        QTest::newRow("no time") << int(ztArbeit) << "input" << true << "keine Zeit" << true << 1 << false;
         QTest::newRow("parameters unreadable") << int(ztArbeit) << QString() << true
-                                               << "Die Zeit konnte nicht gespeichert werden: Wert fehlt" << true;
+                                               << "Die Zeit konnte nicht gespeichert werden: Wert fehlt" << true << 1 << false;
+        QTest::newRow("over midnight") << int(ztArbeit) << QString() << false << QString() << true << 4 << true;
     }
     void readForm()
     {
@@ -675,10 +690,13 @@ private Q_SLOTS:
         QFETCH(bool, paramsFail);
         QFETCH(QString, refusal);
         QFETCH(bool, withParams);
+        QFETCH(int, hours);
+        QFETCH(bool, overMidnight);
         TKalenderEntryForm f;
-        f.typ = TZeitTyp(typ);
-        const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
-        TKalenderFormValues read{.start = start, .end = start.addSecs(3600)};
+        f.data.Typ = TZeitTyp(typ);
+        const QDateTime start(QDate(2026, 3, 2), QTime(overMidnight ? 22 : 9, 0));
+        // the dialog's end: its date may be the start's, only the clock time counts
+        TKalenderFormValues read{.start = start, .end = QDateTime(start.date(), start.time().addSecs(hours * 3600))};
         if (!timeError.isEmpty())
             read.timeRefusal = QStringLiteral("keine Zeit");
         if (paramsFail)
@@ -687,10 +705,15 @@ private Q_SLOTS:
         const TOutcome o = TKalenderKern::ReadForm(&f, read);
         QCOMPARE(o.refused(), !refusal.isEmpty());
         QCOMPARE(o.message, refusal);
-        if (refusal.isEmpty())
-            QCOMPARE(f.end, start.addSecs(3600));
-        else if (!timeError.isEmpty())
-            QVERIFY(f.end.isNull());  // refused times are not taken
+        if (refusal.isEmpty()) {
+            QCOMPARE(f.day, start.date());
+            QCOMPARE(f.Start(), start);
+            QCOMPARE(f.End(), start.addSecs(hours * 3600));
+            QCOMPARE(f.data.EndTime > 1, overMidnight);
+            QCOMPARE(f.data.Anzahl(), double(hours));
+        } else if (!timeError.isEmpty()) {
+            QVERIFY(f.End().isNull());  // refused times are not taken
+        }
     }
 
     // The refresh line the shell and the other workstations read: window name, then computer.

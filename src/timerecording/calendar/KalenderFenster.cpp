@@ -393,32 +393,45 @@ void TKalenderFenster::updateStatusLine()
 
 void TKalenderFenster::fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderEntryForm& f)
 {
-    dlg.SetTyp(f.typ);
+    const TItemData& d = f.data;
+    dlg.SetTyp(d.Typ);
     dlg.SetItemID(f.id);
-    dlg.SetMa(f.ma);
-    dlg.SetPrjNr(f.prjNr);
-    if (f.full || !f.prjNr.isEmpty())
-        dlg.SetPrjBez(f.prjBez);
+    dlg.SetMa(d.Kuerzel);
+    dlg.SetPrjNr(d.PrjNr);
+    if (f.full || !d.PrjNr.isEmpty())
+        dlg.SetPrjBez(d.ProjBez);
     if (f.full) {
-        dlg.SetTeillst(f.teilleist);
-        dlg.SetTaetig(f.taetig);
-        dlg.SetVorgang(f.vorgang);
-        dlg.SetBemerk(f.bemerk);
-        dlg.SetBesLeist(f.besLeist);
+        dlg.SetTeillst(d.Teilleist);
+        dlg.SetTaetig(d.Taetig);
+        dlg.SetVorgang(d.Vorgang);
+        dlg.SetBemerk(d.Memo);
+        dlg.SetBesLeist(d.BesLeist);
     }
-    dlg.SetStartDateTime(f.start);
-    dlg.SetEndDateTime(f.end);
+    dlg.SetStartDateTime(f.Start());
+    dlg.SetEndDateTime(f.End());
     if (f.full) {
-        dlg.SetPauseStd(f.pauseStd);
-        dlg.SetPauseStart(f.pauseStart);
+        dlg.SetPauseStd(d.PauseStd);
+        dlg.SetPauseStart(f.PauseStart());
     }
 }
 
 TKalenderEntryForm TKalenderFenster::formOf(const TDialogPlannerItemZeit& dlg)
 {
-    return {.typ = dlg.Typ(), .ma = dlg.Ma(), .prjNr = dlg.PrjNr(), .prjBez = dlg.PrjBez(), .teilleist = dlg.Teillst(),
-            .taetig = dlg.Taetig(), .vorgang = dlg.Vorgang(), .bemerk = dlg.Bemerk(), .besLeist = dlg.BesLeist(),
-            .pauseStd = dlg.PauseStd(), .pauseStart = dlg.PauseStart()};
+    // the times are read apart (TKalenderKern::ReadForm): a text that is no time refuses
+    TKalenderEntryForm f;
+    TItemData& d = f.data;
+    d.Typ = dlg.Typ();
+    d.Kuerzel = dlg.Ma();
+    d.PrjNr = dlg.PrjNr();
+    d.ProjBez = dlg.PrjBez();
+    d.Teilleist = dlg.Teillst();
+    d.Taetig = dlg.Taetig();
+    d.Vorgang = dlg.Vorgang();
+    d.Memo = dlg.Bemerk();
+    d.BesLeist = dlg.BesLeist();
+    d.PauseStd = dlg.PauseStd();
+    f.SetPauseStart(dlg.PauseStart());
+    return f;
 }
 
 void TKalenderFenster::EditItem(TPlannerItem* item, std::optional<TZeitTyp> newKind)

@@ -216,9 +216,10 @@ private:
     // the entries are loaded anew.
     void applyWrite(const TOutcome& outcome, const TItemData* saved, bool deleted = false);
     void logLine(const QString& text);
-    // What the entry dialog (or the series dialog) holds besides its times.
+    // The record the entry dialog (or the series dialog) holds besides its times.
     static TKalenderEntryForm formOf(const TDialogPlannerItemZeit& dlg);
-    // The entry dialog filled with a stored entry.
+    // The entry dialog filled with the form's record: every field of a stored entry, the kind,
+    // employee, project and times of a new one.
     void fillDialog(TDialogPlannerItemZeit& dlg, const TKalenderEntryForm& form);
     // Saves what the entry dialog holds (row: the stored entry edited, none for a new one), an
     // entry over midnight as the entries of its two days in one transaction. False when refused:

@@ -190,12 +190,13 @@ public:
     void SetAktProjekt(const QString& prjNr, const QString& prjBez);
     // Another window's project: taken unless empty or the current one already.
     void TakeProjectLink(const QString& prjNr, const QString& prjBez);
-    // What the entry dialog shows for a stored entry.
+    // What the entry dialog shows for a stored entry: its row's record, day and id.
     static TKalenderEntryForm FormOf(const TKalenderRow& row);
     // The entry dialog for the stored row, or for a new entry where fresh says.
     TKalenderEntryOpen OpenEntry(const TKalenderRow* row, const TKalenderNewEntry& fresh) const;
-    // Saves what the entry dialog holds as SaveEntry does (row: the stored entry edited); a work
-    // entry's project becomes the current one.
+    // Saves the record the entry dialog holds on its day as SaveEntry does (row: the stored entry
+    // edited), in the kind's table, an absence without project and pause; a work entry's project
+    // becomes the current one.
     TKalenderFormSave SaveForm(const TKalenderEntryForm& form, const TKalenderRow* row, const TProjParamValues* params);
     // After a committed change, with the window's current project.
     TKalenderAfterCommit AfterCommit(bool deleted, const TItemData* saved) const
@@ -219,10 +220,12 @@ public:
     // memo and pause; the process number only where the program variant keeps processes.
     static TSerieInput SerieInputOf(const TKalenderEntryForm& form, const QDate& first, const QDate& last);
     // Whether the entry dialog's form carries a parameter grid to read and write: a work entry's.
-    static bool FormHasParameters(const TKalenderEntryForm& f) { return f.typ == ztArbeit; }
-    // The entry dialog's times as read taken into f: a time that is no time refuses with the
-    // dialog's refusal, then a work entry's parameters that cannot be read with theirs (an
-    // absence has none to read); nothing is written.
+    static bool FormHasParameters(const TKalenderEntryForm& f) { return f.data.Typ == ztArbeit; }
+    // The entry dialog's times as read taken into f: the start's date becomes the entry's day,
+    // the clock times the record's fractions of it, an end not after the start one past
+    // midnight. A time that is no time refuses with the dialog's refusal (the times then stay
+    // as they were), then a work entry's parameters that cannot be read with theirs (an absence
+    // has none to read); nothing is written.
     static TOutcome ReadForm(TKalenderEntryForm* f, const TKalenderFormValues& read);
     // The series the dialog describes: a date that is no date refuses with the dialog's refusal,
     // then the series is checked as its rows will be, and only a series that passed refuses with

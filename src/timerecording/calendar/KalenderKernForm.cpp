@@ -8,7 +8,6 @@
 #include "KalenderKernForm.h"
 #include "KalenderKernView.h"
 #include "KalenderKernWork.h"
-#include "PlannerLayout.h"
 #include "ProgramInfo.h"
 #include "Sprache.h"
 #include "VarodanError.h"
@@ -28,7 +27,18 @@ QString formText(int number)
 
 double fractionOf(const QTime& time) { return time.isValid() ? (time.hour() * 60 + time.minute()) / 1440.0 : 0.0; }
 
+// The start of the planner's row of unit minutes as a fraction of its day.
+double fractionOfRow(int row, int unit) { return row * unit / 1440.0; }
+
 }  // namespace
+
+QDateTime TKalenderEntryForm::Start() const { return WallClockTime(day, DayFractionToMinutes(data.StartTime)).at; }
+
+QDateTime TKalenderEntryForm::End() const { return WallClockTime(day, DayFractionToMinutes(data.EndTime)).at; }
+
+QTime TKalenderEntryForm::PauseStart() const { return QTime(0, 0).addSecs(DayFractionToMinutes(data.PauseStartTime) * 60); }
+
+void TKalenderEntryForm::SetPauseStart(const QTime& time) { data.PauseStartTime = fractionOf(time); }
 
 void TKalenderKern::SetAktProjekt(const QString& prjNr, const QString& prjBez)
 {
@@ -101,23 +111,7 @@ TKalenderStatusInput TKalenderKern::StatusInput(const QString& user, TCalShowSta
 
 TKalenderEntryForm TKalenderKern::FormOf(const TKalenderRow& row)
 {
-    const TItemData& d = row.data;
-    TKalenderEntryForm f;
-    f.typ = d.Typ;
-    f.id = row.id;
-    f.ma = d.Kuerzel;
-    f.prjNr = d.PrjNr;
-    f.prjBez = d.ProjBez;
-    f.teilleist = d.Teilleist;
-    f.taetig = d.Taetig;
-    f.vorgang = d.Vorgang;
-    f.bemerk = d.Memo;
-    f.besLeist = d.BesLeist;
-    f.start = WallClockTime(row.day, DayFractionToMinutes(d.StartTime)).at;
-    f.end = WallClockTime(row.day, DayFractionToMinutes(d.EndTime)).at;
-    f.pauseStd = d.PauseStd;
-    f.pauseStart = d.PauseStartTime > 0 ? QTime(0, 0).addSecs(DayFractionToMinutes(d.PauseStartTime) * 60) : QTime();
-    return f;
+    return {.full = true, .id = row.id, .day = row.day, .data = row.data};
 }
 
 TKalenderEntryOpen TKalenderKern::OpenEntry(const TKalenderRow* row, const TKalenderNewEntry& fresh) const
@@ -138,12 +132,13 @@ TKalenderEntryOpen TKalenderKern::OpenEntry(const TKalenderRow* row, const TKale
     open.title = formText(5307);
     TKalenderEntryForm& f = open.form;
     f.full = false;
-    f.typ = fresh.kind;
-    f.ma = fresh.ma;
-    f.prjNr = m_aktProjekt;
-    f.prjBez = m_aktPrjBez;
-    f.start = TPlannerLayout::DateTimeOfRow(fresh.day, fresh.selBegin, fresh.unit);
-    f.end = TPlannerLayout::DateTimeOfRow(fresh.day, fresh.selEnd, fresh.unit);
+    f.day = fresh.day;
+    f.data.Typ = fresh.kind;
+    f.data.Kuerzel = fresh.ma;
+    f.data.PrjNr = m_aktProjekt;
+    f.data.ProjBez = m_aktPrjBez;
+    f.data.StartTime = fractionOfRow(fresh.selBegin, fresh.unit);
+    f.data.EndTime = fractionOfRow(fresh.selEnd, fresh.unit);
     open.focusPrj = fresh.kind == ztArbeit;
     return open;
 }
@@ -151,25 +146,17 @@ TKalenderEntryOpen TKalenderKern::OpenEntry(const TKalenderRow* row, const TKale
 TKalenderFormSave TKalenderKern::SaveForm(const TKalenderEntryForm& f, const TKalenderRow* row, const TProjParamValues* params)
 {
     TKalenderFormSave s;
+    s.saved = f.data;
     TItemData& d = s.saved;
-    const bool work = f.typ == ztArbeit;
-    d.Typ = f.typ;
+    const bool work = d.Typ == ztArbeit;
     d.Source = work ? sZeiten : sPausen;
-    d.PrjNr = work ? f.prjNr : QString();
-    d.ProjBez = f.prjBez;
-    d.Teilleist = f.teilleist;
-    d.Taetig = f.taetig;
-    d.Vorgang = f.vorgang;
-    d.Memo = f.bemerk;
-    d.Kuerzel = f.ma;
-    d.BesLeist = f.besLeist;
-    d.PauseStd = work ? f.pauseStd : 0;
-    d.PauseStartTime = work ? fractionOf(f.pauseStart) : 0;
-    d.StartTime = fractionOf(f.start.time());
-    d.EndTime = fractionOf(f.end.time());
-    if (d.EndTime <= d.StartTime)
-        d.EndTime += 1;
-    s.outcome = SaveEntry(d, f.start.date(), row, params, &s.ids);
+    if (!work) {
+        // an absence has no project and no pause of its own
+        d.PrjNr.clear();
+        d.PauseStd = 0;
+        d.PauseStartTime = 0;
+    }
+    s.outcome = SaveEntry(d, f.day, row, params, &s.ids);
     if (s.outcome.kind != TOutcome::Kind::Done) {
         // the write filter refuses before anything is written: the dialog keeps its entry
         s.resetId = s.outcome.textNumber != 2278;
@@ -400,8 +387,12 @@ TOutcome TKalenderKern::ReadForm(TKalenderEntryForm* f, const TKalenderFormValue
 {
     if (!read.timeRefusal.isEmpty())
         return TOutcome::Refuse(0, read.timeRefusal);
-    f->start = read.start;
-    f->end = read.end;
+    // the day is the start's; an end not after the start runs over midnight
+    f->day = read.start.date();
+    f->data.StartTime = fractionOf(read.start.time());
+    f->data.EndTime = fractionOf(read.end.time());
+    if (f->data.EndTime <= f->data.StartTime)
+        f->data.EndTime += 1;
     if (FormHasParameters(*f) && !read.paramsRefusal.isEmpty())
         return TOutcome::Refuse(0, read.paramsRefusal);
     return {};
@@ -421,9 +412,10 @@ TOutcome TKalenderKern::ReadSerie(const TKalenderEntryForm& form, const TKalende
 
 TSerieInput TKalenderKern::SerieInputOf(const TKalenderEntryForm& f, const QDate& first, const QDate& last)
 {
-    return {.kuerzel = f.ma, .first = first, .last = last, .prjNr = f.prjNr, .teilleist = f.teilleist, .vorgang = f.vorgang,
-            .withVorgang = !(ProgramVariantFlags() & 4), .bezeich = f.taetig, .bemerk = f.bemerk, .besLeist = f.besLeist,
-            .pauseStd = f.pauseStd, .pauseStart = f.pauseStart};
+    const TItemData& d = f.data;
+    return {.kuerzel = d.Kuerzel, .first = first, .last = last, .prjNr = d.PrjNr, .teilleist = d.Teilleist, .vorgang = d.Vorgang,
+            .withVorgang = !(ProgramVariantFlags() & 4), .bezeich = d.Taetig, .bemerk = d.Memo, .besLeist = d.BesLeist,
+            .pauseStd = d.PauseStd, .pauseStart = f.PauseStart()};
 }
 
 TKalenderFullDayEmployee TKalenderKern::FullDayEmployee(int code) const

@@ -17,26 +17,26 @@
 // The calendar core's entry dialog and series (KalenderKernForm.cpp): the entry's form, its open
 // and save, the series' delete and the full day's project.
 
-// What the entry dialog shows and gives back, as plain data. full: a stored entry, every field
-// set; a new entry sets its kind, id, employee, project and times only (the dialog keeps the
-// other inputs of the last one), its project's name only with a project.
+// What the entry dialog shows and gives back: the entry's record on its day, under its id (-1: a
+// new entry). full: a stored entry, every field shown; a new entry shows its kind, employee,
+// project and times only (the dialog keeps the other inputs of the last one), its project's name
+// only with a project. The record's source, series and colour are not the dialog's: the save
+// takes the source from the kind.
 // Every member has an initializer: GCC warns of a designated list that leaves out one without.
 struct TKalenderEntryForm {
     bool full = true;
-    TZeitTyp typ = ztArbeit;
     int id = -1;
-    QString ma{};
-    QString prjNr{};
-    QString prjBez{};
-    QString teilleist{};
-    QString taetig{};
-    QString vorgang{};
-    QString bemerk{};
-    bool besLeist = false;
-    QDateTime start{};
-    QDateTime end{};
-    double pauseStd = 0;
-    QTime pauseStart{};  // null: the pause lies in the middle of the entry
+    QDate day{};  // the record's times are fractions of this day
+    TItemData data{};
+
+    // The start and end on the wall clock as the dialog shows them; an end past 1 lies on the
+    // next day.
+    QDateTime Start() const;
+    QDateTime End() const;
+    // The pause start's time of day as the dialog holds it: 00:00 for a pause in the middle
+    // (the record's 0).
+    QTime PauseStart() const;
+    void SetPauseStart(const QTime& time);
 };
 
 // The entry dialog's times and parameter grid as its window read them. A widget whose text is
