@@ -3,6 +3,7 @@
 #include "DateFunctions.h"
 #include "ExtrasWork.h"
 #include "Global.h"
+#include "OptionFields.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
 #include "OptionSheetControls.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <vector>
+
+Q_DECLARE_METATYPE(TOptionField)
 
 namespace {
 
@@ -203,72 +206,75 @@ void TstOptionRules::everyControlRowOnAPage()
     QStringList pages;
     for (const TOptionPage* p : OptionPagesPreOrder(*root))
         pages << p->Name;
-    QSet<QString> controls;
+    QSet<TOptionField> fields;
     for (const TOptionRow& r : OptionRows()) {
         QVERIFY2(pages.contains(r.page), qPrintable(r.page));
-        QVERIFY2(r.control.isEmpty() || !controls.contains(r.control), qPrintable(r.control));
-        controls.insert(r.control);
+        QVERIFY2(r.field != TOptionField::None && !fields.contains(r.field), qPrintable(r.key));
+        fields.insert(r.field);
+        QCOMPARE(FindOptionRow(r.field), &r);
         QVERIFY(r.get && r.set);
     }
 }
 
 void TstOptionRules::conversions_data()
 {
-    QTest::addColumn<QString>("control");
+    using F = TOptionField;
+    QTest::addColumn<TOptionField>("field");
     QTest::addColumn<QVariant>("option");
     QTest::addColumn<QVariant>("shown");
     QTest::addColumn<QVariant>("saved");  // what the shown value saves
-    QTest::newRow("unit 20 shows the first entry") << "CBUnit" << QVariant(20) << QVariant("5 min") << QVariant(5);
-    QTest::newRow("unit 30") << "CBUnit" << QVariant(30) << QVariant("30 min") << QVariant(30);
-    QTest::newRow("unit 1 is no 10") << "CBUnit" << QVariant(1) << QVariant("5 min") << QVariant(5);
-    QTest::newRow("start hours as time") << "EditStart0" << QVariant(8.5) << QVariant("08:30") << QVariant(8.5);
-    QTest::newRow("zoom end") << "EditCalZoomEnd" << QVariant(18.0) << QVariant("18:00") << QVariant(18.0);
-    QTest::newRow("pause duration") << "EditCalPauseDauer" << QVariant(0.75) << QVariant("00:45") << QVariant(0.75);
-    QTest::newRow("work database ticked unless test") << "CBUserDatDir" << QVariant(true) << QVariant(false)
+    QTest::newRow("unit 20 shows the first entry") << F::GlobalKalenderUnit << QVariant(20) << QVariant("5 min") << QVariant(5);
+    QTest::newRow("unit 30") << F::GlobalKalenderUnit << QVariant(30) << QVariant("30 min") << QVariant(30);
+    QTest::newRow("unit 1 is no 10") << F::GlobalKalenderUnit << QVariant(1) << QVariant("5 min") << QVariant(5);
+    QTest::newRow("start hours as time") << F::WorkdayStart0 << QVariant(8.5) << QVariant("08:30") << QVariant(8.5);
+    QTest::newRow("zoom end") << F::CalZoomEnd << QVariant(18.0) << QVariant("18:00") << QVariant(18.0);
+    QTest::newRow("pause duration") << F::StandardPauseDuration << QVariant(0.75) << QVariant("00:45") << QVariant(0.75);
+    QTest::newRow("work database ticked unless test") << F::UseTestDatDir << QVariant(true) << QVariant(false)
                                                       << QVariant(true);
-    QTest::newRow("pause start as time") << "EditCalPauseStart" << QVariant(QTime(12, 30)) << QVariant("12:30")
+    QTest::newRow("pause start as time") << F::StandardPauseStart << QVariant(QTime(12, 30)) << QVariant("12:30")
                                          << QVariant(QTime(12, 30));
-    QTest::newRow("colour as is") << "ColorBtn_KalHoliday" << QVariant(7303167) << QVariant(7303167) << QVariant(7303167);
+    QTest::newRow("colour as is") << F::ColorKalHoliday << QVariant(7303167) << QVariant(7303167) << QVariant(7303167);
 }
 
 void TstOptionRules::conversions()
 {
-    QFETCH(QString, control);
+    QFETCH(TOptionField, field);
     QFETCH(QVariant, option);
     QFETCH(QVariant, shown);
     QFETCH(QVariant, saved);
-    const TOptionRow& row = *FindOptionRow(control);
+    const TOptionRow& row = *FindOptionRow(field);
     QCOMPARE(OptionToControl(row, option), shown);
     QCOMPARE(ControlToOption(row, shown), saved);
 }
 
 void TstOptionRules::invalidTimes_data()
 {
-    QTest::addColumn<QString>("control");
+    using F = TOptionField;
+    QTest::addColumn<TOptionField>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("throws");
     QTest::addColumn<double>("hours");
-    QTest::newRow("cleared start") << "EditStart2" << ":" << true << 0.0;
-    QTest::newRow("empty start") << "EditStart2" << "" << true << 0.0;
-    QTest::newRow("start 25:00") << "EditStart2" << "25:00" << true << 0.0;
-    QTest::newRow("zoom start bad") << "EditCalZoomStart" << "ab:cd" << true << 0.0;
-    QTest::newRow("cleared pause start") << "EditCalPauseStart" << ":" << true << 0.0;
-    QTest::newRow("cleared pause duration saves 0") << "EditCalPauseDauer" << "" << false << 0.0;
-    QTest::newRow("pause number, comma") << "EditPause0" << "0,5" << false << 0.5;
-    QTest::newRow("pause duration letters") << "EditCalPauseDauer" << "zz" << true << 0.0;
-    QTest::newRow("pause duration 25:00") << "EditCalPauseDauer" << "25:00" << true << 0.0;
-    QTest::newRow("pause number, not a number") << "EditPause0" << "x" << true << 0.0;
-    QTest::newRow("pause number, digits then letters") << "EditPause0" << "1abc" << true << 0.0;
-    QTest::newRow("pause number, cleared") << "EditPause0" << "" << false << 0.0;
+    QTest::newRow("cleared start") << F::WorkdayStart2 << ":" << true << 0.0;
+    QTest::newRow("empty start") << F::WorkdayStart2 << "" << true << 0.0;
+    QTest::newRow("start 25:00") << F::WorkdayStart2 << "25:00" << true << 0.0;
+    QTest::newRow("zoom start bad") << F::CalZoomStart << "ab:cd" << true << 0.0;
+    QTest::newRow("cleared pause start") << F::StandardPauseStart << ":" << true << 0.0;
+    QTest::newRow("cleared pause duration saves 0") << F::StandardPauseDuration << "" << false << 0.0;
+    QTest::newRow("pause number, comma") << F::WorkdayBreak0 << "0,5" << false << 0.5;
+    QTest::newRow("pause duration letters") << F::StandardPauseDuration << "zz" << true << 0.0;
+    QTest::newRow("pause duration 25:00") << F::StandardPauseDuration << "25:00" << true << 0.0;
+    QTest::newRow("pause number, not a number") << F::WorkdayBreak0 << "x" << true << 0.0;
+    QTest::newRow("pause number, digits then letters") << F::WorkdayBreak0 << "1abc" << true << 0.0;
+    QTest::newRow("pause number, cleared") << F::WorkdayBreak0 << "" << false << 0.0;
 }
 
 void TstOptionRules::invalidTimes()
 {
-    QFETCH(QString, control);
+    QFETCH(TOptionField, field);
     QFETCH(QString, text);
     QFETCH(bool, throws);
     QFETCH(double, hours);
-    const TOptionRow& row = *FindOptionRow(control);
+    const TOptionRow& row = *FindOptionRow(field);
     if (throws) {
         QVERIFY_THROWS_EXCEPTION(ConvertError, ControlToOption(row, text));
     } else {
@@ -278,25 +284,26 @@ void TstOptionRules::invalidTimes()
 
 void TstOptionRules::calRefresherfRows_data()
 {
-    QTest::addColumn<QString>("control");
+    using F = TOptionField;
+    QTest::addColumn<TOptionField>("field");
     QTest::addColumn<bool>("refreshes");
-    QTest::newRow("start") << "EditStart3" << true;
-    QTest::newRow("pause") << "EditPause6" << true;
-    QTest::newRow("workday") << "CbWorkday5" << true;
-    QTest::newRow("status line") << "cbCalStatusLine" << true;
-    QTest::newRow("zoom") << "EditCalZoomStart" << true;
-    QTest::newRow("title shown") << "cbShowItemTitle" << true;
-    QTest::newRow("title content") << "cbItemTitle" << true;
-    QTest::newRow("overlap check") << "cbCalOverlap" << false;
-    QTest::newRow("standard pause") << "cbUseCalPause" << false;
-    QTest::newRow("other page") << "CBDefault" << false;
+    QTest::newRow("start") << F::WorkdayStart3 << true;
+    QTest::newRow("pause") << F::WorkdayBreak6 << true;
+    QTest::newRow("workday") << F::Workday5 << true;
+    QTest::newRow("status line") << F::CalShowStatusLine << true;
+    QTest::newRow("zoom") << F::CalZoomStart << true;
+    QTest::newRow("title shown") << F::ShowCalItemTitle << true;
+    QTest::newRow("title content") << F::CalItemTitle << true;
+    QTest::newRow("overlap check") << F::CalCheckOverlap << false;
+    QTest::newRow("standard pause") << F::UseStandardPause << false;
+    QTest::newRow("other page") << F::NewRecordDefault << false;
 }
 
 void TstOptionRules::calRefresherfRows()
 {
-    QFETCH(QString, control);
+    QFETCH(TOptionField, field);
     QFETCH(bool, refreshes);
-    QCOMPARE(RowRefreshesCalendar(*FindOptionRow(control)), refreshes);
+    QCOMPARE(RowRefreshesCalendar(*FindOptionRow(field)), refreshes);
 }
 
 void TstOptionRules::languageCode_data()
@@ -505,8 +512,8 @@ void TstOptionRules::favouritesFilter()
     }
 }
 
-// Each sheet holds the controls its page's option rows load and save, under unique names;
-// a picker writes into an edit placed before it, a part sits in a box placed before it.
+// Each sheet holds the controls of the fields its page's option rows load and save, under unique
+// names; a picker writes into an edit placed before it, a part sits in a box placed before it.
 void TstOptionRules::sheetLayout_data()
 {
     QTest::addColumn<int>("tag");
@@ -535,13 +542,28 @@ void TstOptionRules::sheetLayout()
                 else
                     elsewhere.insert(c.objectName);
             }
+    // a field has one control, on the sheet of its row's page
+    QSet<TOptionField> fields;
+    for (const auto& [field, name] : sheet.fields) {
+        QVERIFY2(named.contains(name), qPrintable(name));
+        QVERIFY2(!fields.contains(field), qPrintable(name));
+        fields.insert(field);
+        QCOMPARE(OptionFieldControl(field), name);
+        const TOptionRow* row = FindOptionRow(field);
+        QVERIFY2(row && row->page == page && row->HasControl(), qPrintable(name));
+    }
     for (const TOptionRow* row : OptionRowsOfPage(page)) {
-        if (row->control.isEmpty() || tag == kHolidaySheetTag)
+        if (tag == kHolidaySheetTag)
             continue;
-        QVERIFY2(named.contains(row->control), qPrintable(row->control));
+        if (!row->HasControl()) {
+            QVERIFY(OptionFieldControl(row->field).isEmpty());
+            continue;
+        }
+        const QString control = OptionFieldControl(row->field);
+        QVERIFY2(fields.contains(row->field) && named.contains(control), qPrintable(row->key));
         // an index is a group of radio buttons' or a combo box's
         if (row->conv == TOptionConv::Index)
-            QVERIFY2(named.value(row->control) == Kind::GroupBox || named.value(row->control) == Kind::ComboBox, qPrintable(row->control));
+            QVERIFY2(named.value(control) == Kind::GroupBox || named.value(control) == Kind::ComboBox, qPrintable(control));
     }
     // a control sits in the sheet or in a box placed before it; a picker writes into an edit
     // placed before it; a radio button's box is named (its value is the choice's index)

@@ -1,11 +1,12 @@
 // The options dialog's core without widgets, on both engines: OK with edited values (stored,
 // refused with page and field, writable only where the right allows, an engine error of the
 // stores putting the option objects back), showing a page (header, table list, a failing page),
-// and which controls the values enable.
+// and which fields the values enable.
 #include "ConnectionGlobals.h"
 #include "DBOptions.h"
 #include "DriverError.h"
 #include "Global.h"
+#include "OptionFields.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
 #include "OptionenKern.h"
@@ -26,8 +27,11 @@
 #include <functional>
 #include <memory>
 
-using TKernEdits = QList<QPair<QString, QVariant>>;
+using TKernEdits = QList<QPair<TOptionField, QVariant>>;
+using TKernFields = QList<TOptionField>;
+Q_DECLARE_METATYPE(TOptionField)
 Q_DECLARE_METATYPE(TKernEdits)
+Q_DECLARE_METATYPE(TKernFields)
 
 namespace {
 
@@ -71,11 +75,12 @@ private:
     TestDatabase m_tdb;
 };
 
-// The colour buttons of page 2.04, each set to a colour of the user's before a "Standard" button.
-static const char* const kColorButtons[] = {"ColorBtnMainForm",    "ColorBtn_KalAusserhalb", "ColorBtn_KalWeekend",
-                                            "ColorBtn_KalHoliday", "ColorBtn_KalPausen",     "ColorBtn_KalUeberst",
-                                            "ColorBtn_KalSonst",   "ColorBtn_KalUnbez",      "ColorBtnDatWinC2",
-                                            "ColorBtnDatWinC2Text"};
+// The colours of page 2.04, each set to a colour of the user's before a "Standard" button.
+static const TOptionField kColorFields[] = {TOptionField::ColorMainForm,      TOptionField::ColorKalAusserhalb,
+                                            TOptionField::ColorKalWeekend,    TOptionField::ColorKalHoliday,
+                                            TOptionField::ColorKalPausen,     TOptionField::ColorKalUeberst,
+                                            TOptionField::ColorKalSonst,      TOptionField::ColorKalUnbez,
+                                            TOptionField::ColorDatWinC2,      TOptionField::ColorDatWinC2Text};
 
 void TstOptionenKern::initTestCase()
 {
@@ -118,41 +123,43 @@ void TstOptionenKern::save_data()
     QTest::addColumn<TOptionenPageOutcome::Kind>("kind");
     QTest::addColumn<int>("textNumber");
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<TOptionField>("field");
     QTest::addColumn<QString>("nameAfter");  // Firma()->name after OK, also as stored
     QTest::addColumn<double>("startTueAfter");
     QTest::addColumn<bool>("calRefresh");
 
     using K = TOptionenPageOutcome::Kind;
+    using F = TOptionField;
+    const F none = F::None;
     const QString neu = QStringLiteral("Firma Neu");
     const QString alt = QStringLiteral("Firma Alt");
-    const TKernEdits nameAndStart = {{QStringLiteral("EditName"), neu}, {QStringLiteral("EditStart1"), QStringLiteral("07:30")}};
-    QTest::newRow("edits stored") << 0 << -1 << nameAndStart << KernStore::Works << K::Done << 0 << "" << "" << neu << 7.5 << true;
+    const TKernEdits nameAndStart = {{F::FirmaName, neu}, {F::WorkdayStart1, QStringLiteral("07:30")}};
+    QTest::newRow("edits stored") << 0 << -1 << nameAndStart << KernStore::Works << K::Done << 0 << "" << none << neu << 7.5 << true;
     QTest::newRow("a name alone leaves the calendar")
-        << 0 << -1 << TKernEdits{{QStringLiteral("EditName"), neu}} << KernStore::Works << K::Done << 0 << "" << "" << neu << 8.0
+        << 0 << -1 << TKernEdits{{F::FirmaName, neu}} << KernStore::Works << K::Done << 0 << "" << none << neu << 8.0
         << false;
     QTest::newRow("invalid time writes nothing")
-        << 0 << -1 << TKernEdits{{QStringLiteral("EditName"), neu}, {QStringLiteral("EditStart1"), QStringLiteral("25:99")}}
-        << KernStore::Works << K::Refused << 14193 << "2.03" << "EditStart1" << alt << 8.0 << false;
+        << 0 << -1 << TKernEdits{{F::FirmaName, neu}, {F::WorkdayStart1, QStringLiteral("25:99")}}
+        << KernStore::Works << K::Refused << 14193 << "2.03" << F::WorkdayStart1 << alt << 8.0 << false;
     QTest::newRow("pause not a number")
-        << 0 << -1 << TKernEdits{{QStringLiteral("EditPause3"), QStringLiteral("eins")}} << KernStore::Works << K::Refused
-        << 14193 << "2.03" << "EditPause3" << alt << 8.0 << false;
+        << 0 << -1 << TKernEdits{{F::WorkdayBreak3, QStringLiteral("eins")}} << KernStore::Works << K::Refused
+        << 14193 << "2.03" << F::WorkdayBreak3 << alt << 8.0 << false;
     QTest::newRow("unknown database")
-        << 0 << -1 << TKernEdits{{QStringLiteral("EditUserDatDir"), QStringLiteral("GibtEsNicht")}, {QStringLiteral("EditName"), neu}}
-        << KernStore::Works << K::Refused << 14220 << "1.01" << "EditUserDatDir" << alt << 8.0 << false;
+        << 0 << -1 << TKernEdits{{F::RemoteUserDB, QStringLiteral("GibtEsNicht")}, {F::FirmaName, neu}}
+        << KernStore::Works << K::Refused << 14220 << "1.01" << F::RemoteUserDB << alt << 8.0 << false;
     // Right 1: the office pages are read only, whatever reaches their values.
     QTest::newRow("office pages not writable")
-        << 1 << -1 << TKernEdits{{QStringLiteral("EditUserDatDir"), QStringLiteral("GibtEsNicht")}, {QStringLiteral("EditName"), neu},
-                                  {QStringLiteral("EditStart1"), QStringLiteral("07:30")}}
-        << KernStore::Works << K::Done << 0 << "" << "" << alt << 7.5 << true;
+        << 1 << -1 << TKernEdits{{F::RemoteUserDB, QStringLiteral("GibtEsNicht")}, {F::FirmaName, neu},
+                                  {F::WorkdayStart1, QStringLiteral("07:30")}}
+        << KernStore::Works << K::Done << 0 << "" << none << alt << 7.5 << true;
     QTest::newRow("overview right alone leaves them writable")
-        << 100 << -1 << nameAndStart << KernStore::Works << K::Done << 0 << "" << "" << neu << 7.5 << true;
+        << 100 << -1 << nameAndStart << KernStore::Works << K::Done << 0 << "" << none << neu << 7.5 << true;
     QTest::newRow("only the calendar page")
-        << 0 << 14 << nameAndStart << KernStore::Works << K::Done << 0 << "" << "" << alt << 7.5 << true;
+        << 0 << 14 << nameAndStart << KernStore::Works << K::Done << 0 << "" << none << alt << 7.5 << true;
     QTest::newRow("engine refuses the store")
-        << 0 << -1 << nameAndStart << KernStore::EngineRefuses << K::Failed << 14195 << "" << "" << alt << 8.0 << false;
+        << 0 << -1 << nameAndStart << KernStore::EngineRefuses << K::Failed << 14195 << "" << none << alt << 8.0 << false;
     QTest::newRow("holiday page refuses")
-        << 0 << -1 << nameAndStart << KernStore::HookRefuses << K::Failed << 14194 << "" << "" << alt << 8.0 << false;
+        << 0 << -1 << nameAndStart << KernStore::HookRefuses << K::Failed << 14194 << "" << none << alt << 8.0 << false;
 }
 
 void TstOptionenKern::save()
@@ -164,7 +171,7 @@ void TstOptionenKern::save()
     QFETCH(TOptionenPageOutcome::Kind, kind);
     QFETCH(int, textNumber);
     QFETCH(QString, page);
-    QFETCH(QString, field);
+    QFETCH(TOptionField, field);
     QFETCH(QString, nameAfter);
     QFETCH(double, startTueAfter);
     QFETCH(bool, calRefresh);
@@ -198,15 +205,15 @@ void TstOptionenKern::save()
         return kern.Written(TOptionenWrite::None);
     };
     const TOptionenCommandOutcome loaded = kern.Load();
-    // Only the pages in scope are read, and only their controls take the values.
-    QCOMPARE(kern.Value(QStringLiteral("EditName")).toString(), onlyPageId < 0 ? QStringLiteral("Firma Alt") : QString());
-    QStringList refreshed;
+    // Only the pages in scope are read, and only their fields take the values.
+    QCOMPARE(kern.Value(TOptionField::FirmaName).toString(), onlyPageId < 0 ? QStringLiteral("Firma Alt") : QString());
+    QList<TOptionField> refreshed;
     for (const TOptionRow* row : loaded.refresh)
-        refreshed << row->control;
-    QCOMPARE(refreshed.contains(QStringLiteral("EditName")), onlyPageId < 0);
-    QVERIFY(refreshed.contains(QStringLiteral("cbCalOverlap")));
-    for (const auto& [control, value] : edits)
-        kern.SetValue(control, value);
+        refreshed << row->field;
+    QCOMPARE(refreshed.contains(TOptionField::FirmaName), onlyPageId < 0);
+    QVERIFY(refreshed.contains(TOptionField::CalCheckOverlap));
+    for (const auto& [field, value] : edits)
+        kern.SetValue(field, value);
 
     TOptionenPageOutcome o = kern.Save();
     if (o.done())
@@ -214,7 +221,7 @@ void TstOptionenKern::save()
     QCOMPARE(o.kind, kind);
     QCOMPARE(o.textNumber, textNumber);
     QCOMPARE(o.page, page);
-    QCOMPARE(o.field, field);
+    QCOMPARE(o.optionField, field);
     QCOMPARE(o.message.isEmpty(), kind == TOptionenPageOutcome::Kind::Done);
     if (store == KernStore::EngineRefuses) {
         try {
@@ -232,8 +239,8 @@ void TstOptionenKern::save()
     // a refused value writes nothing, not the holidays either
     QCOMPARE(hookSaves > 0, kind != TOptionenPageOutcome::Kind::Refused && store != KernStore::HookRefuses);
     // Whatever OK came to, the edits stay for another OK.
-    for (const auto& [control, value] : edits)
-        QCOMPARE(kern.Value(control), value);
+    for (const auto& [field, value] : edits)
+        QCOMPARE(kern.Value(field), value);
     // What the database holds now.
     Firma()->name.clear();
     LoadDBOptions();
@@ -298,7 +305,7 @@ void TstOptionenKern::disabledSheets()
         QVERIFY2(f.sheets.contains(qMakePair(d.tag, !tags.contains(d.tag))), d.caption);
     QCOMPARE(f.sheets.size(), OptionSheetDefs().size());
     QVERIFY(f.enable.isEmpty());
-    QTEST(f.cut.contains(qMakePair(QStringLiteral("cbCalStatusLine"), 2)), "overtimeCut");
+    QTEST(f.cut.contains(qMakePair(TOptionField::CalShowStatusLine, 2)), "overtimeCut");
     QVERIFY(f.projectColorsShown.has_value());
     QTEST(*f.projectColorsShown, "prjColors");
 }
@@ -352,82 +359,78 @@ void TstOptionenKern::showPage()
 
 void TstOptionenKern::enabling_data()
 {
+    using F = TOptionField;
     QTest::addColumn<TKernEdits>("values");
-    QTest::addColumn<QStringList>("enabled");  // of the controls below
-    QTest::addColumn<QStringList>("disabled");
+    QTest::addColumn<TKernFields>("enabled");  // of the fields below
+    QTest::addColumn<TKernFields>("disabled");
 
     QTest::newRow("nothing chosen")
-        << TKernEdits{} << QStringList{}
-        << QStringList{QStringLiteral("EditStart0"), QStringLiteral("EditRegion"), QStringLiteral("CBUnit"),
-                       QStringLiteral("EditSortAb1"), QStringLiteral("CBAnsicht")};
+        << TKernEdits{} << TKernFields{}
+        << TKernFields{F::WorkdayStart0, F::ShowKalHolidayRegion, F::GlobalKalenderUnit, F::PrjSortFrom1, F::DefaultViewName};
     QTest::newRow("Tuesday a workday")
-        << TKernEdits{{QStringLiteral("CbWorkday1"), true}} << QStringList{QStringLiteral("EditStart1"), QStringLiteral("EditPause1")}
-        << QStringList{QStringLiteral("EditStart0"), QStringLiteral("EditPause2")};
+        << TKernEdits{{F::Workday1, true}} << TKernFields{F::WorkdayStart1, F::WorkdayBreak1}
+        << TKernFields{F::WorkdayStart0, F::WorkdayBreak2};
     QTest::newRow("other region, blocks, named view, central unit")
-        << TKernEdits{{QStringLiteral("rgHoliday"), 2}, {QStringLiteral("rgSort"), 1}, {QStringLiteral("rgDefaultView"), 2},
-                      {QStringLiteral("cbCalendarUnit"), true}}
-        << QStringList{QStringLiteral("EditRegion"), QStringLiteral("EditSortAnz3"),
-                       QStringLiteral("CBAnsicht"), QStringLiteral("CBUnit")}
-        << QStringList{};
+        << TKernEdits{{F::ShowKalHoliday, 2}, {F::PrjSortType, 1}, {F::DefaultView, 2}, {F::UseGlobalKalenderUnit, true}}
+        << TKernFields{F::ShowKalHolidayRegion, F::PrjSortCount3, F::DefaultViewName, F::GlobalKalenderUnit} << TKernFields{};
     QTest::newRow("own region, numeric sort, last view")
-        << TKernEdits{{QStringLiteral("rgHoliday"), 1}, {QStringLiteral("rgSort"), 2}, {QStringLiteral("rgDefaultView"), 1}}
-        << QStringList{} << QStringList{QStringLiteral("EditRegion"), QStringLiteral("EditSortAb2"), QStringLiteral("CBAnsicht")};
+        << TKernEdits{{F::ShowKalHoliday, 1}, {F::PrjSortType, 2}, {F::DefaultView, 1}} << TKernFields{}
+        << TKernFields{F::ShowKalHolidayRegion, F::PrjSortFrom2, F::DefaultViewName};
 }
 
 void TstOptionenKern::enabling()
 {
     QFETCH(TKernEdits, values);
-    QFETCH(QStringList, enabled);
-    QFETCH(QStringList, disabled);
+    QFETCH(TKernFields, enabled);
+    QFETCH(TKernFields, disabled);
 
     TOptionenKern kern;
     for (int d = 0; d < 7; ++d)
-        kern.SetValue(QStringLiteral("CbWorkday%1").arg(d), false);
-    for (const auto& [control, value] : values)
-        kern.SetValue(control, value);
-    QMap<QString, bool> on;
-    for (const auto& [control, state] : kern.Enabling())
-        on.insert(control, state);
-    for (const QString& c : enabled)
-        QVERIFY2(on.value(c, false), qPrintable(c));
-    for (const QString& c : disabled)
-        QVERIFY2(on.contains(c) && !on.value(c), qPrintable(c));
+        kern.SetValue(WorkdayField(TOptionFieldDay::Workday, d), false);
+    for (const auto& [field, value] : values)
+        kern.SetValue(field, value);
+    QMap<TOptionField, bool> on;
+    for (const auto& [field, state] : kern.Enabling())
+        on.insert(field, state);
+    for (const TOptionField f : enabled)
+        QVERIFY2(on.value(f, false), qPrintable(QString::number(int(f))));
+    for (const TOptionField f : disabled)
+        QVERIFY2(on.contains(f) && !on.value(f), qPrintable(QString::number(int(f))));
 }
 
 void TstOptionenKern::standardColors_data()
 {
+    using F = TOptionField;
     QTest::addColumn<TOptionFarben>("group");
-    QTest::addColumn<QStringList>("reset");  // the colour buttons back at the program's colour
-    QTest::newRow("program window") << TOptionFarben::Programmfenster << QStringList{"ColorBtnMainForm"};
+    QTest::addColumn<TKernFields>("reset");  // the colours back at the program's colour
+    QTest::newRow("program window") << TOptionFarben::Programmfenster << TKernFields{F::ColorMainForm};
     QTest::newRow("calendar") << TOptionFarben::Kalender
-                              << QStringList{"ColorBtn_KalAusserhalb", "ColorBtn_KalWeekend", "ColorBtn_KalHoliday",
-                                             "ColorBtn_KalPausen", "ColorBtn_KalUeberst", "ColorBtn_KalSonst",
-                                             "ColorBtn_KalUnbez"};
-    QTest::newRow("tables") << TOptionFarben::Tabellen << QStringList{"ColorBtnDatWinC2", "ColorBtnDatWinC2Text"};
-    QTest::newRow("no group") << TOptionFarben::Keine << QStringList();
+                              << TKernFields{F::ColorKalAusserhalb, F::ColorKalWeekend, F::ColorKalHoliday, F::ColorKalPausen,
+                                             F::ColorKalUeberst, F::ColorKalSonst, F::ColorKalUnbez};
+    QTest::newRow("tables") << TOptionFarben::Tabellen << TKernFields{F::ColorDatWinC2, F::ColorDatWinC2Text};
+    QTest::newRow("no group") << TOptionFarben::Keine << TKernFields();
 }
 
 // A "Standard" button resets the colours of its group to the program's, the others keep the
 // user's colours.
 void TstOptionenKern::standardColors()
 {
+    using F = TOptionField;
     QFETCH(TOptionFarben, group);
-    QFETCH(QStringList, reset);
+    QFETCH(TKernFields, reset);
     TOptionenKern kern;
-    for (const char* control : kColorButtons)
-        kern.SetValue(QLatin1String(control), 0x123456);
+    for (const TOptionField field : kColorFields)
+        kern.SetValue(field, 0x123456);
     QCOMPARE(kern.ResetColors(group), !reset.isEmpty());
     const TGlobalColors d;
-    const QMap<QString, int> program = {
-        {"ColorBtnMainForm", d.clMainForm},     {"ColorBtn_KalAusserhalb", d.clKalAusserhalb},
-        {"ColorBtn_KalWeekend", d.clKalWeekend}, {"ColorBtn_KalHoliday", d.clKalHoliday},
-        {"ColorBtn_KalPausen", d.clKalPausen},   {"ColorBtn_KalUeberst", d.clKalUeberst},
-        {"ColorBtn_KalSonst", d.clKalSonst},     {"ColorBtn_KalUnbez", d.clKalUnbez},
-        {"ColorBtnDatWinC2", d.clDatWinC2},      {"ColorBtnDatWinC2Text", 0}};
-    for (const char* c : kColorButtons) {
-        const QString control = QLatin1String(c);
-        QCOMPARE(kern.Value(control).toInt(), reset.contains(control) ? program.value(control) : 0x123456);
-    }
+    const QMap<TOptionField, int> program = {
+        {F::ColorMainForm, d.clMainForm},     {F::ColorKalAusserhalb, d.clKalAusserhalb},
+        {F::ColorKalWeekend, d.clKalWeekend}, {F::ColorKalHoliday, d.clKalHoliday},
+        {F::ColorKalPausen, d.clKalPausen},   {F::ColorKalUeberst, d.clKalUeberst},
+        {F::ColorKalSonst, d.clKalSonst},     {F::ColorKalUnbez, d.clKalUnbez},
+        {F::ColorDatWinC2, d.clDatWinC2},     {F::ColorDatWinC2Text, 0}};
+    for (const TOptionField field : kColorFields)
+        QCOMPARE(kern.Value(field).toInt(), reset.contains(field) ? program.value(field) : 0x123456);
 }
 
 void TstOptionenKern::steppedDuration_data()
@@ -525,51 +528,52 @@ void TstOptionenKern::aktion_data()
     QTest::addColumn<bool>("dialogOk");        // the answer of a dialog the command runs
     QTest::addColumn<QString>("dialog");       // the dialog it ran ("" none)
     QTest::addColumn<TKernEdits>("after");     // values after the command
-    QTest::addColumn<QStringList>("refreshed"); // among the controls that take their value again (none: no refresh)
-    QTest::addColumn<TKernEdits>("enabled");   // among the controls enabled or disabled
+    QTest::addColumn<TKernFields>("refreshed"); // among the fields that take their value again (none: no refresh)
+    QTest::addColumn<TKernEdits>("enabled");   // among the fields enabled or disabled
     QTest::addColumn<QStringList>("sends");    // "message wParam lParam"
     QTest::addColumn<QString>("opens");        // the end of what the desktop opens
     QTest::addColumn<bool>("fontPicked");
 
     const auto msg = [](ShellMsg m, const char* params) -> QString { return QString::number(int(m)) + QLatin1Char(' ') + QLatin1String(params); };
-    const QString pause = QStringLiteral("EditCalPauseDauer");
-    const QString prj = QStringLiteral("cbPrjFarben");
-    QTest::newRow("new database") << A::NeueDatenbank << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+    using F = TOptionField;
+    const F pause = F::StandardPauseDuration;
+    const F prj = F::UsePrjColors;
+    QTest::newRow("new database") << A::NeueDatenbank << 0 << TKernEdits{} << true << "" << TKernEdits{} << TKernFields{}
                                   << TKernEdits{} << QStringList{msg(ShellMsg::NewDatabase, "0 1")} << "" << false;
     QTest::newRow("a workday enables its start")
-        << A::Freigaben << 0 << TKernEdits{{"CbWorkday1", true}, {"rgHoliday", 0}} << true << "" << TKernEdits{}
-        << QStringList{} << TKernEdits{{"EditStart1", true}, {"EditRegion", false}} << QStringList{} << "" << false;
-    QTest::newRow("font picked") << A::SchriftGewaehlt << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+        << A::Freigaben << 0 << TKernEdits{{F::Workday1, true}, {F::ShowKalHoliday, 0}} << true << "" << TKernEdits{}
+        << TKernFields{} << TKernEdits{{F::WorkdayStart1, true}, {F::ShowKalHolidayRegion, false}} << QStringList{} << "" << false;
+    QTest::newRow("font picked") << A::SchriftGewaehlt << 0 << TKernEdits{} << true << "" << TKernEdits{} << TKernFields{}
                                  << TKernEdits{} << QStringList{} << "" << true;
     QTest::newRow("pause a quarter longer") << A::PauseHoch << 0 << TKernEdits{{pause, "00:30"}} << true << ""
-                                            << TKernEdits{{pause, "00:45"}} << QStringList{pause} << TKernEdits{}
+                                            << TKernEdits{{pause, "00:45"}} << TKernFields{pause} << TKernEdits{}
                                             << QStringList{} << "" << false;
     QTest::newRow("pause a quarter shorter") << A::PauseRunter << 0 << TKernEdits{{pause, "00:30"}} << true << ""
-                                             << TKernEdits{{pause, "00:15"}} << QStringList{pause} << TKernEdits{}
+                                             << TKernEdits{{pause, "00:15"}} << TKernFields{pause} << TKernEdits{}
                                              << QStringList{} << "" << false;
     QTest::newRow("pause not below nothing") << A::PauseRunter << 0 << TKernEdits{{pause, "00:00"}} << true << ""
-                                             << TKernEdits{{pause, "00:00"}} << QStringList{} << TKernEdits{}
+                                             << TKernEdits{{pause, "00:00"}} << TKernFields{} << TKernEdits{}
                                              << QStringList{} << "" << false;
     QTest::newRow("project colours chosen")
         << A::ProjektFarben << 0 << TKernEdits{{prj, true}} << true << "DlgProjektColor" << TKernEdits{{prj, false}}
-        << QStringList{prj} << TKernEdits{} << QStringList{msg(ShellMsg::ReloadDataWindow, "FrmKlnd 0")} << "" << false;
+        << TKernFields{prj} << TKernEdits{} << QStringList{msg(ShellMsg::ReloadDataWindow, "FrmKlnd 0")} << "" << false;
     QTest::newRow("project colours cancelled")
         << A::ProjektFarben << 0 << TKernEdits{{prj, true}} << false << "DlgProjektColor" << TKernEdits{{prj, true}}
-        << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
+        << TKernFields{} << TKernEdits{} << QStringList{} << "" << false;
     QTest::newRow("standard colours of the calendar")
-        << A::StandardFarben << int(TOptionFarben::Kalender) << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
-        << TKernEdits{{"ColorBtn_KalPausen", TGlobalColors().clKalPausen}} << QStringList{"ColorBtn_KalPausen", "ColorBtnMainForm"}
+        << A::StandardFarben << int(TOptionFarben::Kalender) << TKernEdits{{F::ColorKalPausen, 0x123456}} << true << ""
+        << TKernEdits{{F::ColorKalPausen, TGlobalColors().clKalPausen}} << TKernFields{F::ColorKalPausen, F::ColorMainForm}
         << TKernEdits{} << QStringList{} << "" << false;
     QTest::newRow("standard colours of no group")
-        << A::StandardFarben << int(TOptionFarben::Keine) << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << true << ""
-        << TKernEdits{{"ColorBtn_KalPausen", 0x123456}} << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
-    QTest::newRow("calendar log") << A::Protokoll << 0 << TKernEdits{} << true << "" << TKernEdits{} << QStringList{}
+        << A::StandardFarben << int(TOptionFarben::Keine) << TKernEdits{{F::ColorKalPausen, 0x123456}} << true << ""
+        << TKernEdits{{F::ColorKalPausen, 0x123456}} << TKernFields{} << TKernEdits{} << QStringList{} << "" << false;
+    QTest::newRow("calendar log") << A::Protokoll << 0 << TKernEdits{} << true << "" << TKernEdits{} << TKernFields{}
                                   << TKernEdits{} << QStringList{} << "LogZeiten.txt" << false;
     QTest::newRow("maintenance is the dialog's") << A::WartungStart << 0 << TKernEdits{} << true << "" << TKernEdits{}
-                                                 << QStringList{} << TKernEdits{} << QStringList{} << "" << false;
+                                                 << TKernFields{} << TKernEdits{} << QStringList{} << "" << false;
 }
 
-// The commands of the sheets' buttons and boxes: what they change, which controls take it, what
+// The commands of the sheets' buttons and boxes: what they change, which fields take it, what
 // goes to the main window or the desktop.
 void TstOptionenKern::aktion()
 {
@@ -578,14 +582,14 @@ void TstOptionenKern::aktion()
     QFETCH(TKernEdits, edits);
     QFETCH(bool, dialogOk);
     QFETCH(TKernEdits, after);
-    QFETCH(QStringList, refreshed);
+    QFETCH(TKernFields, refreshed);
     QFETCH(TKernEdits, enabled);
     QFETCH(QString, opens);
 
     Global()->Colors.UsePrjColors = true;
     TOptionenKern kern;
-    for (const auto& [control, value] : edits)
-        kern.SetValue(control, value);
+    for (const auto& [field, value] : edits)
+        kern.SetValue(field, value);
     TOptionenCommandOutcome f = kern.Aktion(aktion, value);
     QTEST(f.dialog, "dialog");
     if (!f.dialog.isEmpty()) {
@@ -596,16 +600,16 @@ void TstOptionenKern::aktion()
         QVERIFY(f.dialog.isEmpty());
     }
     QVERIFY(f.outcome.done());
-    for (const auto& [control, value] : after)
-        QCOMPARE(kern.Value(control), value);
-    QStringList refresh;
+    for (const auto& [field, value] : after)
+        QCOMPARE(kern.Value(field), value);
+    TKernFields refresh;
     for (const TOptionRow* row : f.refresh)
-        refresh << row->control;
+        refresh << row->field;
     QCOMPARE(refresh.isEmpty(), refreshed.isEmpty());
-    for (const QString& control : refreshed)
-        QVERIFY2(refresh.contains(control), qPrintable(control));
-    for (const auto& [control, on] : enabled)
-        QVERIFY2(f.enable.contains(qMakePair(control, on.toBool())), qPrintable(control));
+    for (const TOptionField field : refreshed)
+        QVERIFY2(refresh.contains(field), qPrintable(QString::number(int(field))));
+    for (const auto& [field, on] : enabled)
+        QVERIFY2(f.enable.contains(qMakePair(field, on.toBool())), qPrintable(QString::number(int(field))));
     QCOMPARE(f.enable.isEmpty(), enabled.isEmpty());
     QStringList sends;
     for (const TOptionenSend& send : f.sends)

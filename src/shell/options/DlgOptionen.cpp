@@ -12,9 +12,11 @@
 #include "HelpSystem.h"
 #include "MessageDlg.h"
 #include "MyJvColorButton.h"
+#include "OptionFields.h"
 #include "OptionPages.h"
-#include "OutcomeBox.h"
 #include "OptionRows.h"
+#include "OptionSheetControls.h"
+#include "OutcomeBox.h"
 #include "ProgramInfo.h"
 #include "ShellMsg.h"
 #include "TableMaintenance.h"
@@ -94,7 +96,7 @@ void optSetControlValue(QWidget* w, const TOptionRow& row, const QVariant& v)
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (row.conv == TOptionConv::Index) {
             c->setCurrentIndex(qBound(-1, v.toInt(), c->count() - 1));
-        } else if (row.control == QLatin1String("cbStil")) {
+        } else if (row.field == TOptionField::MenuStyle) {
             dmStyle().SetComboBoxItemIndex(c, v.toString());
         } else {
             int found = -1;
@@ -200,6 +202,12 @@ void TDlgOptionen::SetViewEntries(const QStringList& entries)
 
 QWidget* TDlgOptionen::Control(const QString& objectName) const { return findChild<QWidget*>(objectName); }
 
+QWidget* TDlgOptionen::fieldControl(TOptionField field) const
+{
+    const QString name = OptionFieldControl(field);
+    return name.isEmpty() ? nullptr : Control(name);
+}
+
 void TDlgOptionen::buildTree()
 {
     m_tree->clear();
@@ -266,7 +274,7 @@ const TOptionenPageOutcome& TDlgOptionen::openRefusedPage(const TOptionenPageOut
 {
     if (outcome.refused()) {
         ShowPageNumber(outcome.page);
-        if (QWidget* w = outcome.field.isEmpty() ? nullptr : Control(outcome.field))
+        if (QWidget* w = fieldControl(outcome.optionField))
             w->setFocus();
     }
     return outcome;
@@ -338,8 +346,8 @@ void TDlgOptionen::fitTreeWidth()
 void TDlgOptionen::controlsToKern()
 {
     for (const TOptionRow& row : OptionRows())
-        if (QWidget* w = row.control.isEmpty() ? nullptr : Control(row.control))
-            m_kern.SetValue(row.control, optControlValue(w, row));
+        if (QWidget* w = fieldControl(row.field))
+            m_kern.SetValue(row.field, optControlValue(w, row));
 }
 
 void TDlgOptionen::onOk()
@@ -396,17 +404,17 @@ void TDlgOptionen::applyOutcome(const TOptionenCommandOutcome& what)
         memo->clear();
     if (what.progress >= 0)
         findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(what.progress);
-    for (const auto& [name, entries] : what.cut)
-        if (auto* c = findChild<QComboBox*>(name))
+    for (const auto& [field, entries] : what.cut)
+        if (auto* c = qobject_cast<QComboBox*>(fieldControl(field)))
             while (c->count() > entries)
                 c->removeItem(entries);
     for (const auto& [tag, on] : what.sheets)
         if (QWidget* sheet = m_sheets.value(tag))
             sheet->setEnabled(on);
-    for (const auto& [name, on] : what.enable) {
-        if (QWidget* w = Control(name))
+    for (const auto& [field, on] : what.enable) {
+        if (QWidget* w = fieldControl(field))
             w->setEnabled(on);
-        for (QWidget* picker : m_pickers.values(name))
+        for (QWidget* picker : m_pickers.values(OptionFieldControl(field)))
             picker->setEnabled(on);
     }
     if (what.maintenance != TMaintenanceState::AsIs) {
@@ -422,8 +430,8 @@ void TDlgOptionen::applyOutcome(const TOptionenCommandOutcome& what)
     for (const QString& line : what.log)
         memo->appendPlainText(line);
     for (const TOptionRow* row : what.refresh)
-        if (QWidget* w = Control(row->control))
-            optSetControlValue(w, *row, m_kern.Value(row->control));
+        if (QWidget* w = fieldControl(row->field))
+            optSetControlValue(w, *row, m_kern.Value(row->field));
     if (TShellHost* host = ShellHost())
         for (const TOptionenSend& send : what.sends)
             host->send(send.message, send.wParam, send.lParam);

@@ -64,6 +64,8 @@ protected:
 
 private:
     QWidget* Control(const QString& objectName) const;
+    // The control that shows a field (OptionFieldControl); none for a field without control.
+    QWidget* fieldControl(TOptionField field) const;
     // The sheets built from their descriptions (OptionSheetControls); the pickers and commands.
     void buildSheets();
     TPopUpForm* createPicker(TOptionWahl wahl, QWidget* owner);

@@ -15,6 +15,7 @@ namespace {
 
 using OptConv = TOptionConv;
 using OptStore = TOptionStore;
+using F = TOptionField;
 
 TGlobal& optGlobal() { return *Global(); }
 TCalendarOptions& optCal() { return Global()->CalendarOptions; }
@@ -22,12 +23,12 @@ TGlobalColors& optColors() { return Global()->Colors; }
 
 // Row builders: a getter and a setter over one field.
 template <class Get, class Set>
-TOptionRow optRow(const char* page, const char* control, const char* section, const char* key, OptStore store,
+TOptionRow optRow(const char* page, TOptionField field, const char* section, const char* key, OptStore store,
                   QVariant def, OptConv conv, Get get, Set set)
 {
     TOptionRow r;
     r.page = QString::fromUtf8(page);
-    r.control = QString::fromUtf8(control);
+    r.field = field;
     r.section = QString::fromUtf8(section);
     r.key = QString::fromUtf8(key);
     r.store = store;
@@ -46,165 +47,160 @@ std::vector<TOptionRow> buildOptionRows()
     auto add = [&rows](TOptionRow r) { rows.push_back(std::move(r)); };
 
     // 1.01 Daten
-    add(optRow("1.01", "EditUserDatDir", "Data", "RemoteUserDB", OptStore::UserFile, QString(), OptConv::Text,
+    add(optRow("1.01", F::RemoteUserDB, "Data", "RemoteUserDB", OptStore::UserFile, QString(), OptConv::Text,
                [] { return QVariant(RemoteUserDB()); }, [](const QVariant& v) { SetRemoteUserDB(v.toString()); }));
-    add(optRow("1.01", "CBUserDatDir", "Data", "UseTestDatDir", OptStore::UserFile, false, OptConv::NotBool,
+    add(optRow("1.01", F::UseTestDatDir, "Data", "UseTestDatDir", OptStore::UserFile, false, OptConv::NotBool,
                [] { return QVariant(UseTestDatDir()); },
                [](const QVariant& v) {
                    SetUseTestDatDir(v.toBool());
                    SetDatabaseName(UseTestDatDir() ? RemoteTestDB() : RemoteUserDB());
                }));
     // 1.03 Allgemein
-    add(optRow("1.03", "EditName", "Firma", "Name", OptStore::DBOptions, QStringLiteral("Meine Firma"), OptConv::Text,
+    add(optRow("1.03", F::FirmaName, "Firma", "Name", OptStore::DBOptions, QStringLiteral("Meine Firma"), OptConv::Text,
                OPT_FIELD(Firma()->name, QString)));
-    add(optRow("1.03", "EditWaehrung", "Firma", "Waehrung", OptStore::DBOptions, QStringLiteral("€"), OptConv::Text,
+    add(optRow("1.03", F::FirmaWaehrung, "Firma", "Waehrung", OptStore::DBOptions, QStringLiteral("€"), OptConv::Text,
                OPT_FIELD(Firma()->Waehrung, QString)));
-    add(optRow("1.03", "cdResplanSections", "Resplan", "LoadSectionsAtStart", OptStore::UserFile, true, OptConv::Bool,
+    add(optRow("1.03", F::ResplanLoadSections, "Resplan", "LoadSectionsAtStart", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(optGlobal().ResplanOptions.LoadSectionsAtStart, bool)));
     // 1.05 Eingaben
-    add(optRow("1.05", "EditUrlaubPrj", "Interface", "PrjUrlaub", OptStore::DBOptions, QString(), OptConv::Text,
+    add(optRow("1.05", F::PrjUrlaub, "Interface", "PrjUrlaub", OptStore::DBOptions, QString(), OptConv::Text,
                OPT_FIELD(GlobalVars().PrjUrlaub, QString)));
-    add(optRow("1.05", "EditKrankPrj", "Interface", "PrjKrank", OptStore::DBOptions, QString(), OptConv::Text,
+    add(optRow("1.05", F::PrjKrank, "Interface", "PrjKrank", OptStore::DBOptions, QString(), OptConv::Text,
                OPT_FIELD(GlobalVars().PrjKrank, QString)));
-    add(optRow("1.05", "cbMerkenPrj", "Interface", "MerkenPrj", OptStore::DBOptions, true, OptConv::Bool,
+    add(optRow("1.05", F::MerkenPrj, "Interface", "MerkenPrj", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[0], bool)));
-    add(optRow("1.05", "cbMerkenTeillstg", "Interface", "MerkenTeillstg", OptStore::DBOptions, true, OptConv::Bool,
+    add(optRow("1.05", F::MerkenTeillstg, "Interface", "MerkenTeillstg", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[1], bool)));
-    add(optRow("1.05", "cbMerkenTaetig", "Interface", "MerkenTaetig", OptStore::DBOptions, true, OptConv::Bool,
+    add(optRow("1.05", F::MerkenTaetig, "Interface", "MerkenTaetig", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[2], bool)));
-    add(optRow("1.05", "cbMerkenMa", "Interface", "MerkenMa", OptStore::DBOptions, true, OptConv::Bool,
+    add(optRow("1.05", F::MerkenMa, "Interface", "MerkenMa", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[4], bool)));
-    add(optRow("1.05", "cbMerkenBemerk", "Interface", "MerkenBemerk", OptStore::DBOptions, true, OptConv::Bool,
+    add(optRow("1.05", F::MerkenBemerk, "Interface", "MerkenBemerk", OptStore::DBOptions, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[5], bool)));
-    add(optRow("1.05", "cbMerkenVorgang", "Interface", "MerkenVorgang", OptStore::DBOptions, false, OptConv::Bool,
+    add(optRow("1.05", F::MerkenVorgang, "Interface", "MerkenVorgang", OptStore::DBOptions, false, OptConv::Bool,
                OPT_FIELD(GlobalVars().MerkenFelder[7], bool)));
-    add(optRow("1.05", "cbCalendarUnit", "Interface", "UseGlobalKalenderUnit", OptStore::DBOptions, false, OptConv::Bool,
+    add(optRow("1.05", F::UseGlobalKalenderUnit, "Interface", "UseGlobalKalenderUnit", OptStore::DBOptions, false, OptConv::Bool,
                OPT_FIELD(optCal().UseGlobalKalenderUnit, bool)));
-    add(optRow("1.05", "CBUnit", "Interface", "GlobalKalenderUnit", OptStore::DBOptions, 15, OptConv::UnitCombo,
+    add(optRow("1.05", F::GlobalKalenderUnit, "Interface", "GlobalKalenderUnit", OptStore::DBOptions, 15, OptConv::UnitCombo,
                OPT_FIELD(optCal().GlobalKalenderUnit, int)));
     // 2.03 Ansicht (calendar)
-    add(optRow("2.03", "rgHoliday", "Interface", "ShowKalHoliday", OptStore::UserFile, 1, OptConv::Index,
+    add(optRow("2.03", F::ShowKalHoliday, "Interface", "ShowKalHoliday", OptStore::UserFile, 1, OptConv::Index,
                OPT_FIELD(optGlobal().ShowKalHoliday, int)));
-    add(optRow("2.03", "EditRegion", "Interface", "ShowKalHolidayRegion", OptStore::UserFile, QString(), OptConv::Text,
+    add(optRow("2.03", F::ShowKalHolidayRegion, "Interface", "ShowKalHolidayRegion", OptStore::UserFile, QString(), OptConv::Text,
                OPT_FIELD(optGlobal().ShowKalHolidayRegion, QString)));
-    static const char* const startEdits[] = {"EditStart0", "EditStart1", "EditStart2", "EditStart3",
-                                             "EditStart4", "EditStart5", "EditStart6"};
     static const char* const startKeys[] = {"CalStart0", "CalStart1", "CalStart2", "CalStart3",
                                             "CalStart4", "CalStart5", "CalStart6"};
-    static const char* const pauseEdits[] = {"EditPause0", "EditPause1", "EditPause2", "EditPause3",
-                                             "EditPause4", "EditPause5", "EditPause6"};
     static const char* const pauseKeys[] = {"CalBreak0", "CalBreak1", "CalBreak2", "CalBreak3",
                                             "CalBreak4", "CalBreak5", "CalBreak6"};
-    static const char* const dayBoxes[] = {"CbWorkday0", "CbWorkday1", "CbWorkday2", "CbWorkday3",
-                                           "CbWorkday4", "CbWorkday5", "CbWorkday6"};
     static const char* const dayKeys[] = {"CalWorkday0", "CalWorkday1", "CalWorkday2", "CalWorkday3",
                                           "CalWorkday4", "CalWorkday5", "CalWorkday6"};
+    using Day = TOptionFieldDay;
     for (int d = 0; d < 7; ++d)
-        add(optRow("2.03", startEdits[d], "Interface", startKeys[d], OptStore::UserFile, 8.0, OptConv::HoursTime,
+        add(optRow("2.03", WorkdayField(Day::Start, d), "Interface", startKeys[d], OptStore::UserFile, 8.0, OptConv::HoursTime,
                    [d] { return QVariant(optCal().Start[d]); }, [d](const QVariant& v) { optCal().Start[d] = v.toDouble(); }));
     for (int d = 0; d < 7; ++d)
-        add(optRow("2.03", pauseEdits[d], "Interface", pauseKeys[d], OptStore::UserFile, 1.0, OptConv::Number2,
+        add(optRow("2.03", WorkdayField(Day::Break, d), "Interface", pauseKeys[d], OptStore::UserFile, 1.0, OptConv::Number2,
                    [d] { return QVariant(optCal().Break[d]); }, [d](const QVariant& v) { optCal().Break[d] = v.toDouble(); }));
     for (int d = 0; d < 7; ++d)
-        add(optRow("2.03", dayBoxes[d], "Interface", dayKeys[d], OptStore::UserFile, d < 5, OptConv::Bool,
+        add(optRow("2.03", WorkdayField(Day::Workday, d), "Interface", dayKeys[d], OptStore::UserFile, d < 5, OptConv::Bool,
                    [d] { return QVariant(optCal().Workday[d]); }, [d](const QVariant& v) { optCal().Workday[d] = v.toBool(); }));
-    add(optRow("2.03", "EditCalZoomStart", "Interface", "CalZoomStart", OptStore::UserFile, 7.0, OptConv::HoursTime,
+    add(optRow("2.03", F::CalZoomStart, "Interface", "CalZoomStart", OptStore::UserFile, 7.0, OptConv::HoursTime,
                OPT_FIELD(optCal().ZoomStart, double)));
-    add(optRow("2.03", "EditCalZoomEnd", "Interface", "CalZoomEnd", OptStore::UserFile, 18.0, OptConv::HoursTime,
+    add(optRow("2.03", F::CalZoomEnd, "Interface", "CalZoomEnd", OptStore::UserFile, 18.0, OptConv::HoursTime,
                OPT_FIELD(optCal().ZoomEnd, double)));
-    add(optRow("2.03", "cbCalOverlap", "Interface", "CalCheckOverlap", OptStore::UserFile, true, OptConv::Bool,
+    add(optRow("2.03", F::CalCheckOverlap, "Interface", "CalCheckOverlap", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(optCal().CheckOverlap, bool)));
-    add(optRow("2.03", "cbCalStatusLine", "Interface", "CalShowStatusLine", OptStore::UserFile, 1, OptConv::Index,
+    add(optRow("2.03", F::CalShowStatusLine, "Interface", "CalShowStatusLine", OptStore::UserFile, 1, OptConv::Index,
                [] { return QVariant(int(optCal().ShowStatusLine)); },
                [](const QVariant& v) { optCal().ShowStatusLine = TCalShowStatusLine(qBound(0, v.toInt(), 2)); }));
-    add(optRow("2.03", "FontBtnKal", "Kalender", "FontName", OptStore::FontsIni, QStringLiteral("Tahoma;8;0;0;0;0;0"),
+    add(optRow("2.03", F::CalFont, "Kalender", "FontName", OptStore::FontsIni, QStringLiteral("Tahoma;8;0;0;0;0;0"),
                OptConv::Font, OPT_FIELD(OptionFonts().KalFont, QString)));
-    add(optRow("2.03", "EditCalPauseStart", "Calendar", "StandardPauseStart", OptStore::UserFile, QTime(12, 0),
+    add(optRow("2.03", F::StandardPauseStart, "Calendar", "StandardPauseStart", OptStore::UserFile, QTime(12, 0),
                OptConv::TimeOfDay, OPT_FIELD(optCal().StandardPauseStart, QTime)));
-    add(optRow("2.03", "EditCalPauseDauer", "Calendar", "StandardPauseStd", OptStore::UserFile, 0.5, OptConv::DurationHHMM,
+    add(optRow("2.03", F::StandardPauseDuration, "Calendar", "StandardPauseStd", OptStore::UserFile, 0.5, OptConv::DurationHHMM,
                OPT_FIELD(optCal().StandardPauseStd, double)));
-    add(optRow("2.03", "cbUseCalPause", "Calendar", "useStandardPause", OptStore::UserFile, false, OptConv::Bool,
+    add(optRow("2.03", F::UseStandardPause, "Calendar", "useStandardPause", OptStore::UserFile, false, OptConv::Bool,
                OPT_FIELD(optCal().useStandardPause, bool)));
-    add(optRow("2.03", "cbShowItemTitle", "Interface", "ShowCalItemTitle", OptStore::UserFile, false, OptConv::Bool,
+    add(optRow("2.03", F::ShowCalItemTitle, "Interface", "ShowCalItemTitle", OptStore::UserFile, false, OptConv::Bool,
                OPT_FIELD(optCal().ShowCalItemTitle, bool)));
-    add(optRow("2.03", "cbItemTitle", "Interface", "CalItemTitle", OptStore::UserFile, 0, OptConv::Index,
+    add(optRow("2.03", F::CalItemTitle, "Interface", "CalItemTitle", OptStore::UserFile, 0, OptConv::Index,
                [] { return QVariant(int(optCal().CalItemTitle)); },
                [](const QVariant& v) { optCal().CalItemTitle = TCalItemTitle(qBound(0, v.toInt(), 2)); }));
     // 1.06 Sortierung
-    add(optRow("1.06", "rgSort", "Interface", "UsePrjSort", OptStore::DBOptions, 0, OptConv::Index,
+    add(optRow("1.06", F::PrjSortType, "Interface", "UsePrjSort", OptStore::DBOptions, 0, OptConv::Index,
                [] { return QVariant(int(optGlobal().PrjSortParams().PrjSortTyp)); },
                [](const QVariant& v) { optGlobal().PrjSortParams().PrjSortTyp = TPrjSortTyp(qBound(0, v.toInt(), 2)); }));
-    add(optRow("1.06", "EditSortAb1", "Interface", "PrjSortAb1", OptStore::DBOptions, 0, OptConv::Int,
+    add(optRow("1.06", F::PrjSortFrom1, "Interface", "PrjSortAb1", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAb1, int)));
-    add(optRow("1.06", "EditSortAnz1", "Interface", "PrjSortAnz1", OptStore::DBOptions, 0, OptConv::Int,
+    add(optRow("1.06", F::PrjSortCount1, "Interface", "PrjSortAnz1", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAnz1, int)));
-    add(optRow("1.06", "EditSortAb2", "Interface", "PrjSortAb2", OptStore::DBOptions, 0, OptConv::Int,
+    add(optRow("1.06", F::PrjSortFrom2, "Interface", "PrjSortAb2", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAb2, int)));
-    add(optRow("1.06", "EditSortAnz2", "Interface", "PrjSortAnz2", OptStore::DBOptions, 0, OptConv::Int,
+    add(optRow("1.06", F::PrjSortCount2, "Interface", "PrjSortAnz2", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAnz2, int)));
-    add(optRow("1.06", "EditSortAb3", "Interface", "PrjSortAb3", OptStore::DBOptions, 0, OptConv::Int,
+    add(optRow("1.06", F::PrjSortFrom3, "Interface", "PrjSortAb3", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAb3, int)));
-    add(optRow("1.06", "EditSortAnz3", "Interface", "PrjSortAnz3", OptStore::DBOptions, 0, OptConv::Int,
+    add(optRow("1.06", F::PrjSortCount3, "Interface", "PrjSortAnz3", OptStore::DBOptions, 0, OptConv::Int,
                OPT_FIELD(optGlobal().PrjSortParams().SortAnz3, int)));
     // 2.01.01 Tabellen
-    add(optRow("2.01.01", "CBDefault", "Interface", "NewRecordDefault", OptStore::UserFile, false, OptConv::Bool,
+    add(optRow("2.01.01", F::NewRecordDefault, "Interface", "NewRecordDefault", OptStore::UserFile, false, OptConv::Bool,
                [] { return QVariant(NewRecordDefault()); }, [](const QVariant& v) { SetNewRecordDefault(v.toBool()); }));
-    add(optRow("2.01.01", "cbAskBeforeSave", "Interface", "AskBeforeSave", OptStore::UserFile, false, OptConv::Bool,
+    add(optRow("2.01.01", F::AskBeforeSave, "Interface", "AskBeforeSave", OptStore::UserFile, false, OptConv::Bool,
                [] { return QVariant(AskBeforeSave()); }, [](const QVariant& v) { SetAskBeforeSave(v.toBool()); }));
-    add(optRow("2.01.01", "cbTabSumKal", "Interface", "TabSumKal", OptStore::UserFile, true, OptConv::Bool,
+    add(optRow("2.01.01", F::TabSumKal, "Interface", "TabSumKal", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().TabSumKal, bool)));
-    add(optRow("2.01.01", "FontBtnTab", "Tabellen", "FontName", OptStore::FontsIni, QStringLiteral("Tahoma;8;0;0;0;0;0"),
+    add(optRow("2.01.01", F::TableFont, "Tabellen", "FontName", OptStore::FontsIni, QStringLiteral("Tahoma;8;0;0;0;0;0"),
                OptConv::Font, OPT_FIELD(OptionFonts().TabFont, QString)));
     // 2.02 Oberfläche
-    add(optRow("2.02", "CBFilterStd", "Interface", "UseStdFilter", OptStore::UserFile, true, OptConv::Bool,
+    add(optRow("2.02", F::UseStdFilter, "Interface", "UseStdFilter", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().UseStdFilter, bool)));
-    add(optRow("2.02", "CBPopupSaveSize", "Interface", "SavePopupSize", OptStore::UserFile, true, OptConv::Bool,
+    add(optRow("2.02", F::SavePopupSize, "Interface", "SavePopupSize", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().SavePopupSize, bool)));
-    add(optRow("2.02", "cbStil", "Interface", "MenuStyle", OptStore::UserFile, QString(), OptConv::Text,
+    add(optRow("2.02", F::MenuStyle, "Interface", "MenuStyle", OptStore::UserFile, QString(), OptConv::Text,
                OPT_FIELD(GlobalVars().MenuStyle, QString)));
-    add(optRow("2.02", "cbRechteAusblenden", "Interface", "RechteAusblenden", OptStore::UserFile, true, OptConv::Bool,
+    add(optRow("2.02", F::RechteAusblenden, "Interface", "RechteAusblenden", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(GlobalVars().RechteAusblenden, bool)));
-    add(optRow("2.02", "rgDefaultView", "Interface", "DefaultView", OptStore::UserFile, 1, OptConv::Index,
+    add(optRow("2.02", F::DefaultView, "Interface", "DefaultView", OptStore::UserFile, 1, OptConv::Index,
                OPT_FIELD(optGlobal().DefaultView, int)));
-    add(optRow("2.02", "CBAnsicht", "Interface", "DefaultViewName", OptStore::UserFile, QString(), OptConv::Text,
+    add(optRow("2.02", F::DefaultViewName, "Interface", "DefaultViewName", OptStore::UserFile, QString(), OptConv::Text,
                OPT_FIELD(optGlobal().DefaultViewName, QString)));
-    add(optRow("2.02", "", "Interface", "LanguageCode", OptStore::UserFile, QStringLiteral("ger"), OptConv::LangCode,
+    add(optRow("2.02", F::LanguageCode, "Interface", "LanguageCode", OptStore::UserFile, QStringLiteral("ger"), OptConv::LangCode,
                OPT_FIELD(optGlobal().LangCode, QString)));
     // 2.04 Farben
     struct ColorRow {
-        const char* control;
+        TOptionField field;
         const char* key;
-        int TGlobalColors::*field;
+        int TGlobalColors::*value;
     };
     static const ColorRow colorRows[] = {
-        {"ColorBtnMainForm", "Color", &TGlobalColors::clMainForm},
-        {"ColorBtn_KalAusserhalb", "clKalAusserhalb", &TGlobalColors::clKalAusserhalb},
-        {"ColorBtn_KalWeekend", "clKalWeekend", &TGlobalColors::clKalWeekend},
-        {"ColorBtn_KalHoliday", "clKalHoliday", &TGlobalColors::clKalHoliday},
-        {"ColorBtn_KalPausen", "clKalPausen", &TGlobalColors::clKalPausen},
-        {"ColorBtn_KalUeberst", "clKalUeberst", &TGlobalColors::clKalUeberst},
-        {"ColorBtn_KalSonst", "clKalSonst", &TGlobalColors::clKalSonst},
-        {"ColorBtn_KalUnbez", "clKalUnbez", &TGlobalColors::clKalUnbez},
-        {"ColorBtnDatWinC2", "clDatWinC2", &TGlobalColors::clDatWinC2},
-        {"ColorBtnDatWinC2Text", "clDatWinC2Text", &TGlobalColors::clDatWinC2Text},
+        {F::ColorMainForm, "Color", &TGlobalColors::clMainForm},
+        {F::ColorKalAusserhalb, "clKalAusserhalb", &TGlobalColors::clKalAusserhalb},
+        {F::ColorKalWeekend, "clKalWeekend", &TGlobalColors::clKalWeekend},
+        {F::ColorKalHoliday, "clKalHoliday", &TGlobalColors::clKalHoliday},
+        {F::ColorKalPausen, "clKalPausen", &TGlobalColors::clKalPausen},
+        {F::ColorKalUeberst, "clKalUeberst", &TGlobalColors::clKalUeberst},
+        {F::ColorKalSonst, "clKalSonst", &TGlobalColors::clKalSonst},
+        {F::ColorKalUnbez, "clKalUnbez", &TGlobalColors::clKalUnbez},
+        {F::ColorDatWinC2, "clDatWinC2", &TGlobalColors::clDatWinC2},
+        {F::ColorDatWinC2Text, "clDatWinC2Text", &TGlobalColors::clDatWinC2Text},
     };
     const TGlobalColors colorDefaults;
     for (const ColorRow& c : colorRows) {
-        auto field = c.field;
-        add(optRow("2.04", c.control, "Interface", c.key, OptStore::UserFile, colorDefaults.*field, OptConv::Color,
-                   [field] { return QVariant(optColors().*field); },
-                   [field](const QVariant& v) { optColors().*field = v.toInt(); }));
+        auto value = c.value;
+        add(optRow("2.04", c.field, "Interface", c.key, OptStore::UserFile, colorDefaults.*value, OptConv::Color,
+                   [value] { return QVariant(optColors().*value); },
+                   [value](const QVariant& v) { optColors().*value = v.toInt(); }));
     }
-    add(optRow("2.04", "cbPrjFarben", "Interface", "UsePrjColors", OptStore::UserFile, true, OptConv::Bool,
+    add(optRow("2.04", F::UsePrjColors, "Interface", "UsePrjColors", OptStore::UserFile, true, OptConv::Bool,
                OPT_FIELD(optColors().UsePrjColors, bool)));
-    add(optRow("2.04", "cbUseAlternateColor", "Interface", "UseAlternateColor", OptStore::UserFile, false, OptConv::Bool,
+    add(optRow("2.04", F::UseAlternateColor, "Interface", "UseAlternateColor", OptStore::UserFile, false, OptConv::Bool,
                OPT_FIELD(optColors().UseAlternateColor, bool)));
     // 2.06 Login
-    add(optRow("2.06", "rgLogin", "Password", "AutoLogin", OptStore::UserFile, 0, OptConv::Index,
+    add(optRow("2.06", F::LoginType, "Password", "AutoLogin", OptStore::UserFile, 0, OptConv::Index,
                [] { return QVariant(int(optGlobal().LoginType)); },
                [](const QVariant& v) { optGlobal().LoginType = TLoginType(qBound(0, v.toInt(), 2)); }));
     // 3.03 Wartung
-    add(optRow("3.03", "cbLogKalender", "Interface", "CalLog", OptStore::UserFile, false, OptConv::Bool,
+    add(optRow("3.03", F::CalLog, "Interface", "CalLog", OptStore::UserFile, false, OptConv::Bool,
                OPT_FIELD(optCal().Log, bool)));
     return rows;
 }
@@ -228,10 +224,10 @@ std::vector<const TOptionRow*> OptionRowsOfPage(const QString& page)
     return out;
 }
 
-const TOptionRow* FindOptionRow(const QString& control)
+const TOptionRow* FindOptionRow(TOptionField field)
 {
     for (const TOptionRow& r : OptionRows())
-        if (!r.control.isEmpty() && r.control == control)
+        if (r.field == field)
             return &r;
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OptionFields.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,11 +29,11 @@ enum class TOptionConv {
     LangCode,      // no control: saved as "ger" or "eng"
 };
 
-// One row of the options dialog: the control of a page and the setting behind it. The dialog
+// One row of the options dialog: the field of a page and the setting behind it. The dialog
 // loads and saves by walking the rows of a page; the round-trip test walks them too.
 struct TOptionRow {
-    QString page;     // page number ("2.03")
-    QString control;  // object name of the control; empty for a row without control
+    QString page;  // page number ("2.03")
+    TOptionField field = TOptionField::None;
     QString section;
     QString key;
     TOptionStore store = TOptionStore::UserFile;
@@ -39,12 +41,15 @@ struct TOptionRow {
     TOptionConv conv = TOptionConv::Text;
     std::function<QVariant()> get;                 // from the option objects
     std::function<void(const QVariant&)> set;      // into the option objects
+
+    // Whether a control of the page shows the field (the language code has none).
+    bool HasControl() const { return conv != TOptionConv::LangCode; }
 };
 
 // Every row, in page order. Needs Global(), Firma() and the option fonts when get/set run.
 const std::vector<TOptionRow>& OptionRows();
 std::vector<const TOptionRow*> OptionRowsOfPage(const QString& page);
-const TOptionRow* FindOptionRow(const QString& control);
+const TOptionRow* FindOptionRow(TOptionField field);
 
 // The conversions. ControlToOption throws ConvertError for an invalid time or number.
 QVariant OptionToControl(const TOptionRow& row, const QVariant& optionValue);

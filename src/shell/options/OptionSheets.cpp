@@ -1,5 +1,5 @@
-// The sheets of the options dialog, built from their control descriptions. Each control carries
-// the object name its row in the option-row table names.
+// The sheets of the options dialog, built from their control descriptions. The option field a
+// control shows comes with its description; the dialog finds the control by it.
 #include "CommandStates.h"
 #include "ControlDescription.h"
 #include "DlgOptionen.h"

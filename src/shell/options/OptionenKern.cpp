@@ -25,7 +25,7 @@ TOptionenPageOutcome optFailed(int number, const char* fallback, std::exception_
     return o;
 }
 
-TOptionenPageOutcome optRefused(int number, const QString& message, const QString& page, const QString& field,
+TOptionenPageOutcome optRefused(int number, const QString& message, const QString& page, TOptionField field,
                                 std::exception_ptr error = {})
 {
     TOptionenPageOutcome o;
@@ -33,19 +33,17 @@ TOptionenPageOutcome optRefused(int number, const QString& message, const QStrin
     o.textNumber = number;
     o.message = message;
     o.page = page;
-    o.field = field;
+    o.optionField = field;
     o.error = std::move(error);
     return o;
 }
-
-constexpr auto kDatabaseEdit = "EditUserDatDir";
 
 // The rows of a page that have a control, in page order.
 QList<const TOptionRow*> optControlRows(const QString& page)
 {
     QList<const TOptionRow*> rows;
     for (const TOptionRow* row : OptionRowsOfPage(page))
-        if (!row->control.isEmpty())
+        if (row->HasControl())
             rows.append(row);
     return rows;
 }
@@ -99,7 +97,7 @@ TOptionenCommandOutcome TOptionenKern::RechtOutcome() const
 {
     TOptionenCommandOutcome f;
     if (m_recht.ohneUeberstunden)
-        f.cut.append({QStringLiteral("cbCalStatusLine"), 2});
+        f.cut.append({TOptionField::CalShowStatusLine, 2});
     const QList<int> disabled = DisabledSheets();
     for (const TOptionSheetDef& d : OptionSheetDefs())
         f.sheets.append({d.tag, !disabled.contains(d.tag)});
@@ -117,38 +115,42 @@ TOptionenCommandOutcome TOptionenKern::Load()
     TOptionenCommandOutcome loaded;
     for (const TOptionPage* page : PagesInScope())
         for (const TOptionRow* row : optControlRows(page->Name)) {
-            m_values.insert(row->control, OptionToControl(*row, row->get()));
+            m_values.insert(row->field, OptionToControl(*row, row->get()));
             loaded.refresh.append(row);
         }
     m_loaded = m_values;
     return loaded;
 }
 
-QStringList TOptionenKern::ChangedControls() const
+QList<TOptionField> TOptionenKern::ChangedFields() const
 {
-    QStringList changed;
+    QList<TOptionField> changed;
     for (auto it = m_loaded.cbegin(); it != m_loaded.cend(); ++it)
         if (m_values.value(it.key()) != it.value())
             changed.append(it.key());
     return changed;
 }
 
-QList<QPair<QString, bool>> TOptionenKern::Enabling() const
+QList<QPair<TOptionField, bool>> TOptionenKern::Enabling() const
 {
-    QList<QPair<QString, bool>> out;
+    using F = TOptionField;
+    using Day = TOptionFieldDay;
+    QList<QPair<F, bool>> out;
     for (int d = 0; d < 7; ++d) {
-        const bool work = Value(QStringLiteral("CbWorkday%1").arg(d)).toBool();
-        out.append({QStringLiteral("EditStart%1").arg(d), work});
-        out.append({QStringLiteral("EditPause%1").arg(d), work});
+        const bool work = Value(WorkdayField(Day::Workday, d)).toBool();
+        out.append({WorkdayField(Day::Start, d), work});
+        out.append({WorkdayField(Day::Break, d), work});
     }
-    // The radio groups' values are the index of the checked choice.
-    const bool otherRegion = Value(QStringLiteral("rgHoliday")).toInt() == 2;
-    out.append({QStringLiteral("EditRegion"), otherRegion});
-    out.append({QStringLiteral("CBUnit"), Value(QStringLiteral("cbCalendarUnit")).toBool()});
-    const bool blocks = Value(QStringLiteral("rgSort")).toInt() == 1;
-    for (const char* n : {"EditSortAb1", "EditSortAnz1", "EditSortAb2", "EditSortAnz2", "EditSortAb3", "EditSortAnz3"})
-        out.append({QLatin1String(n), blocks});
-    out.append({QStringLiteral("CBAnsicht"), Value(QStringLiteral("rgDefaultView")).toInt() == 2});
+    // The choices' values are the index of the chosen one.
+    const bool otherRegion = Value(F::ShowKalHoliday).toInt() == 2;
+    out.append({F::ShowKalHolidayRegion, otherRegion});
+    out.append({F::GlobalKalenderUnit, Value(F::UseGlobalKalenderUnit).toBool()});
+    const bool blocks = Value(F::PrjSortType).toInt() == 1;
+    for (int b = 1; b <= 3; ++b) {
+        out.append({SortBlockField(false, b), blocks});
+        out.append({SortBlockField(true, b), blocks});
+    }
+    out.append({F::DefaultViewName, Value(F::DefaultView).toInt() == 2});
     return out;
 }
 
@@ -183,7 +185,7 @@ TOptionenCommandOutcome TOptionenKern::Aktion(TOptionAktion aktion, int value)
     case TOptionAktion::SchriftGewaehlt: NoteFontPicked(); break;
     case TOptionAktion::PauseHoch:
     case TOptionAktion::PauseRunter: {
-        const QString dauer = QStringLiteral("EditCalPauseDauer");
+        const TOptionField dauer = TOptionField::StandardPauseDuration;
         const double delta = aktion == TOptionAktion::PauseHoch ? 0.25 : -0.25;
         if (const QString stepped = SteppedDuration(Value(dauer).toString(), delta); !stepped.isEmpty()) {
             m_values.insert(dauer, stepped);
@@ -210,8 +212,8 @@ TOptionenCommandOutcome TOptionenKern::DialogEnded(const QString& dialog, bool o
     if (dialog != QLatin1String("DlgProjektColor") || !ok)
         return f;
     // The dialog stores the colours and the switch itself; the calendar repaints with them.
-    m_values.insert(QStringLiteral("cbPrjFarben"), Global()->Colors.UsePrjColors);
-    f.refresh.append(FindOptionRow(QStringLiteral("cbPrjFarben")));
+    m_values.insert(TOptionField::UsePrjColors, Global()->Colors.UsePrjColors);
+    f.refresh.append(FindOptionRow(TOptionField::UsePrjColors));
     f.sends.append({ShellMsg::ReloadDataWindow, QStringLiteral("FrmKlnd"), 0});
     return f;
 }
@@ -223,17 +225,17 @@ TOptionenPageOutcome TOptionenKern::convertPage(const TOptionPage& page,
         try {
             if (row->conv == TOptionConv::LangCode)
                 values.append({row, ControlToOption(*row, row->get())});
-            else if (!row->control.isEmpty() && m_values.contains(row->control))
-                values.append({row, ControlToOption(*row, m_values.value(row->control))});
+            else if (row->HasControl() && m_values.contains(row->field))
+                values.append({row, ControlToOption(*row, m_values.value(row->field))});
         } catch (const VarodanError& e) {
             // the conversion's own text says what is wrong with the input
-            return optRefused(14193, ExceptionText(e), page.Name, row->control, std::current_exception());
+            return optRefused(14193, ExceptionText(e), page.Name, row->field, std::current_exception());
         }
     }
     if (page.Name == QLatin1String("1.01")) {
         // Only a database of the catalogue can be reopened.
-        const QString name = Value(QLatin1String(kDatabaseEdit)).toString();
-        bool known = name == m_loaded.value(QLatin1String(kDatabaseEdit)).toString();
+        const QString name = Value(TOptionField::RemoteUserDB).toString();
+        bool known = name == m_loaded.value(TOptionField::RemoteUserDB).toString();
         if (!known) {
             QStringList names;
             try {
@@ -246,7 +248,7 @@ TOptionenPageOutcome TOptionenKern::convertPage(const TOptionPage& page,
         }
         if (!known)
             return optRefused(14220, ActionFailedText(14220, "Die Datenbank \"%s\" ist nicht bekannt.").replace(QLatin1String("%s"), name),
-                              page.Name, QLatin1String(kDatabaseEdit));
+                              page.Name, TOptionField::RemoteUserDB);
     }
     return {};
 }
@@ -260,10 +262,10 @@ TOptionenPageOutcome TOptionenKern::Save()
         if (TOptionenPageOutcome o = convertPage(*page, values); !o.done())
             return o;
     }
-    const QStringList changed = ChangedControls();
+    const QList<TOptionField> changed = ChangedFields();
     m_calRefreshPending = false;
     for (const auto& [row, value] : values)
-        if (RowRefreshesCalendar(*row) && !row->control.isEmpty() && changed.contains(row->control))
+        if (RowRefreshesCalendar(*row) && row->HasControl() && changed.contains(row->field))
             m_calRefreshPending = true;
     m_fontsBefore = OptionFonts();
     m_before.clear();
@@ -334,18 +336,19 @@ TOptionenPageOutcome TOptionenKern::RunParamTables(const std::function<void(cons
 bool TOptionenKern::ResetColors(TOptionFarben group)
 {
     const TGlobalColors d;
-    QList<QPair<QString, int>> colors;
+    using F = TOptionField;
+    QList<QPair<F, int>> colors;
     if (group == TOptionFarben::Programmfenster)
-        colors = {{QStringLiteral("ColorBtnMainForm"), d.clMainForm}};
+        colors = {{F::ColorMainForm, d.clMainForm}};
     else if (group == TOptionFarben::Kalender)
-        colors = {{QStringLiteral("ColorBtn_KalAusserhalb"), d.clKalAusserhalb}, {QStringLiteral("ColorBtn_KalWeekend"), d.clKalWeekend},
-                  {QStringLiteral("ColorBtn_KalHoliday"), d.clKalHoliday},       {QStringLiteral("ColorBtn_KalPausen"), d.clKalPausen},
-                  {QStringLiteral("ColorBtn_KalUeberst"), d.clKalUeberst},       {QStringLiteral("ColorBtn_KalSonst"), d.clKalSonst},
-                  {QStringLiteral("ColorBtn_KalUnbez"), d.clKalUnbez}};
+        colors = {{F::ColorKalAusserhalb, d.clKalAusserhalb}, {F::ColorKalWeekend, d.clKalWeekend},
+                  {F::ColorKalHoliday, d.clKalHoliday},       {F::ColorKalPausen, d.clKalPausen},
+                  {F::ColorKalUeberst, d.clKalUeberst},       {F::ColorKalSonst, d.clKalSonst},
+                  {F::ColorKalUnbez, d.clKalUnbez}};
     else if (group == TOptionFarben::Tabellen)
-        colors = {{QStringLiteral("ColorBtnDatWinC2"), d.clDatWinC2}, {QStringLiteral("ColorBtnDatWinC2Text"), 0}};
-    for (const auto& [control, color] : colors)
-        m_values.insert(control, color);
+        colors = {{F::ColorDatWinC2, d.clDatWinC2}, {F::ColorDatWinC2Text, 0}};
+    for (const auto& [field, color] : colors)
+        m_values.insert(field, color);
     return !colors.isEmpty();
 }
 

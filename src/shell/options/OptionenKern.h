@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OptionFields.h"
 #include "OptionPages.h"
 #include "Outcome.h"
 #include "OptionRows.h"
@@ -43,10 +44,11 @@ enum class TOptionFarben { Keine, Programmfenster, Kalender, Tabellen };
 enum class TMaintenanceState { AsIs, Rest, Running, RunningHere };
 
 // What an options command came to: done unless it says otherwise; a refusal also names the
-// page to show (its field the control it is about).
+// page to show and the field it is about.
 struct TOptionenPageOutcome : TOutcome {
     TOptionenPageOutcome() { kind = Kind::Done; }
     QString page;  // "2.03"
+    TOptionField optionField = TOptionField::None;
 };
 
 // A message to the main window that a command leaves the dialog to send.
@@ -57,17 +59,18 @@ struct TOptionenSend {
 };
 
 // What a command leaves the dialog to do with its controls, in this order: the maintenance log
-// emptied, the value of its progress bar, combo boxes cut to a number of entries, sheets (by
-// tag) and controls enabled or disabled (a picker with the edit it fills), the maintenance
-// page's state, the project colours button shown or hidden, lines the log takes, controls that
-// take their core value again, messages to the main window, a file or folder the desktop opens,
-// a dialog to run (its end answered by DialogEnded), and last the box of the outcome.
+// emptied, the value of its progress bar, fields whose choices are cut to a number of entries,
+// sheets (by tag) and fields enabled or disabled (a picker with the edit it fills), the
+// maintenance page's state, the project colours button shown or hidden, lines the log takes,
+// fields that take their core value again, messages to the main window, a file or folder the
+// desktop opens, a dialog to run (its end answered by DialogEnded), and last the box of the
+// outcome.
 struct TOptionenCommandOutcome {
     bool clearLog = false;
     int progress = -1;  // -1: as it is
-    QList<QPair<QString, int>> cut;
+    QList<QPair<TOptionField, int>> cut;
     QList<QPair<int, bool>> sheets;
-    QList<QPair<QString, bool>> enable;
+    QList<QPair<TOptionField, bool>> enable;
     TMaintenanceState maintenance = TMaintenanceState::AsIs;
     std::optional<bool> projectColorsShown;
     QStringList log;
@@ -105,9 +108,9 @@ struct TOptionenStart {
 enum class TOptionenWrite { None, OutsidePages, Stores, Fonts };
 
 // The options dialog without widgets: the page tree and the shown page, the user's right and
-// what it leaves writable, the control values as loaded and as edited, which controls are
+// what it leaves writable, the fields' values as loaded and as edited, which fields are
 // enabled, and the commands load, show page and save. The dialog copies values between its
-// controls and the core and maps outcomes to boxes.
+// controls and the core's fields and maps outcomes to boxes.
 class TOptionenKern final {
 public:
     TOptionenKern();
@@ -149,16 +152,16 @@ public:
     // project colours button shows only with the full right.
     TOptionenCommandOutcome RechtOutcome() const;
 
-    // ---- the values: control values by control name
+    // ---- the values by field, as the controls show them
     // Reads the option objects into the values of every page in scope and keeps them as loaded;
-    // every control of those pages takes its value.
+    // every field of those pages takes its value.
     TOptionenCommandOutcome Load();
     // The values as the controls took them count as loaded (a box drops a text it does not list).
     void MarkLoaded() { m_loaded = m_values; }
-    QVariant Value(const QString& control) const { return m_values.value(control); }
-    void SetValue(const QString& control, const QVariant& value) { m_values.insert(control, value); }
-    // A "Standard" button of the colours page puts the values of its group's colour buttons
-    // back to the program's colours; false for no group.
+    QVariant Value(TOptionField field) const { return m_values.value(field); }
+    void SetValue(TOptionField field, const QVariant& value) { m_values.insert(field, value); }
+    // A "Standard" button of the colours page puts the values of its group's colours back to
+    // the program's; false for no group.
     bool ResetColors(TOptionFarben group);
     // A pause duration stepped by delta hours; empty when the text is no duration or the
     // result would be negative.
@@ -171,10 +174,10 @@ public:
     // A worker's run ended: the progress bar back at rest, Start on again, the closing lines
     // and a box with the error that ended it.
     static TOptionenCommandOutcome MaintenanceEnded(bool cancelled, const QString& logText, const QString& error);
-    // The controls whose value differs from the one loaded.
-    QStringList ChangedControls() const;
-    // Which controls the values enable (a workday's start and pause, the other region, ...).
-    QList<QPair<QString, bool>> Enabling() const;
+    // The fields whose value differs from the one loaded.
+    QList<TOptionField> ChangedFields() const;
+    // Which fields the values enable (a workday's start and pause, the other region, ...).
+    QList<QPair<TOptionField, bool>> Enabling() const;
 
     // ---- commands
     // A command of a sheet's button or box (the values as the controls hold them), value its
@@ -213,8 +216,8 @@ private:
     TOptionenRecht m_recht;
     int m_defaultPageId = -1;
     bool m_onlyDefaultPage = false;
-    QMap<QString, QVariant> m_values;
-    QMap<QString, QVariant> m_loaded;
+    QMap<TOptionField, QVariant> m_values;
+    QMap<TOptionField, QVariant> m_loaded;
     QStringList m_tables;
     bool m_fontChanged = false;
     bool m_calRefresherf = false;
