@@ -85,7 +85,7 @@ public:
     TCommandContext CommandContext() const;
     void SetLargeSymbols(bool large);
     bool LargeSymbols() const { return m_largeSymbols; }
-    void RunTask(int id);
+    void RunTask(int number);  // a task by the number the task panel stores
 
     // Views: named window layouts.
     QString ViewsFolder() const;

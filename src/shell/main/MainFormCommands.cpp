@@ -36,6 +36,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstddef>
+#include <optional>
+
 using mainform::guardedCall;
 
 namespace {
@@ -135,7 +138,7 @@ void TVarodanMainForm::buildItem(const TMainBuildStep& step)
         a->setProperty(kHint, step.hint);
     if (!step.toolTip.isEmpty())
         a->setToolTip(step.toolTip);
-    if (step.table && m_kern->AddTableCommand(step.name, step.shared ? a->toolTip() : step.hint)) {
+    if (step.table && m_kern->AddTableCommand(*step.command, step.shared ? a->toolTip() : step.hint)) {
         if (step.shared)
             a->setProperty(kHint, a->toolTip());
         m_tableCommands.append(a);
@@ -363,7 +366,7 @@ void TVarodanMainForm::ApplyCommandStates()
     const TMainStates states = m_kern->States(CommandContext());
     for (int i = 0; i < m_tableCommands.size(); ++i) {
         QAction* a = m_tableCommands.at(i);
-        const TCommandState& st = states.table.at(i);
+        const TCommandState& st = states.table.at(std::size_t(i)).second;
         a->setVisible(st.visible);
         a->setEnabled(st.enabled);
         a->setToolTip(st.toolTip);
@@ -376,10 +379,11 @@ void TVarodanMainForm::ApplyCommandStates()
     m_mnuStammdaten->menuAction()->setVisible(states.stammdaten);
     m_stammdatenAction->setVisible(states.stammdaten);
     m_stammdatenAction->setEnabled(states.controls);
-    for (const auto& [id, st] : states.tasks) {
-        if (TAufgData* d = m_frameAufgaben->FindItemByID(id))
+    for (const auto& [task, st] : states.tasks) {
+        const int number = TaskNumberOf(task);
+        if (TAufgData* d = m_frameAufgaben->FindItemByID(number))
             d->Visible = st.visible;
-        m_frameAufgaben->SetTaskState(id, st.enabled, st.toolTip);
+        m_frameAufgaben->SetTaskState(number, st.enabled, st.toolTip);
     }
     m_frameAufgaben->AufgabenEinlesen();
     m_frameAufgaben->setEnabled(states.controls);  // stays off until the first busy phase ended
@@ -496,10 +500,13 @@ void TVarodanMainForm::fitToPanel(const QString& name)
         sub->setGeometry(QRect(QPoint(0, 0), m_panelWindows->viewport()->size()));
 }
 
-void TVarodanMainForm::RunTask(int id)
+void TVarodanMainForm::RunTask(int number)
 {
-    guardedCall([this, id] {
-        const TTaskOutcome outcome = TaskOutcome(id);
+    const std::optional<TCommandId> task = TaskCommandOf(number);
+    if (!task)
+        return;
+    guardedCall([this, task] {
+        const TTaskOutcome outcome = TaskOutcome(*task);
         if (!outcome.dialog.isEmpty())
             runDialogCommand(outcome.dialog);
         if (!outcome.keepOnly.isEmpty())
