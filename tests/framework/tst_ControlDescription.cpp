@@ -10,7 +10,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QList>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -19,6 +22,7 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -189,6 +193,68 @@ private Q_SLOTS:
         actions[0]->trigger();
         actions[1]->trigger();
         QCOMPARE(started, (QStringList{"3:2:1", "4:0:0"}));
+    }
+
+    // A main window's menus and tool bars: a menu in the menu bar, its submenu, an entry with
+    // its key and check state, a window action shown again in a menu and a hidden bar (its
+    // symbol set, its key and trigger its own), a menu button that shows the submenu, an own
+    // control in its bar; every action made starts run once, whatever shows it.
+    void buildsMainWindow()
+    {
+        QMainWindow window;
+        QStringList started, own;
+        TControlBuilder builder(&window, &window, [&](const TControlDescription& c, bool on) {
+            started << QStringLiteral("%1:%2:%3").arg(c.objectName).arg(c.command).arg(on);
+        });
+        builder.SetMake([&own](const TControlDescription& c, QWidget* parent) -> QWidget* {
+            own << c.objectName + QLatin1Char('>') + parent->objectName();
+            return nullptr;
+        });
+        builder.BuildMainWindow(
+            {{.kind = CtlKind::Action, .objectName = "cut", .caption = "&Ausschneiden", .command = 5, .key = "Cut"},
+             {.kind = CtlKind::Menu, .objectName = "file", .caption = "&Datei"},
+             {.kind = CtlKind::Menu, .objectName = "data", .caption = "&Stammdaten", .parent = "file", .icon = "TB_DATA"},
+             {.kind = CtlKind::MenuEntry, .objectName = "staff", .caption = "&Personal", .parent = "data"},
+             {.kind = CtlKind::Separator, .parent = "file"},
+             {.kind = CtlKind::MenuEntry, .objectName = "quit", .caption = "&Beenden", .command = 2, .checkable = true,
+              .checked = true, .parent = "file", .key = "Ctrl+Q"},
+             {.kind = CtlKind::Action, .objectName = "cut", .parent = "file"},
+             {.kind = CtlKind::ToolBar, .objectName = "edit", .caption = "Bearbeiten", .hidden = true},
+             {.kind = CtlKind::Action, .objectName = "cut", .parent = "edit", .icon = "TB_CUT"},
+             {.kind = CtlKind::MenuEntry, .objectName = "dataButton", .caption = "Stammdaten", .parent = "edit", .target = "data"},
+             {.kind = CtlKind::Own, .objectName = "box", .parent = "edit"}},
+            &window);
+        QCOMPARE(window.menuBar()->actions().size(), 1);
+        auto* file = window.findChild<QMenu*>(QStringLiteral("fileMenu"));
+        QVERIFY(file);
+        QCOMPARE(file->menuAction()->objectName(), QStringLiteral("file"));
+        QCOMPARE(file->menuAction()->text(), QStringLiteral("&Datei"));
+        QStringList entries;
+        for (const QAction* a : file->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        QCOMPARE(entries, (QStringList{"data", "-", "quit", "cut"}));
+        auto* data = builder.Get<QMenu>(QStringLiteral("dataMenu"));
+        QCOMPARE(data->actions().size(), 1);
+        QVERIFY(builder.Get<QAction>(QStringLiteral("staff"))->icon().isNull());  // none described
+        auto* quit = builder.Get<QAction>(QStringLiteral("quit"));
+        QCOMPARE(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        QVERIFY(quit->isCheckable() && quit->isChecked());
+        auto* cut = builder.Get<QAction>(QStringLiteral("cut"));
+        QVERIFY(window.actions().contains(cut));
+        QCOMPARE(cut->shortcut(), QKeySequence(QKeySequence::Cut));
+        auto* edit = window.findChild<QToolBar*>(QStringLiteral("edit"));
+        QVERIFY(edit && edit->isHidden());
+        QCOMPARE(edit->accessibleName(), QStringLiteral("Bearbeiten"));
+        QCOMPARE(window.toolBarArea(edit), Qt::TopToolBarArea);
+        QCOMPARE(edit->actions().size(), 2);
+        QCOMPARE(edit->actions().at(0), cut);
+        QAction* button = edit->actions().at(1);
+        QCOMPARE(button->menu(), data);
+        QCOMPARE(qobject_cast<QToolButton*>(edit->widgetForAction(button))->popupMode(), QToolButton::InstantPopup);
+        QCOMPARE(own, (QStringList{"box>edit"}));
+        cut->trigger();
+        quit->trigger();
+        QCOMPARE(started, (QStringList{"cut:5:0", "quit:2:0"}));
     }
 
     // A grid: cells and spans as described, a group box's controls in its own grid (radio

@@ -7,12 +7,16 @@
 #include "TestSupport.h"
 #include "ViewsWork.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QTest>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -86,7 +90,7 @@ private Q_SLOTS:
 
 void TstCommandStates::commandState_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<TCommandId>("command");
     QTest::addColumn<bool>("pellix");
     QTest::addColumn<bool>("option");
     QTest::addColumn<bool>("loaded");
@@ -98,54 +102,53 @@ void TstCommandStates::commandState_data()
     QTest::addColumn<QString>("toolTip");
     const QString waitKal = QStringLiteral("Noch nicht verfügbar: Kalender");
     const QString notHere = QStringLiteral("In Pellix nicht enthalten");
-    // name, pellix, option, loaded, right, registered, busy -> visible, enabled, tooltip
-    QTest::newRow("calendar waits") << "Tb_Kalender" << true << true << true << 0 << false << false << true << false << waitKal;
-    QTest::newRow("calendar registered") << "Tb_Kalender" << true << true << true << 0 << true << false << true << true << QString();
-    QTest::newRow("calendar read only") << "Zeiten1" << true << true << true << 1 << true << false << true << true << QString();
-    QTest::newRow("calendar no right") << "Tb_Kalender" << true << true << true << 2 << true << false << false << true << QString();
-    QTest::newRow("calendar right -1") << "Aufgabe102" << true << true << true << -1 << true << false << false << true << QString();
-    QTest::newRow("no right, option off") << "Tb_Kalender" << true << false << true << 2 << true << false << true << true << QString();
-    QTest::newRow("before the login") << "Personal1" << true << true << false << 0 << true << false << false << true << QString();
-    QTest::newRow("before the login, option off") << "Personal1" << true << false << false << 0 << true << false << true << true << QString();
-    QTest::newRow("busy") << "Tb_Kalender" << true << true << true << 0 << true << true << true << false << QString();
-    QTest::newRow("busy task") << "Aufgabe302" << true << true << true << 0 << true << true << true << false << QString();
-    QTest::newRow("sync bar not busy-switched") << "tb_Sync" << true << true << true << 0 << true << true << true << true << QString();
-    QTest::newRow("busy and waiting") << "TB_StdUebers" << true << true << true << 0 << false << true << true << false
+    // command, pellix, option, loaded, right, registered, busy -> visible, enabled, tooltip
+    QTest::newRow("calendar waits") << TCommandId::ToolKalender << true << true << true << 0 << false << false << true << false << waitKal;
+    QTest::newRow("calendar registered") << TCommandId::ToolKalender << true << true << true << 0 << true << false << true << true << QString();
+    QTest::newRow("calendar read only") << TCommandId::Zeiten << true << true << true << 1 << true << false << true << true << QString();
+    QTest::newRow("calendar no right") << TCommandId::ToolKalender << true << true << true << 2 << true << false << false << true << QString();
+    QTest::newRow("calendar right -1") << TCommandId::TaskKalender << true << true << true << -1 << true << false << false << true << QString();
+    QTest::newRow("no right, option off") << TCommandId::ToolKalender << true << false << true << 2 << true << false << true << true << QString();
+    QTest::newRow("before the login") << TCommandId::Personal << true << true << false << 0 << true << false << false << true << QString();
+    QTest::newRow("before the login, option off") << TCommandId::Personal << true << false << false << 0 << true << false << true << true << QString();
+    QTest::newRow("busy") << TCommandId::ToolKalender << true << true << true << 0 << true << true << true << false << QString();
+    QTest::newRow("busy task") << TCommandId::TaskSynchronisieren << true << true << true << 0 << true << true << true << false << QString();
+    QTest::newRow("sync bar not busy-switched") << TCommandId::ToolSynchronisieren << true << true << true << 0 << true << true << true << true << QString();
+    QTest::newRow("busy and waiting") << TCommandId::ToolStundenuebersicht << true << true << true << 0 << false << true << true << false
                                      << "Noch nicht verfügbar: Stundenübersicht";
-    QTest::newRow("project window mended") << "Tb_projekt" << true << true << true << 0 << true << false << true << false << notHere;
-    QTest::newRow("new project mended") << "ProjekteNeu1" << true << true << true << 0 << true << false << true << false << notHere;
-    QTest::newRow("new time entry runs") << "ZeitenNeu1" << true << true << true << 0 << true << false << true << true << QString();
-    QTest::newRow("standard tasks mended") << "StandardVorgnge1" << true << true << true << 0 << true << false << true << false << notHere;
-    QTest::newRow("full-edition button in Pellix") << "Tb_Aufw" << true << true << true << 0 << true << false << false << true << QString();
-    QTest::newRow("full-edition button, full layout") << "Tb_Aufw" << false << true << true << 0 << false << false << true << false
+    QTest::newRow("project window mended") << TCommandId::ToolProjekte << true << true << true << 0 << true << false << true << false << notHere;
+    QTest::newRow("new project mended") << TCommandId::ProjekteNeu << true << true << true << 0 << true << false << true << false << notHere;
+    QTest::newRow("new time entry runs") << TCommandId::ZeitenNeu << true << true << true << 0 << true << false << true << true << QString();
+    QTest::newRow("standard tasks mended") << TCommandId::StandardVorgaenge << true << true << true << 0 << true << false << true << false << notHere;
+    QTest::newRow("full-edition button in Pellix") << TCommandId::ToolAufwendungen << true << true << true << 0 << true << false << false << true << QString();
+    QTest::newRow("full-edition button, full layout") << TCommandId::ToolAufwendungen << false << true << true << 0 << false << false << true << false
                                                      << "Noch nicht verfügbar: Aufwendungen";
-    QTest::newRow("sync menu in Pellix") << "Synchronisieren1" << true << true << true << 0 << true << false << true << true << QString();
-    QTest::newRow("sync menu, full layout") << "Synchronisieren1" << false << true << true << 0 << true << false << false << true << QString();
-    QTest::newRow("Gantt in Pellix") << "tb_Gantt" << true << true << true << 0 << true << false << false << true << QString();
-    QTest::newRow("Gantt, full layout") << "tb_Gantt" << false << true << true << 0 << true << false << false << true << QString();
-    QTest::newRow("reports wait for their dialog") << "Aufgabe301" << true << true << true << 0 << false << false << true << false
+    QTest::newRow("sync menu in Pellix") << TCommandId::Synchronisieren << true << true << true << 0 << true << false << true << true << QString();
+    QTest::newRow("sync menu, full layout") << TCommandId::Synchronisieren << false << true << true << 0 << true << false << false << true << QString();
+    QTest::newRow("Gantt in Pellix") << TCommandId::ToolGantt << true << true << true << 0 << true << false << false << true << QString();
+    QTest::newRow("Gantt, full layout") << TCommandId::ToolGantt << false << true << true << 0 << true << false << false << true << QString();
+    QTest::newRow("reports wait for their dialog") << TCommandId::TaskBerichte << true << true << true << 0 << false << false << true << false
                                                   << "Noch nicht verfügbar: Berichte";
-    QTest::newRow("all reports without right") << "AlleBerichte1" << true << true << true << 2 << true << false << true << true << QString();
-    QTest::newRow("options wait") << "Optionen1" << true << true << true << 0 << false << false << true << false
+    QTest::newRow("all reports without right") << TCommandId::Berichte << true << true << true << 2 << true << false << true << true << QString();
+    QTest::newRow("options wait") << TCommandId::Optionen << true << true << true << 0 << false << false << true << false
                                  << "Noch nicht verfügbar: Optionen";
-    QTest::newRow("home page without address") << "Homepage1" << true << true << true << 0 << false << false << true << false
+    QTest::newRow("home page without address") << TCommandId::Homepage << true << true << true << 0 << false << false << true << false
                                               << "Keine Adresse hinterlegt";
-    QTest::newRow("home page with address") << "Homepage1" << true << true << true << 0 << true << false << true << true << QString();
+    QTest::newRow("home page with address") << TCommandId::Homepage << true << true << true << 0 << true << false << true << true << QString();
     // Windows outside the registry are not hidden by right.
-    QTest::newRow("activities outside the registry") << "tigkeiten1" << true << true << true << 2 << true << false << true << true << QString();
-    QTest::newRow("unknown command") << "Beenden1" << true << true << false << 2 << false << true << true << true << QString();
+    QTest::newRow("activities outside the registry") << TCommandId::Taetigkeiten << true << true << true << 2 << true << false << true << true << QString();
 }
 
 void TstCommandStates::commandState()
 {
-    QFETCH(QString, name);
+    QFETCH(TCommandId, command);
     QFETCH(bool, pellix);
     QFETCH(bool, option);
     QFETCH(bool, loaded);
     QFETCH(int, right);
     QFETCH(bool, registered);
     QFETCH(bool, busy);
-    const TCommandState st = CommandState(name, makeContext({pellix, option, loaded, right, registered, busy, {}}));
+    const TCommandState st = CommandState(command, makeContext({pellix, option, loaded, right, registered, busy, {}}));
     QTEST(st.visible, "visible");
     QTEST(st.enabled, "enabled");
     QTEST(st.toolTip, "toolTip");
@@ -153,51 +156,61 @@ void TstCommandStates::commandState()
 
 void TstCommandStates::windowCommands_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<TCommandId>("command");
     QTest::addColumn<bool>("active");
     QTest::addColumn<bool>("open");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("toolTip");
     const QString none = QStringLiteral("Kein Fenster geöffnet");
-    QTest::newRow("save project, no window") << "ProjekteSpeichern1" << false << false << false << false << none;
-    QTest::newRow("save project, active window") << "ProjekteSpeichern1" << true << true << false << true << QString();
-    QTest::newRow("copy, window open but none active") << "kopieren1" << false << true << false << false << none;
-    QTest::newRow("print, busy") << "Drucken1" << true << true << true << false << QString();
-    QTest::newRow("close all, one open") << "allesschliessen1" << false << true << false << true << QString();
-    QTest::newRow("close all, none open") << "allesschliessen1" << false << false << false << false << none;
-    QTest::newRow("export table, active window") << "ExportTabelle1" << true << true << false << true
+    QTest::newRow("save project, no window") << TCommandId::ProjekteSpeichern << false << false << false << false << none;
+    QTest::newRow("save project, active window") << TCommandId::ProjekteSpeichern << true << true << false << true << QString();
+    QTest::newRow("copy, window open but none active") << TCommandId::Kopieren << false << true << false << false << none;
+    QTest::newRow("print, busy") << TCommandId::Drucken << true << true << true << false << QString();
+    QTest::newRow("close all, one open") << TCommandId::AllesSchliessen << false << true << false << true << QString();
+    QTest::newRow("close all, none open") << TCommandId::AllesSchliessen << false << false << false << false << none;
+    QTest::newRow("export table, active window") << TCommandId::ExportTabelle << true << true << false << true
                                                              << QString();
-    QTest::newRow("other commands need no window") << "Optionen1" << false << false << false << true << QString();
+    QTest::newRow("other commands need no window") << TCommandId::Optionen << false << false << false << true << QString();
 }
 
 void TstCommandStates::windowCommands()
 {
-    QFETCH(QString, name);
+    QFETCH(TCommandId, command);
     QFETCH(bool, active);
     QFETCH(bool, open);
     QFETCH(bool, busy);
     TCommandContext ctx = makeContext({true, true, true, 0, true, busy, {}});
     ctx.activeWindow = active;
     ctx.anyWindow = open;
-    const TCommandState st = CommandState(name, ctx);
+    const TCommandState st = CommandState(command, ctx);
     QTEST(st.enabled, "enabled");
     QTEST(st.toolTip, "toolTip");
 }
 
 void TstCommandStates::everyCommandOnce()
 {
-    // Names are unique and every waiting command says what it waits for.
-    QStringList names;
+    // Every command has its one row, found by its id, and every waiting command says what it
+    // waits for.
     const TCommandContext ctx = makeContext({true, false, true, 0, false, false, {}});
-    for (const TCommandDef& d : CommandDefs()) {
-        const QString name = QLatin1String(d.name);
-        QVERIFY2(!names.contains(name), qPrintable(name));
-        names << name;
+    const std::vector<TCommandDef>& defs = CommandDefs();
+    QCOMPARE(int(defs.size()), int(TCommandId::TaskSynchronisieren) + 1);
+    for (const TCommandDef& d : defs) {
+        const QByteArray id = QByteArray::number(int(d.id));
+        QVERIFY2(&FindCommand(d.id) == &d, id.constData());
         const TCommandState st = CommandState(d, ctx);
         if (!st.enabled)
-            QVERIFY2(!st.toolTip.endsWith(QLatin1String(": ")), qPrintable(name));
+            QVERIFY2(!st.toolTip.endsWith(QLatin1String(": ")), id.constData());
     }
+    // the task panel's numbers and their commands
+    QCOMPARE(int(TaskCommands().size()), 4);
+    for (const TTaskCommand& t : TaskCommands()) {
+        QVERIFY(TaskCommandOf(t.number) == t.id);
+        QCOMPARE(TaskNumberOf(t.id), t.number);
+        QCOMPARE(FindCommand(t.id).place, TCmdPlace::Task);
+    }
+    QVERIFY(!TaskCommandOf(101));
+    QCOMPARE(TaskNumberOf(TCommandId::ToolKalender), 0);
 }
 
 void TstCommandStates::predefinedViews_data()
@@ -225,9 +238,9 @@ void TstCommandStates::predefinedViews()
     TstCtx c{false, option, true, 0, true, false, {}};
     c.rights = {{QStringLiteral("FrmProj"), rightProj}, {QStringLiteral("FrmPrj1"), rightPrj1}};
     const TCommandContext ctx = makeContext(c);
-    QTEST(CommandState(QStringLiteral("PreDefAnsicht1"), ctx).visible, "preDef");
-    QTEST(CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx).visible, "preDef");
-    QTEST(CommandState(QStringLiteral("Projektbersicht2"), ctx).visible, "overview");
+    QTEST(CommandState(TCommandId::Kalenderansicht, ctx).visible, "preDef");
+    QTEST(CommandState(TCommandId::AnsichtKalender, ctx).visible, "preDef");
+    QTEST(CommandState(TCommandId::Projektuebersicht, ctx).visible, "overview");
 }
 
 void TstCommandStates::groupsVanish_data()

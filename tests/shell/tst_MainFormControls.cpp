@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,6 +30,9 @@ private Q_SLOTS:
     void commandSurface();
     void buildSteps_data();
     void buildSteps();
+    void commandControls_data();
+    void commandControls();
+    void everyCommandHasItsControl();
 };
 
 void TstMainFormControls::commandSurface_data()
@@ -154,6 +158,54 @@ void TstMainFormControls::buildSteps()
     const QStringList got{it->caption, it->menu, it->bar, it->hint.isNull() ? QStringLiteral("~") : it->hint,
                           it->toolTip, it->table ? QStringLiteral("table") : QString(), route, it->icon};
     QCOMPARE(got.join(QLatin1Char('|')), step);
+}
+
+void TstMainFormControls::commandControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("command");  // -1: none
+    QTest::newRow("submenu") << "Projekte1" << int(TCommandId::Projekte);
+    QTest::newRow("menu entry") << "einfgen1" << int(TCommandId::Einfuegen);
+    QTest::newRow("activities in the odd spelling") << "tigkeiten1" << int(TCommandId::Taetigkeiten);
+    QTest::newRow("tool button") << "Tb_Kalender" << int(TCommandId::ToolKalender);
+    QTest::newRow("sync button") << "tb_Sync" << int(TCommandId::ToolSynchronisieren);
+    QTest::newRow("own trigger") << "PreDefAnsicht1" << int(TCommandId::Kalenderansicht);
+    // The window's other controls are no commands of the table: their states stay as built.
+    QTest::newRow("unknown command") << "Beenden1" << -1;
+    QTest::newRow("outside the table") << "AdvToolBarMenuButton1" << -1;
+    QTest::newRow("views box") << "TB_ComboAnsicht" << -1;
+    QTest::newRow("case counts") << "projekte1" << -1;
+}
+
+// The window's map between a command of the table and the control that shows it.
+void TstMainFormControls::commandControls()
+{
+    QFETCH(QString, name);
+    QFETCH(int, command);
+    const std::optional<TCommandId> got = CommandOf(name);
+    QCOMPARE(got ? int(*got) : -1, command);
+    if (got)
+        QCOMPARE(CommandObjectName(*got), name);
+}
+
+// Every command of the table but the views box's entry and the tasks has one control of the
+// menus and tool bars; the others have none.
+void TstMainFormControls::everyCommandHasItsControl()
+{
+    QStringList faults;
+    for (const TCommandDef& d : CommandDefs()) {
+        const QString name = CommandObjectName(d.id);
+        const bool control = d.place != TCmdPlace::Task && d.id != TCommandId::AnsichtKalender;
+        if (name.isEmpty() != !control)
+            faults << QString::number(int(d.id));
+        if (!control)
+            continue;
+        const bool built = std::any_of(MainFormControls().cbegin(), MainFormControls().cend(),
+                                       [&name](const TControlDescription& c) { return c.objectName == name; });
+        if (!built || CommandOf(name) != d.id)
+            faults << name;
+    }
+    QCOMPARE(faults, QStringList());
 }
 
 VARODAN_TEST_GUILESS_MAIN(TstMainFormControls)

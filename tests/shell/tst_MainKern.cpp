@@ -324,16 +324,16 @@ void TstMainKern::rightsInContext()
     for (const QString& window : CommandTargets(TCmdNeed::Window))
         env.windows.insert(window);
     kern.LoginSucceeded();
-    QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).visible);  // rights not read
+    QVERIFY(!CommandState(TCommandId::ToolPersonal, kern.CommandContext(env)).visible);  // rights not read
     kern.RightsApplied();
     const TCommandContext ctx = kern.CommandContext(env);
-    QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).visible);
-    QVERIFY(CommandState(QStringLiteral("Tb_Personal"), ctx).enabled);
-    QVERIFY(!CommandState(QStringLiteral("Tb_Kalender"), ctx).visible);  // right "none"
+    QVERIFY(CommandState(TCommandId::ToolPersonal, ctx).visible);
+    QVERIFY(CommandState(TCommandId::ToolPersonal, ctx).enabled);
+    QVERIFY(!CommandState(TCommandId::ToolKalender, ctx).visible);  // right "none"
     QCOMPARE(ctx.rights.value(QStringLiteral("FrmSync")), -1);            // no row
-    QVERIFY(!CommandState(QStringLiteral("tb_Sync"), ctx).visible);
+    QVERIFY(!CommandState(TCommandId::ToolSynchronisieren, ctx).visible);
     kern.SetBusy(true);
-    QVERIFY(!CommandState(QStringLiteral("Tb_Personal"), kern.CommandContext(env)).enabled);
+    QVERIFY(!CommandState(TCommandId::ToolPersonal, kern.CommandContext(env)).enabled);
 }
 
 void TstMainKern::optionenRecht_data()
@@ -898,47 +898,47 @@ void TstMainKern::states()
     env.formListNames = {"FrmKlnd", "FrmPers", "FrmKsGr", "FrmTaet", "FrmTlst", "FrmStdVorg",
                          "FrmStd1", "FrmSync", "FrmProj", "FrmPrj1"};
     env.windows = registeredWindowsBut(QStringLiteral("FrmSync"));
-    const QStringList names{"Tb_Kalender", "Tb_Personal"};
-    QVERIFY(!kern.States(kern.CommandContext(env), names).controls);  // busy until the start ends
+    const TCommandIds ids{TCommandId::ToolKalender, TCommandId::ToolPersonal};
+    QVERIFY(!kern.States(kern.CommandContext(env), ids).controls);  // busy until the start ends
     kern.LoginSucceeded();
     kern.RightsApplied();
-    TMainStates st = kern.States(kern.CommandContext(env), names);
+    TMainStates st = kern.States(kern.CommandContext(env), ids);
     QVERIFY(st.controls);
     QVERIFY(st.stammdaten);
     QCOMPARE(int(st.table.size()), 2);
-    QVERIFY(st.table[0].visible && st.table[0].enabled);
+    QVERIFY(st.table[0].first == TCommandId::ToolKalender);
+    QVERIFY(st.table[0].second.visible && st.table[0].second.enabled);
     QCOMPARE(int(st.tasks.size()), 4);
-    QCOMPARE(st.tasks[3].first, 302);
+    QVERIFY(st.tasks[3].first == TCommandId::TaskSynchronisieren);
     QVERIFY(!st.tasks[3].second.enabled);  // the sync window is not registered
     QVERIFY(st.tasks[0].second.enabled);
     QVERIFY(st.firstView.visible);
     right = 2;  // no right anywhere
-    st = kern.States(kern.CommandContext(env), names);
+    st = kern.States(kern.CommandContext(env), ids);
     QVERIFY(!st.stammdaten);
-    QVERIFY(!st.table[1].visible);
+    QVERIFY(!st.table[1].second.visible);
     QVERIFY(!st.tasks[0].second.visible);
     QVERIFY(!st.firstView.visible);
 }
 
 void TstMainKern::tableStates_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<TCommandId>("command");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("statusTip");
     const QString waiting = WaitingToolTip(QStringLiteral("Synchronisation"));
-    QTest::newRow("waiting for its window") << "Synchronisieren1" << false << false << waiting << waiting;
-    QTest::newRow("ready: its own hint") << "Tb_Kalender" << false << true << "Kalender öffnen" << "";
-    QTest::newRow("busy: the hint, nothing to say") << "Tb_Kalender" << true << false << "Kalender öffnen" << "";
-    QTest::newRow("outside the table") << "Beenden1" << false << true << "Beenden" << "";
+    QTest::newRow("waiting for its window") << TCommandId::Synchronisieren << false << false << waiting << waiting;
+    QTest::newRow("ready: its own hint") << TCommandId::ToolKalender << false << true << "Kalender öffnen" << "";
+    QTest::newRow("busy: the hint, nothing to say") << TCommandId::ToolKalender << true << false << "Kalender öffnen" << "";
 }
 
 // The window's table in the core: an entry shown again keeps its first place and hint; the
 // status line tells only a disabled entry's reason, the tool tip falls back to the hint.
 void TstMainKern::tableStates()
 {
-    QFETCH(QString, name);
+    QFETCH(TCommandId, command);
     QFETCH(bool, busy);
     TMainKern kern([](const QString&, int) { return 3; });
     kern.LoginSucceeded();
@@ -946,17 +946,18 @@ void TstMainKern::tableStates()
     kern.SetBusy(busy);
     TCommandContext env;
     env.windows = registeredWindowsBut(QStringLiteral("FrmSync"));
-    const QMap<QString, QString> hints{{"Synchronisieren1", "Synchronisieren ..."}, {"Tb_Kalender", "Kalender öffnen"},
-                                       {"Beenden1", "Beenden"}};
-    QVERIFY(kern.AddTableCommand(QStringLiteral("Tb_Personal"), QStringLiteral("Personal")));
-    QVERIFY(kern.AddTableCommand(name, hints.value(name)));
-    QVERIFY(!kern.AddTableCommand(name, QStringLiteral("shown again")));
+    const QMap<TCommandId, QString> hints{{TCommandId::Synchronisieren, "Synchronisieren ..."},
+                                          {TCommandId::ToolKalender, "Kalender öffnen"}};
+    QVERIFY(kern.AddTableCommand(TCommandId::ToolPersonal, QStringLiteral("Personal")));
+    QVERIFY(kern.AddTableCommand(command, hints.value(command)));
+    QVERIFY(!kern.AddTableCommand(command, QStringLiteral("shown again")));
     const TMainStates st = kern.States(kern.CommandContext(env));
     QCOMPARE(int(st.table.size()), 2);
-    QCOMPARE(st.table[0].toolTip.isEmpty(), false);
-    QTEST(st.table[1].enabled, "enabled");
-    QTEST(st.table[1].toolTip, "toolTip");
-    QTEST(st.table[1].statusTip, "statusTip");
+    QCOMPARE(st.table[0].second.toolTip.isEmpty(), false);
+    QVERIFY(st.table[1].first == command);
+    QTEST(st.table[1].second.enabled, "enabled");
+    QTEST(st.table[1].second.toolTip, "toolTip");
+    QTEST(st.table[1].second.statusTip, "statusTip");
 }
 
 void TstMainKern::createDatabaseRefused_data()

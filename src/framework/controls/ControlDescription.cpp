@@ -15,14 +15,21 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QIcon>
+#include <QKeySequence>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -205,6 +212,102 @@ void TControlBuilder::Build(const std::vector<TControlDescription>& controls, QM
         a->setCheckable(c.checkable);
         QObject::connect(a, &QAction::triggered, m_context, [r = m_run, c](bool on) { r(c, on); });
         m_controls.insert(c.objectName, a);
+    }
+}
+
+namespace {
+
+// A standard key by its name ("Cut"), else a key in portable text ("Ctrl+Ins").
+QKeySequence keyOf(const QString& key)
+{
+    bool standard = false;
+    const int value = QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(key.toLatin1().constData(), &standard);
+    return standard ? QKeySequence(QKeySequence::StandardKey(value)) : QKeySequence(key, QKeySequence::PortableText);
+}
+
+}  // namespace
+
+void TControlBuilder::BuildMainWindow(const std::vector<TControlDescription>& controls, QMainWindow* window)
+{
+    for (const std::size_t i : ControlOrder(controls)) {
+        const TControlDescription& c = controls[i];
+        auto* menu = c.parent.isEmpty() ? nullptr : qobject_cast<QMenu*>(m_controls.value(c.parent + QStringLiteral("Menu")));
+        auto* bar = menu || c.parent.isEmpty() ? nullptr : qobject_cast<QToolBar*>(m_controls.value(c.parent));
+        QAction* a = nullptr;
+        switch (c.kind) {
+        case Kind::Menu: {
+            QMenu* m = !menu ? window->menuBar()->addMenu(c.caption) : new QMenu(c.caption, menu);
+            m->setObjectName(c.objectName + QStringLiteral("Menu"));
+            m->setToolTipsVisible(true);
+            if (menu)
+                menu->addMenu(m);
+            m_controls.insert(m->objectName(), m);
+            a = m->menuAction();
+            break;
+        }
+        case Kind::ToolBar: {
+            auto* t = new QToolBar(c.caption, window);
+            t->setObjectName(c.objectName);
+            t->setAccessibleName(c.caption);
+            t->setIconSize(QSize(16, 16));
+            window->addToolBar(Qt::TopToolBarArea, t);
+            if (c.hidden)
+                t->hide();
+            m_controls.insert(c.objectName, t);
+            continue;
+        }
+        case Kind::Separator:
+            if (menu)
+                menu->addSeparator();
+            else if (bar)
+                bar->addSeparator();
+            continue;
+        case Kind::Own:
+            if (m_make)
+                m_make(c, menu ? static_cast<QWidget*>(menu) : bar);
+            continue;
+        case Kind::Action:
+        case Kind::MenuEntry:
+            if (c.kind == Kind::Action && !c.parent.isEmpty()) {
+                a = qobject_cast<QAction*>(m_controls.value(c.objectName));
+                break;
+            }
+            a = new QAction(c.caption, window);
+            if (c.kind == Kind::Action)
+                window->addAction(a);
+            break;
+        default:  // the controls of a page: none in a menu or a bar
+            continue;
+        }
+        const bool shared = c.kind == Kind::Action && !c.parent.isEmpty();
+        a->setObjectName(c.objectName);
+        if (!c.icon.isEmpty())
+            a->setIcon(QIcon(QStringLiteral(":/icons/") + c.icon + QStringLiteral(".svg")));
+        if (c.kind == Kind::Menu)
+            continue;
+        QMenu* shows = c.kind == Kind::MenuEntry && !c.target.isEmpty()
+                           ? qobject_cast<QMenu*>(m_controls.value(c.target + QStringLiteral("Menu")))
+                           : nullptr;
+        if (shows)
+            a->setMenu(shows);
+        if (menu)
+            menu->addAction(a);
+        else if (bar)
+            bar->addAction(a);
+        if (auto* button = shows && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr) {
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        if (shared)
+            continue;
+        m_controls.insert(c.objectName, a);
+        if (!c.key.isEmpty())
+            a->setShortcut(keyOf(c.key));
+        if (c.checkable) {
+            a->setCheckable(true);
+            a->setChecked(c.checked);
+        }
+        QObject::connect(a, &QAction::triggered, m_context, [r = m_run, c](bool on) { r(c, on); });
     }
 }
 

@@ -13,6 +13,7 @@
 
 class QBoxLayout;
 class QGridLayout;
+class QMainWindow;
 class QMenu;
 class QObject;
 class QWidget;
@@ -152,6 +153,15 @@ public:
     // readOnly makes a line edit read-only and disables the others.
     using NestedMake = std::function<QObject*(const TControlDescription& control, QBoxLayout* box)>;
     void BuildNested(const std::vector<TControlDescription>& controls, QBoxLayout* root, const NestedMake& make = {});
+    // A main window's menus, tool bars and actions in their order (Menu, ToolBar, Action,
+    // MenuEntry, Separator; Own ones by the make set, given their menu or bar as parent). A menu
+    // goes into the menu bar or its parent menu, a tool bar to the window's top area (hidden
+    // where hidden), an entry into its menu or bar with its symbol (":/icons/<icon>.svg"); an
+    // Action without parent belongs to the window, one with a parent is the action made before,
+    // shown again there (given only its symbol). What is made first takes its key, check state
+    // and, as a menu button, its target submenu, and starts run when triggered. Found again by
+    // object name: a menu as objectName + "Menu", its action as objectName.
+    void BuildMainWindow(const std::vector<TControlDescription>& controls, QMainWindow* window);
     // A container made elsewhere that nested controls go into (a box's widget, a tab widget).
     void Add(const QString& ref, QObject* container) { m_controls.insert(ref, container); }
     // The control made under an object name (nested: under its ref); nullptr for none.

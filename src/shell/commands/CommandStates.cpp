@@ -2,97 +2,100 @@
 
 #include "RechteWork.h"
 
+#include <cstddef>
+
 namespace {
 
 using CmdP = TCmdPlace;
 using CmdN = TCmdNeed;
 using CmdE = TCmdEdition;
+using Id = TCommandId;
 
-// Names, places and needs of every command the main window builds. Captions and icons stay
-// with the widgets; this table decides only what is shown and what can run.
+// Places and needs of every command the main window builds. Object names, captions and icons
+// stay with the widgets; this table decides only what is shown and what can run.
 const std::vector<TCommandDef>& commandTable()
 {
     static const std::vector<TCommandDef> table = {
         // "&Datei"
-        {"Projekte1", CmdP::Menu, "FrmProj", CmdN::Nothing, "", "", CmdE::All},
-        {"ProjekteBearbeiten1", CmdP::Menu, "", CmdN::NotInPellix, "", "", CmdE::All},
-        {"ProjekteNeu1", CmdP::Menu, "", CmdN::NotInPellix, "", "", CmdE::All},
-        {"ProjekteSpeichern1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"ProjekteLoeschen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"Teilleistungen2", CmdP::Menu, "FrmTlst2", CmdN::Nothing, "", "", CmdE::All},
-        {"TeilleistungenBearbeiten1", CmdP::Menu, "", CmdN::NotInPellix, "", "", CmdE::All},
-        {"TeilleistungenNeu1", CmdP::Menu, "", CmdN::NotInPellix, "", "", CmdE::All},
-        {"Zeiten1", CmdP::Menu, "FrmKlnd", CmdN::Nothing, "", "", CmdE::All},
-        {"ZeitenBearbeiten1", CmdP::Menu, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
-        {"ZeitenNeu1", CmdP::Menu, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
-        {"ZeitenSpeichern1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"ZeitenLoeschen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"Kostengruppen1", CmdP::Menu, "FrmKsGr", CmdN::Window, "FrmKsGr", "Kostengruppen", CmdE::All},
-        {"Personal1", CmdP::Menu, "FrmPers", CmdN::Window, "FrmPers", "Personal", CmdE::All},
-        {"Teilleistungen1", CmdP::Menu, "FrmTlst", CmdN::NotInPellix, "", "", CmdE::All},
-        {"tigkeiten1", CmdP::Menu, "FrmTaet", CmdN::Window, "FrmTaet", "Tätigkeiten", CmdE::All},
-        {"StandardVorgnge1", CmdP::Menu, "FrmStdVorg", CmdN::NotInPellix, "", "", CmdE::All},
-        {"Kostenstellen1", CmdP::Menu, "FrmKsSt", CmdN::Window, "FrmKsSt", "Kostenstellen", CmdE::FullOnly},
+        {Id::Projekte, CmdP::Menu, "FrmProj", CmdN::Nothing, "", "", CmdE::All},
+        {Id::ProjekteBearbeiten, CmdP::Menu, "", CmdN::NotInPellix, "", "", CmdE::All},
+        {Id::ProjekteNeu, CmdP::Menu, "", CmdN::NotInPellix, "", "", CmdE::All},
+        {Id::ProjekteSpeichern, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::ProjekteLoeschen, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::Teilleistungen, CmdP::Menu, "FrmTlst2", CmdN::Nothing, "", "", CmdE::All},
+        {Id::TeilleistungenBearbeiten, CmdP::Menu, "", CmdN::NotInPellix, "", "", CmdE::All},
+        {Id::TeilleistungenNeu, CmdP::Menu, "", CmdN::NotInPellix, "", "", CmdE::All},
+        {Id::Zeiten, CmdP::Menu, "FrmKlnd", CmdN::Nothing, "", "", CmdE::All},
+        {Id::ZeitenBearbeiten, CmdP::Menu, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
+        {Id::ZeitenNeu, CmdP::Menu, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
+        {Id::ZeitenSpeichern, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::ZeitenLoeschen, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::Kostengruppen, CmdP::Menu, "FrmKsGr", CmdN::Window, "FrmKsGr", "Kostengruppen", CmdE::All},
+        {Id::Personal, CmdP::Menu, "FrmPers", CmdN::Window, "FrmPers", "Personal", CmdE::All},
+        {Id::StandardTeilleistungen, CmdP::Menu, "FrmTlst", CmdN::NotInPellix, "", "", CmdE::All},
+        {Id::Taetigkeiten, CmdP::Menu, "FrmTaet", CmdN::Window, "FrmTaet", "Tätigkeiten", CmdE::All},
+        {Id::StandardVorgaenge, CmdP::Menu, "FrmStdVorg", CmdN::NotInPellix, "", "", CmdE::All},
+        {Id::Kostenstellen, CmdP::Menu, "FrmKsSt", CmdN::Window, "FrmKsSt", "Kostenstellen", CmdE::FullOnly},
         // routed to the active window: "B&earbeiten" and printing
-        {"ausschneiden1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"kopieren1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"einfgen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"Allesmarkieren1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"Suchen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"Drucken1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::Ausschneiden, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::Kopieren, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::Einfuegen, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::AllesMarkieren, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::Suchen, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::Drucken, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
         // "&Auswertungen"; the all-reports command stays visible whatever the right
-        {"AlleBerichte1", CmdP::Menu, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
-        {"Stundenbersicht1", CmdP::Menu, "FrmStd1", CmdN::Window, "FrmStd1", "Stundenübersicht", CmdE::All},
-        {"Projektbersicht2", CmdP::Menu, "", CmdN::Window, "FrmPrj1", "Projektübersicht", CmdE::FullOnly},
+        {Id::Berichte, CmdP::Menu, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
+        {Id::Stundenuebersicht, CmdP::Menu, "FrmStd1", CmdN::Window, "FrmStd1", "Stundenübersicht", CmdE::All},
+        {Id::Projektuebersicht, CmdP::Menu, "", CmdN::Window, "FrmPrj1", "Projektübersicht", CmdE::FullOnly},
         // "An&sicht"
-        {"PreDefAnsicht1", CmdP::Menu, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
-        {"aktuelleszurcksetzen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"allesschliessen1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
-        {"TB_ComboAnsicht0", CmdP::ToolView, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
+        {Id::Kalenderansicht, CmdP::Menu, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
+        {Id::AktuellesZuruecksetzen, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::AllesSchliessen, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::AnsichtKalender, CmdP::ToolView, "", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
         // "&Extras"
-        {"Optionen1", CmdP::Menu, "", CmdN::Dialog, "DlgOptionen", "Optionen", CmdE::All},
-        {"Synchronisieren1", CmdP::Menu, "", CmdN::Window, "FrmSync", "Synchronisation", CmdE::PellixOnly},
-        {"Export1", CmdP::Menu, "FrmImport", CmdN::Nothing, "", "", CmdE::All},
-        {"Exportallgemein1", CmdP::Menu, "", CmdN::Dialog, "DlgExport", "Export", CmdE::All},
-        {"ExportZeiten1", CmdP::Menu, "", CmdN::Dialog, "DlgExportZeiten", "Export der Zeiten", CmdE::All},
-        {"ExportTabelle1", CmdP::Menu, "", CmdN::Dialog, "DlgExportTabelle", "Export der aktiven Tabelle", CmdE::All},
-        {"Favoriten1", CmdP::Menu, "FrmFav", CmdN::Dialog, "DlgFavoriten", "Favoriten", CmdE::FullOnly},
+        {Id::Optionen, CmdP::Menu, "", CmdN::Dialog, "DlgOptionen", "Optionen", CmdE::All},
+        {Id::Synchronisieren, CmdP::Menu, "", CmdN::Window, "FrmSync", "Synchronisation", CmdE::PellixOnly},
+        {Id::Export, CmdP::Menu, "FrmImport", CmdN::Nothing, "", "", CmdE::All},
+        {Id::ExportAllgemein, CmdP::Menu, "", CmdN::Dialog, "DlgExport", "Export", CmdE::All},
+        {Id::ExportZeiten, CmdP::Menu, "", CmdN::Dialog, "DlgExportZeiten", "Export der Zeiten", CmdE::All},
+        {Id::ExportTabelle, CmdP::Menu, "", CmdN::Dialog, "DlgExportTabelle", "Export der aktiven Tabelle", CmdE::All},
+        {Id::Favoriten, CmdP::Menu, "FrmFav", CmdN::Dialog, "DlgFavoriten", "Favoriten", CmdE::FullOnly},
         // "&Hilfe"
-        {"Handbuch1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::FullOnly},
-        {"ErsteSchritte1", CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::FullOnly},
-        {"Homepage1", CmdP::Menu, "", CmdN::Address, "Homepage", "", CmdE::All},
+        {Id::Handbuch, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::FullOnly},
+        {Id::ErsteSchritte, CmdP::Menu, "", CmdN::Nothing, "", "", CmdE::FullOnly},
+        {Id::Homepage, CmdP::Menu, "", CmdN::Address, "Homepage", "", CmdE::All},
         // atbStandard
-        {"Tb_Aufw", CmdP::ToolStandard, "", CmdN::Window, "FrmAufw", "Aufwendungen", CmdE::FullOnly},
-        {"Tb_Kalender", CmdP::ToolStandard, "FrmKlnd", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
-        {"Tb_Rechnung", CmdP::ToolStandard, "", CmdN::Window, "FrmRech", "Rechnungen", CmdE::FullOnly},
-        {"Tb_projekt", CmdP::ToolStandard, "FrmProj", CmdN::NotInPellix, "", "", CmdE::All},
-        {"tb_UmsPlan", CmdP::ToolStandard, "", CmdN::Window, "FrmUmsPlan", "Umsatzplanung", CmdE::FullOnly},
-        {"tb_ResPlan", CmdP::ToolStandard, "", CmdN::Window, "FrmResPlan", "Einsatzplanung", CmdE::FullOnly},
-        {"tb_Vorg", CmdP::ToolStandard, "", CmdN::Window, "FrmVorgang", "Vorgänge", CmdE::FullOnly},
-        {"Tb_Angebot", CmdP::ToolStandard, "", CmdN::Window, "FrmAngeb", "Angebote", CmdE::FullOnly},
-        {"tb_Termine", CmdP::ToolStandard, "", CmdN::Window, "FrmTermine", "Termine", CmdE::FullOnly},
-        {"Tb_Teillst2", CmdP::ToolStandard, "FrmTlst2", CmdN::NotInPellix, "", "", CmdE::All},
-        {"tb_Gantt", CmdP::ToolStandard, "", CmdN::Window, "FrmGantt", "Projektzeitplan", CmdE::Never},
+        {Id::ToolAufwendungen, CmdP::ToolStandard, "", CmdN::Window, "FrmAufw", "Aufwendungen", CmdE::FullOnly},
+        {Id::ToolKalender, CmdP::ToolStandard, "FrmKlnd", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
+        {Id::ToolRechnungen, CmdP::ToolStandard, "", CmdN::Window, "FrmRech", "Rechnungen", CmdE::FullOnly},
+        {Id::ToolProjekte, CmdP::ToolStandard, "FrmProj", CmdN::NotInPellix, "", "", CmdE::All},
+        {Id::ToolUmsatzplanung, CmdP::ToolStandard, "", CmdN::Window, "FrmUmsPlan", "Umsatzplanung", CmdE::FullOnly},
+        {Id::ToolEinsatzplanung, CmdP::ToolStandard, "", CmdN::Window, "FrmResPlan", "Einsatzplanung", CmdE::FullOnly},
+        {Id::ToolVorgaenge, CmdP::ToolStandard, "", CmdN::Window, "FrmVorgang", "Vorgänge", CmdE::FullOnly},
+        {Id::ToolAngebote, CmdP::ToolStandard, "", CmdN::Window, "FrmAngeb", "Angebote", CmdE::FullOnly},
+        {Id::ToolTermine, CmdP::ToolStandard, "", CmdN::Window, "FrmTermine", "Termine", CmdE::FullOnly},
+        {Id::ToolTeilleistungen, CmdP::ToolStandard, "FrmTlst2", CmdN::NotInPellix, "", "", CmdE::All},
+        {Id::ToolGantt, CmdP::ToolStandard, "", CmdN::Window, "FrmGantt", "Projektzeitplan", CmdE::Never},
         // atbBasicData
-        {"Tb_Personal", CmdP::ToolBasicData, "FrmPers", CmdN::Window, "FrmPers", "Personal", CmdE::All},
-        {"TB_Adress", CmdP::ToolBasicData, "", CmdN::Window, "FrmAdr", "Adressen", CmdE::FullOnly},
+        {Id::ToolPersonal, CmdP::ToolBasicData, "FrmPers", CmdN::Window, "FrmPers", "Personal", CmdE::All},
+        {Id::ToolAdressen, CmdP::ToolBasicData, "", CmdN::Window, "FrmAdr", "Adressen", CmdE::FullOnly},
         // atbReport
-        {"TB_Report", CmdP::ToolReport, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
-        {"TB_LastReport", CmdP::ToolReport, "", CmdN::Report, "", "Berichte", CmdE::All},
-        {"Tb_RepBenutzer", CmdP::ToolReport, "", CmdN::Report, "RepUser", "Berichte", CmdE::All},
-        {"Tb_RgDesign", CmdP::ToolReport, "", CmdN::NotInPellix, "", "", CmdE::FullOnly},
-        {"TB_PrjUebers", CmdP::ToolReport, "", CmdN::Window, "FrmPrj1", "Projektübersicht", CmdE::FullOnly},
-        {"TB_StdUebers", CmdP::ToolReport, "FrmStd1", CmdN::Window, "FrmStd1", "Stundenübersicht", CmdE::All},
-        {"TB_Pep", CmdP::ToolReport, "", CmdN::Window, "FrmBKst", "Kennzahlen", CmdE::FullOnly},
+        {Id::ToolBerichte, CmdP::ToolReport, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
+        {Id::ToolLetzterBericht, CmdP::ToolReport, "", CmdN::Report, "", "Berichte", CmdE::All},
+        {Id::ToolAllgemeinerBericht, CmdP::ToolReport, "", CmdN::Report, "RepUser", "Berichte", CmdE::All},
+        {Id::ToolRechnungsdokument, CmdP::ToolReport, "", CmdN::NotInPellix, "", "", CmdE::FullOnly},
+        {Id::ToolProjektuebersicht, CmdP::ToolReport, "", CmdN::Window, "FrmPrj1", "Projektübersicht", CmdE::FullOnly},
+        {Id::ToolStundenuebersicht, CmdP::ToolReport, "FrmStd1", CmdN::Window, "FrmStd1", "Stundenübersicht", CmdE::All},
+        {Id::ToolKennzahlen, CmdP::ToolReport, "", CmdN::Window, "FrmBKst", "Kennzahlen", CmdE::FullOnly},
         // atbView
-        {"TB_AnsichtManager", CmdP::ToolView, "", CmdN::Nothing, "", "", CmdE::All},
+        {Id::ToolAnsichtenManager, CmdP::ToolView, "", CmdN::Nothing, "", "", CmdE::All},
         // atbSync
-        {"tb_Sync", CmdP::ToolSync, "FrmSync", CmdN::Window, "FrmSync", "Synchronisation", CmdE::All},
+        {Id::ToolSynchronisieren, CmdP::ToolSync, "FrmSync", CmdN::Window, "FrmSync", "Synchronisation", CmdE::All},
         // task panel
-        {"Aufgabe102", CmdP::Task, "FrmKlnd", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
-        {"Aufgabe202", CmdP::Task, "FrmStd1", CmdN::Window, "FrmStd1", "Stundenübersicht", CmdE::All},
-        {"Aufgabe301", CmdP::Task, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
-        {"Aufgabe302", CmdP::Task, "FrmSync", CmdN::Window, "FrmSync", "Synchronisation", CmdE::All},
+        {Id::TaskKalender, CmdP::Task, "FrmKlnd", CmdN::Window, "FrmKlnd", "Kalender", CmdE::All},
+        {Id::TaskStundenuebersicht, CmdP::Task, "FrmStd1", CmdN::Window, "FrmStd1", "Stundenübersicht", CmdE::All},
+        {Id::TaskBerichte, CmdP::Task, "", CmdN::Dialog, "DlgBericht", "Berichte", CmdE::All},
+        {Id::TaskSynchronisieren, CmdP::Task, "FrmSync", CmdN::Window, "FrmSync", "Synchronisation", CmdE::All},
     };
     return table;
 }
@@ -120,11 +123,10 @@ bool shownByRight(const TCommandDef& def, const TCommandContext& ctx)
 {
     if (!ctx.rechteAusblenden)
         return true;
-    const QString name = QLatin1String(def.name);
-    if (name == QLatin1String("PreDefAnsicht1") || name == QLatin1String("TB_ComboAnsicht0"))
+    if (def.id == Id::Kalenderansicht || def.id == Id::AnsichtKalender)
         return ctx.rightsLoaded && !TRechteWork::isNo(rightOf(ctx, QStringLiteral("FrmProj")))
                && !TRechteWork::isNo(rightOf(ctx, QStringLiteral("FrmPrj1")));
-    if (name == QLatin1String("Projektbersicht2"))
+    if (def.id == Id::Projektuebersicht)
         return ctx.rightsLoaded && !TRechteWork::isNurEinst(rightOf(ctx, QStringLiteral("FrmPrj1")));
     const QString binding = QLatin1String(def.binding);
     if (binding.isEmpty() || !ctx.formListNames.contains(binding, Qt::CaseInsensitive))
@@ -138,16 +140,27 @@ bool reachedByBusy(TCmdPlace place) { return place != TCmdPlace::ToolFilter && p
 // nothing, so they wait for a window.
 enum class TCmdWindow { None, Active, Any };
 
-TCmdWindow windowNeedOf(const char* name)
+TCmdWindow windowNeedOf(TCommandId id)
 {
-    static const char* const onActive[] = {"ProjekteSpeichern1", "ProjekteLoeschen1", "ZeitenSpeichern1",
-                                           "ZeitenLoeschen1", "ausschneiden1", "kopieren1", "einfgen1",
-                                           "Allesmarkieren1", "Suchen1", "Drucken1", "aktuelleszurcksetzen1",
-                                           "ExportTabelle1"};
-    for (const char* n : onActive)
-        if (qstrcmp(n, name) == 0)
-            return TCmdWindow::Active;
-    return qstrcmp(name, "allesschliessen1") == 0 ? TCmdWindow::Any : TCmdWindow::None;
+    switch (id) {
+    case Id::ProjekteSpeichern:
+    case Id::ProjekteLoeschen:
+    case Id::ZeitenSpeichern:
+    case Id::ZeitenLoeschen:
+    case Id::Ausschneiden:
+    case Id::Kopieren:
+    case Id::Einfuegen:
+    case Id::AllesMarkieren:
+    case Id::Suchen:
+    case Id::Drucken:
+    case Id::AktuellesZuruecksetzen:
+    case Id::ExportTabelle:
+        return TCmdWindow::Active;
+    case Id::AllesSchliessen:
+        return TCmdWindow::Any;
+    default:
+        return TCmdWindow::None;
+    }
 }
 
 }  // namespace
@@ -180,12 +193,10 @@ QStringList CommandRightAreas()
     return areas;
 }
 
-const TCommandDef* FindCommand(const QString& name)
+const TCommandDef& FindCommand(TCommandId id)
 {
-    for (const TCommandDef& d : commandTable())
-        if (name == QLatin1String(d.name))
-            return &d;
-    return nullptr;
+    // the table lists every command once, in the order of the enumeration
+    return commandTable().at(std::size_t(id));
 }
 
 TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx)
@@ -219,7 +230,7 @@ TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx)
     }
     if (!s.enabled && s.toolTip.isEmpty())
         s.toolTip = WaitingToolTip(QString::fromUtf8(def.waitsFor));
-    if (const TCmdWindow w = windowNeedOf(def.name);
+    if (const TCmdWindow w = windowNeedOf(def.id);
         s.enabled && ((w == TCmdWindow::Active && !ctx.activeWindow) || (w == TCmdWindow::Any && !ctx.anyWindow))) {
         s.enabled = false;
         s.toolTip = NoWindowToolTip();
@@ -229,47 +240,39 @@ TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx)
     return s;
 }
 
-TCommandState CommandState(const QString& name, const TCommandContext& ctx)
-{
-    const TCommandDef* def = FindCommand(name);
-    if (!def) {
-        TCommandState s;
-        return s;
-    }
-    return CommandState(*def, ctx);
-}
+TCommandState CommandState(TCommandId id, const TCommandContext& ctx) { return CommandState(FindCommand(id), ctx); }
 
-bool AnyVisible(const QStringList& names, const TCommandContext& ctx)
+bool AnyVisible(const TCommandIds& ids, const TCommandContext& ctx)
 {
-    for (const QString& n : names)
-        if (CommandState(n, ctx).visible)
+    for (const TCommandId id : ids)
+        if (CommandState(id, ctx).visible)
             return true;
     return false;
 }
 
-QStringList StammdatenCommands()
+TCommandIds StammdatenCommands()
 {
-    return {QStringLiteral("Kostenstellen1"), QStringLiteral("Kostengruppen1"), QStringLiteral("Personal1"),
-            QStringLiteral("Teilleistungen1"), QStringLiteral("tigkeiten1"), QStringLiteral("StandardVorgnge1")};
+    return {Id::Kostenstellen, Id::Kostengruppen, Id::Personal, Id::StandardTeilleistungen, Id::Taetigkeiten,
+            Id::StandardVorgaenge};
 }
 
-QStringList StandardBarCommands()
+TCommandIds StandardBarCommands()
 {
-    QStringList names;
+    TCommandIds ids;
     for (const TCommandDef& d : commandTable())
         if (d.place == TCmdPlace::ToolStandard)
-            names << QLatin1String(d.name);
-    return names;
+            ids.push_back(d.id);
+    return ids;
 }
 
-QStringList BasicDataBarCommands()
+TCommandIds BasicDataBarCommands()
 {
     // The bar's menu button shows the "&Stammdaten" submenu.
-    QStringList names = StammdatenCommands();
+    TCommandIds ids = StammdatenCommands();
     for (const TCommandDef& d : commandTable())
         if (d.place == TCmdPlace::ToolBasicData)
-            names << QLatin1String(d.name);
-    return names;
+            ids.push_back(d.id);
+    return ids;
 }
 
 std::vector<TAufgData> AufgabenZeilen(const std::vector<TAufgData>& list)
@@ -290,7 +293,32 @@ std::vector<TAufgData> AufgabenZeilen(const std::vector<TAufgData>& list)
     return rows;
 }
 
-QString TaskCommandName(int id) { return QStringLiteral("Aufgabe") + QString::number(id); }
+const std::vector<TTaskCommand>& TaskCommands()
+{
+    static const std::vector<TTaskCommand> tasks = {
+        {102, Id::TaskKalender},
+        {202, Id::TaskStundenuebersicht},
+        {301, Id::TaskBerichte},
+        {302, Id::TaskSynchronisieren},
+    };
+    return tasks;
+}
+
+std::optional<TCommandId> TaskCommandOf(int number)
+{
+    for (const TTaskCommand& t : TaskCommands())
+        if (t.number == number)
+            return t.id;
+    return std::nullopt;
+}
+
+int TaskNumberOf(TCommandId id)
+{
+    for (const TTaskCommand& t : TaskCommands())
+        if (t.id == id)
+            return t.number;
+    return 0;
+}
 
 TToolPanelDock ToolPanelDockOf(const TToolPanelKeys& keys)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // Where a command sits: the busy phase reaches every place but the filter and sync bars.
@@ -24,8 +25,37 @@ enum class TCmdNeed {
 // Which edition layout shows the command.
 enum class TCmdEdition { All, FullOnly, PellixOnly, Never };
 
+// The commands of the main window's table, by what they do; the window maps each to the control
+// that shows it (MainFormControls.h). AnsichtKalender is the views box's predefined view, the
+// Task ones are the task panel's tasks.
+enum class TCommandId {
+    // the "&Datei" menu
+    Projekte, ProjekteBearbeiten, ProjekteNeu, ProjekteSpeichern, ProjekteLoeschen, Teilleistungen,
+    TeilleistungenBearbeiten, TeilleistungenNeu, Zeiten, ZeitenBearbeiten, ZeitenNeu, ZeitenSpeichern,
+    ZeitenLoeschen, Kostengruppen, Personal, StandardTeilleistungen, Taetigkeiten, StandardVorgaenge,
+    Kostenstellen,
+    // routed to the active window: "B&earbeiten" and printing
+    Ausschneiden, Kopieren, Einfuegen, AllesMarkieren, Suchen, Drucken,
+    // "&Auswertungen"
+    Berichte, Stundenuebersicht, Projektuebersicht,
+    // "An&sicht" and the views box's predefined view
+    Kalenderansicht, AktuellesZuruecksetzen, AllesSchliessen, AnsichtKalender,
+    // "&Extras"
+    Optionen, Synchronisieren, Export, ExportAllgemein, ExportZeiten, ExportTabelle, Favoriten,
+    // "&Hilfe"
+    Handbuch, ErsteSchritte, Homepage,
+    // the tool bars
+    ToolAufwendungen, ToolKalender, ToolRechnungen, ToolProjekte, ToolUmsatzplanung, ToolEinsatzplanung,
+    ToolVorgaenge, ToolAngebote, ToolTermine, ToolTeilleistungen, ToolGantt, ToolPersonal, ToolAdressen,
+    ToolBerichte, ToolLetzterBericht, ToolAllgemeinerBericht, ToolRechnungsdokument, ToolProjektuebersicht,
+    ToolStundenuebersicht, ToolKennzahlen, ToolAnsichtenManager, ToolSynchronisieren,
+    // the task panel
+    TaskKalender, TaskStundenuebersicht, TaskBerichte, TaskSynchronisieren,
+};
+using TCommandIds = std::vector<TCommandId>;
+
 struct TCommandDef {
-    const char* name;     // component name ("Zeiten1", "Tb_Kalender", "Aufgabe102")
+    TCommandId id;
     TCmdPlace place;
     const char* binding;  // window name whose right shows or hides it; "" none
     TCmdNeed need;
@@ -70,18 +100,17 @@ const std::vector<TCommandDef>& CommandDefs();
 QStringList CommandTargets(TCmdNeed need);
 // The areas whose rights the commands' states ask, each once.
 QStringList CommandRightAreas();
-const TCommandDef* FindCommand(const QString& name);  // none for names outside the table
+const TCommandDef& FindCommand(TCommandId id);
 
 TCommandState CommandState(const TCommandDef& def, const TCommandContext& ctx);
-// Unknown names are visible and enabled.
-TCommandState CommandState(const QString& name, const TCommandContext& ctx);
+TCommandState CommandState(TCommandId id, const TCommandContext& ctx);
 // A group (a submenu, a tool bar) shows while one of these commands is visible.
-bool AnyVisible(const QStringList& names, const TCommandContext& ctx);
+bool AnyVisible(const TCommandIds& ids, const TCommandContext& ctx);
 
 // The commands of the "&Stammdaten" submenu and of the two tool bars that vanish by right.
-QStringList StammdatenCommands();
-QStringList StandardBarCommands();
-QStringList BasicDataBarCommands();
+TCommandIds StammdatenCommands();
+TCommandIds StandardBarCommands();
+TCommandIds BasicDataBarCommands();
 
 // An entry of the task panel: a group heading (ID 0) or a task.
 struct TAufgData {
@@ -94,8 +123,16 @@ struct TAufgData {
 // The rows the task tree shows: a group only while a task after it (up to the next group) is
 // visible, then the visible tasks, in list order.
 std::vector<TAufgData> AufgabenZeilen(const std::vector<TAufgData>& list);
-// The task panel's command for a task id ("Aufgabe102").
-QString TaskCommandName(int id);
+// The task panel's tasks by the number its list stores (102: Arbeitszeiten), in panel order.
+struct TTaskCommand {
+    int number = 0;
+    TCommandId id = TCommandId::TaskKalender;
+};
+const std::vector<TTaskCommand>& TaskCommands();
+// The command of a task number; none for a number outside the panel's tasks.
+std::optional<TCommandId> TaskCommandOf(int number);
+// The number a task command has in the panel's list; 0 for another command.
+int TaskNumberOf(TCommandId id);
 
 // The task panel as the registry keeps it and as the main window docks it: locked panels are
 // docked, unlocked ones float at the top left of the windows area.

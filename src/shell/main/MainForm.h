@@ -9,10 +9,12 @@
 #include "ShellMsg.h"
 #include "StartupWork.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 
 class QAction;
 class QDockWidget;
@@ -85,7 +87,7 @@ public:
     TCommandContext CommandContext() const;
     void SetLargeSymbols(bool large);
     bool LargeSymbols() const { return m_largeSymbols; }
-    void RunTask(int id);
+    void RunTask(int number);  // a task by the number the task panel stores
 
     // Views: named window layouts.
     QString ViewsFolder() const;
@@ -169,8 +171,9 @@ private:
     // The rights check of an extras command (ExtrasCommandRefusal); shows the refusing text.
     bool extrasRefused(const QString& command);
     // MainFormCommands.cpp
-    void buildItem(const TMainBuildStep& step);
-    void buildSpecial(const TControlDescription& item, QMenu* menu, QToolBar* bar);
+    void finishItem(const TMainBuildStep& step);
+    void buildSpecial(const TControlDescription& item, QWidget* parent);
+    void runEntry(const TControlDescription& item);
     void runVerb(const TControlDescription& item);
     void defineFilter();
     void createToolPanel();
@@ -227,6 +230,7 @@ private:
     TMyComboBox* m_comboAnsicht = nullptr;
     QAction* m_aufgabenleiste = nullptr;
     QList<QAction*> m_tableCommands;
+    QHash<QString, std::pair<TCmdNeed, QString>> m_entryRoutes;  // the window or dialog an entry opens
     QAction* m_stammdatenAction = nullptr;
     QAction* m_tbWarningAction = nullptr;
     QList<QKeySequence> m_clipboardKeys;

@@ -31,10 +31,14 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMetaEnum>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using mainform::guardedCall;
 
@@ -45,21 +49,28 @@ const char* const kHint = "hint";
 
 QString withoutAmp(QString text) { return text.remove(QLatin1Char('&')); }
 
-// A standard key by its name ("Cut"), else a key in portable text ("Ctrl+Ins").
-QKeySequence keyOf(const QString& key)
-{
-    bool standard = false;
-    const int value = QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(key.toLatin1().constData(), &standard);
-    return standard ? QKeySequence(QKeySequence::StandardKey(value)) : QKeySequence(key, QKeySequence::PortableText);
-}
-
 }  // namespace
 
 void TVarodanMainForm::createActions()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
-    for (const TMainBuildStep& step : MainBuildSteps([](int nr) { return SprachStrings() ? SprachStrings()->LoadStr(nr) : QString(); }))
-        buildItem(step);
+    const std::vector<TMainBuildStep> steps =
+        MainBuildSteps([](int nr) { return SprachStrings() ? SprachStrings()->LoadStr(nr) : QString(); });
+    std::vector<TControlDescription> controls;
+    controls.reserve(steps.size());
+    for (const TMainBuildStep& step : steps) {
+        TControlDescription c = *step.control;
+        c.caption = step.caption;
+        controls.push_back(std::move(c));
+    }
+    TControlBuilder builder(this, this, [this](const TControlDescription& item, bool) { runEntry(item); });
+    builder.SetMake([this](const TControlDescription& item, QWidget* parent) -> QWidget* {
+        buildSpecial(item, parent);
+        return nullptr;
+    });
+    builder.BuildMainWindow(controls, this);
+    for (const TMainBuildStep& step : steps)
+        finishItem(step);
     for (QAction* a : std::as_const(m_clipboardActions))
         m_clipboardKeys.append(a->shortcut());
     m_tbApplyFilter = Action(QStringLiteral("TB_ApplyFilter"));
@@ -75,128 +86,83 @@ void TVarodanMainForm::createActions()
     createToolPanel();
 }
 
-// One entry of the command surface: its control, its place, its group and what it runs.
-// Commands that show a modal dialog run queued, so the menu (or a screen reader's click)
-// returns before the dialog's own event loop starts.
-void TVarodanMainForm::buildItem(const TMainBuildStep& step)
+// One entry of the command surface as built (TControlBuilder::BuildMainWindow): its tool bar's
+// role, its hint and tool tip, its place in the command table, its group and what it opens.
+void TVarodanMainForm::finishItem(const TMainBuildStep& step)
 {
     const TControlDescription& item = *step.control;
     using Kind = TControlDescription::Kind;
-    const auto verb = TMainVerb(item.command);
-    QMenu* menu = step.menu.isEmpty() ? nullptr : findChild<QMenu*>(step.menu);
-    QToolBar* bar = step.bar.isEmpty() ? nullptr : ToolBar(step.bar);
     QAction* a = nullptr;
     switch (item.kind) {
-    case Kind::Menu: {
-        QMenu* m = !menu ? menuBar()->addMenu(step.caption) : new QMenu(step.caption, menu);
-        m->setObjectName(step.name + QStringLiteral("Menu"));
-        m->setToolTipsVisible(true);
-        if (menu)
-            menu->addMenu(m);
-        a = m->menuAction();
+    case Kind::Menu:
+        a = findChild<QMenu*>(step.name + QStringLiteral("Menu"))->menuAction();
         break;
-    }
     case Kind::ToolBar: {
-        auto* t = new QToolBar(step.caption, this);
-        t->setObjectName(step.name);
-        t->setAccessibleName(step.caption);
-        t->setIconSize(QSize(16, 16));
+        auto* t = findChild<QToolBar*>(step.name);
         // the button that shows the symbols a narrow bar hides is a checkable tool button
         if (auto* more = t->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
             more->setAccessibleName(QStringLiteral("weitere Symbole"));
-        addToolBar(Qt::TopToolBarArea, t);
         m_toolBars.append(t);
         connect(t, &QToolBar::visibilityChanged, this, [this] { updateSymbolChecks(); });
-        if (item.hidden)
-            t->hide();
         return;
     }
-    case Kind::Separator:
-        menu->addSeparator();
-        return;
-    case Kind::Own:
-        buildSpecial(item, menu, bar);
-        return;
     case Kind::Action:
     case Kind::MenuEntry:
-        if (step.shared) {
-            a = Action(step.name);
-            break;
-        }
-        a = new QAction(step.caption, this);
-        if (item.kind == Kind::Action)
-            addAction(a);
+        a = Action(step.name);
         break;
-    default:  // the controls of a page: none in a menu or a bar
+    default:
         return;
     }
-    a->setObjectName(step.name);
     if (!step.hint.isNull())
         a->setProperty(kHint, step.hint);
     if (!step.toolTip.isEmpty())
         a->setToolTip(step.toolTip);
-    if (step.table && m_kern->AddTableCommand(step.name, step.shared ? a->toolTip() : step.hint)) {
+    if (step.table && m_kern->AddTableCommand(*step.command, step.shared ? a->toolTip() : step.hint)) {
         if (step.shared)
             a->setProperty(kHint, a->toolTip());
         m_tableCommands.append(a);
     }
-    if (!step.icon.isEmpty())
-        a->setIcon(QIcon(step.icon));
-    if (item.kind == Kind::Menu)
-        return;
-    const bool showsMenu = item.kind == Kind::MenuEntry && !item.target.isEmpty() && verb != TMainVerb::ToggleBar;
-    if (showsMenu)
-        a->setMenu(findChild<QMenu*>(item.target + QStringLiteral("Menu")));
-    if (menu)
-        menu->addAction(a);
-    else if (bar)
-        bar->addAction(a);
-    if (auto* button = showsMenu && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr) {
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    if (step.shared)
+    if (item.kind == Kind::Menu || step.shared)
         return;
     // the window's own actions follow the groups of the active window's requests
-    if (const TMainGroup group = item.kind == Kind::Action ? MainGroupOf(verb, TChildCommand(item.value)) : TMainGroup::None;
+    if (const TMainGroup group = item.kind == Kind::Action ? MainGroupOf(TMainVerb(item.command), TChildCommand(item.value))
+                                                           : TMainGroup::None;
         group != TMainGroup::None)
         (group == TMainGroup::Record ? m_recordActions : group == TMainGroup::Filter ? m_filterActions : m_clipboardActions)
             .append(a);
-    if (!item.key.isEmpty())
-        a->setShortcut(keyOf(item.key));
-    if (item.checkable) {
-        a->setCheckable(true);
-        a->setChecked(item.checked);
-    }
     if (item.tag)
         a->setProperty("tag", item.tag);
-    // A modal dialog keeps the user from the menus; a command that comes by another road (the
-    // accessibility bus) does nothing while one runs, so that it neither opens a window or dialog
-    // in the dialog's event loop nor closes the window the dialog waits on. Asked when triggered:
-    // a queued command runs later.
-    if (step.route == TCmdNeed::Window)
-        connect(a, &QAction::triggered, this, [this, target = step.target] {
-            if (!CommandsHeld())
-                openCommand(target);
-        });
-    else if (step.route == TCmdNeed::Dialog)
-        connect(a, &QAction::triggered, this, [this, target = step.target] {
-            if (!CommandsHeld())
-                QMetaObject::invokeMethod(this, [this, target] { runDialogCommand(target); }, Qt::QueuedConnection);
-        });
-    if (verb != TMainVerb::None)
-        connect(a, &QAction::triggered, this, [this, entry = step.control, queued = MainVerbQueued(verb)] {
-            if (CommandsHeld())
-                return;
-            if (queued)
-                QMetaObject::invokeMethod(this, [this, entry] { runVerb(*entry); }, Qt::QueuedConnection);
-            else
-                runVerb(*entry);
-        });
+    if (step.route == TCmdNeed::Window || step.route == TCmdNeed::Dialog)
+        m_entryRoutes.insert(step.name, {step.route, step.target});
 }
 
-void TVarodanMainForm::buildSpecial(const TControlDescription& item, QMenu* menu, QToolBar* bar)
+// A triggered entry: the window or dialog the table routes it to, then its verb. Commands that
+// show a modal dialog run queued, so the menu (or a screen reader's click) returns before the
+// dialog's own event loop starts. A modal dialog keeps the user from the menus; a command that
+// comes by another road (the accessibility bus) does nothing while one runs, so that it neither
+// opens a window or dialog in the dialog's event loop nor closes the window the dialog waits on.
+// Asked when triggered: a queued command runs later.
+void TVarodanMainForm::runEntry(const TControlDescription& item)
 {
+    if (const auto route = m_entryRoutes.constFind(item.objectName); route != m_entryRoutes.cend() && !CommandsHeld()) {
+        if (route->first == TCmdNeed::Window)
+            openCommand(route->second);
+        else
+            QMetaObject::invokeMethod(this, [this, target = route->second] { runDialogCommand(target); }, Qt::QueuedConnection);
+    }
+    const auto verb = TMainVerb(item.command);
+    if (verb == TMainVerb::None || CommandsHeld())
+        return;
+    if (MainVerbQueued(verb))
+        QMetaObject::invokeMethod(this, [this, item] { runVerb(item); }, Qt::QueuedConnection);
+    else
+        runVerb(item);
+}
+
+void TVarodanMainForm::buildSpecial(const TControlDescription& item, QWidget* parent)
+{
+    auto* menu = qobject_cast<QMenu*>(parent);
+    auto* bar = qobject_cast<QToolBar*>(parent);
     const QString& name = item.objectName;
     if (name == QLatin1String("ReportMenuItems")) {
         m_reportCommands->AddMenuItems(menu);
@@ -363,7 +329,7 @@ void TVarodanMainForm::ApplyCommandStates()
     const TMainStates states = m_kern->States(CommandContext());
     for (int i = 0; i < m_tableCommands.size(); ++i) {
         QAction* a = m_tableCommands.at(i);
-        const TCommandState& st = states.table.at(i);
+        const TCommandState& st = states.table.at(std::size_t(i)).second;
         a->setVisible(st.visible);
         a->setEnabled(st.enabled);
         a->setToolTip(st.toolTip);
@@ -376,10 +342,11 @@ void TVarodanMainForm::ApplyCommandStates()
     m_mnuStammdaten->menuAction()->setVisible(states.stammdaten);
     m_stammdatenAction->setVisible(states.stammdaten);
     m_stammdatenAction->setEnabled(states.controls);
-    for (const auto& [id, st] : states.tasks) {
-        if (TAufgData* d = m_frameAufgaben->FindItemByID(id))
+    for (const auto& [task, st] : states.tasks) {
+        const int number = TaskNumberOf(task);
+        if (TAufgData* d = m_frameAufgaben->FindItemByID(number))
             d->Visible = st.visible;
-        m_frameAufgaben->SetTaskState(id, st.enabled, st.toolTip);
+        m_frameAufgaben->SetTaskState(number, st.enabled, st.toolTip);
     }
     m_frameAufgaben->AufgabenEinlesen();
     m_frameAufgaben->setEnabled(states.controls);  // stays off until the first busy phase ended
@@ -496,10 +463,13 @@ void TVarodanMainForm::fitToPanel(const QString& name)
         sub->setGeometry(QRect(QPoint(0, 0), m_panelWindows->viewport()->size()));
 }
 
-void TVarodanMainForm::RunTask(int id)
+void TVarodanMainForm::RunTask(int number)
 {
-    guardedCall([this, id] {
-        const TTaskOutcome outcome = TaskOutcome(id);
+    const std::optional<TCommandId> task = TaskCommandOf(number);
+    if (!task)
+        return;
+    guardedCall([this, task] {
+        const TTaskOutcome outcome = TaskOutcome(*task);
         if (!outcome.dialog.isEmpty())
             runDialogCommand(outcome.dialog);
         if (!outcome.keepOnly.isEmpty())

@@ -271,6 +271,83 @@ std::vector<TControlDescription> buildControls()
     return controls;
 }
 
+// The controls that show the table's commands (CommandStates.h), by command.
+struct TCommandControl {
+    TCommandId id;
+    const char* objectName;
+};
+
+const std::vector<TCommandControl>& commandControls()
+{
+    using Id = TCommandId;
+    static const std::vector<TCommandControl> controls = {
+        {Id::Projekte, "Projekte1"},
+        {Id::ProjekteBearbeiten, "ProjekteBearbeiten1"},
+        {Id::ProjekteNeu, "ProjekteNeu1"},
+        {Id::ProjekteSpeichern, "ProjekteSpeichern1"},
+        {Id::ProjekteLoeschen, "ProjekteLoeschen1"},
+        {Id::Teilleistungen, "Teilleistungen2"},
+        {Id::TeilleistungenBearbeiten, "TeilleistungenBearbeiten1"},
+        {Id::TeilleistungenNeu, "TeilleistungenNeu1"},
+        {Id::Zeiten, "Zeiten1"},
+        {Id::ZeitenBearbeiten, "ZeitenBearbeiten1"},
+        {Id::ZeitenNeu, "ZeitenNeu1"},
+        {Id::ZeitenSpeichern, "ZeitenSpeichern1"},
+        {Id::ZeitenLoeschen, "ZeitenLoeschen1"},
+        {Id::Kostengruppen, "Kostengruppen1"},
+        {Id::Personal, "Personal1"},
+        {Id::StandardTeilleistungen, "Teilleistungen1"},
+        {Id::Taetigkeiten, "tigkeiten1"},
+        {Id::StandardVorgaenge, "StandardVorgnge1"},
+        {Id::Kostenstellen, "Kostenstellen1"},
+        {Id::Ausschneiden, "ausschneiden1"},
+        {Id::Kopieren, "kopieren1"},
+        {Id::Einfuegen, "einfgen1"},
+        {Id::AllesMarkieren, "Allesmarkieren1"},
+        {Id::Suchen, "Suchen1"},
+        {Id::Drucken, "Drucken1"},
+        {Id::Berichte, "AlleBerichte1"},
+        {Id::Stundenuebersicht, "Stundenbersicht1"},
+        {Id::Projektuebersicht, "Projektbersicht2"},
+        {Id::Kalenderansicht, "PreDefAnsicht1"},
+        {Id::AktuellesZuruecksetzen, "aktuelleszurcksetzen1"},
+        {Id::AllesSchliessen, "allesschliessen1"},
+        {Id::Optionen, "Optionen1"},
+        {Id::Synchronisieren, "Synchronisieren1"},
+        {Id::Export, "Export1"},
+        {Id::ExportAllgemein, "Exportallgemein1"},
+        {Id::ExportZeiten, "ExportZeiten1"},
+        {Id::ExportTabelle, "ExportTabelle1"},
+        {Id::Favoriten, "Favoriten1"},
+        {Id::Handbuch, "Handbuch1"},
+        {Id::ErsteSchritte, "ErsteSchritte1"},
+        {Id::Homepage, "Homepage1"},
+        {Id::ToolAufwendungen, "Tb_Aufw"},
+        {Id::ToolKalender, "Tb_Kalender"},
+        {Id::ToolRechnungen, "Tb_Rechnung"},
+        {Id::ToolProjekte, "Tb_projekt"},
+        {Id::ToolUmsatzplanung, "tb_UmsPlan"},
+        {Id::ToolEinsatzplanung, "tb_ResPlan"},
+        {Id::ToolVorgaenge, "tb_Vorg"},
+        {Id::ToolAngebote, "Tb_Angebot"},
+        {Id::ToolTermine, "tb_Termine"},
+        {Id::ToolTeilleistungen, "Tb_Teillst2"},
+        {Id::ToolGantt, "tb_Gantt"},
+        {Id::ToolPersonal, "Tb_Personal"},
+        {Id::ToolAdressen, "TB_Adress"},
+        {Id::ToolBerichte, "TB_Report"},
+        {Id::ToolLetzterBericht, "TB_LastReport"},
+        {Id::ToolAllgemeinerBericht, "Tb_RepBenutzer"},
+        {Id::ToolRechnungsdokument, "Tb_RgDesign"},
+        {Id::ToolProjektuebersicht, "TB_PrjUebers"},
+        {Id::ToolStundenuebersicht, "TB_StdUebers"},
+        {Id::ToolKennzahlen, "TB_Pep"},
+        {Id::ToolAnsichtenManager, "TB_AnsichtManager"},
+        {Id::ToolSynchronisieren, "tb_Sync"},
+    };
+    return controls;
+}
+
 TControlDescription symbolEntry(const char* name, const char* caption, const char* bar)
 {
     TControlDescription c = checkable(cmd("Symbolleisten1", name, caption, "", V::ToggleBar));
@@ -294,6 +371,22 @@ const std::vector<TControlDescription>& MainSymbolControls()
         symbolEntry("symbAnsicht1", "&Ansicht", "atbView"),         symbolEntry("symbBearbeiten1", "&Bearbeiten", "atbEdit"),
     };
     return entries;
+}
+
+QString CommandObjectName(TCommandId id)
+{
+    for (const TCommandControl& c : commandControls())
+        if (c.id == id)
+            return QString::fromUtf8(c.objectName);
+    return {};
+}
+
+std::optional<TCommandId> CommandOf(const QString& objectName)
+{
+    for (const TCommandControl& c : commandControls())
+        if (objectName == QLatin1String(c.objectName))
+            return c.id;
+    return std::nullopt;
 }
 
 QString RightsBarName(TRightsBar bar)
@@ -332,14 +425,15 @@ std::vector<TMainBuildStep> MainBuildSteps(const std::function<QString(int)>& te
         if (!c.icon.isEmpty())
             s.icon = QStringLiteral(":/icons/") + c.icon + QStringLiteral(".svg");
         const QString plain = QString(s.caption).remove(QLatin1Char('&'));
-        const TCommandDef* def = FindCommand(s.name);
+        s.command = CommandOf(s.name);
+        const TCommandDef* def = s.command ? &FindCommand(*s.command) : nullptr;
         const auto verb = TMainVerb(c.command);
         switch (c.kind) {
         case K::Menu:
             // a submenu's state follows the command table where the table knows it
             if (!c.parent.isEmpty()) {
                 s.hint = plain;
-                s.table = def;
+                s.table = def != nullptr;
             }
             break;
         case K::Action:
@@ -349,12 +443,12 @@ std::vector<TMainBuildStep> MainBuildSteps(const std::function<QString(int)>& te
             }
             // A routed command of the table waits, like the others, for what it needs.
             s.shared = true;
-            s.table = !s.menu.isEmpty() && def;
+            s.table = !s.menu.isEmpty() && def != nullptr;
             break;
         case K::MenuEntry:
             s.hint = !c.tip.isEmpty() ? c.tip : plain;
             if (MainVerbOwnTrigger(verb)) {
-                s.table = true;
+                s.table = def != nullptr;
                 break;
             }
             // the symbol menu's entries keep Qt's own tool tip

@@ -23,6 +23,12 @@ const std::vector<TControlDescription>& MainFormControls();
 // (symbGross1, LargeSymbols). The tool bars' pop-up menu shows the same entries.
 const std::vector<TControlDescription>& MainSymbolControls();
 
+// The object name of the control that shows a command of the table; empty for the views box's
+// predefined view and the tasks (no entries of these lists).
+QString CommandObjectName(TCommandId id);
+// The table's command a control shows by its object name; none for the window's other controls.
+std::optional<TCommandId> CommandOf(const QString& objectName);
+
 // The object names of the tool bars the rights hide.
 QString RightsBarName(TRightsBar bar);
 // The bar the rights hide by its object name; none for the others.
@@ -40,7 +46,9 @@ struct TMainBuildStep {
     QString toolTip;  // empty: Qt's own
     QString icon;     // resource path; empty: none
     bool shared = false;  // an action made before, shown again
-    bool table = false;   // a shared entry takes its tool tip as its hint when it joins
+    std::optional<TCommandId> command;  // the table's command it shows; none: none
+    bool table = false;   // its state follows the table (command set); a shared entry takes its
+                          // tool tip as its hint when it joins
     TCmdNeed route = TCmdNeed::Nothing;  // Window or Dialog: triggering opens target
     QString target;
 };

@@ -6,6 +6,8 @@
 #include "OptionPages.h"
 #include "Sprache.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 TMainKern::TMainKern(TRight right) : m_right(std::move(right)) {}
@@ -67,16 +69,16 @@ TCommandContext TMainKern::CommandContext(TCommandContext env) const
     return env;
 }
 
-TMainStates TMainKern::States(const TCommandContext& ctx, const QStringList& tableNames) const
+TMainStates TMainKern::States(const TCommandContext& ctx, const TCommandIds& ids) const
 {
     TMainStates st;
-    for (const QString& name : tableNames)
-        st.table.push_back(CommandState(name, ctx));
+    for (const TCommandId id : ids)
+        st.table.emplace_back(id, CommandState(id, ctx));
     st.stammdaten = AnyVisible(StammdatenCommands(), ctx);
     st.controls = !m_busy;
-    for (int id : {102, 202, 301, 302})
-        st.tasks.emplace_back(id, CommandState(TaskCommandName(id), ctx));
-    st.firstView = CommandState(QStringLiteral("TB_ComboAnsicht0"), ctx);
+    for (const TTaskCommand& task : TaskCommands())
+        st.tasks.emplace_back(task.id, CommandState(task.id, ctx));
+    st.firstView = CommandState(TCommandId::AnsichtKalender, ctx);
     return st;
 }
 
@@ -88,20 +90,20 @@ TViewBox TMainKern::FillViewBox(const QString& preDefCaption, const QStringList&
 
 QStringList TMainKern::OptionViews(bool command) const { return ::OptionViews(m_viewBox.entries, command); }
 
-bool TMainKern::AddTableCommand(const QString& name, const QString& hint)
+bool TMainKern::AddTableCommand(TCommandId id, const QString& hint)
 {
-    if (m_tableNames.contains(name))
+    if (std::find(m_tableIds.cbegin(), m_tableIds.cend(), id) != m_tableIds.cend())
         return false;
-    m_tableNames << name;
+    m_tableIds.push_back(id);
     m_tableHints << hint;
     return true;
 }
 
 TMainStates TMainKern::States(const TCommandContext& ctx) const
 {
-    TMainStates st = States(ctx, m_tableNames);
+    TMainStates st = States(ctx, m_tableIds);
     for (std::size_t i = 0; i < st.table.size(); ++i) {
-        TCommandState& entry = st.table[i];
+        TCommandState& entry = st.table[i].second;
         entry.statusTip = entry.enabled ? QString() : entry.toolTip;
         if (entry.toolTip.isEmpty())
             entry.toolTip = m_tableHints.at(qsizetype(i));
@@ -114,12 +116,12 @@ TBarChanges TMainKern::BarRights(const TCommandContext& ctx, const TRightsBars& 
     TBarChanges changes;
     if (!ctx.rechteAusblenden)
         return changes;
-    const std::pair<TRightsBar, QStringList> bars[] = {
+    const std::pair<TRightsBar, TCommandIds> bars[] = {
         {TRightsBar::Standard, StandardBarCommands()},
         {TRightsBar::BasicData, BasicDataBarCommands()},
     };
-    for (const auto& [bar, names] : bars) {
-        if (!AnyVisible(names, ctx)) {
+    for (const auto& [bar, ids] : bars) {
+        if (!AnyVisible(ids, ctx)) {
             if (!hidden.contains(bar)) {
                 changes.hide << bar;
                 m_hiddenByRights << bar;

@@ -39,11 +39,11 @@ struct TCommandGroups {
 
 // What the command states come to for the window's own controls.
 struct TMainStates {
-    std::vector<TCommandState> table;  // of the names asked for, in their order
-    bool stammdaten = false;           // the "Stammdaten" menu and its tool button show
-    bool controls = false;             // menus, task panel, views box and that button take input
-    std::vector<std::pair<int, TCommandState>> tasks;  // the task panel's routed tasks by id
-    TCommandState firstView;           // the views box's predefined view
+    std::vector<std::pair<TCommandId, TCommandState>> table;  // of the commands asked for, in their order
+    bool stammdaten = false;  // the "Stammdaten" menu and its tool button show
+    bool controls = false;    // menus, task panel, views box and that button take input
+    std::vector<std::pair<TCommandId, TCommandState>> tasks;  // the task panel's tasks (TaskCommands)
+    TCommandState firstView;  // the views box's predefined view (AnsichtKalender)
 };
 
 // The tool bars the rights hide while none of their commands shows (StandardBarCommands,
@@ -106,12 +106,12 @@ public:
     // names the addresses set).
     TCommandContext CommandContext(TCommandContext env) const;
 
-    // The states of the table's commands (tableNames) and of the window's own controls.
-    TMainStates States(const TCommandContext& ctx, const QStringList& tableNames) const;
+    // The states of the table's commands (ids) and of the window's own controls.
+    TMainStates States(const TCommandContext& ctx, const TCommandIds& ids) const;
     // An entry of the window's command table, in the order of its controls, with the tool tip
-    // it keeps while its state says nothing. False when the name is in the table already (a
+    // it keeps while its state says nothing. False when the command is in the table already (a
     // shared entry shown again).
-    bool AddTableCommand(const QString& name, const QString& hint);
+    bool AddTableCommand(TCommandId id, const QString& hint);
     // The states of the entries added, their tool tips resolved (the state's, else the kept
     // hint) and a disabled entry's reason as its status tip; then the window's own controls.
     TMainStates States(const TCommandContext& ctx) const;
@@ -165,6 +165,6 @@ private:
     TCommandGroups m_groups;
     TRightsBars m_hiddenByRights;
     TViewBox m_viewBox;
-    QStringList m_tableNames;
+    TCommandIds m_tableIds;
     QStringList m_tableHints;
 };

@@ -38,21 +38,21 @@ TUnsyncDisplay UnsyncDisplay(int count)
     return d;
 }
 
-TTaskOutcome TaskOutcome(int taskId)
+TTaskOutcome TaskOutcome(TCommandId task)
 {
     TTaskOutcome outcome;
-    switch (taskId) {
-    case 102:  // Arbeitszeiten: the calendar alone, filling the area
+    switch (task) {
+    case TCommandId::TaskKalender:  // Arbeitszeiten: the calendar alone, filling the area
         outcome.keepOnly = outcome.open = QStringLiteral("FrmKlnd");
         outcome.fit = true;
         break;
-    case 202:  // Stundenübersicht
+    case TCommandId::TaskStundenuebersicht:
         outcome.keepOnly = outcome.open = QStringLiteral("FrmStd1");
         break;
-    case 301:  // Berichte
+    case TCommandId::TaskBerichte:
         outcome.dialog = QStringLiteral("DlgBericht");
         break;
-    case 302:  // Synchronisieren
+    case TCommandId::TaskSynchronisieren:
         outcome.keepOnly = outcome.open = QStringLiteral("FrmSync");
         break;
     default:

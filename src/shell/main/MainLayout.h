@@ -28,7 +28,7 @@ struct TTaskOutcome {
     bool fit = false;  // the opened window fills the windows area
     QString dialog;    // a dialog command instead
 };
-TTaskOutcome TaskOutcome(int taskId);
+TTaskOutcome TaskOutcome(TCommandId task);  // another command: nothing
 
 // What the main window keeps when it closes (TMainKern::CloseOutcome).
 struct TCloseOutcome {
