@@ -3,6 +3,7 @@
 #include "DateFunctions.h"
 #include "ExtrasWork.h"
 #include "Global.h"
+#include "OptionFieldMetaType.h"
 #include "OptionFields.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <vector>
 
-Q_DECLARE_METATYPE(TOptionField)
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "DBOptions.h"
 #include "DriverError.h"
 #include "Global.h"
+#include "OptionFieldMetaType.h"
 #include "OptionFields.h"
 #include "OptionPages.h"
 #include "OptionRows.h"
@@ -29,7 +30,6 @@
 
 using TKernEdits = QList<QPair<TOptionField, QVariant>>;
 using TKernFields = QList<TOptionField>;
-Q_DECLARE_METATYPE(TOptionField)
 Q_DECLARE_METATYPE(TKernEdits)
 Q_DECLARE_METATYPE(TKernFields)
 
